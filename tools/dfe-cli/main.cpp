@@ -1,0 +1,52 @@
+#include <QCoreApplication>
+#include <QMap>
+#include <cstdio>
+
+#include "clicommand.h"
+
+namespace {
+struct Entry {
+  QString usage;
+  DfeCliHandler handler;
+};
+QMap<QString, Entry>& registry() {
+  static QMap<QString, Entry> map;
+  return map;
+}
+}  // namespace
+
+DfeCliCommand::DfeCliCommand(const char* name, const char* usage, DfeCliHandler handler) {
+  registry().insert(QString::fromUtf8(name), Entry{QString::fromUtf8(usage), std::move(handler)});
+}
+
+void cliOut(const QString& line) {
+  const QByteArray b = line.toUtf8() + '\n';
+  fwrite(b.constData(), 1, size_t(b.size()), stdout);
+}
+
+void cliErr(const QString& line) {
+  const QByteArray b = line.toUtf8() + '\n';
+  fwrite(b.constData(), 1, size_t(b.size()), stderr);
+}
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
+    cliOut(QStringLiteral("uso: dfe-cli COMANDO [argumentos]"));
+    for (auto it = registry().cbegin(); it != registry().cend(); ++it) cliOut(QStringLiteral("  ") + it->usage);
+    return args.isEmpty() ? 2 : 0;
+  }
+  const QString name = args.takeFirst();
+  auto it = registry().constFind(name);
+  if (it == registry().cend()) {
+    cliErr(QStringLiteral("comando desconhecido: ") + name);
+    return 2;
+  }
+  try {
+    return it->handler(args);
+  } catch (const std::exception& e) {
+    cliErr(QString::fromUtf8(e.what()));
+    return 1;
+  }
+}
