@@ -12,7 +12,6 @@ set(ZUN_PCH_CORE <QString> <QByteArray> <QStringList> <QList> <QMap> <QHash> <QV
 
 function(zun_target_defaults target)
   target_compile_options(${target} PRIVATE ${ZUN_WARNINGS})
-  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS_FOR_EMIT QT_USE_QSTRINGBUILDER)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 

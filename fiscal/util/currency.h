@@ -1,0 +1,47 @@
+#pragma once
+// Fixed-point decimal with four places (a 64-bit integer scaled by 10^4): the money,
+// quantity and rate type of the fiscal model.
+#include <QString>
+#include <QtGlobal>
+#include <compare>
+
+class Currency {
+ public:
+  static constexpr qint64 kEscala = 10000;
+
+  constexpr Currency() = default;
+  // Rounds half away from zero to four places.
+  Currency(double v);  // NOLINT: implicit, as amounts are assigned from literals
+  Currency(int v) : raw_(qint64(v) * kEscala) {}
+  Currency(qint64 v) : raw_(v * kEscala) {}
+
+  static constexpr Currency fromRaw(qint64 raw) {
+    Currency c;
+    c.raw_ = raw;
+    return c;
+  }
+  static Currency fromDouble(double v) { return Currency(v); }
+
+  constexpr qint64 raw() const { return raw_; }
+  double toDouble() const { return double(raw_) / double(kEscala); }
+  bool isZero() const { return raw_ == 0; }
+
+  // Decimal text with a full stop and the given number of decimals (0-4), rounded half away from zero.
+  QString toString(int decimais = 2, QChar separador = QLatin1Char('.')) const;
+
+  Currency operator-() const { return fromRaw(-raw_); }
+  Currency& operator+=(Currency o) { raw_ += o.raw_; return *this; }
+  Currency& operator-=(Currency o) { raw_ -= o.raw_; return *this; }
+  Currency& operator*=(Currency o);
+  Currency& operator/=(Currency o);
+
+  friend Currency operator+(Currency a, Currency b) { return a += b; }
+  friend Currency operator-(Currency a, Currency b) { return a -= b; }
+  friend Currency operator*(Currency a, Currency b) { return a *= b; }
+  friend Currency operator/(Currency a, Currency b) { return a /= b; }
+  friend constexpr bool operator==(Currency a, Currency b) { return a.raw_ == b.raw_; }
+  friend constexpr auto operator<=>(Currency a, Currency b) { return a.raw_ <=> b.raw_; }
+
+ private:
+  qint64 raw_ = 0;
+};
