@@ -1,0 +1,264 @@
+// Replacing, removing, tags, escapes and fixed-width lines.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "fiscal/util/ovtexto.h"
+
+namespace {
+
+// Upper case one UTF-16 unit at a time, so that positions stay those of the original text.
+QString maiusculasMesmoTamanho(const QString& texto) {
+  QString out(texto.size(), Qt::Uninitialized);
+  QChar* d = out.data();
+  for (qsizetype i = 0; i < texto.size(); ++i) d[i] = texto.at(i).toUpper();
+  return out;
+}
+
+// Table of hit positions: room for 32 to start, doubled whenever it is full.
+class TabelaOcorrencias {
+ public:
+  TabelaOcorrencias() { pos_.reserve(32); }
+  void add(qsizetype p) {
+    if (pos_.size() == pos_.capacity()) pos_.reserve(pos_.capacity() * 2);
+    pos_.push_back(p);
+  }
+  qsizetype size() const { return qsizetype(pos_.size()); }
+  qsizetype at(qsizetype i) const { return pos_[size_t(i)]; }
+
+ private:
+  std::vector<qsizetype> pos_;
+};
+
+}  // namespace
+
+QString SubstituirTextoRapido(const QString& texto, const QString& padrao, const QString& substituto,
+                              int flags) {
+  if (texto.isEmpty()) return QString();
+  if (padrao.isEmpty()) return texto;
+  const bool todas = (flags & sfTodas) != 0;
+
+  QString padraoBusca = padrao;
+  QString textoMaiusculo;
+  QStringView onde(texto);
+  if (flags & sfIgnorarCaixa) {
+    padraoBusca = maiusculasMesmoTamanho(padrao);
+    // A pattern without letters matches the text as it is.
+    if (padrao.toUpper() != padrao.toLower()) {
+      textoMaiusculo = maiusculasMesmoTamanho(texto);
+      onde = QStringView(textoMaiusculo);
+    }
+  }
+
+  const qsizetype tamPadrao = padraoBusca.size();
+  TabelaOcorrencias hits;
+  for (qsizetype p = onde.indexOf(padraoBusca); p >= 0; p = onde.indexOf(padraoBusca, p + tamPadrao)) {
+    hits.add(p);
+    if (!todas) break;
+  }
+  if (hits.size() == 0) return texto;
+
+  const qsizetype tamSubst = substituto.size();
+  if (tamSubst == tamPadrao) {
+    QString out = texto;
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < hits.size(); ++i)
+      std::memcpy(d + hits.at(i), substituto.constData(), size_t(tamSubst) * sizeof(QChar));
+    return out;
+  }
+
+  QString out(texto.size() + hits.size() * (tamSubst - tamPadrao), Qt::Uninitialized);
+  QChar* d = out.data();
+  const QChar* s = texto.constData();
+  qsizetype de = 0;
+  for (qsizetype i = 0; i < hits.size(); ++i) {
+    const qsizetype p = hits.at(i);
+    std::memcpy(d, s + de, size_t(p - de) * sizeof(QChar));
+    d += p - de;
+    std::memcpy(d, substituto.constData(), size_t(tamSubst) * sizeof(QChar));
+    d += tamSubst;
+    de = p + tamPadrao;
+  }
+  std::memcpy(d, s + de, size_t(texto.size() - de) * sizeof(QChar));
+  return out;
+}
+
+QString ApagarOcorrencias(const QString& padrao, const QString& texto) {
+  return SubstituirTextoRapido(texto, padrao, QString(), sfTodas);
+}
+
+QByteArray ApagarTrechos(const QByteArray& texto, const QList<QByteArray>& trechos) {
+  QList<QByteArray> ordem = trechos;
+  std::stable_sort(ordem.begin(), ordem.end(),
+                   [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
+  QByteArray out = texto;
+  for (const QByteArray& t : ordem)
+    if (!t.isEmpty()) out.replace(t, QByteArray());
+  return out;
+}
+
+QString ProximaMarcacao(const QString& texto, int inicio, int& posicao) {
+  posicao = 0;
+  qsizetype abre = texto.indexOf(u'<', std::max(inicio, 1) - 1);
+  if (abre < 0) return QString();
+  const qsizetype fecha = texto.indexOf(u'>', abre + 1);
+  if (fecha < 0) return QString();
+  // The last "<" before the ">" opens the tag.
+  abre = texto.lastIndexOf(u'<', fecha);
+  posicao = int(abre + 1);
+  return texto.mid(abre, fecha - abre + 1).toLower();
+}
+
+QString ApagarMarcacoes(const QString& texto) {
+  QString out = texto;
+  int pos = 1;
+  while (true) {
+    int achou = 0;
+    const QString tag = ProximaMarcacao(out, pos, achou);
+    if (achou == 0) break;
+    out.remove(achou - 1, tag.size());
+    pos = achou;
+  }
+  return out;
+}
+
+void DescartarLinhasEmBranco(QStringList& linhas) {
+  linhas.removeIf([](const QString& l) { return l.trimmed().isEmpty(); });
+}
+
+QString TextoOuPadrao(const QString& texto, const QString& padrao, bool aparar) {
+  const bool vazio = aparar ? texto.trimmed().isEmpty() : texto.isEmpty();
+  return vazio ? padrao : texto;
+}
+
+int OcorrenciaFinal(const QByteArray& padrao, const QByteArray& texto) {
+  if (padrao.isEmpty()) return 0;
+  return int(texto.lastIndexOf(padrao) + 1);
+}
+
+char SemAcento(unsigned char b) {
+  if (b < 192) return char(b);
+  static const char kTabela[] =
+      "AAAAAAACEEEEIIII"   // 192-207
+      "DNOOOOOx0UUUUYbB"   // 208-223
+      "aaaaaaaceeeeiiii"   // 224-239
+      "onooooo/0uuuuyby";  // 240-255
+  return kTabela[b - 192];
+}
+
+QString SemAcentos(const QString& texto) {
+  QByteArray bytes = ConverterParaAnsi(texto);
+  for (char& ch : bytes) {
+    const auto b = static_cast<unsigned char>(SemAcento(static_cast<unsigned char>(ch)));
+    const bool mantem = b == 8 || b == 10 || b == 13 || (b >= 32 && b <= 126);
+    ch = mantem ? char(b) : ' ';
+  }
+  return QString::fromLatin1(bytes);
+}
+
+QByteArray EscaparNaoImprimiveis(const QByteArray& bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  QByteArray out;
+  out.reserve(bytes.size());
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 32 || b > 127) {
+      out.append("\\x");
+      out.append(kHex[b >> 4]);
+      out.append(kHex[b & 0xF]);
+    } else {
+      out.append(ch);
+    }
+  }
+  return out;
+}
+
+namespace {
+int valorHex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+}  // namespace
+
+QByteArray ExpandirEscapesHex(const QByteArray& bytes) {
+  QByteArray out;
+  out.reserve(bytes.size());
+  const qsizetype n = bytes.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    if (bytes.at(i) == '\\' && i + 3 < n && bytes.at(i + 1) == 'x') {
+      const int alto = valorHex(bytes.at(i + 2));
+      const int baixo = valorHex(bytes.at(i + 3));
+      if (alto >= 0 && baixo >= 0) {
+        out.append(char(alto * 16 + baixo));
+        i += 3;
+        continue;
+      }
+    }
+    out.append(bytes.at(i));
+  }
+  return out;
+}
+
+QString NomearControles(const QByteArray& bytes) {
+  QString out;
+  out.reserve(bytes.size());
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    const char* nome = nullptr;
+    switch (b) {
+      case 0: nome = "[NUL]"; break;
+      case 1: nome = "[SOH]"; break;
+      case 2: nome = "[STX]"; break;
+      case 3: nome = "[ETX]"; break;
+      case 5: nome = "[ENQ]"; break;
+      case 6: nome = "[ACK]"; break;
+      case 8: nome = "[BS]"; break;
+      case 9: nome = "[TAB]"; break;
+      case 10: nome = "[LF]"; break;
+      case 12: nome = "[FF]"; break;
+      case 13: nome = "[CR]"; break;
+      case 17: nome = "[WAK]"; break;
+      case 21: nome = "[NAK]"; break;
+      case 27: nome = "[ESC]"; break;
+      case 28: nome = "[FS]"; break;
+      case 29: nome = "[GS]"; break;
+      default: break;
+    }
+    if (nome)
+      out.append(QLatin1StringView(nome));
+    else if (b >= 32 && b <= 126)
+      out.append(QChar(char16_t(b)));
+    else
+      out.append(u'[' + QString::number(b) + u']');
+  }
+  return out;
+}
+
+QByteArray DividirEmLinhas(const QByteArray& texto, int largura, int maxLinhas, bool completar) {
+  // A width below one could never make progress.
+  const qsizetype w = std::max(largura, 1);
+  QByteArray resto = texto;
+  resto.replace("\r\n", "\n");
+  QByteArray out;
+  int linhas = 0;
+  while (!resto.isEmpty() && (maxLinhas <= 0 || linhas < maxLinhas)) {
+    // 1-based position of the character after the line.
+    const qsizetype lf = resto.indexOf('\n');
+    qsizetype p = lf >= 0 ? std::min(lf + 1, w + 1) : std::min(resto.size(), w) + 1;
+    if (p >= 2 && resto.at(p - 2) == '<')
+      p += 2;
+    else if (p >= 3 && resto.at(p - 3) == '<' && resto.at(p - 2) == '/')
+      p += 2;
+    QByteArray linha = resto.left(p - 1);
+    if (completar && linha.size() < w) linha.append(QByteArray(w - linha.size(), ' '));
+    out.append(linha);
+    out.append('\n');
+    ++linhas;
+    resto = p - 1 < resto.size() ? resto.mid(p - 1) : QByteArray();
+    if (!resto.isEmpty() && resto.at(0) == '\n') resto.remove(0, 1);
+  }
+  if (linhas == 0) return completar ? QByteArray(w, ' ') + '\n' : QByteArray("\n");
+  return out;
+}
