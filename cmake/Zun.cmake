@@ -44,7 +44,7 @@ function(zun_tests)
     set(exe "t_${prefix}_${base}")
     add_executable(${exe} ${src})
     zun_target_defaults(${exe})
-    target_link_libraries(${exe} PRIVATE ${Z_LIBS} zun_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE ${Z_LIBS} zun_test_support Qt6::Test GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${exe} PRIVATE
       ZUN_FIXTURES_DIR="${ZUN_FIXTURES_DIR}"
       ZUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
