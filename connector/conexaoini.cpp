@@ -1,0 +1,150 @@
+#include "connector/conexaoini.h"
+
+#include "connector/dechash.h"
+#include "connector/deccipher.h"
+#include "connector/protegememoria.h"
+#include "fiscal/util/ansi.h"
+#include "fiscal/util/excecoes.h"
+#include "fiscal/util/ovinifile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace conexao {
+
+QString BancoPadrao(const QString& pastaPrograma) {
+  QString pasta = pastaPrograma;
+  if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/'))) pasta += QLatin1Char('/');
+  return pasta + QStringLiteral("dados/comercial.fdb");
+}
+
+QString ArquivoConexao(const QString& pastaPrograma) {
+  QString pasta = pastaPrograma;
+  if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/'))) pasta += QLatin1Char('/');
+  return pasta + QLatin1String(kArquivoConexao);
+}
+
+}  // namespace conexao
+
+namespace {
+
+constexpr int kTamanhoChave = 56;
+
+// A cipher ready for one text: key derived from the passphrase, start vector set.
+class CifraConexao {
+ public:
+  explicit CifraConexao(const QString& frase) {
+    QByteArray dados = ConverterParaAnsi(frase);
+    QByteArray chave = THash_SHA1().KDFx(dados, conexao::SementeCifra(), kTamanhoChave, 1);
+    cifra_.Init(chave);
+    conexao::ProtegeBytes(chave);
+    conexao::ProtegeBytes(dados);
+  }
+  TCipher_Blowfish& operator*() { return cifra_; }
+  TCipher_Blowfish* operator->() { return &cifra_; }
+
+ private:
+  TCipher_Blowfish cifra_;
+};
+
+// The file's bytes are kept in their code page: UTF-8 when they read as UTF-8 with some
+// non-ASCII text, else Windows-1252 (the code page of files written on Windows).
+TOvIniFile::Codificacao CodificacaoDoArquivo(const QString& arquivo) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly)) return TOvIniFile::Codificacao::Ansi;
+  const QByteArray bytes = f.readAll();
+  bool ascii = true;
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) > 0x7F) {
+      ascii = false;
+      break;
+    }
+  if (ascii) return TOvIniFile::Codificacao::Ansi;
+  QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  (void)dec.decode(bytes);
+  return dec.hasError() ? TOvIniFile::Codificacao::Ansi : TOvIniFile::Codificacao::Utf8;
+}
+
+// Loads the file; false when it exists but cannot be read (it must then not be rewritten,
+// or its other keys would be lost).
+bool Carrega(TOvIniFile& ini, const QString& arquivo) {
+  return ini.LoadFromFile(arquivo) || !QFile::exists(arquivo);
+}
+
+bool Salva(const TOvIniFile& ini, const QString& arquivo) {
+  return ini.SaveToFile(arquivo, CodificacaoDoArquivo(arquivo));
+}
+
+}  // namespace
+
+QString Cifra(const QByteArray& plano, const QString& frase) {
+  if (plano.isEmpty()) return {};
+  CifraConexao cifra(frase);
+  QByteArray cifrado = cifra->Encode(plano);
+  const QString texto = QString::fromLatin1(TFormat_HEX::Encode(cifrado));
+  conexao::ProtegeBytes(cifrado);
+  return texto;
+}
+
+QByteArray Decifra(const QString& cifrado, const QString& frase) {
+  if (cifrado.isEmpty()) return {};
+  std::optional<QByteArray> bytes = TFormat_HEX::Decode(cifrado);
+  if (!bytes || bytes->isEmpty()) return {};
+  CifraConexao cifra(frase);
+  QByteArray plano = cifra->Decode(*bytes);
+  conexao::ProtegeBytes(*bytes);
+  return plano;
+}
+
+QString CifraTexto(const QString& texto, const QString& frase) {
+  QByteArray plano = ConverterParaAnsi(texto);
+  const QString r = Cifra(plano, frase);
+  conexao::ProtegeBytes(plano);
+  return r;
+}
+
+QString DecifraTexto(const QString& cifrado, const QString& frase) {
+  QByteArray plano = Decifra(cifrado, frase);
+  const QString r = AnsiParaTexto(plano);
+  conexao::ProtegeBytes(plano);
+  return r;
+}
+
+QString LeIniConexao(const QString& arquivo, const QString& secao, bool cifrado, const QString& chave,
+                     const QString& padrao, bool* gravou, const QString& frase) {
+  if (gravou) *gravou = true;
+  TOvIniFile ini;
+  const bool lido = Carrega(ini, arquivo);  // a missing file reads as empty
+  QString valor;
+  if (cifrado) {
+    const QString nome = CifraTexto(chave, frase);
+    valor = DecifraTexto(ini.ReadString(secao, nome), frase);
+    if (!valor.isEmpty()) return valor;
+    const QString guardado = CifraTexto(padrao, frase);
+    ini.WriteString(secao, nome, guardado);
+    valor = DecifraTexto(guardado, frase);
+  } else {
+    valor = ini.ReadString(secao, chave);
+    if (!valor.isEmpty()) return valor;
+    ini.WriteString(secao, chave, padrao);
+    valor = padrao;
+  }
+  const bool ok = lido && Salva(ini, arquivo);
+  if (gravou) *gravou = ok;
+  return valor;
+}
+
+void GravaIniConexao(const QString& arquivo, const QString& secao, bool cifrado, const QString& chave,
+                     const QString& valor, const QString& frase) {
+  TOvIniFile ini;
+  if (!Carrega(ini, arquivo))
+    throw EOvException(QStringLiteral("Não foi possível ler o arquivo de conexão \"%1\".").arg(arquivo));
+  if (cifrado)
+    ini.WriteString(secao, CifraTexto(chave, frase), CifraTexto(valor, frase));
+  else
+    ini.WriteString(secao, chave, valor);
+  if (!Salva(ini, arquivo))
+    throw EOvException(QStringLiteral("Não foi possível gravar o arquivo de conexão \"%1\". "
+                                      "Verifique se a pasta existe e permite gravação.")
+                           .arg(arquivo));
+}

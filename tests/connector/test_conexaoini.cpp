@@ -1,0 +1,134 @@
+// Reading and writing CONEXAO.INI keys, enciphered and plain.
+#include "connector/conexaoini.h"
+#include "fiscal/util/excecoes.h"
+#include "fiscal/util/ovinifile.h"
+#include "tests/support/testenv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace conexao;
+
+QString Arquivo() { return zuntest::makeTempDir(QStringLiteral("conexaoini")) + QStringLiteral("/CONEXAO.INI"); }
+
+QString Guardado(const QString& arquivo, const QString& chave) {
+  return TOvIniFile(arquivo).ReadString(QStringLiteral("CONEXAO"), CifraTexto(chave));
+}
+
+TEST(ConectorLeIni, ArquivoAusenteRecebeOPadraoCifrado) {
+  const QString arq = Arquivo();
+  bool gravou = false;
+  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("SERVIDOR"),
+                         QStringLiteral("127.0.0.1"), &gravou),
+            QStringLiteral("127.0.0.1"));
+  EXPECT_TRUE(gravou);
+  const TOvIniFile ini(arq);
+  ASSERT_EQ(ini.ReadSections(), QStringList{QStringLiteral("CONEXAO")});
+  const QStringList chaves = ini.ReadSection(QStringLiteral("CONEXAO"));
+  ASSERT_EQ(chaves.size(), 1);
+  EXPECT_EQ(chaves[0], CifraTexto(QStringLiteral("SERVIDOR")));
+  EXPECT_EQ(DecifraTexto(ini.ReadString(QStringLiteral("CONEXAO"), chaves[0])), QStringLiteral("127.0.0.1"));
+  // A value present is returned as it is, and the default is not written over it.
+  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("SERVIDOR"), QStringLiteral("outro")),
+            QStringLiteral("127.0.0.1"));
+}
+
+TEST(ConectorLeIni, ValoresIlegiveisLeemComoAusentes) {
+  struct Caso {
+    const char* nome;
+    QString guardado;  // text stored under the enciphered key
+    QString esperado;  // value read
+  };
+  const QString cifrado = CifraTexto(QStringLiteral("10.0.0.5"));
+  QString comBranco = cifrado;
+  comBranco.insert(6, QLatin1Char(' '));
+  const Caso casos[] = {
+      {"minusculas", cifrado.toLower(), QStringLiteral("10.0.0.5")},
+      {"branco no meio", comBranco, QStringLiteral("127.0.0.1")},
+      {"letra fora do hex", QStringLiteral("ZZ") + cifrado, QStringLiteral("127.0.0.1")},
+      {"vazio", QString(), QStringLiteral("127.0.0.1")},
+      {"so brancos decifrados", CifraTexto(QStringLiteral("  ")), QStringLiteral("  ")},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const QString arq = Arquivo();
+    TOvIniFile ini;
+    ini.WriteString(QStringLiteral("CONEXAO"), CifraTexto(QStringLiteral("SERVIDOR")), c.guardado);
+    ini.WriteString(QStringLiteral("OUTRA"), QStringLiteral("Chave"), QStringLiteral("fica"));
+    ASSERT_TRUE(ini.SaveToFile(arq));
+    EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("SERVIDOR"),
+                           QStringLiteral("127.0.0.1")),
+              c.esperado);
+    EXPECT_EQ(DecifraTexto(Guardado(arq, QStringLiteral("SERVIDOR"))), c.esperado);
+    EXPECT_EQ(TOvIniFile(arq).ReadString(QStringLiteral("OUTRA"), QStringLiteral("Chave")), QStringLiteral("fica"));
+  }
+}
+
+TEST(ConectorLeIni, ChavesSemCifraSaoIgnoradasNaLeituraCifrada) {
+  const QString arq = Arquivo();
+  ASSERT_TRUE(zuntest::writeFile(arq, "[CONEXAO]\r\nUSUARIO=JOAO\r\n"));
+  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("USUARIO"), QStringLiteral("SYSDBA")),
+            QStringLiteral("SYSDBA"));
+  const TOvIniFile ini(arq);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("CONEXAO"), QStringLiteral("USUARIO")), QStringLiteral("JOAO"));
+  EXPECT_EQ(ini.ReadSection(QStringLiteral("CONEXAO")).size(), 2);
+  // The plain reading sees the plain key.
+  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), false, QStringLiteral("USUARIO"), QStringLiteral("SYSDBA")),
+            QStringLiteral("JOAO"));
+  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), false, QStringLiteral("NOVA"), QStringLiteral("padrao")),
+            QStringLiteral("padrao"));
+  EXPECT_EQ(TOvIniFile(arq).ReadString(QStringLiteral("CONEXAO"), QStringLiteral("NOVA")), QStringLiteral("padrao"));
+}
+
+TEST(ConectorLeIni, PastaSemGravacaoAindaDevolveOPadrao) {
+  const QString arq = QStringLiteral("/nao-existe-%1/CONEXAO.INI").arg(QCoreApplication::applicationPid());
+  bool gravou = true;
+  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("SENHA"), QStringLiteral("segredo"),
+                         &gravou),
+            QStringLiteral("segredo"));
+  EXPECT_FALSE(gravou);
+  EXPECT_THROW(GravaIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("SENHA"), QStringLiteral("x")),
+               EOvException);
+}
+
+TEST(ConectorLeIni, ArquivoIlegivelNaoEhReescrito) {
+  // A folder in place of the file: it exists but cannot be read as a file.
+  const QString arq = Arquivo();
+  ASSERT_TRUE(QDir().mkpath(arq));
+  bool gravou = true;
+  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("BANCO"), QStringLiteral("b.fdb"),
+                         &gravou),
+            QStringLiteral("b.fdb"));
+  EXPECT_FALSE(gravou);
+  EXPECT_THROW(GravaIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("BANCO"), QStringLiteral("x")),
+               EOvException);
+  EXPECT_TRUE(QFileInfo(arq).isDir());
+}
+
+TEST(ConectorGravaIni, GravaCifradoOuSimplesSemPerderOResto) {
+  const QString arq = Arquivo();
+  ASSERT_TRUE(zuntest::writeFile(arq, "[Outra]\r\nnome=José\r\n"));
+  GravaIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("BANCO"), QStringLiteral("/srv/lançamentos.fdb"));
+  GravaIniConexao(arq, QStringLiteral("CONEXAO"), false, QStringLiteral("Plano"), QStringLiteral("valor"));
+  GravaIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("BANCO"), QStringLiteral("/srv/novo.fdb"));
+  const TOvIniFile ini(arq);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Outra"), QStringLiteral("nome")), QStringLiteral("José"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("CONEXAO"), QStringLiteral("Plano")), QStringLiteral("valor"));
+  EXPECT_EQ(ini.ReadSection(QStringLiteral("CONEXAO")).size(), 2);
+  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("BANCO"), QStringLiteral("x")),
+            QStringLiteral("/srv/novo.fdb"));
+  // The file written holds no plain value of an enciphered key.
+  EXPECT_FALSE(zuntest::readFile(arq).contains("novo"));
+}
+
+TEST(ConectorGravaIni, CaminhosPadraoDaPastaDoPrograma) {
+  EXPECT_EQ(BancoPadrao(QStringLiteral("/opt/zun/")), QStringLiteral("/opt/zun/dados/comercial.fdb"));
+  EXPECT_EQ(BancoPadrao(QStringLiteral("/opt/zun")), QStringLiteral("/opt/zun/dados/comercial.fdb"));
+  EXPECT_EQ(ArquivoConexao(QStringLiteral("/opt/zun")), QStringLiteral("/opt/zun/CONEXAO.INI"));
+}
+
+}  // namespace
