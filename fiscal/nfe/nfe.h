@@ -1,0 +1,669 @@
+#pragma once
+// The NF-e / NFC-e object model: one tree per note, groups as the published layout
+// arranges them. It holds data only; the writer and the reader hold the layout rules.
+#include <QString>
+
+#include "fiscal/nfe/nfecolecao.h"
+#include "fiscal/nfe/procnfe.h"
+#include "fiscal/nfe/nfeenums.h"
+#include "fiscal/util/currency.h"
+#include "fiscal/util/tdatetime.h"
+
+// ---------- Identity and supplementary data ----------
+
+class TInfNFe {
+ public:
+  QString ID;
+  // Layout version; reads 2 while the stored value is 0 or less.
+  double Versao() const { return versao_ > 0 ? versao_ : 2.0; }
+  void setVersao(double v) { versao_ = v; }
+  // The attribute text versao="N.NN" (the value starts at the ninth character).
+  QString VersaoStr() const;
+
+ private:
+  double versao_ = 0;
+};
+
+struct TinfNFeSupl {
+  QString qrCode;
+  QString urlChave;
+};
+
+struct TinfRespTec {
+  QString CNPJ;
+  QString xContato;
+  QString email;
+  QString fone;
+  int idCSRT = 0;
+  QString hashCSRT;
+};
+
+// ---------- Identification and referenced documents ----------
+
+struct TRefNF {
+  int cUF = 0;
+  QString AAMM;
+  QString CNPJ;
+  int modelo = 0;
+  int serie = 0;
+  int nNF = 0;
+};
+
+struct TRefNFP {
+  int cUF = 0;
+  QString AAMM;
+  QString CNPJCPF;
+  QString IE;
+  QString modelo;
+  int serie = 0;
+  int nNF = 0;
+};
+
+struct TRefECF {
+  TfisECFModRef modelo{};
+  QString nECF;
+  QString nCOO;
+};
+
+struct TNFrefCollectionItem {
+  QString refNFe;
+  QString refCTe;
+  TRefNF RefNF;
+  TRefNFP RefNFP;
+  TRefECF RefECF;
+};
+using TNFrefCollection = TNFeColecao<TNFrefCollectionItem>;
+
+struct TIde {
+  int cUF = 0;
+  int cNF = 0;
+  QString natOp;
+  TfisIndicadorPagamento indPag{};
+  int modelo = 0;
+  int serie = 0;
+  int nNF = 0;
+  TDateTime dEmi;
+  TDateTime dSaiEnt;
+  TDateTime hSaiEnt;
+  TfisTipoNFe tpNF{};
+  TfisDestinoOperacao idDest{};
+  int cMunFG = 0;
+  TNFrefCollection NFref;
+  TfisTipoImpressao tpImp{};
+  TfisTipoEmissao tpEmis{};
+  int cDV = 0;
+  TfisTipoAmbiente tpAmb{};
+  TfisFinalidadeNFe finNFe{};
+  TfisConsumidorFinal indFinal{};
+  TfisPresencaComprador indPres{};
+  TfisProcessoEmissao procEmi{};
+  QString verProc;
+  TDateTime dhCont;
+  QString xJust;
+};
+
+// ---------- Parties and places ----------
+
+struct TEndereco {
+  QString xLgr;
+  QString nro;
+  QString xCpl;
+  QString xBairro;
+  int cMun = 0;
+  QString xMun;
+  QString UF;
+  int CEP = 0;
+  int cPais = 1058;
+  QString xPais = QStringLiteral("BRASIL");
+  QString fone;
+};
+using TenderEmit = TEndereco;
+using TenderDest = TEndereco;
+
+struct TEmit {
+  QString CNPJCPF;
+  QString xNome;
+  QString xFant;
+  TenderEmit EnderEmit;
+  QString IE;
+  QString IEST;
+  QString IM;
+  QString CNAE;
+  TfisCRT CRT = crtRegimeNormal;
+};
+
+struct TAvulsa {
+  QString CNPJ;
+  QString xOrgao;
+  QString matr;
+  QString xAgente;
+  QString fone;
+  QString UF;
+  QString nDAR;
+  TDateTime dEmi;
+  Currency vDAR;
+  QString repEmi;
+  TDateTime dPag;
+};
+
+struct TDest {
+  QString CNPJCPF;
+  QString idEstrangeiro;
+  QString xNome;
+  TenderDest EnderDest;
+  TfisindIEDest indIEDest{};
+  QString IE;
+  QString ISUF;
+  QString IM;
+  QString Email;
+};
+
+struct TLocal {
+  QString CNPJCPF;
+  QString xNome;
+  QString xLgr;
+  QString nro;
+  QString xCpl;
+  QString xBairro;
+  int cMun = 0;
+  QString xMun;
+  QString UF;
+  int CEP = 0;
+  int cPais = 0;
+  QString xPais;
+  QString fone;
+  QString Email;
+  QString IE;
+};
+using TRetirada = TLocal;
+using TEntrega = TLocal;
+
+struct TautXMLCollectionItem {
+  QString CNPJCPF;
+};
+using TautXMLCollection = TNFeColecao<TautXMLCollectionItem>;
+
+// ---------- Product sub-groups ----------
+
+struct TNVECollectionItem {
+  QString NVE;
+};
+using TNVECollection = TNFeColecao<TNVECollectionItem>;
+
+struct TAdiCollectionItem {
+  int nAdicao = 0;
+  int nSeqAdi = 0;
+  QString cFabricante;
+  Currency vDescDI;
+  QString nDraw;
+};
+using TAdiCollection = TNFeColecao<TAdiCollectionItem>;
+
+struct TDICollectionItem {
+  QString nDi;
+  TDateTime dDi;
+  QString xLocDesemb;
+  QString UFDesemb;
+  TDateTime dDesemb;
+  TfisTipoViaTransp tpViaTransp{};
+  Currency vAFRMM;
+  TfisTipoIntermedio tpIntermedio{};
+  QString CNPJ;
+  QString UFTerceiro;
+  QString cExportador;
+  TAdiCollection adi;
+};
+using TDICollection = TNFeColecao<TDICollectionItem>;
+
+struct TdetExportCollectionItem {
+  QString nDraw;
+  QString nRE;
+  QString chNFe;
+  Currency qExport;
+};
+using TdetExportCollection = TNFeColecao<TdetExportCollectionItem>;
+
+struct TRastroCollectionItem {
+  QString nLote;
+  Currency qLote;
+  TDateTime dFab;
+  TDateTime dVal;
+  QString cAgreg;
+};
+using TRastroCollection = TNFeColecao<TRastroCollectionItem>;
+
+struct TveicProd {
+  TfisTipoOperacao tpOP{};
+  QString chassi;
+  QString cCor;
+  QString xCor;
+  QString pot;
+  QString Cilin;
+  QString pesoL;
+  QString pesoB;
+  QString nSerie;
+  QString tpComb;
+  QString nMotor;
+  QString CMT;
+  QString dist;
+  int anoMod = 0;
+  int anoFab = 0;
+  QString tpPint;
+  int tpVeic = 0;
+  int espVeic = 0;
+  QString VIN;
+  TfisCondicaoVeiculo condVeic{};
+  QString cMod;
+  QString cCorDENATRAN;
+  int lota = 0;
+  int tpRest = 0;
+  // The fuel wording of tpComb ("02 - GASOLINA"); tpComb itself when it has none.
+  QString CombDescricao() const;
+};
+
+struct TmedCollectionItem {
+  QString cProdANVISA;
+  QString xMotivoIsencao;
+  QString nLote;
+  Currency qLote;
+  TDateTime dFab;
+  TDateTime dVal;
+  Currency vPMC;
+};
+using TmedCollection = TNFeColecao<TmedCollectionItem>;
+
+struct TarmaCollectionItem {
+  TfisTipoArma tpArma{};
+  QString nSerie;
+  QString nCano;
+  QString descr;
+};
+using TarmaCollection = TNFeColecao<TarmaCollectionItem>;
+
+struct TCIDE {
+  Currency qBCProd;
+  Currency vAliqProd;
+  Currency vCIDE;
+};
+
+struct TICMSComb {
+  Currency vBCICMS;
+  Currency vICMS;
+  Currency vBCICMSST;
+  Currency vICMSST;
+};
+
+struct TICMSInter {
+  Currency vBCICMSSTDest;
+  Currency vICMSSTDest;
+};
+
+struct TICMSCons {
+  Currency vBCICMSSTCons;
+  Currency vICMSSTCons;
+  QString UFcons;
+};
+
+struct Tencerrante {
+  int nBico = 0;
+  int nBomba = 0;
+  int nTanque = 0;
+  Currency vEncIni;
+  Currency vEncFin;
+};
+
+struct TComb {
+  int cProdANP = 0;
+  Currency pMixGN;
+  QString descANP;
+  Currency pGLP;
+  Currency pGNn;
+  Currency pGNi;
+  Currency vPart;
+  QString CODIF;
+  Currency qTemp;
+  QString UFcons;
+  TCIDE CIDE;
+  TICMSComb ICMS;
+  TICMSInter ICMSInter;
+  TICMSCons ICMSCons;
+  Tencerrante encerrante;
+};
+
+struct TProd {
+  QString cProd;
+  int nItem = 0;
+  QString cEAN;
+  QString xProd;
+  QString NCM;
+  TNVECollection NVE;
+  QString EXTIPI;
+  QString CFOP;
+  QString uCom;
+  Currency qCom;
+  double vUnCom = 0;
+  Currency vProd;
+  QString cEANTrib;
+  QString uTrib;
+  Currency qTrib;
+  double vUnTrib = 0;
+  Currency vFrete;
+  Currency vSeg;
+  Currency vDesc;
+  Currency vOutro;
+  TfisIndicadorTotal IndTot{};
+  TDICollection DI;
+  QString xPed;
+  QString nItemPed;
+  TdetExportCollection detExport;
+  TRastroCollection rastro;
+  TveicProd veicProd;
+  TmedCollection med;
+  TarmaCollection arma;
+  TComb comb;
+  QString nRECOPI;
+  QString nFCI;
+  QString CEST;
+  TfisIndEscala indEscala = ieNenhum;
+  QString CNPJFab;
+  QString cBenef;
+};
+
+// ---------- Item taxes ----------
+
+struct TICMS {
+  TfisOrigemMercadoria orig{};
+  TfisCSTIcms CST{};
+  TfisCSOSNIcms CSOSN{};
+  TfisDeterminacaoBaseIcms modBC{};
+  Currency pRedBC, vBC, pICMS, vICMS;
+  TfisDeterminacaoBaseIcmsST modBCST{};
+  Currency pMVAST, pRedBCST, vBCST, pICMSST, vICMSST;
+  QString UFST;
+  Currency pBCOp, vBCSTRet, vICMSSTRet;
+  TfisMotivoDesoneracaoICMS motDesICMS{};
+  Currency pCredSN, vCredICMSSN, vBCSTDest, vICMSSTDest, vICMSDeson, vICMSOp, pDif, vICMSDif;
+  Currency vBCFCP, pFCP, vFCP, vBCFCPST, pFCPST, vFCPST, vBCFCPSTRet, pFCPSTRet, vFCPSTRet, pST;
+  Currency pRedBCEfet, vBCEfet, pICMSEfet, vICMSEfet, vICMSSubstituto;
+};
+
+struct TIPI {
+  QString clEnq;
+  QString CNPJProd;
+  QString cSelo;
+  int qSelo = 0;
+  QString cEnq;
+  TfisCstIpi CST{};
+  Currency vBC, qUnid, vUnid, pIPI, vIPI;
+};
+
+struct TII {
+  Currency vBc, vDespAdu, vII, vIOF;
+};
+
+struct TPIS {
+  TfisCstPis CST{};
+  Currency vBC, pPIS, vPIS, qBCProd, vAliqProd;
+};
+
+struct TPISST {
+  Currency vBc, pPis, qBCProd, vAliqProd, vPIS;
+};
+
+struct TCOFINS {
+  TfisCstCofins CST{};
+  Currency vBC, pCOFINS, vCOFINS, vBCProd, vAliqProd, qBCProd;
+};
+
+struct TCOFINSST {
+  Currency vBC, pCOFINS, qBCProd, vAliqProd, vCOFINS;
+};
+
+struct TISSQN {
+  Currency vBC, vAliq, vISSQN;
+  int cMunFG = 0;
+  QString cListServ;
+  TfisISSQNcSitTrib cSitTrib{};
+  Currency vDeducao, vOutro, vDescIncond, vDescCond;
+  TfisindISSRet indISSRet{};
+  Currency vISSRet;
+  TfisindISS indISS{};
+  QString cServico;
+  int cMun = 0;
+  int cPais = 0;
+  QString nProcesso;
+  TfisindIncentivo indIncentivo{};
+};
+
+struct TICMSUFDest {
+  Currency vBCUFDest, vBCFCPUFDest, pFCPUFDest, pICMSUFDest, pICMSInter, pICMSInterPart;
+  Currency vFCPUFDest, vICMSUFDest, vICMSUFRemet;
+};
+
+struct TImposto {
+  Currency vTotTrib;
+  TICMS ICMS;
+  TIPI IPI;
+  TII II;
+  TPIS PIS;
+  TPISST PISST;
+  TCOFINS COFINS;
+  TCOFINSST COFINSST;
+  TISSQN ISSQN;
+  TICMSUFDest ICMSUFDest;
+};
+
+struct TDetCollectionItem {
+  TProd Prod;
+  TImposto Imposto;
+  Currency pDevol;
+  Currency vIPIDevol;
+  QString infAdProd;
+};
+using TDetCollection = TNFeColecao<TDetCollectionItem>;
+
+// ---------- Totals ----------
+
+struct TICMSTot {
+  Currency vBC, vICMS, vICMSDeson, vFCPUFDest, vICMSUFDest, vICMSUFRemet, vFCP, vBCST, vST;
+  Currency vFCPST, vFCPSTRet, vProd, vFrete, vSeg, vDesc, vII, vIPI, vIPIDevol, vPIS, vCOFINS;
+  Currency vOutro, vNF, vTotTrib;
+};
+
+struct TISSQNtot {
+  Currency vServ, vBC, vISS, vPIS, vCOFINS;
+  TDateTime dCompet;
+  Currency vDeducao, vOutro, vDescIncond, vDescCond, vISSRet;
+  TfisRegTribISSQN cRegTrib{};
+};
+
+struct TretTrib {
+  Currency vRetPIS, vRetCOFINS, vRetCSLL, vBCIRRF, vIRRF, vBCRetPrev, vRetPrev;
+};
+
+struct TTotal {
+  TICMSTot ICMSTot;
+  TISSQNtot ISSQNtot;
+  TretTrib retTrib;
+};
+
+// ---------- Transport, billing and payment ----------
+
+struct TTransporta {
+  QString CNPJCPF;
+  QString xNome;
+  QString IE;
+  QString xEnder;
+  QString xMun;
+  QString UF;
+};
+
+struct TretTransp {
+  Currency vServ, vBCRet, pICMSRet, vICMSRet;
+  QString CFOP;
+  int cMunFG = 0;
+};
+
+struct TveicTransp {
+  QString placa;
+  QString UF;
+  QString RNTC;
+};
+using TreboqueCollectionItem = TveicTransp;
+using TreboqueCollection = TNFeColecao<TreboqueCollectionItem>;
+
+struct TLacresCollectionItem {
+  QString nLacre;
+};
+using TLacresCollection = TNFeColecao<TLacresCollectionItem>;
+
+struct TVolCollectionItem {
+  int qVol = 0;
+  QString esp;
+  QString marca;
+  QString nVol;
+  Currency pesoL;
+  Currency pesoB;
+  TLacresCollection Lacres;
+};
+using TVolCollection = TNFeColecao<TVolCollectionItem>;
+
+struct TTransp {
+  TfisModalidadeFrete modFrete{};
+  TTransporta Transporta;
+  TretTransp retTransp;
+  TveicTransp veicTransp;
+  TVolCollection Vol;
+  TreboqueCollection Reboque;
+  QString vagao;
+  QString balsa;
+};
+
+struct TFat {
+  QString nFat;
+  Currency vOrig, vDesc, vLiq;
+};
+
+struct TDupCollectionItem {
+  QString nDup;
+  TDateTime dVenc;
+  Currency vDup;
+};
+using TDupCollection = TNFeColecao<TDupCollectionItem>;
+
+struct TCobr {
+  TFat Fat;
+  TDupCollection Dup;
+};
+
+struct TpagCollectionItem {
+  TfisIndicadorPagamento indPag = ipNenhum;
+  TfisFormaPagamento tPag{};
+  Currency vPag;
+  TtpIntegra tpIntegra{};
+  QString CNPJ;
+  TfisBandeiraCartao tBand{};
+  QString cAut;
+};
+
+// The payment list carries the change given besides its items.
+class TpagCollection : public TNFeColecao<TpagCollectionItem> {
+ public:
+  Currency vTroco;
+};
+
+// ---------- Additional information, export, purchase, sugar cane ----------
+
+struct TobsCollectionItem {
+  QString xCampo;
+  QString xTexto;
+};
+using TobsContCollectionItem = TobsCollectionItem;
+using TobsFiscoCollectionItem = TobsCollectionItem;
+using TobsContCollection = TNFeColecao<TobsContCollectionItem>;
+using TobsFiscoCollection = TNFeColecao<TobsFiscoCollectionItem>;
+
+struct TprocRefCollectionItem {
+  QString nProc;
+  TfisIndicadorProcesso indProc{};
+};
+using TprocRefCollection = TNFeColecao<TprocRefCollectionItem>;
+
+struct TInfAdic {
+  QString infAdFisco;
+  QString infCpl;
+  TobsContCollection obsCont;
+  TobsFiscoCollection obsFisco;
+  TprocRefCollection procRef;
+};
+
+struct TExporta {
+  QString UFembarq;
+  QString xLocEmbarq;
+  QString UFSaidaPais;
+  QString xLocExporta;
+  QString xLocDespacho;
+};
+
+struct TCompra {
+  QString xNEmp;
+  QString xPed;
+  QString xCont;
+};
+
+struct TForDiaCollectionItem {
+  int dia = 0;
+  Currency qtde;
+};
+using TForDiaCollection = TNFeColecao<TForDiaCollectionItem>;
+
+struct TDeducCollectionItem {
+  QString xDed;
+  Currency vDed;
+};
+using TDeducCollection = TNFeColecao<TDeducCollectionItem>;
+
+struct TCana {
+  QString safra;
+  QString ref;
+  TForDiaCollection fordia;
+  double qTotMes = 0;
+  double qTotAnt = 0;
+  double qTotGer = 0;
+  TDeducCollection deduc;
+  Currency vFor, vTotDed, vLiqFor;
+};
+
+// ---------- The note ----------
+
+class TNFe {
+ public:
+  TNFe();
+  TNFe(const TNFe& o) = default;
+  TNFe& operator=(const TNFe& o) = default;
+
+  // Copies every group of another note into this one (lists deep-copied).
+  void Assign(const TNFe& source) { *this = source; }
+
+  TInfNFe infNFe;
+  TIde Ide;
+  TEmit Emit;
+  TAvulsa Avulsa;
+  TDest Dest;
+  TRetirada Retirada;
+  TEntrega Entrega;
+  TautXMLCollection autXML;
+  TDetCollection Det;
+  TTotal Total;
+  TTransp Transp;
+  TCobr Cobr;
+  TpagCollection pag;
+  TInfAdic InfAdic;
+  TExporta exporta;
+  TCompra compra;
+  TCana cana;
+  TinfNFeSupl infNFeSupl;
+  TSignature signature;
+  TProcNFe procNFe;
+  TinfRespTec infRespTec;
+};
