@@ -1,0 +1,69 @@
+#pragma once
+// One database connection over Qt Sql, configured by a list of "Name=Value" parameter lines
+// (Database, User_Name, Password, Server, Port, CharacterSet, DriverID) that a before-connect
+// handler may rebuild on every connect. It owns the connection's default transaction, which a
+// write starts on demand and which stays open until someone commits or rolls it back.
+//
+// Firebird ("FB"): when Server names this machine (empty, "127.0.0.1", "localhost") and no
+// Firebird server answers on its port, the database file is opened with the embedded engine.
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <functional>
+
+namespace zun::data {
+
+class TDBConnection : public QObject {
+  Q_OBJECT
+ public:
+  explicit TDBConnection(QObject* owner = nullptr);
+  ~TDBConnection() override;
+
+  QStringList Params;
+  // Firebird only: open the file with the embedded engine even when a local server answers.
+  bool ForceEmbedded = false;
+  std::function<void(TDBConnection&)> BeforeConnect;
+  std::function<void(TDBConnection&)> AfterConnect;
+
+  // The value of one parameter line ("" when missing).
+  QString Param(const QString& name) const;
+  void SetParam(const QString& name, const QString& value);
+
+  // Runs BeforeConnect, maps the parameters onto the Qt driver and connects; raises
+  // EDatabaseError with the driver's message when it cannot.
+  void Open();
+  void Close();
+  bool Connected() const;
+  // Connects when not connected (datasets call it before each statement).
+  void EnsureConnected();
+
+  // True when the last connect used Firebird's embedded engine.
+  bool Embedded() const { return embedded_; }
+  // The Qt driver name chosen from DriverID ("QIBASE", "QPSQL", "QMYSQL", "QODBC").
+  static QString QtDriverFor(const QString& driverId);
+  static bool ServidorLocal(const QString& servidor);
+
+  bool InTransaction() const { return inTransaction_; }
+  void StartTransaction();
+  // Starts the default transaction when none is open (before a write).
+  void EnsureTransaction();
+  void Commit();
+  void Rollback();
+
+  QSqlDatabase Database() const;
+  const QString& ConnectionName() const { return name_; }
+
+ Q_SIGNALS:
+  // Emitted before a commit or rollback ends the transaction: cursors opened inside it read
+  // their remaining rows, since the end of the transaction closes them.
+  void transactionEnding();
+  void connectionChanged();
+
+ private:
+  void openFirebird(QSqlDatabase& db);
+  QString name_;
+  bool inTransaction_ = false;
+  bool embedded_ = false;
+};
+
+}  // namespace zun::data

@@ -1,0 +1,12 @@
+#pragma once
+// Errors of the data layer: a failed statement, a missing field, a step in the wrong state.
+#include "fiscal/util/excecoes.h"
+
+namespace zun::data {
+
+class EDatabaseError : public EOvException {
+ public:
+  using EOvException::EOvException;
+};
+
+}  // namespace zun::data

@@ -1,0 +1,360 @@
+#include "platform/data/dbquery.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlRecord>
+
+#include "platform/data/dberro.h"
+
+namespace zun::data {
+
+namespace {
+QString mensagem(const QSqlError& e) {
+  QString m = e.databaseText().trimmed();
+  return m.isEmpty() ? e.text().trimmed() : m;
+}
+
+TFieldType tipoDoCampo(const QSqlField& f, int& escala) {
+  escala = 0;
+  switch (f.metaType().id()) {
+    case QMetaType::Short: case QMetaType::UShort: return TFieldType::ftSmallint;
+    case QMetaType::Int: case QMetaType::UInt: return TFieldType::ftInteger;
+    case QMetaType::LongLong: case QMetaType::ULongLong: return TFieldType::ftLargeint;
+    case QMetaType::Double: case QMetaType::Float:
+      if (f.precision() > 0) {
+        escala = f.precision();
+        return TFieldType::ftBCD;
+      }
+      return TFieldType::ftFloat;
+    case QMetaType::Bool: return TFieldType::ftBoolean;
+    case QMetaType::QDate: return TFieldType::ftDate;
+    case QMetaType::QTime: return TFieldType::ftTime;
+    case QMetaType::QDateTime: return TFieldType::ftDateTime;
+    case QMetaType::QByteArray: return TFieldType::ftBlob;
+    case QMetaType::QString: return f.length() > 0 && f.length() < 32768 ? TFieldType::ftString : TFieldType::ftMemo;
+    default: return TFieldType::ftString;
+  }
+}
+}  // namespace
+
+void BindParams(QSqlQuery& q, const TSqlParametrizado& p, TParams& params) {
+  for (const QString& nome : p.ordem) q.addBindValue(params.ParamByName(nome).Value);
+}
+
+TQuery::TQuery(QObject* owner, TDBConnection* connection) : TDataSet(owner), connection_(connection) {}
+
+TQuery::~TQuery() {
+  // Close without running handlers that may point at objects already gone.
+  BeforeClose = nullptr;
+  AfterClose = nullptr;
+  cursor_.reset();
+}
+
+void TQuery::SetConnection(TDBConnection* c) {
+  Close();
+  connection_ = c;
+}
+
+void TQuery::SetSQL(const QString& sql) {
+  Close();
+  sql_ = sql;
+  params_.Redefine(LeParametros(sql).nomes);
+}
+
+TDBConnection& TQuery::conexao() {
+  if (!connection_) throw EDatabaseError(QStringLiteral("Conjunto de dados sem conexão"));
+  connection_->EnsureConnected();
+  return *connection_;
+}
+
+QSqlQuery TQuery::preparaComando(const QString& sql) {
+  TDBConnection& c = conexao();
+  QSqlQuery q(c.Database());
+  const TSqlParametrizado p = LeParametros(sql);
+  if (!q.prepare(p.sql)) throw EDatabaseError(mensagem(q.lastError()));
+  BindParams(q, p, params_);
+  return q;
+}
+
+std::vector<TDataSet::DefinicaoCampo> TQuery::InternalOpen() {
+  TDBConnection& c = conexao();
+  firebird_ = c.Database().driverName() == QLatin1String("QIBASE");
+  auto q = std::make_unique<QSqlQuery>(c.Database());
+  q->setForwardOnly(true);
+  const TSqlParametrizado p = LeParametros(sql_);
+  if (!q->prepare(p.sql)) throw EDatabaseError(mensagem(q->lastError()));
+  BindParams(*q, p, params_);
+  if (!q->exec()) throw EDatabaseError(mensagem(q->lastError()));
+  if (!q->isSelect()) throw EDatabaseError(QStringLiteral("O comando não devolve registros"));
+  std::vector<DefinicaoCampo> defs;
+  const QSqlRecord rec = q->record();
+  for (int i = 0; i < rec.count(); ++i) {
+    const QSqlField f = rec.field(i);
+    DefinicaoCampo d;
+    d.nome = f.name();
+    d.tipo = tipoDoCampo(f, d.escala);
+    d.tamanho = CampoTexto(d.tipo) ? f.length() : 0;
+    // Firebird gives the size of UTF8 texts in bytes, four per character.
+    if (firebird_ && d.tamanho > 0) d.tamanho /= 4;
+    defs.push_back(d);
+  }
+  cursor_ = std::move(q);
+  // A cursor opened inside the transaction dies with it: read the rest before it ends.
+  if (c.InTransaction())
+  {
+    QObject::disconnect(txConn_);
+    txConn_ = connect(&c, &TDBConnection::transactionEnding, this, [this] { leRestante(); });
+  }
+  return defs;
+}
+
+void TQuery::leRestante() {
+  QObject::disconnect(txConn_);
+  if (Active() && !AllFetched()) fetchAll();
+}
+
+void TQuery::InternalClose() {
+  QObject::disconnect(txConn_);
+  cursor_.reset();
+}
+
+bool TQuery::InternalFetch(int n, std::vector<Registro>& out) {
+  if (!cursor_) return false;
+  const int campos = dataFieldCount();
+  for (int k = 0; k < n; ++k) {
+    if (!cursor_->next()) {
+      cursor_.reset();
+      QObject::disconnect(txConn_);
+      return false;
+    }
+    Registro r;
+    r.valores.resize(FieldCount());
+    for (int i = 0; i < campos; ++i) {
+      QVariant v = cursor_->value(i);
+      if (v.isNull()) {
+        v = QVariant();
+      } else if (firebird_ && v.typeId() == QMetaType::QString) {
+        // Fixed-size CHAR columns come padded with blanks: texts are read without trailing blanks.
+        QString s = v.toString();
+        qsizetype fim = s.size();
+        while (fim > 0 && s[fim - 1] == QLatin1Char(' ')) --fim;
+        if (fim < s.size()) v = s.left(fim);
+      }
+      r.valores[i] = v;
+    }
+    out.push_back(std::move(r));
+  }
+  return true;
+}
+
+QString TQuery::tabelaDeAtualizacao() {
+  if (!UpdateTableName.isEmpty()) return UpdateTableName;
+  static const QRegularExpression re(
+      QStringLiteral(R"(\bFROM\s+("?[A-Za-z_][A-Za-z0-9_$]*"?)(\s+(?:AS\s+)?[A-Za-z_][A-Za-z0-9_$]*)?\s*(,|\bJOIN\b)?)"),
+      QRegularExpression::CaseInsensitiveOption);
+  auto m = re.match(sql_);
+  if (m.hasMatch() && m.captured(3).isEmpty()) {
+    static const QRegularExpression juncao(QStringLiteral("^(JOIN|INNER|LEFT|RIGHT|FULL|CROSS|NATURAL)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (!juncao.match(m.captured(2).trimmed()).hasMatch()) return m.captured(1);
+  }
+  throw EDatabaseError(QStringLiteral("Não foi possível determinar a tabela a atualizar"));
+}
+
+QStringList TQuery::colunasDaTabela(const QString& tabela) {
+  const QSqlRecord rec = conexao().Database().record(tabela);
+  QStringList l;
+  for (int i = 0; i < rec.count(); ++i) l << rec.fieldName(i);
+  return l;
+}
+
+QStringList TQuery::camposChave(const QString& tabela) {
+  if (!KeyFields.isEmpty()) {
+    QStringList l;
+    for (const QString& k : KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) l << k.trimmed();
+    return l;
+  }
+  const QSqlIndex pk = conexao().Database().primaryIndex(tabela);
+  QStringList l;
+  for (int i = 0; i < pk.count(); ++i) l << pk.fieldName(i);
+  return l;
+}
+
+void TQuery::montaWhere(const Registro& r, const QStringList& chaves, QString& where, QVariantList& valores) {
+  QStringList partes;
+  QSqlDriver* drv = conexao().Database().driver();
+  for (const QString& k : chaves) {
+    TField* f = FindField(k);
+    if (!f || f->Calculated())
+      throw EDatabaseError(QStringLiteral("O campo chave '%1' não está no conjunto de dados").arg(k));
+    const QVariant& v = r.valores[f->Index()];
+    const QString col = drv->escapeIdentifier(f->FieldName(), QSqlDriver::FieldName);
+    if (v.isNull()) {
+      partes << col + QStringLiteral(" IS NULL");
+    } else {
+      partes << col + QStringLiteral(" = ?");
+      valores << v;
+    }
+  }
+  where = partes.join(QStringLiteral(" AND "));
+}
+
+int TQuery::executa(const QString& sql, const QVariantList& valores) {
+  TDBConnection& c = conexao();
+  c.EnsureTransaction();
+  QSqlQuery q(c.Database());
+  if (!q.prepare(sql)) throw EDatabaseError(mensagem(q.lastError()));
+  for (const QVariant& v : valores) q.addBindValue(v);
+  if (!q.exec()) throw EDatabaseError(mensagem(q.lastError()));
+  return q.numRowsAffected();
+}
+
+void TQuery::InternalPost(const Registro* antigo, Registro& novo, const std::vector<bool>& alterados) {
+  if (!UpdatesEnabled) throw EDatabaseError(QStringLiteral("O conjunto de dados não pode ser alterado"));
+  const QString tabela = tabelaDeAtualizacao();
+  QStringList colunas = colunasDaTabela(tabela);
+  QSqlDriver* drv = conexao().Database().driver();
+  auto naTabela = [&](const TField& f) {
+    if (f.Calculated()) return false;
+    for (const QString& c : colunas)
+      if (c.compare(f.FieldName(), Qt::CaseInsensitive) == 0) return true;
+    return false;
+  };
+  const QString nomeTabela = drv->escapeIdentifier(tabela, QSqlDriver::TableName);
+  QStringList nomes;
+  QVariantList valores;
+  if (!antigo) {
+    for (int i = 0; i < dataFieldCount(); ++i) {
+      const TField& f = Fields(i);
+      if (!naTabela(f) || (novo.valores[i].isNull() && !alterados[size_t(i)])) continue;
+      nomes << drv->escapeIdentifier(f.FieldName(), QSqlDriver::FieldName);
+      valores << novo.valores[i];
+    }
+    if (nomes.isEmpty()) throw EDatabaseError(QStringLiteral("Nenhum campo a gravar em %1").arg(tabela));
+    QStringList marcas;
+    for (int i = 0; i < nomes.size(); ++i) marcas << QStringLiteral("?");
+    rowsAffected_ = executa(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(nomeTabela, nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+                            valores);
+    return;
+  }
+  for (int i = 0; i < dataFieldCount(); ++i) {
+    const TField& f = Fields(i);
+    if (!alterados[size_t(i)] || !naTabela(f)) continue;
+    const QVariant& a = antigo->valores[i];
+    const QVariant& n = novo.valores[i];
+    if (a.isNull() == n.isNull() && (a.isNull() || a == n)) continue;
+    nomes << drv->escapeIdentifier(f.FieldName(), QSqlDriver::FieldName) + QStringLiteral(" = ?");
+    valores << n;
+  }
+  if (nomes.isEmpty()) return;
+  QStringList chaves = camposChave(tabela);
+  if (chaves.isEmpty())
+    throw EDatabaseError(QStringLiteral("A tabela %1 não tem chave para localizar o registro").arg(tabela));
+  QString where;
+  montaWhere(*antigo, chaves, where, valores);
+  rowsAffected_ = executa(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(nomeTabela, nomes.join(QStringLiteral(", ")), where),
+                          valores);
+  if (rowsAffected_ == 0)
+    throw EDatabaseError(QStringLiteral("O registro não foi encontrado ou foi alterado por outro usuário"));
+}
+
+void TQuery::InternalDelete(const Registro& r) {
+  if (!UpdatesEnabled) throw EDatabaseError(QStringLiteral("O conjunto de dados não pode ser alterado"));
+  const QString tabela = tabelaDeAtualizacao();
+  QStringList chaves = camposChave(tabela);
+  if (chaves.isEmpty())
+    throw EDatabaseError(QStringLiteral("A tabela %1 não tem chave para localizar o registro").arg(tabela));
+  QString where;
+  QVariantList valores;
+  montaWhere(r, chaves, where, valores);
+  QSqlDriver* drv = conexao().Database().driver();
+  rowsAffected_ = executa(QStringLiteral("DELETE FROM %1 WHERE %2")
+                              .arg(drv->escapeIdentifier(tabela, QSqlDriver::TableName), where),
+                          valores);
+}
+
+int TQuery::ExecSQL() {
+  Close();
+  TDBConnection& c = conexao();
+  c.EnsureTransaction();
+  QSqlQuery q = preparaComando(sql_);
+  if (!q.exec()) throw EDatabaseError(mensagem(q.lastError()));
+  rowsAffected_ = q.numRowsAffected();
+  return rowsAffected_;
+}
+
+void TQuery::Refresh() {
+  if (!Active()) {
+    Open();
+    return;
+  }
+  CheckBrowseMode();
+  QStringList chaves;
+  QVariantList valores;
+  try {
+    chaves = camposChave(tabelaDeAtualizacao());
+  } catch (const EDatabaseError&) {
+  }
+  for (const QString& k : chaves)
+    if (TField* f = FindField(k)) valores << f->Value();
+  const int pos = RecNo();
+  DisableControls();
+  Close();
+  Open();
+  if (!chaves.isEmpty() && valores.size() == chaves.size()) {
+    if (!Locate(chaves.join(QLatin1Char(';')), valores)) SetRecNo(pos);
+  } else if (pos > 0) {
+    SetRecNo(pos);
+  }
+  EnableControls();
+}
+
+void TQuery::SetMasterSource(TDataSet* master, const QString& masterFields) {
+  for (auto& c : masterConn_) QObject::disconnect(c);
+  master_ = master;
+  masterFields_ = masterFields;
+  if (!master) return;
+  masterConn_[0] = connect(master, &TDataSet::scrolled, this, [this] { atualizaDoMestre(); });
+  masterConn_[1] = connect(master, &TDataSet::closed, this, [this] { Close(); });
+}
+
+void TQuery::atualizaDoMestre() {
+  if (!master_ || !master_->Active()) return;
+  if (master_->State() != TDataSetState::dsBrowse) return;
+  for (const QString& n : masterFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString nome = n.trimmed();
+    params_.ParamByName(nome).Value = master_->FieldByName(nome).Value();
+  }
+  Close();
+  Open();
+}
+
+TCommand::TCommand(QObject* owner, TDBConnection* connection) : QObject(owner), connection_(connection) {}
+
+void TCommand::SetCommandText(const QString& sql) {
+  sql_ = sql;
+  params_.Redefine(LeParametros(sql).nomes);
+}
+
+void TCommand::Execute() {
+  if (!connection_) throw EDatabaseError(QStringLiteral("Comando sem conexão"));
+  connection_->EnsureConnected();
+  connection_->EnsureTransaction();
+  QSqlQuery q(connection_->Database());
+  const TSqlParametrizado p = LeParametros(sql_);
+  if (!q.prepare(p.sql)) throw EDatabaseError(mensagem(q.lastError()));
+  BindParams(q, p, params_);
+  if (!q.exec()) throw EDatabaseError(mensagem(q.lastError()));
+  rowsAffected_ = q.numRowsAffected();
+  DoAfterExecute();
+}
+
+void TCommand::DoAfterExecute() {
+  if (AfterExecute) AfterExecute(*this);
+}
+
+}  // namespace zun::data

@@ -1,0 +1,291 @@
+// Datasets over a real Firebird database (embedded): reading, posting, keys, transactions.
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlField>
+
+#include "platform/data/dbquery.h"
+#include "platform/data/dberro.h"
+#include "platform/data/transacao.h"
+#include "tests/support/firebirddb.h"
+
+using namespace zun::data;
+
+namespace {
+const char* kTabelas = R"(
+CREATE TABLE ITEM (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  NOME VARCHAR(40),
+  PRECO NUMERIC(18,4),
+  PESO DOUBLE PRECISION,
+  QTD NUMERIC(15,3),
+  DATA DATE,
+  MOMENTO TIMESTAMP,
+  HORA TIME,
+  ATIVO CHAR(1),
+  OBS BLOB SUB_TYPE TEXT
+);
+CREATE TABLE SEMCHAVE (A INTEGER, B VARCHAR(10));
+CREATE TABLE ITEMLINHA (IDITEM INTEGER NOT NULL, LINHA INTEGER NOT NULL, TEXTO VARCHAR(20),
+  PRIMARY KEY (IDITEM, LINHA));
+)";
+
+class QuerySuite : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() { caminho = zuntest::criaBancoTeste(QString::fromUtf8(kTabelas)); }
+
+ protected:
+  void SetUp() override {
+    zuntest::ConfiguraEmbutido(con, caminho);
+    con.Open();
+    QSqlQuery(con.Database()).exec("DELETE FROM ITEMLINHA");
+    QSqlQuery(con.Database()).exec("DELETE FROM ITEM");
+  }
+  int conta(const QString& sql) {
+    TDBConnection outra;
+    zuntest::ConfiguraEmbutido(outra, caminho);
+    TQuery q(nullptr, &outra);
+    q.SetSQL(sql);
+    q.Open();
+    return q.Fields(0).AsInteger();
+  }
+  static inline QString caminho;
+  TDBConnection con;
+};
+}  // namespace
+
+TEST_F(QuerySuite, PostsInsertUpdateDeleteThroughGeneratedStatements) {
+  TQuery q(nullptr, &con);
+  q.SetSQL("SELECT * FROM ITEM ORDER BY ID");
+  q.Open();
+  EXPECT_TRUE(q.IsEmpty());
+  q.Append();
+  q.FieldByName("id").SetAsInteger(1);
+  q.FieldByName("NOME").SetAsString(QStringLiteral("Feijão com açúcar"));
+  q.FieldByName("PRECO").SetAsCurrency(Currency::fromRaw(123456));
+  q.FieldByName("DATA").SetAsDateTime(TDateTime::EncodeDate(2024, 2, 29));
+  q.Post();
+  con.Commit();
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM WHERE NOME = 'Feijão com açúcar' AND PRECO = 12.3456"), 1);
+
+  q.Edit();
+  q.FieldByName("PESO").SetAsFloat(2.5);
+  q.Post();
+  con.Commit();
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM WHERE PESO = 2.5 AND NOME = 'Feijão com açúcar'"), 1);
+
+  // Changing the key updates the row found by its old key.
+  q.Edit();
+  q.FieldByName("ID").SetAsInteger(7);
+  q.Post();
+  con.Commit();
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM WHERE ID = 7"), 1);
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM WHERE ID = 1"), 0);
+
+  q.Delete();
+  con.Commit();
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM"), 0);
+  EXPECT_TRUE(q.IsEmpty());
+}
+
+TEST_F(QuerySuite, ReadsTypedValuesBackExactly) {
+  QSqlQuery ins(con.Database());
+  ASSERT_TRUE(ins.exec("INSERT INTO ITEM (ID, NOME, PRECO, PESO, QTD, DATA, MOMENTO, HORA, ATIVO, OBS) VALUES "
+                       "(1, 'Pão de queijo', 1234567.8912, 0.1, 2.125, '2023-12-31', '2023-12-31 23:59:58', "
+                       "'10:30:15', 'S', 'linha 1\nlinha 2 ção')"));
+  TQuery q(nullptr, &con);
+  q.SetSQL("SELECT * FROM ITEM");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("NOME").AsString(), QStringLiteral("Pão de queijo"));
+  EXPECT_EQ(q.FieldByName("NOME").Size(), 40);
+  EXPECT_EQ(q.FieldByName("PRECO").AsCurrency().raw(), 12345678912LL);
+  EXPECT_EQ(q.FieldByName("PRECO").AsString(), QStringLiteral("1234567,8912"));
+  EXPECT_DOUBLE_EQ(q.FieldByName("QTD").AsFloat(), 2.125);
+  EXPECT_EQ(q.FieldByName("DATA").AsString(), QStringLiteral("31/12/2023"));
+  EXPECT_EQ(q.FieldByName("MOMENTO").AsDateTime(), TDateTime::EncodeDateTime(2023, 12, 31, 23, 59, 58));
+  EXPECT_EQ(q.FieldByName("HORA").AsDateTime().toQTime(), QTime(10, 30, 15));
+  EXPECT_EQ(q.FieldByName("ATIVO").AsString(), QStringLiteral("S"));
+  EXPECT_EQ(q.FieldByName("OBS").AsString(), QStringLiteral("linha 1\nlinha 2 ção"));
+  EXPECT_TRUE(q.FieldByName("PESO").AsFloat() == 0.1);
+}
+
+TEST_F(QuerySuite, ParametersAreBoundNotSpliced) {
+  TCommand ins(nullptr, &con);
+  ins.SetCommandText("INSERT INTO ITEM (ID, NOME) VALUES (:ID, :NOME)");
+  ins.ParamByName("ID").SetAsInteger(1);
+  ins.ParamByName("NOME").SetAsString("x' OR '1'='1");
+  ins.Execute();
+  ins.ParamByName("ID").SetAsInteger(2);
+  ins.ParamByName("NOME").SetAsString(QStringLiteral("Ótimo"));
+  ins.Execute();
+  con.Commit();
+
+  TQuery q(nullptr, &con);
+  q.SetSQL("SELECT ID FROM ITEM WHERE NOME = :NOME OR ID = :ID + 100 ORDER BY ID");
+  q.ParamByName("NOME").SetAsString("x' OR '1'='1");
+  q.ParamByName("ID").SetAsInteger(0);
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1);
+  EXPECT_THROW(q.ParamByName("NADA"), EDatabaseError);
+}
+
+TEST_F(QuerySuite, ReadsLazilyAndSurvivesTheCommitOfItsTransaction) {
+  TCommand ins(nullptr, &con);
+  ins.SetCommandText("INSERT INTO ITEM (ID) VALUES (:ID)");
+  for (int i = 1; i <= 1000; ++i) {
+    ins.ParamByName("ID").SetAsInteger(i);
+    ins.Execute();
+  }
+  // The transaction is still open: a cursor opened now lives in it.
+  ASSERT_TRUE(con.InTransaction());
+  TQuery q(nullptr, &con);
+  q.SetSQL("SELECT ID FROM ITEM ORDER BY ID");
+  q.Open();
+  EXPECT_LT(q.FetchedRows(), 1000);
+  con.Commit();
+  EXPECT_EQ(q.FetchedRows(), 1000);
+  q.Last();
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 1000);
+
+  // Outside a transaction the cursor keeps reading on demand.
+  TQuery lazy(nullptr, &con);
+  lazy.SetSQL("SELECT ID FROM ITEM ORDER BY ID");
+  lazy.Open();
+  EXPECT_LT(lazy.FetchedRows(), 1000);
+  int n = 0;
+  for (; !lazy.Eof(); lazy.Next()) ++n;
+  EXPECT_EQ(n, 1000);
+  EXPECT_TRUE(lazy.Locate("ID", 500));
+  EXPECT_EQ(lazy.RecNo(), 499);
+}
+
+TEST_F(QuerySuite, CompositeKeysAndTablesWithoutKeys) {
+  TQuery q(nullptr, &con);
+  q.SetSQL("SELECT L.* FROM ITEMLINHA L WHERE L.IDITEM = :ID");
+  q.ParamByName("ID").SetAsInteger(5);
+  q.Open();
+  for (int linha = 1; linha <= 3; ++linha) {
+    q.Append();
+    q.FieldByName("IDITEM").SetAsInteger(5);
+    q.FieldByName("LINHA").SetAsInteger(linha);
+    q.FieldByName("TEXTO").SetAsString(QString::number(linha));
+    q.Post();
+  }
+  q.Locate("LINHA", 2);
+  q.Edit();
+  q.FieldByName("TEXTO").SetAsString("dois");
+  q.Post();
+  con.Commit();
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEMLINHA WHERE TEXTO = 'dois' AND LINHA = 2"), 1);
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEMLINHA WHERE TEXTO IN ('1','3')"), 2);
+
+  TQuery s(nullptr, &con);
+  s.SetSQL("SELECT * FROM SEMCHAVE");
+  s.Open();
+  s.Append();
+  s.FieldByName("A").SetAsInteger(1);
+  s.Post();  // an insert needs no key
+  s.Edit();
+  s.FieldByName("B").SetAsString("x");
+  EXPECT_THROW(s.Post(), EDatabaseError);
+  EXPECT_EQ(s.State(), TDataSetState::dsEdit);  // the edit stays pending after a failed post
+  s.Cancel();
+  s.KeyFields = "A";
+  s.Edit();
+  s.FieldByName("B").SetAsString("x");
+  s.Post();
+  con.Commit();
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM SEMCHAVE WHERE B = 'x'"), 1);
+}
+
+TEST_F(QuerySuite, UpdateOfARowGoneRaises) {
+  QSqlQuery(con.Database()).exec("INSERT INTO ITEM (ID, NOME) VALUES (1, 'a')");
+  TQuery q(nullptr, &con);
+  q.SetSQL("SELECT * FROM ITEM");
+  q.Open();
+  TCommand del(nullptr, &con);
+  del.SetCommandText("DELETE FROM ITEM");
+  del.Execute();
+  q.Edit();
+  q.FieldByName("NOME").SetAsString("b");
+  EXPECT_THROW(q.Post(), EDatabaseError);
+}
+
+TEST_F(QuerySuite, DatabaseErrorsCarryTheDriversMessage) {
+  TQuery q(nullptr, &con);
+  q.SetSQL("SELECT * FROM TABELA_QUE_NAO_EXISTE");
+  try {
+    q.Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains("TABELA_QUE_NAO_EXISTE")) << e.Message().toStdString();
+  }
+  EXPECT_FALSE(q.Active());
+  q.SetSQL("SELECT * FROM ITEM");
+  q.Open();
+  q.Append();
+  q.FieldByName("ID").SetAsInteger(1);
+  q.FieldByName("NOME").SetAsString(QString(41, 'x'));  // longer than the column
+  EXPECT_THROW(q.Post(), EDatabaseError);
+  EXPECT_EQ(q.State(), TDataSetState::dsInsert);
+  q.Cancel();
+  EXPECT_TRUE(q.IsEmpty());
+}
+
+TEST_F(QuerySuite, TransactionScopeCommitsOrRollsBack) {
+  {
+    TTransacaoEscopo t(con);
+    TCommand c(nullptr, &con);
+    c.SetCommandText("INSERT INTO ITEM (ID) VALUES (1)");
+    c.Execute();
+    t.Commit();
+  }
+  EXPECT_FALSE(con.InTransaction());
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM"), 1);
+  try {
+    TTransacaoEscopo t(con);
+    TCommand c(nullptr, &con);
+    c.SetCommandText("INSERT INTO ITEM (ID) VALUES (2)");
+    c.Execute();
+    c.SetCommandText("INSERT INTO ITEM (ID) VALUES (1)");  // duplicate key
+    c.Execute();
+    t.Commit();
+  } catch (const EDatabaseError&) {
+  }
+  EXPECT_FALSE(con.InTransaction());
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM"), 1);
+}
+
+TEST_F(QuerySuite, DetailFollowsMaster) {
+  QSqlQuery x(con.Database());
+  x.exec("INSERT INTO ITEM (ID) VALUES (1)");
+  x.exec("INSERT INTO ITEM (ID) VALUES (2)");
+  x.exec("INSERT INTO ITEMLINHA (IDITEM, LINHA) VALUES (1, 1)");
+  x.exec("INSERT INTO ITEMLINHA (IDITEM, LINHA) VALUES (2, 1)");
+  x.exec("INSERT INTO ITEMLINHA (IDITEM, LINHA) VALUES (2, 2)");
+  TQuery mestre(nullptr, &con), detalhe(nullptr, &con);
+  mestre.SetSQL("SELECT ID FROM ITEM ORDER BY ID");
+  detalhe.SetSQL("SELECT * FROM ITEMLINHA WHERE IDITEM = :ID");
+  detalhe.SetMasterSource(&mestre, "ID");
+  mestre.Open();
+  EXPECT_EQ(detalhe.RecordCount(), 1);
+  mestre.Next();
+  EXPECT_EQ(detalhe.RecordCount(), 2);
+  mestre.Close();
+  EXPECT_FALSE(detalhe.Active());
+}
+
+TEST_F(QuerySuite, RefreshKeepsTheCurrentRow) {
+  QSqlQuery x(con.Database());
+  for (int i = 1; i <= 5; ++i) x.exec(QStringLiteral("INSERT INTO ITEM (ID, NOME) VALUES (%1, 'n')").arg(i));
+  TQuery q(nullptr, &con);
+  q.SetSQL("SELECT * FROM ITEM ORDER BY ID DESC");
+  q.Open();
+  q.Locate("ID", 3);
+  x.exec("UPDATE ITEM SET NOME = 'novo' WHERE ID = 3");
+  q.Refresh();
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 3);
+  EXPECT_EQ(q.FieldByName("NOME").AsString(), "novo");
+}
