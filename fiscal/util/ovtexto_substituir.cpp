@@ -7,12 +7,34 @@
 
 namespace {
 
-// Upper case one UTF-16 unit at a time, so that positions stay those of the original text.
+// Upper case of one UTF-16 unit (a whole-text upper-casing may lengthen it, as "ß" to "SS",
+// and would move the positions). ASCII takes the short way.
+inline char16_t maiuscula(char16_t c) {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+  return QChar(c).toUpper().unicode();
+}
+
 QString maiusculasMesmoTamanho(const QString& texto) {
   QString out(texto.size(), Qt::Uninitialized);
-  QChar* d = out.data();
-  for (qsizetype i = 0; i < texto.size(); ++i) d[i] = texto.at(i).toUpper();
+  char16_t* d = reinterpret_cast<char16_t*>(out.data());
+  const char16_t* s = reinterpret_cast<const char16_t*>(texto.constData());
+  for (qsizetype i = 0; i < texto.size(); ++i) d[i] = maiuscula(s[i]);
   return out;
+}
+
+// First position at or after de where the upper case of the text equals padrao (already in
+// upper case); -1 when none. Compares in place, without an upper-case copy of the text.
+qsizetype acharMaiusculo(const QString& texto, const QString& padrao, qsizetype de) {
+  const char16_t* s = reinterpret_cast<const char16_t*>(texto.constData());
+  const char16_t* p = reinterpret_cast<const char16_t*>(padrao.constData());
+  const qsizetype n = texto.size(), m = padrao.size();
+  for (qsizetype i = de; i + m <= n; ++i) {
+    if (maiuscula(s[i]) != p[0]) continue;
+    qsizetype k = 1;
+    while (k < m && maiuscula(s[i + k]) == p[k]) ++k;
+    if (k == m) return i;
+  }
+  return -1;
 }
 
 // Table of hit positions: room for 32 to start, doubled whenever it is full.
@@ -38,21 +60,17 @@ QString SubstituirTextoRapido(const QString& texto, const QString& padrao, const
   if (padrao.isEmpty()) return texto;
   const bool todas = (flags & sfTodas) != 0;
 
-  QString padraoBusca = padrao;
-  QString textoMaiusculo;
-  QStringView onde(texto);
-  if (flags & sfIgnorarCaixa) {
-    padraoBusca = maiusculasMesmoTamanho(padrao);
-    // A pattern without letters matches the text as it is.
-    if (padrao.toUpper() != padrao.toLower()) {
-      textoMaiusculo = maiusculasMesmoTamanho(texto);
-      onde = QStringView(textoMaiusculo);
-    }
-  }
+  // With the ignore-case flag the upper-cased pattern is sought in the upper case of the text,
+  // unless the pattern has no letters; the hits apply to the text as it is.
+  const bool maiusculas = (flags & sfIgnorarCaixa) && padrao.toUpper() != padrao.toLower();
+  const QString padraoBusca = (flags & sfIgnorarCaixa) ? maiusculasMesmoTamanho(padrao) : padrao;
+  auto achar = [&](qsizetype de) {
+    return maiusculas ? acharMaiusculo(texto, padraoBusca, de) : texto.indexOf(padraoBusca, de);
+  };
 
   const qsizetype tamPadrao = padraoBusca.size();
   TabelaOcorrencias hits;
-  for (qsizetype p = onde.indexOf(padraoBusca); p >= 0; p = onde.indexOf(padraoBusca, p + tamPadrao)) {
+  for (qsizetype p = achar(0); p >= 0; p = achar(p + tamPadrao)) {
     hits.add(p);
     if (!todas) break;
   }
