@@ -128,15 +128,19 @@ QString ProximaMarcacao(const QString& texto, int inicio, int& posicao) {
 }
 
 QString ApagarMarcacoes(const QString& texto) {
-  QString out = texto;
-  int pos = 1;
+  // Each search starts where the last tag was deleted, so the text is walked once from left to
+  // right, keeping what lies between the tags.
+  QString out;
+  out.reserve(texto.size());
+  qsizetype de = 0;
   while (true) {
     int achou = 0;
-    const QString tag = ProximaMarcacao(out, pos, achou);
+    const QString tag = ProximaMarcacao(texto, int(de + 1), achou);
     if (achou == 0) break;
-    out.remove(achou - 1, tag.size());
-    pos = achou;
+    out += QStringView(texto).mid(de, achou - 1 - de);
+    de = achou - 1 + tag.size();
   }
+  out += QStringView(texto).mid(de);
   return out;
 }
 
@@ -257,25 +261,30 @@ QString NomearControles(const QByteArray& bytes) {
 QByteArray DividirEmLinhas(const QByteArray& texto, int largura, int maxLinhas, bool completar) {
   // A width below one could never make progress.
   const qsizetype w = std::max(largura, 1);
-  QByteArray resto = texto;
-  resto.replace("\r\n", "\n");
+  QByteArray t = texto;
+  t.replace("\r\n", "\n");
+  const qsizetype n = t.size();
   QByteArray out;
+  out.reserve(n + n / w + 2);
   int linhas = 0;
-  while (!resto.isEmpty() && (maxLinhas <= 0 || linhas < maxLinhas)) {
-    // 1-based position of the character after the line.
-    const qsizetype lf = resto.indexOf('\n');
-    qsizetype p = lf >= 0 ? std::min(lf + 1, w + 1) : std::min(resto.size(), w) + 1;
-    if (p >= 2 && resto.at(p - 2) == '<')
+  qsizetype ini = 0;  // the rest starts here
+  while (ini < n && (maxLinhas <= 0 || linhas < maxLinhas)) {
+    const qsizetype tam = n - ini;
+    // P: 1-based position in the rest of the character after the line.
+    const qsizetype lf = t.indexOf('\n', ini);
+    qsizetype p = lf >= 0 ? std::min(lf - ini + 1, w + 1) : std::min(tam, w) + 1;
+    auto em = [&](qsizetype pos) { return pos >= 1 && pos <= tam ? t.at(ini + pos - 1) : '\0'; };
+    if (em(p - 1) == '<')
       p += 2;
-    else if (p >= 3 && resto.at(p - 3) == '<' && resto.at(p - 2) == '/')
+    else if (em(p - 2) == '<' && em(p - 1) == '/')
       p += 2;
-    QByteArray linha = resto.left(p - 1);
-    if (completar && linha.size() < w) linha.append(QByteArray(w - linha.size(), ' '));
-    out.append(linha);
+    const qsizetype tamLinha = std::min(p - 1, tam);
+    out.append(t.constData() + ini, tamLinha);
+    if (completar && tamLinha < w) out.append(QByteArray(w - tamLinha, ' '));
     out.append('\n');
     ++linhas;
-    resto = p - 1 < resto.size() ? resto.mid(p - 1) : QByteArray();
-    if (!resto.isEmpty() && resto.at(0) == '\n') resto.remove(0, 1);
+    ini += tamLinha;
+    if (ini < n && t.at(ini) == '\n') ++ini;
   }
   if (linhas == 0) return completar ? QByteArray(w, ' ') + '\n' : QByteArray("\n");
   return out;

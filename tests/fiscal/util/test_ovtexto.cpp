@@ -118,6 +118,8 @@ TEST(OvTexto, RemovingPiecesAndTags) {
   EXPECT_EQ(ApagarMarcacoes(u8("<p>Olá <B>mundo</b></p>")), u8("Olá mundo"));
   EXPECT_EQ(ApagarMarcacoes("a < b <i>c</i>"), "a < b c");
   EXPECT_EQ(ApagarMarcacoes("a > b"), "a > b");
+  EXPECT_EQ(ApagarMarcacoes("<a<b>>"), "<a>");  // the search goes on from the deletion, not before it
+  EXPECT_EQ(ApagarMarcacoes("<x>"), "");
 
   QStringList linhas{"a", "  ", "", "\t", "b "};
   DescartarLinhasEmBranco(linhas);
