@@ -1,6 +1,8 @@
 // Fiscal enumerations: the lookup rules and the tables with their traps.
 #include <gtest/gtest.h>
 
+#include "tests/support/qt_gtest_print.h"
+
 #include "fiscal/util/excecoes.h"
 #include "fiscal/util/pcnconversao.h"
 #include "fiscal/util/pcnconversaonfe.h"

@@ -1,6 +1,8 @@
 // NF-e enumerations, versions, layouts, schemas and the DANFE wording.
 #include <gtest/gtest.h>
 
+#include "tests/support/qt_gtest_print.h"
+
 #include "fiscal/util/pcnconversaonfe.h"
 
 namespace {
