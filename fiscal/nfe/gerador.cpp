@@ -122,8 +122,10 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar) {
     }
   }
 
-  if (Identar && comecaComBarra(TAG)) {
-    --Opcoes.FNivelIdentacao;
+  // A group of the ignore list stands one level further left (this also compensates the
+  // level that a self-closing element raises).
+  if (Identar) {
+    if (comecaComBarra(TAG)) --Opcoes.FNivelIdentacao;
     if (TagNaLista(TAG, FIgnorarTagIdentacao)) --Opcoes.FNivelIdentacao;
   }
 

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "fiscal/nfe/leitor.h"
+#include "fiscal/util/excecoes.h"
+#include "fiscal/util/tdatetime.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+const QString kNota = QStringLiteral(
+    "<NFe><infNFe versao=\"4.00\" Id=\"NFe3524\"><ide><cUF>35</cUF><natOp>A &amp; B</natOp>"
+    "<dhEmi>2024-03-15T10:30:05-03:00</dhEmi></ide><emit><CPF>12345678909</CPF><xNome>Loja</xNome></emit>"
+    "<cobr><dup><nDup>001</nDup></dup><dup><nDup>002</nDup></dup></cobr></infNFe></NFe>");
+
+TEST(Leitor, ExtraiGrupoENivelSeguinteLeDentroDele) {
+  TLeitor l;
+  l.Arquivo = kNota;
+  EXPECT_EQ(l.rExtrai(1, QStringLiteral("ide")), QStringLiteral("<ide><cUF>35</cUF><natOp>A &amp; B</natOp>"
+                                                               "<dhEmi>2024-03-15T10:30:05-03:00</dhEmi></ide>"));
+  EXPECT_EQ(l.rCampo(tcInt, QStringLiteral("cUF")).toInt(), 35);
+  EXPECT_EQ(l.rCampo(tcStr, QStringLiteral("xNome")).toString(), QString());  // outside ide
+  EXPECT_EQ(l.rCampo(tcStr, QStringLiteral("natOp")).toString(), QStringLiteral("A & B"));
+  EXPECT_EQ(l.rCampo(tcEsp, QStringLiteral("natOp")).toString(), QStringLiteral("A &amp; B"));
+  // The offset after the seconds is ignored.
+  EXPECT_EQ(TDateTime(l.rCampo(tcDatHor, QStringLiteral("dhEmi")).toDouble()),
+            TDateTime::EncodeDateTime(2024, 3, 15, 10, 30, 5));
+}
+
+TEST(Leitor, ListasPorOcorrenciaEGrupoVazioDepoisDeFalha) {
+  TLeitor l;
+  l.Arquivo = kNota;
+  ASSERT_FALSE(l.rExtrai(1, QStringLiteral("cobr")).isEmpty());
+  EXPECT_FALSE(l.rExtrai(2, QStringLiteral("dup"), QString(), 2).isEmpty());
+  EXPECT_EQ(l.rCampo(tcStr, QStringLiteral("nDup")).toString(), QStringLiteral("002"));
+  EXPECT_EQ(l.rExtrai(2, QStringLiteral("dup"), QString(), 3), QString());
+  EXPECT_TRUE(l.Grupo.isEmpty());
+  EXPECT_EQ(l.rCampo(tcStr, QStringLiteral("nDup")).toString(), QString());
+  EXPECT_EQ(l.rCampo(tcDe2, QStringLiteral("vDup")).toDouble(), 0.0);
+}
+
+TEST(Leitor, AtributosDaTagDeAbertura) {
+  TLeitor l;
+  l.Arquivo = kNota;
+  ASSERT_FALSE(l.rExtrai(1, QStringLiteral("infNFe")).isEmpty());  // opening tag followed by a blank
+  EXPECT_EQ(l.rAtributo(QStringLiteral("Id="), QStringLiteral("infNFe")).toString(), QStringLiteral("NFe3524"));
+  EXPECT_EQ(l.rAtributo(QStringLiteral("versao="), QStringLiteral("infNFe")).toString(), QStringLiteral("4.00"));
+  l.Grupo = QStringLiteral("<obsCont xCampo='Placa &amp; cor'><xTexto>x</xTexto></obsCont>");
+  EXPECT_EQ(l.rAtributo(QStringLiteral("xCampo"), QStringLiteral("obsCont")).toString(), QStringLiteral("Placa & cor"));
+  EXPECT_EQ(l.rAtributo(QStringLiteral("nada="), QStringLiteral("obsCont")).toString(), QString());
+}
+
+TEST(Leitor, CNPJouCPFeMaiusculas) {
+  TLeitor l;
+  l.Arquivo = kNota;
+  l.rExtrai(1, QStringLiteral("emit"));
+  EXPECT_EQ(l.rCampoCNPJCPF(), QStringLiteral("12345678909"));
+  EXPECT_EQ(l.rCampo(tcStr, QStringLiteral("xnome")).toString(), QStringLiteral("Loja"));
+}
+
+TEST(Leitor, TagDeParada) {
+  TLeitor l;
+  l.Grupo = QStringLiteral("<prod><cProd>1</cProd><DI><xPed>X</xPed></DI></prod>");
+  EXPECT_EQ(l.rCampo(tcStr, QStringLiteral("xPed"), QStringLiteral("DI")).toString(), QString());
+  EXPECT_EQ(l.rCampo(tcStr, QStringLiteral("cProd"), QStringLiteral("DI")).toString(), QStringLiteral("1"));
+}
+
+TEST(Leitor, ConversoesPorTipo) {
+  struct Caso {
+    TfisTipoCampo tipo;
+    const char* conteudo;
+    double esperado;
+  };
+  const Caso casos[] = {
+      {tcDe2, "10.50", 10.5}, {tcDe2, "10,50", 10.5}, {tcDe2, "1.234,56", 0}, {tcDe4, "abc", 0},
+      {tcInt, "1.5", 15},     {tcInt, "-3", 3},       {tcInt, "", 0},
+  };
+  TLeitor l;
+  for (const Caso& c : casos) {
+    l.Grupo = QStringLiteral("<v>") + QString::fromUtf8(c.conteudo) + QStringLiteral("</v>");
+    EXPECT_DOUBLE_EQ(l.rCampo(c.tipo, QStringLiteral("v")).toDouble(), c.esperado) << c.conteudo;
+  }
+  l.Grupo = QStringLiteral("<d>2024-02-30</d><h>07:08:09</h><c>20240102</c><t>15/03/2024</t>");
+  EXPECT_THROW(l.rCampo(tcDat, QStringLiteral("d")), EConvertError);
+  EXPECT_EQ(TDateTime(l.rCampo(tcHor, QStringLiteral("h")).toDouble()), TDateTime::EncodeTime(7, 8, 9));
+  EXPECT_EQ(TDateTime(l.rCampo(tcDatCFe, QStringLiteral("c")).toDouble()), TDateTime::EncodeDate(2024, 1, 2));
+  EXPECT_EQ(TDateTime(l.rCampo(tcDatVcto, QStringLiteral("t")).toDouble()), TDateTime::EncodeDate(2024, 3, 15));
+  for (TfisTipoCampo t : {tcBoolStr, tcStrOrig, tcNumStr})
+    EXPECT_THROW(l.rCampo(t, QStringLiteral("ausente")), EOvException);
+}
+
+TEST(Leitor, PosLastECarregarArquivo) {
+  EXPECT_EQ(TLeitor::PosLast(QStringLiteral("ab"), QStringLiteral("abxab")), 4);
+  EXPECT_EQ(TLeitor::PosLast(QStringLiteral("z"), QStringLiteral("abxab")), 0);
+  const QString dir = zuntest::makeTempDir();
+  const QString arq = dir + QStringLiteral("/n.xml");
+  zuntest::writeFile(arq, QByteArray("<a>\n<b>S\xe3o</b>\n</a>"));  // Windows-1252, no mark
+  TLeitor l;
+  ASSERT_TRUE(l.CarregarArquivo(arq));
+  EXPECT_EQ(l.Arquivo, QStringLiteral("<a>\r\n<b>São</b>\r\n</a>\r\n"));
+  EXPECT_THROW(l.CarregarArquivo(dir + QStringLiteral("/nada.xml")), EOvException);
+  EXPECT_THROW(l.rExtrai(11, QStringLiteral("a")), std::out_of_range);
+}
+
+}  // namespace
