@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "fiscal/util/ansi.h"
+#include "fiscal/util/ovcalcdigito.h"
 #include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovxmlutil.h"
 
@@ -50,19 +51,6 @@ const int kItensListaServico[] = {
     1719, 1720, 1721, 1722, 1723, 1724, 1801, 1901, 2001, 2002, 2003, 2101, 2201, 2301, 2401, 2501, 
     2502, 2503, 2504, 2601, 2701, 2801, 2901, 3001, 3101, 3201, 3301, 3401, 3501, 3601, 3701, 3801, 
     3901, 4001};
-
-// Modulo 11 check digit with weights from primeiro (on the last digit) to ultimo, repeating:
-// 11 minus the remainder, 0 when the remainder is below 2.
-int digitoModulo11(const QString& digitos, int primeiro, int ultimo) {
-  int soma = 0;
-  int peso = primeiro;
-  for (int i = digitos.size() - 1; i >= 0; --i) {
-    soma += digitos.at(i).digitValue() * peso;
-    peso = peso >= ultimo ? primeiro : peso + 1;
-  }
-  const int resto = soma % 11;
-  return resto < 2 ? 0 : 11 - resto;
-}
 
 int anoCorrenteDoisDigitos() { return QDate::currentDate().year() % 100; }
 
@@ -161,7 +149,7 @@ bool NumeroDSIConfere(const QString& numero) {
   if (d.size() != 11 && d.size() != 12) return false;
   if (d.at(0) != QLatin1Char('2') && d.at(0) != QLatin1Char('4')) return false;
   if (!anoNaFaixa(d.mid(1, 2), 1)) return false;
-  return digitoModulo11(d.left(d.size() - 1), 2, 9) == d.back().digitValue();
+  return CalcularDVModulo11(d.left(d.size() - 1), 2, 9) == d.right(1);
 }
 
 bool NumeroREConfere(const QString& numero) {
@@ -174,14 +162,13 @@ bool NumeroDrawbackConfere(const QString& numero) {
   QString d = ExtrairAlgarismos(numero);
   if (d.size() == 11) d = d.mid(2);
   if (d.size() != 9 || !anoNaFaixa(d.left(2), 2)) return false;
-  return digitoModulo11(d.left(8), 2, 9) == d.at(8).digitValue();
+  return CalcularDVModulo11(d.left(8), 2, 9) == d.mid(8, 1);
 }
 
 bool NumeroRECOPIConfere(const QString& numero) {
   const QString d = ExtrairAlgarismos(numero);
   if (d.size() != 20) return false;
-  return digitoModulo11(d.left(18), 1, 18) == d.at(18).digitValue() &&
-         digitoModulo11(d.left(19), 1, 19) == d.at(19).digitValue();
+  return CalcularDVModulo11(d.left(18), 1, 18) == d.mid(18, 1) && CalcularDVModulo11(d.left(19), 1, 19) == d.mid(19, 1);
 }
 
 bool CodigoNVEConfere(const QString& codigo) {

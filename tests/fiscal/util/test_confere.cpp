@@ -137,6 +137,12 @@ TEST(Confere, ValidatorWrappers) {
   EXPECT_TRUE(CPFouCNPJCorreto(QStringLiteral("12345678909")));
   EXPECT_TRUE(CPFouCNPJCorreto(QStringLiteral("11222333000181")));
   EXPECT_FALSE(CPFouCNPJCorreto(QStringLiteral("112223330001")));
+  EXPECT_TRUE(GTINCorreto(QStringLiteral("7891000315507")));
+  EXPECT_FALSE(GTINCorreto(QStringLiteral("7891000315508")));
+  EXPECT_TRUE(PrefixoGTINCorreto(QStringLiteral("7891000315507")));
+  EXPECT_FALSE(PrefixoGTINCorreto(QStringLiteral("0001234567895")));
+  EXPECT_TRUE(IECorreta(QStringLiteral("110.042.490.114"), QStringLiteral("SP")));
+  EXPECT_FALSE(IECorreta(QStringLiteral("110.042.490.115"), QStringLiteral("SP")));
 }
 
 TEST(Confere, TextForXmlFields) {
