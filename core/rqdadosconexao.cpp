@@ -1,0 +1,110 @@
+#include "core/rqdadosconexao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "connector/conexaoini.h"
+#include "connector/configuracaoconexao.h"
+#include "core/bancopadrao.h"
+#include "core/lxquery.h"
+#include "fiscal/util/ansi.h"
+#include "fiscal/util/excecoes.h"
+
+TRQDadosConexao::TRQDadosConexao(QObject* owner, const QString& pastaPrograma)
+    : QObject(owner),
+      pasta_(QDir(pastaPrograma.isEmpty() ? QCoreApplication::applicationDirPath() : pastaPrograma)
+                 .absolutePath()) {
+  ZConnection1 = new zun::data::TDBConnection(this);
+  ZConnection1->BeforeConnect = [this](zun::data::TDBConnection& c) { zconnection1beforeconnect(&c); };
+  ZConnection1->AfterConnect = [this](zun::data::TDBConnection& c) { ZConnection1AfterConnect(&c); };
+  DefineConexaoPadrao(ZConnection1);
+}
+
+TRQDadosConexao::~TRQDadosConexao() {
+  if (ConexaoPadrao() == ZConnection1) DefineConexaoPadrao(nullptr);
+}
+
+QString TRQDadosConexao::arquivoIni(const QString& nome) const { return QDir(pasta_).filePath(nome); }
+
+QString TRQDadosConexao::DriverDoProtocolo(const QString& protocolo, bool& linhaCharset) {
+  struct Linha { const char* protocolo; const char* driver; bool charset; };
+  static const Linha tabela[] = {
+      {"firebird-2.1", "FB", true}, {"mysql-5", "MySQL", false},
+      {"postgresql-8", "PG", true}, {"mssql", "MSSQL", true}};
+  for (const Linha& l : tabela)
+    if (protocolo == QLatin1String(l.protocolo)) {
+      linhaCharset = l.charset;
+      return QString::fromLatin1(l.driver);
+    }
+  linhaCharset = false;
+  return QStringLiteral("FB");
+}
+
+void TRQDadosConexao::zconnection1beforeconnect(QObject*) {
+  const QString arq = QString::fromLatin1(conexao::kArquivoConexao);
+  const QString sec = QString::fromLatin1(conexao::kSecaoConexao);
+  QStringList p;
+  const QString banco = LeIni(arq, sec, conexao::BancoPadrao(pasta_ + QLatin1Char('/')),
+                              QString::fromLatin1(conexao::kChaveBanco), true);
+  p << QStringLiteral("Database=") + banco;
+  p << QStringLiteral("User_Name=") +
+           LeIni(arq, sec, QString::fromLatin1(conexao::kUsuarioPadrao), QString::fromLatin1(conexao::kChaveUsuario), true);
+  p << QStringLiteral("Password=") +
+           LeIni(arq, sec, conexao::SenhaPadraoBanco(), QString::fromLatin1(conexao::kChaveSenha), true);
+  const QString servidor =
+      LeIni(arq, sec, QString::fromLatin1(conexao::kServidorPadrao), QString::fromLatin1(conexao::kChaveServidor), true);
+  p << QStringLiteral("Server=") + servidor;
+  p << QStringLiteral("Protocol=TCPIP");
+  vTipoConecao =
+      LeIni(arq, sec, QString::fromLatin1(conexao::kProtocoloPadrao), QString::fromLatin1(conexao::kChaveProtocolo), true);
+  bool charset = false;
+  QString driver = DriverDoProtocolo(vTipoConecao, charset);
+  if (driver.trimmed().isEmpty()) driver = QStringLiteral("FB");
+  if (charset) p << QStringLiteral("CharacterSet=NONE");
+  p << QStringLiteral("DriverID=") + driver;
+  ZConnection1->Params = p;
+
+  // The default database of this workstation is made from the base schema when missing.
+  if (driver == QLatin1String("FB") && zun::data::TDBConnection::ServidorLocal(servidor))
+    CriaBancoPadraoSeFaltar(banco, pasta_);
+}
+
+void TRQDadosConexao::ZConnection1AfterConnect(QObject*) {}
+
+bool TRQDadosConexao::AbreConfiguracaoConexao() {
+  TfrmOVConecta form(nullptr, pasta_, DialogosConecta);
+  return form.exec() == QDialog::Accepted;
+}
+
+QString TRQDadosConexao::LeIni(const QString& NomedoArquivo, const QString& Secao, const QString& Padrao,
+                               const QString& Campo, bool CripTografa) {
+  return LeIni2(NomedoArquivo, Secao, Padrao, Campo, CripTografa, conexao::FraseCifra());
+}
+
+QString TRQDadosConexao::LeIni2(const QString& NomedoArquivo, const QString& Secao, const QString& Padrao,
+                                const QString& Campo, bool CripTografa, const QString& SenhaCrypTografia) {
+  bool gravou = true;
+  const QString arquivo = arquivoIni(NomedoArquivo);
+  const QString v = LeIniConexao(arquivo, Secao, CripTografa, Campo, Padrao, &gravou, SenhaCrypTografia);
+  if (!gravou) throw EOvException(QStringLiteral("Não foi possível gravar o arquivo %1").arg(arquivo));
+  return v;
+}
+
+QString TRQDadosConexao::GravaIni(const QString& NomedoArquivo, const QString& Secao, const QString& Valor,
+                                  const QString& Campo, bool CripTografa) {
+  GravaIniConexao(arquivoIni(NomedoArquivo), Secao, CripTografa, Campo, Valor);
+  return {};
+}
+
+QByteArray TRQDadosConexao::Cryp(const QString& Senha, const QByteArray& ValorCripToGrafar) {
+  return Cifra(ValorCripToGrafar, Senha).toLatin1();
+}
+
+QByteArray TRQDadosConexao::DeCrypt(const QByteArray& Senha, const QByteArray& ValorCripToGrafado) {
+  return Decifra(QString::fromLatin1(ValorCripToGrafado), AnsiParaTexto(Senha));
+}
+
+void TRQDadosConexao::Salva(TLXQuery* Banco) {
+  if (Banco && Banco->Connection() && Banco->Connection()->InTransaction()) Banco->Connection()->Commit();
+}
