@@ -13,7 +13,17 @@ namespace {
 
 using namespace conexao;
 
-QString Arquivo() { return zuntest::makeTempDir(QStringLiteral("conexaoini")) + QStringLiteral("/CONEXAO.INI"); }
+// A file in a fresh folder, removed when the test program ends.
+QString Arquivo() {
+  static QStringList pastas;
+  static const struct Limpa {
+    ~Limpa() {
+      for (const QString& d : std::as_const(pastas)) QDir(d).removeRecursively();
+    }
+  } limpa;
+  pastas << zuntest::makeTempDir(QStringLiteral("conexaoini"));
+  return pastas.last() + QStringLiteral("/CONEXAO.INI");
+}
 
 QString Guardado(const QString& arquivo, const QString& chave) {
   return TOvIniFile(arquivo).ReadString(QStringLiteral("CONEXAO"), CifraTexto(chave));

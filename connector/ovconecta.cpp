@@ -1,0 +1,70 @@
+#include "connector/ovconecta.h"
+
+#include "connector/conexaoini.h"
+
+namespace {
+
+const QString kSecao = QLatin1String(conexao::kSecaoConexao);
+
+QString Le(const QString& arquivo, const char* chave, const QString& padrao) {
+  return LeIniConexao(arquivo, kSecao, true, QLatin1String(chave), padrao);
+}
+
+int LePorta(const QString& arquivo, const char* chave, int padrao, QStringList* avisos) {
+  const QString texto = Le(arquivo, chave, QString::number(padrao));
+  bool ok = false;
+  const int porta = texto.trimmed().toInt(&ok, 10);
+  if (ok) return porta;
+  if (avisos)
+    avisos->append(QStringLiteral("O valor \"%1\" da chave %2 do arquivo de conexão não é um número inteiro. "
+                                  "Foi carregada a porta padrão %3.")
+                       .arg(texto, QLatin1String(chave))
+                       .arg(padrao));
+  return padrao;
+}
+
+}  // namespace
+
+TOVConecta::TOVConecta(const QString& pastaPrograma)
+    : pasta_(pastaPrograma.endsWith(QLatin1Char('/')) ? pastaPrograma : pastaPrograma + QLatin1Char('/')),
+      arq_(conexao::ArquivoConexao(pastaPrograma)) {}
+
+TDadosConexao TOVConecta::CarregaConexao(const QString& arquivo, QStringList* avisos) const {
+  using namespace conexao;
+  TDadosConexao d;
+  d.Banco = Le(arquivo, kChaveBanco, BancoPadrao(pasta_));
+  d.Servidor = Le(arquivo, kChaveServidor, QLatin1String(kServidorPadrao));
+  d.Senha = Le(arquivo, kChaveSenha, SenhaPadraoBanco());
+  d.Usuario = Le(arquivo, kChaveUsuario, QLatin1String(kUsuarioPadrao));
+  d.Porta = LePorta(arquivo, kChavePorta, kPortaPadrao, avisos);
+  d.Protocolo = Le(arquivo, kChaveProtocolo, QLatin1String(kProtocoloPadrao));
+  d.PortaWeb = LePorta(arq_, kChavePortaWeb, kPortaWebPadrao, avisos);
+  return d;
+}
+
+void TOVConecta::SalvaConexao(const TDadosConexao& d) const {
+  using namespace conexao;
+  auto grava = [this](const char* chave, const QString& valor) {
+    GravaIniConexao(arq_, kSecao, true, QLatin1String(chave), valor);
+  };
+  grava(kChaveBanco, d.Banco);
+  grava(kChaveServidor, d.Servidor);
+  grava(kChaveSenha, d.Senha);
+  grava(kChaveUsuario, d.Usuario);
+  grava(kChavePorta, QString::number(d.Porta));
+  grava(kChaveProtocolo, d.Protocolo);
+  grava(kChavePortaWeb, QString::number(d.PortaWeb));
+}
+
+QStringList TOVConecta::TiposConexao() {
+  return {QStringLiteral("firebird-2.1"), QStringLiteral("postgresql-8"), QStringLiteral("mysql-5"),
+          QStringLiteral("mssql")};
+}
+
+std::optional<int> TOVConecta::PortaDoTipoConexao(const QString& tipo) {
+  static const int portas[] = {3050, 5432, 3306, 1433};
+  const QStringList tipos = TiposConexao();
+  for (int i = 0; i < tipos.size(); ++i)
+    if (tipo == tipos[i]) return portas[i];
+  return std::nullopt;
+}
