@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers of the DF-e engine's security units.
+// Byte-string forms of the shared XML helpers, for the signature units (XML travels as UTF-8 bytes).
 #include <QByteArray>
 #include <QString>
 
@@ -7,12 +7,7 @@
 
 namespace dfeinterno {
 
-QString SoDigitos(const QString& texto);
-bool CNPJValido(const QString& digitos);
-bool CPFValido(const QString& digitos);
-// Key-repeating XOR that leaves a byte equal to its key byte unchanged; applied twice it restores the text.
-QByteArray Embaralhar(const QByteArray& texto, const QByteArray& chave);
-// True when, in the first 50 characters lower-cased, "encoding" occurs with "utf-8" after it.
+// True when the first 50 characters declare UTF-8.
 bool CabecalhoIndicaUTF8(const QByteArray& xml);
 // The XML declaration ("<?" to the next "?>") or empty.
 QByteArray DeclaracaoXML(const QByteArray& xml);

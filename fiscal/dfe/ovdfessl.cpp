@@ -17,6 +17,10 @@
 #include "fiscal/dfe/ovdfexslibxml2.h"
 #include "fiscal/dfe/ovdfexsmsxml.h"
 #include "fiscal/util/formato.h"
+#include "fiscal/util/ovnumeros.h"
+#include "fiscal/util/ovtexto.h"
+#include "fiscal/util/ovvalidador.h"
+#include "fiscal/util/ovxmlutil.h"
 
 namespace {
 
@@ -147,12 +151,12 @@ void TDFeSSL::SetNumeroSerie(const QString& valor) {
   if (CertificadoLido()) DescarregarCertificado();
 }
 
-QByteArray TDFeSSL::Senha() const { return dfeinterno::Embaralhar(FSenha, FK); }
+QByteArray TDFeSSL::Senha() const { return EmbaralharComChave(FSenha, FK); }
 
 void TDFeSSL::SetSenha(const QByteArray& valor) {
-  if (!FK.isEmpty() && dfeinterno::Embaralhar(valor, FK) == FSenha) return;
+  if (!FK.isEmpty() && EmbaralharComChave(valor, FK) == FSenha) return;
   FK = QTime::currentTime().toString(QStringLiteral("hhmmsszzz")).toLatin1();
-  FSenha = dfeinterno::Embaralhar(valor, FK);
+  FSenha = EmbaralharComChave(valor, FK);
   if (CertificadoLido()) DescarregarCertificado();
 }
 
@@ -317,12 +321,12 @@ bool TDFeSSL::CarregarCertificadoPublico(const QByteArray& dadosX509Base64) {
 }
 
 void TDFeSSL::ValidarCNPJCertificado(const QString& cnpjDocumento) {
-  const QString doc = dfeinterno::SoDigitos(cnpjDocumento);
+  const QString doc = ExtrairAlgarismos(cnpjDocumento);
   if (doc.size() != 14) return;
-  const QString cert = dfeinterno::SoDigitos(CertCNPJ());
+  const QString cert = ExtrairAlgarismos(CertCNPJ());
   if (cert.size() != 14) return;
-  if (!dfeinterno::CNPJValido(doc))
-    throw EOvDFeException(QStringLiteral("Erro CNPJ Documento: ") + QStringLiteral("CNPJ inválido"));
+  const QString erro = ErroCNPJ(doc);
+  if (!erro.isEmpty()) throw EOvDFeException(QStringLiteral("Erro CNPJ Documento: ") + erro);
   if (doc.left(8) != cert.left(8))
     throw EOvDFeException(QStringLiteral("O CNPJ do Documento é diferente do CNPJ do Certificado Digital"));
 }
@@ -353,8 +357,8 @@ QString TDFeSSL::Enviar(const QString& conteudoXML, const QString& aURL, const Q
 
 QString TDFeSSL::EnviarPorThread(const QString& conteudoXML, const QString& aURL, const QString& aSoapAction,
                                  const QString& aMimeType) {
-  // Whole seconds, with the value rounded at the 9th decimal before truncation.
-  const qint64 segundos = static_cast<qint64>(std::trunc(std::round(TimeOut / 1000.0 * 1e9) / 1e9));
+  // Whole seconds: 7500 ms wait 7 s, anything below 1000 ms does not wait past one poll.
+  const qint64 segundos = TruncarSeguro(TimeOut / 1000.0);
   const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
   TDFeSendThread envio(this, FabricaHttp(), FHttpSendCriticalSection, conteudoXML, aURL, aSoapAction, aMimeType);
   while (!envio.Done() && std::chrono::steady_clock::now() <= prazo)

@@ -1,6 +1,7 @@
 // Certificate descriptions and the base back ends of the security facade.
 #include "fiscal/dfe/ovdfessl.h"
-#include "fiscal/dfe/ovdfeinterno.h"
+#include "fiscal/util/ovconfere.h"
+#include "fiscal/util/ovtexto.h"
 
 QString SSLDgstParaNome(TSSLDgst d) {
   static const char* const nomes[] = {"dgstMD2", "dgstMD4", "dgstMD5", "dgstRMD160",
@@ -52,8 +53,8 @@ QString GetCNPJFromSubjectName(const QString& subject) {
   if (p < 0) return {};
   const int dp = subject.indexOf(QLatin1Char(':'), p + 3);
   if (dp < 0) return {};
-  const QString numero = dfeinterno::SoDigitos(subject.mid(dp + 1, 14));
-  if (dfeinterno::CNPJValido(numero) || dfeinterno::CPFValido(numero)) return numero;
+  const QString numero = ExtrairAlgarismos(subject.mid(dp + 1, 14));
+  if (CNPJCorreto(numero) || CPFCorreto(numero)) return numero;
   return {};
 }
 
