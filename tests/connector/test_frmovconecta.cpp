@@ -356,3 +356,39 @@ TEST_F(ConectorFormulario, BotaoDaSenhaMostraEOcultaAlternando) {
 }
 
 }  // namespace
+
+namespace {
+
+// As the main window of Pontex: Save writes the file and ends the message loop, Cancel ends
+// it without writing.
+TEST_F(ConectorFormulario, ComoJanelaPrincipalFecharEncerraOPrograma) {
+  for (const char* botao : {"bsSkinButton2", "bsSkinButton1"}) {
+    SCOPED_TRACE(botao);
+    auto f = Abre();
+    const QByteArray antes = zuntest::readFile(arq);
+    const bool salvar = QString::fromLatin1(botao) == QLatin1String("bsSkinButton1");
+    Controle<QLineEdit>(*f, "edServidor")->setText(salvar ? QStringLiteral("principal") : QStringLiteral("cancelado"));
+    QApplication::setQuitOnLastWindowClosed(true);
+    f->show();
+    bool encerrouSozinho = true;
+    QTimer::singleShot(0, f.get(), [&] { Controle<QPushButton>(*f, botao)->click(); });
+    // Only a guard against a hang: the loop is expected to end at once.
+    QTimer guarda;
+    guarda.setSingleShot(true);
+    QObject::connect(&guarda, &QTimer::timeout, [&] {
+      encerrouSozinho = false;
+      QApplication::quit();
+    });
+    guarda.start(120000);
+    QApplication::exec();
+    EXPECT_TRUE(encerrouSozinho);
+    EXPECT_FALSE(f->isVisible());
+    if (salvar) {
+      EXPECT_EQ(Chaves(arq)[QStringLiteral("SERVIDOR")], QStringLiteral("principal"));
+    } else {
+      EXPECT_EQ(zuntest::readFile(arq), antes);
+    }
+  }
+}
+
+}  // namespace
