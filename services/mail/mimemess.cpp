@@ -9,6 +9,8 @@
 
 #include "fiscal/util/ovtexto.h"
 
+#include <openssl/evp.h>
+
 namespace {
 
 constexpr int kLinhaMax = 76;
@@ -119,46 +121,69 @@ QByteArray TextoNoCharset(const QString& texto, TMimeChar cs) {
   return TextoParaPagina(texto, paginaDoCharset(cs));
 }
 
-QByteArray CodificarQuotedPrintable(const QByteArray& dados) {
+void AcrescentarQuotedPrintable(QByteArray& out, const QByteArray& dados) {
   const QByteArray texto = normalizarQuebras(dados);
-  QByteArray out;
-  out.reserve(texto.size() * 11 / 10 + 8);
+  out.reserve(out.size() + texto.size() * 11 / 10 + 8);
   qsizetype inicio = 0;
-  while (inicio <= texto.size()) {
+  while (inicio < texto.size()) {
     qsizetype fim = texto.indexOf("\r\n", inicio);
     const bool ultima = fim < 0;
     if (ultima) fim = texto.size();
-    if (ultima && inicio == fim) break;
     int coluna = 0;
     for (qsizetype i = inicio; i < fim; ++i) {
       const auto b = static_cast<unsigned char>(texto[i]);
       const bool fimDaLinha = i + 1 == fim;
-      QByteArray pedaco;
-      if ((b >= 33 && b <= 126 && b != '=') || ((b == ' ' || b == '\t') && !fimDaLinha))
-        pedaco.append(static_cast<char>(b));
-      else
-        hexByte(pedaco, b);
+      char pedaco[3];
+      int n = 0;
+      if ((b >= 33 && b <= 126 && b != '=') || ((b == ' ' || b == '\t') && !fimDaLinha)) {
+        pedaco[n++] = static_cast<char>(b);
+      } else {
+        pedaco[n++] = '=';
+        pedaco[n++] = kHex[b >> 4];
+        pedaco[n++] = kHex[b & 0x0F];
+      }
       // Room for a soft break "=" at the end of a line of at most 76 characters.
       const int limite = fimDaLinha ? kLinhaMax : kLinhaMax - 1;
-      if (coluna + pedaco.size() > limite) {
+      if (coluna + n > limite) {
         out += "=\r\n";
         coluna = 0;
       }
-      out += pedaco;
-      coluna += static_cast<int>(pedaco.size());
+      out.append(pedaco, n);
+      coluna += n;
     }
     out += "\r\n";
     if (ultima) break;
     inicio = fim + 2;
   }
+}
+
+QByteArray CodificarQuotedPrintable(const QByteArray& dados) {
+  QByteArray out;
+  AcrescentarQuotedPrintable(out, dados);
   return out;
 }
 
+void AcrescentarBase64Linhas(QByteArray& out, const QByteArray& dados) {
+  // 57 bytes make one line of 76 base64 characters.
+  constexpr qsizetype kBytesPorLinha = kLinhaMax / 4 * 3;
+  const qsizetype linhas = (dados.size() + kBytesPorLinha - 1) / kBytesPorLinha;
+  const qsizetype inicio = out.size();
+  out.resize(inicio + linhas * (kLinhaMax + 2));
+  auto* destino = reinterpret_cast<unsigned char*>(out.data()) + inicio;
+  const auto* origem = reinterpret_cast<const unsigned char*>(dados.constData());
+  qsizetype escrito = 0;
+  for (qsizetype i = 0; i < dados.size(); i += kBytesPorLinha) {
+    const int n = static_cast<int>(qMin(kBytesPorLinha, dados.size() - i));
+    escrito += EVP_EncodeBlock(destino + escrito, origem + i, n);
+    destino[escrito++] = '\r';
+    destino[escrito++] = '\n';
+  }
+  out.truncate(inicio + escrito);
+}
+
 QByteArray CodificarBase64Linhas(const QByteArray& dados) {
-  const QByteArray b64 = dados.toBase64();
   QByteArray out;
-  out.reserve(b64.size() + b64.size() / kLinhaMax * 2 + 2);
-  for (qsizetype i = 0; i < b64.size(); i += kLinhaMax) out += b64.mid(i, kLinhaMax) + "\r\n";
+  AcrescentarBase64Linhas(out, dados);
   return out;
 }
 
@@ -210,7 +235,9 @@ QByteArray CodificarEndereco(const QString& entrada, TMimeChar cs) {
   QString nome = texto.left(a).trimmed();
   if (nome.size() >= 2 && nome.startsWith(u'"') && nome.endsWith(u'"'))
     nome = nome.mid(1, nome.size() - 2).replace(QStringLiteral("\\\""), QStringLiteral("\""));
-  const QByteArray endereco = "<" + EnderecoDaEntrada(texto).toLatin1() + ">";
+  QString nu = EnderecoDaEntrada(texto);
+  nu.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+  const QByteArray endereco = "<" + nu.toUtf8() + ">";
   if (nome.isEmpty()) return endereco;
   if (asciiImprimivel(nome)) return aspas(nome) + " " + endereco;
   return CodificarCabecalho(nome, cs) + " " + endereco;
@@ -293,7 +320,6 @@ TMimePart* TMimePart::AddSubPart() {
   return p;
 }
 
-QByteArray TMimePart::boundary() const { return boundary_; }
 
 QByteArray TMimePart::EncodePartHeader() const {
   QByteArray tipo = "Content-Type: " + Primary + "/" + Secondary;
@@ -321,24 +347,43 @@ QByteArray TMimePart::EncodePartHeader() const {
   return out;
 }
 
-QByteArray TMimePart::Encode() const {
-  QByteArray out = EncodePartHeader() + "\r\n";
+qsizetype TMimePart::tamanhoEstimado() const {
+  qsizetype n = 512 + DecodedLines.size() * 4 / 3 + DecodedLines.size() / 20;
+  for (const auto& sub : subParts_) n += sub->tamanhoEstimado();
+  return n;
+}
+
+void TMimePart::EncodeInto(QByteArray& out) const {
+  out += EncodePartHeader();
+  out += "\r\n";
   if (!IsMultipart()) {
     switch (EncodingCode) {
-      case Encoding::QuotedPrintable: out += CodificarQuotedPrintable(DecodedLines); break;
-      case Encoding::Base64: out += CodificarBase64Linhas(DecodedLines); break;
+      case Encoding::QuotedPrintable: AcrescentarQuotedPrintable(out, DecodedLines); break;
+      case Encoding::Base64: AcrescentarBase64Linhas(out, DecodedLines); break;
       case Encoding::SevenBit: {
-        QByteArray t = normalizarQuebras(DecodedLines);
-        if (!t.endsWith("\r\n")) t += "\r\n";
-        out += t;
+        out += normalizarQuebras(DecodedLines);
+        if (!out.endsWith("\r\n")) out += "\r\n";
         break;
       }
     }
-    return out;
+    return;
   }
   out += "This is a multi-part message in MIME format.\r\n";
-  for (const auto& sub : subParts_) out += "\r\n--" + boundary_ + "\r\n" + sub->Encode();
-  out += "\r\n--" + boundary_ + "--\r\n";
+  for (const auto& sub : subParts_) {
+    out += "\r\n--";
+    out += boundary_;
+    out += "\r\n";
+    sub->EncodeInto(out);
+  }
+  out += "\r\n--";
+  out += boundary_;
+  out += "--\r\n";
+}
+
+QByteArray TMimePart::Encode() const {
+  QByteArray out;
+  out.reserve(tamanhoEstimado());
+  EncodeInto(out);
   return out;
 }
 
@@ -363,5 +408,9 @@ void TMimeMess::EncodeMessage() {
     if (p->IsMultipart()) p->boundary_ = novoLimite();
     for (const auto& s : p->subParts_) pendentes.push_back(s.get());
   }
-  Lines = Header.EncodeHeaders() + "MIME-Version: 1.0\r\n" + root_->Encode();
+  Lines.clear();
+  Lines.reserve(root_->tamanhoEstimado() + 4096);
+  Lines += Header.EncodeHeaders();
+  Lines += "MIME-Version: 1.0\r\n";
+  root_->EncodeInto(Lines);
 }

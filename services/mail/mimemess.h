@@ -61,13 +61,14 @@ class TMimePart {
 
   // The part's header and body as CR LF lines (multiparts with their boundaries).
   QByteArray Encode() const;
+  void EncodeInto(QByteArray& out) const;
   // Only the part's own header lines (Content-Type, encoding, disposition...).
   QByteArray EncodePartHeader() const;
 
  private:
   QByteArray boundary_;
   std::vector<std::unique_ptr<TMimePart>> subParts_;
-  QByteArray boundary() const;
+  qsizetype tamanhoEstimado() const;
   friend class TMimeMess;
 };
 
@@ -91,6 +92,8 @@ class TMimeMess {
 // Transfer encodings, CR LF lines of at most 76 characters.
 QByteArray CodificarQuotedPrintable(const QByteArray& dados);
 QByteArray CodificarBase64Linhas(const QByteArray& dados);
+void AcrescentarQuotedPrintable(QByteArray& out, const QByteArray& dados);
+void AcrescentarBase64Linhas(QByteArray& out, const QByteArray& dados);
 // A header text as RFC 2047 encoded words when it holds more than printable ASCII.
 QByteArray CodificarCabecalho(const QString& texto, TMimeChar cs);
 // One address entry ("Nome" <a@b>, Nome <a@b> or a@b) ready for an address header.

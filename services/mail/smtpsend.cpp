@@ -211,6 +211,13 @@ bool TSMTPSend::comando(const QByteArray& linha, int esperado) {
     erro_ = QStringLiteral("Sem conexão com o servidor SMTP");
     return false;
   }
+  // An address holding a line break would smuggle in commands of its own.
+  if (linha.contains('\r') || linha.contains('\n')) {
+    resposta_.clear();
+    erro_ = QStringLiteral("Comando SMTP com quebra de linha recusado: ") +
+            QString::fromUtf8(linha.left(linha.indexOf(':') + 1));
+    return false;
+  }
   erro_.clear();
   if (!enviar(linha + "\r\n")) {
     resposta_.clear();

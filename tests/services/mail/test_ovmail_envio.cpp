@@ -458,3 +458,24 @@ TEST(OvMailEnvio, WorkerThreadSendsACopyAndRunsEventsOnTheCallersThread) {
   // Let the finished threads delete themselves.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST(OvMailEnvio, LineBreaksInAddressesOrSubjectAddNoCommandsOrHeaders) {
+  zuntest::SmtpSink sink;
+  QString erro;
+  ASSERT_TRUE(sink.start(&erro)) << erro.toStdString();
+  TOvMail mail;
+  configurar(mail, sink);
+  mail.AddAddress("a@destino.test>\r\nRCPT TO:<intruso@fora.test");
+  EXPECT_EQ(falhaDe(mail),
+            "SMTP Error: Unable to send MailTo.\nComando SMTP com quebra de linha recusado: RCPT TO:");
+  EXPECT_EQ(sink.messageCount(), 0);
+
+  mail.AddAddress("a@destino.test");
+  mail.setSubject("Assunto\r\nBcc: intruso@fora.test");
+  mail.Send();
+  ASSERT_EQ(sink.messageCount(), 1);
+  const QJsonObject p = sink.parsed(1);
+  EXPECT_FALSE(p.value("headers").toObject().contains("Bcc"));
+  EXPECT_TRUE(p.value("subject").toString().contains("intruso@fora.test"));
+  EXPECT_EQ(sink.envelope(1).value("rcpt_tos").toArray(), QJsonArray({"a@destino.test"}));
+}
