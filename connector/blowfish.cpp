@@ -64,12 +64,6 @@ EVP_CIPHER_CTX* NovoContexto(const EVP_CIPHER* cifra, const unsigned char* chave
   return ctx;
 }
 
-void BlocoOpenSSL(EVP_CIPHER_CTX* ctx, const unsigned char* entrada, unsigned char* saida) {
-  int n = 0;
-  if (ctx == nullptr || EVP_CipherUpdate(ctx, saida, &n, entrada, 8) != 1 || n != 8)
-    throw EOvException(QStringLiteral("Falha na cifra Blowfish do OpenSSL."));
-}
-
 }  // namespace
 
 bool TCipher_Blowfish::OpenSSLDisponivel() { return CifraOpenSSL() != nullptr; }
@@ -87,20 +81,29 @@ TCipher_Blowfish::~TCipher_Blowfish() {
 }
 
 void TCipher_Blowfish::LiberaOpenSSL() {
-  EVP_CIPHER_CTX_free(cifrador_);  // cleanses the key schedule
-  EVP_CIPHER_CTX_free(decifrador_);
-  cifrador_ = decifrador_ = nullptr;
+  EVP_CIPHER_CTX_free(contexto_);  // cleanses the key schedule
+  contexto_ = nullptr;
+}
+
+void TCipher_Blowfish::BlocoOpenSSL(int cifrar, const unsigned char* entrada, unsigned char* saida) {
+  if (contexto_ == nullptr) throw EOvException(QStringLiteral("Cifra Blowfish usada sem chave."));
+  // Changing the direction keeps the key schedule (no key is given).
+  if (cifrar != direcao_) {
+    if (EVP_CipherInit_ex2(contexto_, nullptr, nullptr, nullptr, cifrar, nullptr) != 1)
+      throw EOvException(QStringLiteral("Falha na cifra Blowfish do OpenSSL."));
+    direcao_ = cifrar;
+  }
+  int n = 0;
+  if (EVP_CipherUpdate(contexto_, saida, &n, entrada, 8) != 1 || n != 8)
+    throw EOvException(QStringLiteral("Falha na cifra Blowfish do OpenSSL."));
 }
 
 void TCipher_Blowfish::DoInit(const unsigned char* chave, int tamanho) {
   if (motor_ == Motor::OpenSSL) {
     LiberaOpenSSL();
-    cifrador_ = NovoContexto(CifraOpenSSL(), chave, tamanho, 1);
-    decifrador_ = NovoContexto(CifraOpenSSL(), chave, tamanho, 0);
-    if (cifrador_ == nullptr || decifrador_ == nullptr) {
-      LiberaOpenSSL();
-      throw EOvException(QStringLiteral("Falha ao preparar a chave Blowfish do OpenSSL."));
-    }
+    contexto_ = NovoContexto(CifraOpenSSL(), chave, tamanho, 1);
+    direcao_ = 1;
+    if (contexto_ == nullptr) throw EOvException(QStringLiteral("Falha ao preparar a chave Blowfish do OpenSSL."));
     return;
   }
   // Key schedule: P xor the key cycled as big-endian words, then P and S replaced by the
@@ -160,7 +163,7 @@ void TCipher_Blowfish::DecifraPalavras(std::uint32_t& esquerda, std::uint32_t& d
 }
 
 void TCipher_Blowfish::DoEncode(const unsigned char* entrada, unsigned char* saida) {
-  if (motor_ == Motor::OpenSSL) return BlocoOpenSSL(cifrador_, entrada, saida);
+  if (motor_ == Motor::OpenSSL) return BlocoOpenSSL(1, entrada, saida);
   std::uint32_t l = LeBigEndian(entrada), r = LeBigEndian(entrada + 4);
   CifraPalavras(l, r);
   GravaBigEndian(l, saida);
@@ -168,7 +171,7 @@ void TCipher_Blowfish::DoEncode(const unsigned char* entrada, unsigned char* sai
 }
 
 void TCipher_Blowfish::DoDecode(const unsigned char* entrada, unsigned char* saida) {
-  if (motor_ == Motor::OpenSSL) return BlocoOpenSSL(decifrador_, entrada, saida);
+  if (motor_ == Motor::OpenSSL) return BlocoOpenSSL(0, entrada, saida);
   std::uint32_t l = LeBigEndian(entrada), r = LeBigEndian(entrada + 4);
   DecifraPalavras(l, r);
   GravaBigEndian(l, saida);

@@ -108,11 +108,12 @@ class TCipher_Blowfish : public TDECCipher {
   void CifraPalavras(std::uint32_t& esquerda, std::uint32_t& direita) const;
   void DecifraPalavras(std::uint32_t& esquerda, std::uint32_t& direita) const;
   void LiberaOpenSSL();
+  void BlocoOpenSSL(int cifrar, const unsigned char* entrada, unsigned char* saida);
 
   Motor motor_;
-  // OpenSSL engine.
-  evp_cipher_ctx_st* cifrador_ = nullptr;
-  evp_cipher_ctx_st* decifrador_ = nullptr;
+  // OpenSSL engine: one key schedule serves both directions.
+  evp_cipher_ctx_st* contexto_ = nullptr;
+  int direcao_ = 1;
   // Own engine: the key schedule.
   std::uint32_t P_[18] = {};
   std::uint32_t S_[4][256] = {};
