@@ -240,10 +240,14 @@ void TOvValidador::validarCartao() {
     msgErro_ = QStringLiteral("Cartão deve ter apenas Números");
     return;
   }
+  // Luhn: from the digit left of the check digit leftwards, weights 2, 1, 2, ... (so a card
+  // of odd length, as the 15-digit ones, is weighed as its issuer does).
   int soma = 0;
-  for (qsizetype i = 0; i + 1 < d.size(); ++i) {
-    const int produto = algarismo(d.at(i)) * (i % 2 == 0 ? 2 : 1);
+  int peso = 2;
+  for (qsizetype i = d.size() - 2; i >= 0; --i) {
+    const int produto = algarismo(d.at(i)) * peso;
     soma += produto / 10 + produto % 10;
+    peso = 3 - peso;
   }
   digitoCalculado_ = QString::number((10 - soma % 10) % 10);
   if (digitoCalculado_ != d.right(1))

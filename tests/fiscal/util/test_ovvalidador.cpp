@@ -87,6 +87,9 @@ TEST(Validador, UfCepAndCodes) {
       {docNumCheque, "12A", "", "Digite apenas os números do Cheque"},
       {docCartaoCredito, "4111111111111111", "", ""},
       {docCartaoCredito, "4111111111111112", "", "Numero do Cartão Inválido."},
+      {docCartaoCredito, "378282246310005", "", ""},  // 15 digits: weighed from the right
+      {docCartaoCredito, "378282246310006", "", "Numero do Cartão Inválido."},
+      {docCartaoCredito, "30569309025904", "", ""},
       {docCartaoCredito, "4111 1111", "", "Cartão deve ter apenas Números"},
       {docSuframa, "100000012", "", "Número SUFRAMA inválido."},
       {docSuframa, "100000010", "", ""},
