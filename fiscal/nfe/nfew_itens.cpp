@@ -5,10 +5,7 @@
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovtexto.h"
-#if __has_include("fiscal/util/ovvalidador.h")
 #include "fiscal/util/ovvalidador.h"
-#define ZUN_TEM_VALIDADOR 1
-#endif
 
 namespace {
 const QString kHomologacaoProd = QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
@@ -39,11 +36,7 @@ void TNFeW::GerarProd(int nItem) {
   auto gtin = [&](const QString& id, const QString& tag, const QString& valor, const QString& desc) {
     Gerador.wCampo(tcStr, id, tag, 0, 14, 1, valor, desc);
     if (!valor.isEmpty() && valor != QLatin1String("SEM GTIN")) {
-#ifdef ZUN_TEM_VALIDADOR
       const QString erro = ErroGTIN(valor);
-#else
-      const QString erro;
-#endif
       if (!erro.isEmpty()) Gerador.wAlerta(id, tag, desc, erro);
     }
   };

@@ -57,6 +57,15 @@ TEST_F(ItensTest, GTINVazioEscritoSemAlerta) {
   EXPECT_TRUE(w.Gerador.ListaDeAlertas.isEmpty()) << alertas().toStdString();
 }
 
+TEST_F(ItensTest, GTINComDigitoErradoAlertaPeloValidador) {
+  prod().cEAN = QStringLiteral("7891000100104");  // check digit 3
+  prod().cEANTrib = QStringLiteral("7891000100103");
+  const QString xml = gerar();
+  EXPECT_TRUE(xml.contains(QStringLiteral("<cEAN>7891000100104</cEAN>")));
+  ASSERT_EQ(w.Gerador.ListaDeAlertas.size(), 1) << alertas().toStdString();
+  EXPECT_TRUE(alertas().contains(QStringLiteral("ID:I03/cEAN(Código de Barra do Item) - "))) << alertas().toStdString();
+}
+
 TEST_F(ItensTest, AFRMMObrigatorioSoNaViaMaritima) {
   TDICollectionItem* di = prod().DI.New();
   di->nDi = QStringLiteral("2400000001");
