@@ -14,6 +14,8 @@ std::mutex& travaDeEnvio() {
 }  // namespace
 
 TOvMailThread::TOvMailThread(TOvMail* copia) : mail_(copia) {
+  // The copy belongs to the worker, which also frees it.
+  mail_->moveToThread(this);
   connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 

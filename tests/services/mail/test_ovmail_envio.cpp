@@ -289,6 +289,8 @@ TEST(OvMailEnvio, RecipientsGoInOrderWithBareAddressesAndBccStaysOutOfTheMessage
             QJsonArray({"a@destino.test", "b@destino.test", "c@destino.test", "cc@destino.test",
                         "oculto1@destino.test", "oculto2@destino.test"}));
   EXPECT_FALSE(sink.rawMessage(1).contains("oculto"));
+  // What arrived is, byte for byte, the encoded message the component kept after the send.
+  EXPECT_EQ(sink.rawMessage(1), mail.EncodedMessage());
   const QJsonObject p = sink.parsed(1);
   EXPECT_EQ(p.value("to").toArray().at(2).toString(), QString::fromUtf8("Conceição <c@destino.test>"));
   // Lines that begin with "." arrive as they were written.
