@@ -59,6 +59,11 @@ std::optional<QByteArray> TFormat_HEX::Decode(const QString& texto) {
 
 // ---- TDECCipher ----
 
+void TDECCipher::operator delete(void* p, std::size_t tamanho) {
+  conexao::ProtegeMemoria(p, tamanho);
+  ::operator delete(p);
+}
+
 TDECCipher::~TDECCipher() {
   conexao::ProtegeMemoria(vetor_, sizeof vetor_);
   conexao::ProtegeMemoria(retorno_, sizeof retorno_);

@@ -3,6 +3,7 @@
 // chaining and the text formats of its output.
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -40,6 +41,9 @@ class TDECCipher {
   virtual ~TDECCipher();
   TDECCipher(const TDECCipher&) = delete;
   TDECCipher& operator=(const TDECCipher&) = delete;
+
+  // The object's memory is wiped before it is given back.
+  static void operator delete(void* p, std::size_t tamanho);
 
   virtual TContext Context() const = 0;
 

@@ -15,6 +15,11 @@ void AnexaBigEndian32(QByteArray& destino, std::uint32_t valor) {
 
 }  // namespace
 
+void TDECHash::operator delete(void* p, std::size_t tamanho) {
+  conexao::ProtegeMemoria(p, tamanho);
+  ::operator delete(p);
+}
+
 TDECHash::TDECHash(const evp_md_st* algoritmo) : algoritmo_(algoritmo) {
   contexto_ = EVP_MD_CTX_new();
   if (contexto_ == nullptr) throw EOvException(QStringLiteral("Memória insuficiente para o resumo criptográfico."));

@@ -14,6 +14,9 @@ class TDECHash {
   TDECHash(const TDECHash&) = delete;
   TDECHash& operator=(const TDECHash&) = delete;
 
+  // The object's memory is wiped before it is given back.
+  static void operator delete(void* p, std::size_t tamanho);
+
   void Init();
   void Calc(const void* dados, std::size_t tamanho);
   void Calc(const QByteArray& dados) { Calc(dados.constData(), static_cast<std::size_t>(dados.size())); }

@@ -227,6 +227,35 @@ TEST(ConectorCifraConexao, LeituraDoTextoGuardado) {
   EXPECT_TRUE(Decifra(QString()).isEmpty());
 }
 
+// Freeing a cipher or a hash leaves no key schedule, start vector, feedback or digest in
+// its memory: only the bookkeeping words (table pointer, engine, flags) stay non-zero.
+template <size_t N>
+int NaoNulos(const unsigned char (&memoria)[N]) {
+  int n = 0;
+  for (const unsigned char b : memoria) n += b != 0;
+  return n;
+}
+
+TEST(ConectorProtegeMemoria, CifraEResumoLiberadosNaoGuardamSegredos) {
+  for (const auto motor : {Motor::OpenSSL, Motor::Proprio}) {
+    SCOPED_TRACE(motor == Motor::OpenSSL ? "OpenSSL" : "Proprio");
+    alignas(TCipher_Blowfish) unsigned char memoria[sizeof(TCipher_Blowfish)];
+    auto* bf = new (memoria) TCipher_Blowfish(motor);
+    bf->Init(QByteArray(56, '\x3C'));
+    bf->Encode(QByteArrayLiteral("quillfern"));
+    EXPECT_GT(NaoNulos(memoria), motor == Motor::Proprio ? 4000 : 32);
+    bf->~TCipher_Blowfish();
+    EXPECT_LE(NaoNulos(memoria), 24);
+  }
+  alignas(THash_SHA1) unsigned char memoria[sizeof(THash_SHA1)];
+  auto* h = new (memoria) THash_SHA1();
+  h->Calc(QByteArrayLiteral("abc"));
+  h->Done();
+  EXPECT_GE(NaoNulos(memoria), 20 + 8);
+  h->~THash_SHA1();
+  EXPECT_LE(NaoNulos(memoria), 24);
+}
+
 TEST(ConectorProtegeMemoria, TerminaEmZerosSemMudarOTamanho) {
   QByteArray segredo = QByteArrayLiteral("quillfern");
   conexao::ProtegeBytes(segredo);
