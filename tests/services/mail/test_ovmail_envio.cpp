@@ -9,6 +9,11 @@
 #include <QJsonArray>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "qt_gtest_print.h"
 #include "services/mail/ovmail.h"
 #include "smtp_sink.h"
@@ -216,7 +221,8 @@ TEST(OvMailEnvio, ConnectionFailuresAndSecurity) {
     std::function<void(TOvMail&)> ajuste;
     const char* inicio;   // expected start of the message
     const char* contem;   // and a part of the server's (or connection's) answer
-  } casos[] = {
+  };
+  std::vector<Caso> casos = {
       {"empty host", [](TOvMail& m) { m.setHost("  "); }, "SMTP Error: Server not informed", ""},
       // The server's certificate is checked: without the test CA it is refused.
       {"untrusted certificate",
@@ -240,6 +246,24 @@ TEST(OvMailEnvio, ConnectionFailuresAndSecurity) {
        },
        "SMTP Error: Unable to Login.\n", "onnect"},
   };
+  // A server that takes the connection and never greets: only the time-out ends the wait.
+  const int mudo = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in end{};
+  end.sin_family = AF_INET;
+  end.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t tam = sizeof end;
+  ASSERT_EQ(::bind(mudo, reinterpret_cast<sockaddr*>(&end), tam), 0);
+  ASSERT_EQ(::listen(mudo, 4), 0);
+  ASSERT_EQ(::getsockname(mudo, reinterpret_cast<sockaddr*>(&end), &tam), 0);
+  const QString portaMuda = QString::number(ntohs(end.sin_port));
+  casos.push_back({"silent server",
+                   [&](TOvMail& m) {
+                     configurar(m, plano);
+                     m.setPort(portaMuda);
+                     m.setTimeOut(500);
+                   },
+                   "SMTP Error: Unable to Login.\n", "imed out"});
+
   for (const Caso& c : casos) {
     TOvMail mail;
     c.ajuste(mail);
@@ -256,6 +280,7 @@ TEST(OvMailEnvio, ConnectionFailuresAndSecurity) {
     EXPECT_EQ(reg.status.mid(reg.status.size() - 2), QList<TMailStatus>({pmsLoginSMTP, pmsError})) << c.nome;
     EXPECT_TRUE(mail.Subject().isEmpty()) << c.nome;
   }
+  ::close(mudo);
   EXPECT_EQ(tls.messageCount() + plano.messageCount(), 0);
 
   // Without a login, STARTTLS stays optional and a plain server still gets the message.
