@@ -1,6 +1,6 @@
 // NF-e writer: the groups that follow the product group in the layout (item taxes, totals,
 // transport, billing, payment, additional information, export, purchase, sugar cane,
-// technical responsible) and the address normaliser. Each group that is written in a file
+// technical responsible) and the TXT layout of the twin. Each group that is written in a file
 // of its own leaves this file; those still here write nothing.
 #include "fiscal/nfe/nfew.h"
 
@@ -25,8 +25,3 @@ void TNFeW::GerarCana() {}
 void TNFeW::GerarInfRespTec() {}
 
 QStringList TNFeW::LayoutTXT(const QString&) const { return {}; }
-
-TMunicipioNormalizado TNFeW::NormatizarMunicipio(int cPais, const QString& UF, const QString& xMun, int cMun) const {
-  if (cPais != 1058) return {QStringLiteral("EX"), QStringLiteral("EXTERIOR"), 9999999};
-  return {UF, xMun, cMun};
-}

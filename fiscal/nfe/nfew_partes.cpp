@@ -3,10 +3,22 @@
 #include "fiscal/nfe/nfew.h"
 
 #include "fiscal/util/ovconfere.h"
+#include "fiscal/util/ovdfeutil.h"
 #include "fiscal/util/ovtexto.h"
 
 namespace {
 const QString kHomologacaoDest = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+}
+
+TMunicipioNormalizado TNFeW::NormatizarMunicipio(int cPais, const QString& UF, const QString& xMun, int cMun) const {
+  TMunicipioNormalizado m{UF, xMun, cMun};
+  if (cPais != 1058) m = {QStringLiteral("EX"), QStringLiteral("EXTERIOR"), 9999999};
+  if (!Opcoes.NormatizarMunicipios) return m;
+  if (m.cMun == 0 && m.xMun != QLatin1String("EXTERIOR"))
+    m.cMun = CodigoPeloMunicipio(m.xMun, m.UF, Opcoes.PathArquivoMunicipios);
+  else if (m.xMun.isEmpty() && m.cMun != 9999999)
+    m.xMun = MunicipioPeloCodigo(m.UF, m.cMun, Opcoes.PathArquivoMunicipios);
+  return m;
 }
 
 void TNFeW::GerarEmit() {

@@ -49,6 +49,18 @@ TEST(Leitor, AtributosDaTagDeAbertura) {
   EXPECT_EQ(l.rAtributo(QStringLiteral("nada="), QStringLiteral("obsCont")).toString(), QString());
 }
 
+TEST(Leitor, ItemPeloAtributoDaTagDeAbertura) {
+  TLeitor l;
+  // The search never passes the first closing tag: the element is found by its attributes
+  // when it is the first of its name, which is how the note reader hands each item over.
+  l.Arquivo = QStringLiteral("<det nItem=\"2\"><cProd>B</cProd></det>");
+  EXPECT_EQ(l.rExtrai(1, QStringLiteral("det nItem=\"2\""), QStringLiteral("det")), l.Arquivo);
+  EXPECT_EQ(l.rCampo(tcStr, QStringLiteral("cProd")).toString(), QStringLiteral("B"));
+  EXPECT_EQ(l.rExtrai(1, QStringLiteral("det nItem=\"3\""), QStringLiteral("det")), QString());
+  l.Arquivo = QStringLiteral("<infNFe><det nItem=\"1\"><cProd>A</cProd></det><det nItem=\"2\"><cProd>B</cProd></det></infNFe>");
+  EXPECT_EQ(l.rExtrai(1, QStringLiteral("det"), QString(), 2), QStringLiteral("<det nItem=\"2\"><cProd>B</cProd></det>"));
+}
+
 TEST(Leitor, CNPJouCPFeMaiusculas) {
   TLeitor l;
   l.Arquivo = kNota;

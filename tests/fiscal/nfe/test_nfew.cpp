@@ -171,6 +171,24 @@ TEST_F(NFeWTest, DestinatarioEstrangeiro) {
   EXPECT_TRUE(xml.contains(QStringLiteral("<cPais>1600</cPais><xPais>CHINA</xPais>")));
 }
 
+TEST_F(NFeWTest, MunicipiosCompletadosPelosArquivos) {
+  const QString dir = zuntest::makeTempDir();
+  zuntest::writeFile(dir + QStringLiteral("/MunIBGE-UF35.txt"), QByteArray("3550308 SAO PAULO\r\n3509502 CAMPINAS\r\n"));
+  zuntest::writeFile(dir + QStringLiteral("/MunIBGE-UF33.txt"), QByteArray("3304557 RIO DE JANEIRO\r\n"));
+  zuntest::preencherNotaFixture(nfe, 1);
+  nfe.Emit.EnderEmit.cMun = 0;
+  nfe.Emit.EnderEmit.xMun = QStringLiteral("CAMPINAS");
+  nfe.Dest.EnderDest.xMun.clear();
+  QString xml = gerar();
+  EXPECT_TRUE(xml.contains(QStringLiteral("<cMun>0</cMun><xMun>CAMPINAS</xMun>")));  // switched off: as held
+  w.Opcoes.NormatizarMunicipios = true;
+  w.Opcoes.PathArquivoMunicipios = dir;
+  xml = gerar();
+  EXPECT_TRUE(xml.contains(QStringLiteral("<cMun>3509502</cMun><xMun>CAMPINAS</xMun>")));
+  EXPECT_TRUE(xml.contains(QStringLiteral("<cMun>3304557</cMun><xMun>RIO DE JANEIRO</xMun><UF>RJ</UF>")));
+  EXPECT_EQ(nfe.Emit.EnderEmit.cMun, 0);  // the model is not changed
+}
+
 TEST_F(NFeWTest, ProtocoloAbreEFechaOEnvelope) {
   zuntest::preencherNotaFixture(nfe, 1);
   QString xml = gerar();

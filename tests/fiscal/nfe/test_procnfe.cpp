@@ -101,6 +101,18 @@ TEST(ProcNFe, ProtocoloDasPropriedades) {
   EXPECT_TRUE(p.XML_prot.contains(QStringLiteral("<dhRecbto>2024-03-15T10:30:00</dhRecbto>")));
 }
 
+TEST(ProcNFe, TextosDasPropriedadesSaoEscapados) {
+  const QString dir = zuntest::makeTempDir();
+  zuntest::writeFile(dir + QStringLiteral("/n.xml"), kNFe.toUtf8());
+  TProcNFe p;
+  p.PathNFe = dir + QStringLiteral("/n.xml");
+  p.Versao = QStringLiteral("2.00");
+  p.nProt = QStringLiteral("1");
+  p.xMotivo = QStringLiteral("Rejeição: <a> & \"b\"");
+  ASSERT_TRUE(p.GerarXML());
+  EXPECT_TRUE(p.XML_prot.contains(QStringLiteral("<xMotivo>Rejeição: &lt;a&gt; &amp; &quot;b&quot;</xMotivo>")));
+}
+
 TEST(ProcNFe, ReciboComTresProtocolos) {
   const QString dir = zuntest::makeTempDir();
   zuntest::writeFile(dir + QStringLiteral("/n.xml"), kNFe.toUtf8());
