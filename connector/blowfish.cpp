@@ -3,7 +3,7 @@
 #include "connector/protegememoria.h"
 #include "fiscal/util/excecoes.h"
 
-#include <openssl/core_names.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
@@ -23,8 +23,9 @@ struct BlowfishOpenSSL {
     contexto = OSSL_LIB_CTX_new();
     if (contexto == nullptr) return;
     legado = OSSL_PROVIDER_load(contexto, "legacy");
-    if (legado == nullptr) return;
-    cifra = EVP_CIPHER_fetch(contexto, "BF-ECB", nullptr);
+    if (legado != nullptr) cifra = EVP_CIPHER_fetch(contexto, "BF-ECB", nullptr);
+    // A missing provider is not an error of whoever reads the error queue next.
+    if (cifra == nullptr) ERR_clear_error();
   }
   ~BlowfishOpenSSL() {
     EVP_CIPHER_free(cifra);

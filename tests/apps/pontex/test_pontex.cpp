@@ -25,7 +25,11 @@ QMap<QString, QString> Chaves(const QString& arquivo) {
   return r;
 }
 
-TEST(ConectorPontex, PrimeiraExecucaoCriaOArquivoComOsPadroes) {
+// Without OpenSSL's legacy provider the program runs on its own Blowfish, and the file it
+// writes must read the same here.
+class ConectorPontex : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ConectorPontex, PrimeiraExecucaoCriaOArquivoComOsPadroes) {
   // A copy of the program in an empty folder: its folder is where it looks for the file.
   const QString pasta = zuntest::makeTempDir(QStringLiteral("pontex"));
   const QString exe = pasta + QStringLiteral("/pontex");
@@ -35,6 +39,7 @@ TEST(ConectorPontex, PrimeiraExecucaoCriaOArquivoComOsPadroes) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  if (!GetParam()) env.insert(QStringLiteral("OPENSSL_MODULES"), pasta + QStringLiteral("/sem-provedores"));
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(QStringLiteral("/"));
   p.start(exe, {});
@@ -64,5 +69,9 @@ TEST(ConectorPontex, PrimeiraExecucaoCriaOArquivoComOsPadroes) {
   }
   QDir(pasta).removeRecursively();
 }
+
+INSTANTIATE_TEST_SUITE_P(Motor, ConectorPontex, ::testing::Bool(), [](const auto& info) {
+  return info.param ? std::string("OpenSSL") : std::string("SemProvedorLegado");
+});
 
 }  // namespace
