@@ -277,6 +277,7 @@ QByteArray TMessHeader::EncodeHeaders() const {
   auto lista = [this](const QStringList& entradas) {
     QByteArray out;
     for (const QString& e : entradas) {
+      if (EnderecoDaEntrada(e).isEmpty()) continue;
       if (!out.isEmpty()) out += ", ";
       out += CodificarEndereco(e, CharsetCode);
     }
@@ -284,9 +285,13 @@ QByteArray TMessHeader::EncodeHeaders() const {
   };
   QByteArray out;
   out += dobrarCabecalho("From: " + CodificarEndereco(From, CharsetCode));
-  if (!ReplyToList.isEmpty()) out += dobrarCabecalho("Reply-To: " + lista(ReplyToList));
-  if (!ToList.isEmpty()) out += dobrarCabecalho("To: " + lista(ToList));
-  if (!CCList.isEmpty()) out += dobrarCabecalho("Cc: " + lista(CCList));
+  auto enderecos = [&](const char* nome, const QStringList& entradas) {
+    const QByteArray valor = lista(entradas);
+    if (!valor.isEmpty()) out += dobrarCabecalho(nome + valor);
+  };
+  enderecos("Reply-To: ", ReplyToList);
+  enderecos("To: ", ToList);
+  enderecos("Cc: ", CCList);
   out += dobrarCabecalho("Subject: " + CodificarCabecalho(Subject, CharsetCode));
   const QDateTime data = Date.isValid() ? Date : QDateTime::currentDateTime();
   const int desvio = data.offsetFromUtc() / 60;

@@ -243,6 +243,8 @@ void TOvMail::SendNow() {
     auto destinatarios = [&](const QStringList& lista, const QString& erro) {
       for (const QString& entrada : lista) {
         const QString endereco = EnderecoDaEntrada(entrada);
+        // "a@x.com;" leaves an empty piece: it names nobody and must not sink the send.
+        if (endereco.isEmpty()) continue;
         if (!tentar([&] { return smtp_.MailTo(endereco); })) falha(erro);
       }
     };
@@ -264,7 +266,7 @@ void TOvMail::SendNow() {
       if (!smtp_.MailFrom(from_)) return false;
       for (const QStringList* lista : {&mime_.Header.ToList, &mime_.Header.CCList, &bcc_})
         for (const QString& entrada : *lista)
-          if (!smtp_.MailTo(EnderecoDaEntrada(entrada))) return false;
+          if (!EnderecoDaEntrada(entrada).isEmpty() && !smtp_.MailTo(EnderecoDaEntrada(entrada))) return false;
       return true;
     };
     if (!tentar([&] { return (!smtp_.TransacaoEncerrada || reabrir()) && smtp_.MailData(memStream_); }))
