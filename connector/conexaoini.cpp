@@ -12,16 +12,20 @@
 
 namespace conexao {
 
+namespace {
+
+QString ComBarraFinal(const QString& pasta) {
+  return pasta.isEmpty() || pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/');
+}
+
+}  // namespace
+
 QString BancoPadrao(const QString& pastaPrograma) {
-  QString pasta = pastaPrograma;
-  if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/'))) pasta += QLatin1Char('/');
-  return pasta + QStringLiteral("dados/comercial.fdb");
+  return ComBarraFinal(pastaPrograma) + QStringLiteral("dados/comercial.fdb");
 }
 
 QString ArquivoConexao(const QString& pastaPrograma) {
-  QString pasta = pastaPrograma;
-  if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/'))) pasta += QLatin1Char('/');
-  return pasta + QLatin1String(kArquivoConexao);
+  return ComBarraFinal(pastaPrograma) + QLatin1String(kArquivoConexao);
 }
 
 }  // namespace conexao

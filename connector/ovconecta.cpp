@@ -1,6 +1,8 @@
 #include "connector/ovconecta.h"
 
 #include "connector/conexaoini.h"
+#include "fiscal/util/ansi.h"
+#include "fiscal/util/excecoes.h"
 
 namespace {
 
@@ -21,6 +23,14 @@ int LePorta(const QString& arquivo, const char* chave, int padrao, QStringList* 
                        .arg(texto, QLatin1String(chave))
                        .arg(padrao));
   return padrao;
+}
+
+// The characters of a text that the file's code page (Windows-1252) cannot hold.
+QString ForaDaPaginaDeCodigo(const QString& texto) {
+  QString fora;
+  for (const char32_t c : texto.toUcs4())
+    if (CaractereParaAnsi(c) < 0) fora += QString::fromUcs4(&c, 1);
+  return fora;
 }
 
 }  // namespace
@@ -44,6 +54,18 @@ TDadosConexao TOVConecta::CarregaConexao(const QString& arquivo, QStringList* av
 
 void TOVConecta::SalvaConexao(const TDadosConexao& d) const {
   using namespace conexao;
+  // The file keeps its texts in Windows-1252: refuse, before anything is written, a value
+  // that would be stored with "?" in place of some of its characters.
+  const std::pair<const char*, const QString*> campos[] = {
+      {"Banco de dados", &d.Banco}, {"Servidor", &d.Servidor}, {"Senha", &d.Senha},
+      {"Usuário", &d.Usuario},      {"Tipo de conexão", &d.Protocolo}};
+  for (const auto& [rotulo, valor] : campos) {
+    const QString fora = ForaDaPaginaDeCodigo(*valor);
+    if (!fora.isEmpty())
+      throw EOvException(QStringLiteral("O campo \"%1\" tem caracteres que o arquivo de conexão não pode "
+                                        "guardar (%2). Corrija o campo antes de salvar.")
+                             .arg(QString::fromUtf8(rotulo), fora));
+  }
   auto grava = [this](const char* chave, const QString& valor) {
     GravaIniConexao(arq_, kSecao, true, QLatin1String(chave), valor);
   };

@@ -276,6 +276,26 @@ TEST_F(ConectorFormulario, FalhaAoGravarMostraOErroEMantemOFormulario) {
   EXPECT_EQ(f->result(), QDialog::Rejected);
 }
 
+TEST_F(ConectorFormulario, TextoForaDaPaginaDeCodigoNaoEhGravadoComInterrogacoes) {
+  auto f = Abre();
+  const QByteArray antes = zuntest::readFile(arq);
+  Controle<QLineEdit>(*f, "edServidor")->setText(QStringLiteral("servidor.loja"));
+  Controle<QLineEdit>(*f, "edBancoDados")->setText(QStringLiteral("/srv/\u6570\u636E/loja.fdb"));
+  f->show();
+  Controle<QPushButton>(*f, "bsSkinButton1")->click();
+  EXPECT_TRUE(f->isVisible());
+  ASSERT_EQ(erros.size(), 1);
+  EXPECT_TRUE(erros[0].contains(QStringLiteral("\"Banco de dados\""))) << erros[0].toStdString();
+  EXPECT_TRUE(erros[0].contains(QStringLiteral("\u6570\u636E")));
+  // Nothing was written, not even the fields before it.
+  EXPECT_EQ(zuntest::readFile(arq), antes);
+  // Characters of the code page (accents, the euro sign) are fine.
+  Controle<QLineEdit>(*f, "edBancoDados")->setText(QStringLiteral("/srv/lançamentos €/loja.fdb"));
+  Controle<QPushButton>(*f, "bsSkinButton1")->click();
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(Chaves(arq)[QStringLiteral("BANCO")], QStringLiteral("/srv/lançamentos €/loja.fdb"));
+}
+
 TEST_F(ConectorFormulario, ImportarSemPortaWebUsaADoProprioArquivo) {
   // The program's own file, with a web port of its own.
   GravaChaves(arq, {{QStringLiteral("PortaWeb"), QStringLiteral("8181")}});
