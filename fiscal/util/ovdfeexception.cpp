@@ -1,10 +1,8 @@
 #include "fiscal/util/ovdfeexception.h"
 
-// Message literals of the fiscal units pass through here before they are raised; the text
-// is kept as it is.
-static QString textoNativoMensagem(const QString& s) { return s; }
+#include "fiscal/util/ovtexto.h"
 
-EOvDFeException::EOvDFeException(const QString& message) : EOvException(textoNativoMensagem(message)) {}
+EOvDFeException::EOvDFeException(const QString& message) : EOvException(TextoNativo(message)) {}
 
 EOvDFeException::EOvDFeException(SemTraducao, const QString& message) : EOvException(message) {}
 

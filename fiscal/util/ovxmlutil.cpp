@@ -310,8 +310,8 @@ void AcrescentarEmArquivo(const QString& arquivo, const QByteArray& dados, bool 
     if (!QDir().mkpath(pasta)) throw EOvException(TextoNativo(QStringLiteral("Não foi possível criar a pasta: %1").arg(pasta)));
   }
   QFile f(arquivo);
-  const QIODevice::OpenMode modo =
-      QIODevice::WriteOnly | ((acrescentar && existe) ? QIODevice::Append : QIODevice::Truncate);
+  // Appending creates a missing file too, without emptying one that another writer just created.
+  const QIODevice::OpenMode modo = QIODevice::WriteOnly | (acrescentar ? QIODevice::Append : QIODevice::Truncate);
   if (!f.open(modo))
     throw EOvException(TextoNativo(QStringLiteral("Não foi possível abrir o arquivo: %1 (%2)").arg(arquivo, f.errorString())));
   // Writers of the same file take turns, so that lines of two writers never interleave.

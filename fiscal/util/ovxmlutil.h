@@ -35,8 +35,9 @@ QString TrocarEntidade(const QString& texto, const QString& entidade, const QStr
 // --- XML declaration and UTF-8 ------------------------------------------------------------
 
 bool CabecalhoIndicaUTF8(const QString& xml);
-// The text as UTF-8 bytes held one per character, behind a UTF-8 declaration (unless it
-// already declares UTF-8).
+// The text as UTF-8 bytes held one per character (each byte as its single-byte code-page
+// character, so ConverterParaAnsi of the result gives the bytes), behind a UTF-8 declaration;
+// a text that already declares UTF-8 is returned unchanged.
 QString GarantirCabecalhoUTF8(const QString& xml);
 // Undoes GarantirCabecalhoUTF8: decodes the bytes held in the characters and drops the declaration.
 QString DecodificarXMLUTF8(const QString& xml);

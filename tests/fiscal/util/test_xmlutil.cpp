@@ -244,6 +244,44 @@ TEST(XmlUtil, RunningPrograms) {
   QDir(pasta).removeRecursively();
 }
 
+namespace {
+
+// Waits for a file written by a program started without waiting.
+QByteArray esperarArquivo(const QString& arquivo) {
+  for (int i = 0; i < 600 && !QFileInfo::exists(arquivo); ++i) QThread::msleep(50);
+  return zuntest::readFile(arquivo);
+}
+
+}  // namespace
+
+TEST(XmlUtil, OpeningDocumentsAndStartingPrograms) {
+  const QString pasta = zuntest::makeTempDir();
+  // The desktop's handler is a stand-in on the PATH that records what it was asked to open.
+  ASSERT_TRUE(zuntest::writeFile(pasta + QStringLiteral("/xdg-open"),
+                                 ("#!/bin/sh\nprintf '%s|' \"$@\" > " + pasta + "/aberto.tmp && mv " + pasta + "/aberto.tmp " + pasta +
+                                  "/aberto.txt\n")
+                                     .toUtf8()));
+  QFile::setPermissions(pasta + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", pasta.toUtf8() + ':' + path);
+
+  AbrirNoShell(QStringLiteral("  /tmp/nota fiscal; rm -rf x.pdf "));
+  EXPECT_EQ(esperarArquivo(pasta + QStringLiteral("/aberto.txt")), QByteArray("/tmp/nota fiscal; rm -rf x.pdf|"));
+  QFile::remove(pasta + QStringLiteral("/aberto.txt"));
+  // Without waiting, a document goes to the handler and a program is started detached.
+  ExecutarComando(QStringLiteral("https://www.nfe.fazenda.gov.br"), {}, false);
+  EXPECT_EQ(esperarArquivo(pasta + QStringLiteral("/aberto.txt")), QByteArray("https://www.nfe.fazenda.gov.br|"));
+
+  const QString programa = pasta + QStringLiteral("/programa.sh");
+  ASSERT_TRUE(zuntest::writeFile(programa, "#!/bin/sh\nprintf '%s|' \"$@\" > iniciado.tmp && mv iniciado.tmp iniciado.txt\n"));
+  QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ExecutarComando(programa, {QStringLiteral(" MINIMIZA "), QStringLiteral("  ")}, false, ejMinimizada);
+  EXPECT_EQ(esperarArquivo(pasta + QStringLiteral("/iniciado.txt")), QByteArray("MINIMIZA|"));
+
+  qputenv("PATH", path);
+  QDir(pasta).removeRecursively();
+}
+
 TEST(XmlUtil, Scrambler) {
   const QByteArray chave("k3y");
   const QByteArray senha("senha secreta 123");
