@@ -34,6 +34,22 @@ QByteArray pontosDobrados(const QByteArray& mensagem) {
   return out;
 }
 
+// What the operator reads for the usual connection failures; the library's own text follows.
+QString textoDaFalha(CURLcode rc) {
+  switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("Servidor SMTP não encontrado");
+    case CURLE_COULDNT_CONNECT: return QStringLiteral("Não foi possível conectar ao servidor SMTP");
+    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("Tempo esgotado aguardando o servidor SMTP");
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return QStringLiteral("O certificado do servidor SMTP não é confiável");
+    case CURLE_SSL_CONNECT_ERROR: return QStringLiteral("Falha ao estabelecer a conexão segura (TLS)");
+    case CURLE_USE_SSL_FAILED:
+      return QStringLiteral("O servidor SMTP não oferece conexão segura (STARTTLS); a senha não foi enviada");
+    case CURLE_LOGIN_DENIED: return QStringLiteral("Usuário ou senha recusados pelo servidor SMTP");
+    default: return QString();
+  }
+}
+
 }  // namespace
 
 TSMTPSend::TSMTPSend() { iniciarCurl(); }
@@ -133,7 +149,9 @@ bool TSMTPSend::Login() {
 
   const CURLcode rc = curl_easy_perform(h);
   if (rc != CURLE_OK) {
-    erro_ = QString::fromUtf8(bufferErro_[0] ? bufferErro_ : curl_easy_strerror(rc));
+    const QString detalhe = QString::fromUtf8(bufferErro_[0] ? bufferErro_ : curl_easy_strerror(rc));
+    const QString texto = textoDaFalha(rc);
+    erro_ = texto.isEmpty() ? detalhe : texto + QStringLiteral(" (") + detalhe + u')';
     curl_easy_cleanup(h);
     return false;
   }

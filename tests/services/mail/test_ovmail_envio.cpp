@@ -231,20 +231,20 @@ TEST(OvMailEnvio, ConnectionFailuresAndSecurity) {
          m.setCAFile(QString());
          m.setSetTLS(true);
        },
-       "SMTP Error: Unable to Login.\n", "certificate"},
+       "SMTP Error: Unable to Login.\n", "O certificado do servidor SMTP não é confiável"},
       // A server that does not offer STARTTLS never gets the password in the clear.
       {"no STARTTLS with a login",
        [&](TOvMail& m) {
          configurar(m, plano);
          m.setSetTLS(true);
        },
-       "SMTP Error: Unable to Login.\n", ""},
+       "SMTP Error: Unable to Login.\n", "a senha não foi enviada"},
       {"closed port",
        [&](TOvMail& m) {
          configurar(m, plano);
          m.setPort("1");
        },
-       "SMTP Error: Unable to Login.\n", "onnect"},
+       "SMTP Error: Unable to Login.\n", "Não foi possível conectar ao servidor SMTP"},
   };
   // A server that takes the connection and never greets: only the time-out ends the wait.
   const int mudo = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -262,7 +262,7 @@ TEST(OvMailEnvio, ConnectionFailuresAndSecurity) {
                      m.setPort(portaMuda);
                      m.setTimeOut(500);
                    },
-                   "SMTP Error: Unable to Login.\n", "imed out"});
+                   "SMTP Error: Unable to Login.\n", "Tempo esgotado aguardando o servidor SMTP"});
 
   for (const Caso& c : casos) {
     TOvMail mail;
@@ -276,7 +276,7 @@ TEST(OvMailEnvio, ConnectionFailuresAndSecurity) {
     mail.setSubject("S");
     const QString msg = falhaDe(mail);
     EXPECT_TRUE(msg.startsWith(c.inicio)) << c.nome << ": " << msg.toStdString();
-    EXPECT_TRUE(msg.contains(c.contem)) << c.nome << ": " << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QString::fromUtf8(c.contem))) << c.nome << ": " << msg.toStdString();
     EXPECT_EQ(reg.status.mid(reg.status.size() - 2), QList<TMailStatus>({pmsLoginSMTP, pmsError})) << c.nome;
     EXPECT_TRUE(mail.Subject().isEmpty()) << c.nome;
   }
