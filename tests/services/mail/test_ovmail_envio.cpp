@@ -506,3 +506,39 @@ TEST(OvMailEnvio, LineBreaksInAddressesOrSubjectAddNoCommandsOrHeaders) {
   EXPECT_TRUE(p.value("subject").toString().contains("intruso@fora.test"));
   EXPECT_EQ(sink.envelope(1).value("rcpt_tos").toArray(), QJsonArray({"a@destino.test"}));
 }
+
+TEST(OvMailEnvio, ThreadedSendsOfTheProcessRunOneAtATime) {
+  app();
+  zuntest::SmtpSink sink;
+  QString erro;
+  ASSERT_TRUE(sink.start(&erro)) << erro.toStdString();
+  QList<QPair<TOvMail*, TMailStatus>> eventos;
+  std::vector<std::unique_ptr<TOvMail>> mails;
+  for (int i = 0; i < 3; ++i) {
+    auto m = std::make_unique<TOvMail>();
+    configurar(*m, sink);
+    m->OnMailProcess = [&eventos](TOvMail* copia, TMailStatus s) { eventos.append({copia, s}); };
+    m->AddAddress(QStringLiteral("d%1@destino.test").arg(i));
+    mails.push_back(std::move(m));
+  }
+  for (auto& m : mails) m->Send(true);
+  QElapsedTimer t;
+  t.start();
+  auto concluidos = [&] {
+    int n = 0;
+    for (const auto& e : eventos) n += e.second == pmsDone || e.second == pmsError;
+    return n;
+  };
+  while (concluidos() < 3 && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_EQ(eventos.size(), 3 * kPassosCompletos.size());
+  // Each send's steps come as one block: no send starts before the one ahead has ended.
+  for (int bloco = 0; bloco < 3; ++bloco) {
+    const int inicio = bloco * static_cast<int>(kPassosCompletos.size());
+    for (int i = 0; i < kPassosCompletos.size(); ++i) {
+      EXPECT_EQ(eventos[inicio + i].first, eventos[inicio].first) << bloco << "/" << i;
+      EXPECT_EQ(eventos[inicio + i].second, kPassosCompletos[i]) << bloco << "/" << i;
+    }
+  }
+  EXPECT_EQ(sink.messageCount(), 3);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
