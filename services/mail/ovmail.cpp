@@ -104,7 +104,8 @@ void TOvMail::AddAttachment(QIODevice* aStream, const QString& aDescription,
   if (descricao.isEmpty()) descricao = QStringLiteral("file_") + QTime::currentTime().toString(QStringLiteral("hhmmsszzz"));
   if (!aStream->isOpen()) aStream->open(QIODevice::ReadOnly);
   QByteArray conteudo;
-  if (aStream->seek(0)) conteudo = aStream->readAll();
+  // The whole content, from the start (a sequential device can only give what is left).
+  if (aStream->isSequential() || aStream->seek(0)) conteudo = aStream->readAll();
   TMailAttachment* a = attachments_.New();
   a->FileName = descricao;
   a->Description = descricao;
