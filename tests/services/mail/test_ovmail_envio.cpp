@@ -198,8 +198,11 @@ TEST(OvMailEnvio, RefusedLoginReportsTheServerAnswerAndSendsNothing) {
   mail.AltBody() << "x";
 
   const QString esperado = "SMTP Error: Unable to Login.\n535 5.7.8 Authentication credentials invalid";
-  EXPECT_EQ(falhaDe(mail), esperado);
+  const QString msg = falhaDe(mail);
+  EXPECT_EQ(msg, esperado);
   EXPECT_EQ(mail.GetLastSmtpError(), esperado);
+  // Neither the password nor its base64 form ever shows in what the operator reads.
+  EXPECT_FALSE(msg.contains("errada") || msg.contains(QByteArray("\0usuario@zun.test\0errada", 25).toBase64()));
   EXPECT_EQ(sink.messageCount(), 0);
   EXPECT_EQ(reg.depois, 0);
   EXPECT_EQ(reg.status.last(), pmsError);
