@@ -94,6 +94,23 @@ void BM_SomenteAssinar50Notas(benchmark::State& state) {
 }
 BENCHMARK(BM_SomenteAssinar50Notas)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+void BM_SomenteValidar50Notas(benchmark::State& state) {
+  TDFeSSL ssl;
+  ssl.SetSSLCryptLib(cryOpenSSL);
+  ssl.SetSSLXmlSignLib(xsLibXml2);
+  ssl.SetArquivoPFX(Pfx());
+  ssl.SetSenha("senha");
+  const QByteArray assinada =
+      ssl.Assinar(Ler(kFixtures + "/nfe-samples/nfe/spednfe_signNFe_modelo_55.xml"), "NFe", "infNFe");
+  const QString schema = kFixtures + "/schemas/PL_009_V4/nfe_v4.00.xsd";
+  QString msg;
+  for (auto _ : state)
+    for (int i = 0; i < 50; ++i) benchmark::DoNotOptimize(ssl.Validar(assinada, schema, msg));
+  state.counters["notas_por_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 50,
+                                                     benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SomenteValidar50Notas)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace
 
 BENCHMARK_MAIN();

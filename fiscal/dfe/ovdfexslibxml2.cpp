@@ -9,8 +9,10 @@
 #include <openssl/err.h>
 #include <openssl/x509_vfy.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -133,12 +135,49 @@ xmlNodePtr ElementoComId(xmlNodePtr no, const QByteArray& atributo, const QByteA
   return nullptr;
 }
 
+// Parsed schemas, kept while their file (date and size) does not change: parsing the NF-e schema
+// costs far more than validating a note against it. A schema that fails to parse is not kept.
+void SemMensagemNoConsole(void*, const char*, ...) {}
+
+struct SchemaGuardado {
+  QDateTime data;
+  qint64 tamanho = -1;
+  xmlSchemaPtr schema = nullptr;
+};
+std::mutex gSchemasMutex;
+std::map<QString, SchemaGuardado> gSchemas;
+
+xmlSchemaPtr SchemaEmCache(const QString& arqSchema, QString& msgErro) {
+  const QFileInfo fi(arqSchema);
+  SchemaGuardado& g = gSchemas[fi.absoluteFilePath()];
+  if (g.schema && g.data == fi.lastModified() && g.tamanho == fi.size()) return g.schema;
+  if (g.schema) xmlSchemaFree(g.schema);
+  g = SchemaGuardado{};
+  const QByteArray caminho = QFile::encodeName(arqSchema);
+  xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(caminho.constData());
+  if (!pctx) {
+    msgErro = QStringLiteral("Error: não foi possivel criar um contexto de validação para o Schema");
+    return nullptr;
+  }
+  xmlSchemaSetParserStructuredErrors(pctx, [](void*, xmlError*) {}, nullptr);
+  xmlSchemaPtr schema = xmlSchemaParse(pctx);
+  xmlSchemaFreeParserCtxt(pctx);
+  if (!schema) {
+    msgErro = QStringLiteral("Erro: Schema inválido");
+    return nullptr;
+  }
+  g = SchemaGuardado{fi.lastModified(), fi.size(), schema};
+  return schema;
+}
+
 }  // namespace
 
 void PrepararLibXml2() {
   static std::once_flag uma;
   std::call_once(uma, [] {
     xmlInitParser();
+    // Errors reach the caller through the messages of each operation, not on the console.
+    xmlSetGenericErrorFunc(nullptr, SemMensagemNoConsole);
     gLibXml2Preparada = true;
   });
 }
@@ -440,34 +479,24 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray& conteudoXML, const QString
     msgErro = QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
     return false;
   }
-  const QByteArray caminho = QFile::encodeName(arqSchema);
-  xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(caminho.constData());
-  if (!pctx) {
-    msgErro = QStringLiteral("Error: não foi possivel criar um contexto de validação para o Schema");
+  std::lock_guard<std::mutex> trava(gSchemasMutex);
+  xmlSchemaPtr schema = SchemaEmCache(arqSchema, msgErro);
+  if (!schema) return false;
+  xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
+  if (!vctx) {
+    msgErro = QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema");
     return false;
   }
-  xmlSchemaSetParserStructuredErrors(pctx, [](void*, xmlError*) {}, nullptr);
-  xmlSchemaPtr schema = xmlSchemaParse(pctx);
-  bool ok = false;
-  if (!schema) {
-    msgErro = QStringLiteral("Erro: Schema inválido");
-  } else if (xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema); !vctx) {
-    msgErro = QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema");
-  } else {
-    xmlSchemaSetValidStructuredErrors(vctx, [](void*, xmlError*) {}, nullptr);
-    xmlResetLastError();
-    const int r = xmlSchemaValidateDoc(vctx, doc.get());
-    ok = r == 0;
-    if (!ok) {
-      const xmlError* e = xmlGetLastError();
-      if (e && e->message)
-        msgErro = QString::number(e->code) + QStringLiteral(" - ") + QString::fromUtf8(e->message).trimmed();
-      else
-        msgErro = QStringLiteral("Erro indefinido, ao validar o Documento com o Schema");
-    }
-    xmlSchemaFreeValidCtxt(vctx);
+  xmlSchemaSetValidStructuredErrors(vctx, [](void*, xmlError*) {}, nullptr);
+  xmlResetLastError();
+  const bool ok = xmlSchemaValidateDoc(vctx, doc.get()) == 0;
+  if (!ok) {
+    const xmlError* e = xmlGetLastError();
+    if (e && e->message)
+      msgErro = QString::number(e->code) + QStringLiteral(" - ") + QString::fromUtf8(e->message).trimmed();
+    else
+      msgErro = QStringLiteral("Erro indefinido, ao validar o Documento com o Schema");
   }
-  xmlSchemaFree(schema);
-  xmlSchemaFreeParserCtxt(pctx);
+  xmlSchemaFreeValidCtxt(vctx);
   return ok;
 }

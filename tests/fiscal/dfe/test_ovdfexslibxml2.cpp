@@ -220,6 +220,14 @@ TEST(TDFeSSLXmlSignLibXml2, ValidacaoContraOSchema) {
   zuntest::writeFile(schemaRuim, "<nada/>");
   EXPECT_FALSE(ssl.Validar(valido, schemaRuim, msg));
   EXPECT_EQ(msg, "Erro: Schema inválido");
+  // A schema file that changes is read again.
+  const QString mutavel = zuntest::makeTempDir() + "/doc.xsd";
+  const QByteArray xsd = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"doc\" "
+                         "type=\"xs:@T\"/></xs:schema>";
+  zuntest::writeFile(mutavel, QByteArray(xsd).replace("@T", "string"));
+  EXPECT_TRUE(ssl.Validar("<doc>abc</doc>", mutavel, msg)) << msg.toStdString();
+  zuntest::writeFile(mutavel, QByteArray(xsd).replace("@T", "integer"));
+  EXPECT_FALSE(ssl.Validar("<doc>abc</doc>", mutavel, msg));
   EXPECT_EQ(Mensagem([&] { ssl.Validar(valido, "", msg); }), "Arquivo de Schema não especificado");
   EXPECT_EQ(Mensagem([&] { ssl.Validar(valido, "/nao/ha.xsd", msg); }), "Arquivo \r\n/nao/ha.xsd\r\nNão encontrado");
 }
