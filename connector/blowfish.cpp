@@ -27,16 +27,12 @@ struct BlowfishOpenSSL {
     // A missing provider is not an error of whoever reads the error queue next.
     if (cifra == nullptr) ERR_clear_error();
   }
-  ~BlowfishOpenSSL() {
-    EVP_CIPHER_free(cifra);
-    if (legado != nullptr) OSSL_PROVIDER_unload(legado);
-    OSSL_LIB_CTX_free(contexto);
-  }
 };
 
 const EVP_CIPHER* CifraOpenSSL() {
-  static BlowfishOpenSSL bf;
-  return bf.cifra;
+  // Kept for the whole run: freeing it at exit could race OpenSSL's own clean-up.
+  static const BlowfishOpenSSL* bf = new BlowfishOpenSSL;
+  return bf->cifra;
 }
 
 std::uint32_t LeBigEndian(const unsigned char* p) {
