@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fiscal/nfe/gerador.h"
+#include "tests/support/testenv.h"
 
 namespace {
 
@@ -51,6 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCampo{"hora", tcHor, "hSaiEnt", 8, 8, 0, TDateTime::EncodeTime(7, 5, 9), "<hSaiEnt>07:05:09</hSaiEnt>", ""},
         CasoCampo{"esp_nao_numerico", tcEsp, "CFOP", 4, 4, 1, QStringLiteral("51A2"), "<CFOP>51A2</CFOP>",
                   "TAG: ID:X01/CFOP(Descrição) - Conteúdo inválido."},
+        CasoCampo{"numstr_preenche", tcNumStr, "cEnq", 3, 3, 1, QStringLiteral("9"), "<cEnq>009</cEnq>", ""},
+        CasoCampo{"str_original", tcStrOrig, "x", 0, 10, 1, QStringLiteral(" a "), "<x>a</x>", ""},
+        CasoCampo{"logico", tcBoolStr, "ind", 0, 5, 1, true, "<ind>true</ind>", ""},
+        CasoCampo{"data_cfe", tcDatCFe, "d", 8, 8, 1, TDateTime::EncodeDate(2024, 3, 5), "<d>20240305</d>", ""},
+        CasoCampo{"vencimento", tcDatVcto, "d", 10, 10, 1, TDateTime::EncodeDate(2024, 3, 5), "<d>05/03/2024</d>", ""},
+        CasoCampo{"hora_cfe", tcHorCFe, "h", 6, 6, 1, TDateTime::EncodeTime(7, 5, 9), "<h>070509</h>", ""},
+        CasoCampo{"data_hora", tcDatHor, "dh", 19, 19, 1, TDateTime::EncodeDateTime(2024, 3, 5, 7, 5, 9),
+                  "<dh>2024-03-05T07:05:09</dh>", ""},
+        CasoCampo{"inteiro_nao_converte", tcInt, "n", 1, 3, 1, QStringLiteral("abc"), "<n>0</n>", ""},
+        CasoCampo{"decimal_texto_invalido", tcDe2, "v", 1, 15, 1, QStringLiteral("x"), "<v>0.00</v>", ""},
         CasoCampo{"escape", tcStr, "xCpl", 1, 60, 0, QStringLiteral("A  &  B <C> \"D\"\nE"),
                   "<xCpl>A &amp; B &lt;C&gt; &quot;D&quot;;E</xCpl>", ""}),
     [](const auto& info) { return std::string(info.param.nome); });
@@ -120,6 +131,28 @@ TEST(Gerador, CampoCNPJCPF) {
     EXPECT_EQ(g.ArquivoFormatoXML, QString::fromUtf8(c.xml)) << c.entrada;
     EXPECT_EQ(g.ListaDeAlertas.size(), c.alertas) << c.entrada << ": " << g.ListaDeAlertas.join(u'|').toStdString();
   }
+}
+
+TEST(Gerador, CNPJeCPFDeParteBrasileiraOuEstrangeira) {
+  TGerador g;
+  g.wCampoCNPJ(QStringLiteral("E02"), QStringLiteral("11.222.333/0001-81"), 1058, true);
+  g.wCampoCPF(QStringLiteral("E03"), QStringLiteral("123"), 1058, true);
+  g.wCampoCNPJ(QStringLiteral("E02"), QStringLiteral("11222333000181"), 1600, true);
+  EXPECT_EQ(g.ArquivoFormatoXML, QStringLiteral("<CNPJ>11222333000181</CNPJ><CPF>123</CPF><CNPJ/>"));
+  ASSERT_EQ(g.ListaDeAlertas.size(), 2);  // the CPF is too short and fails its check
+  EXPECT_TRUE(g.ListaDeAlertas[1].endsWith(QStringLiteral("ID:E03/CPF(CPF) - Conteúdo inválido.")));
+}
+
+TEST(Gerador, VariantesComPrefixoESalvar) {
+  TGerador g;
+  g.Prefixo = QStringLiteral("ns2:");
+  g.wGrupoNFSe(QStringLiteral("Rps"));
+  g.wCampoNFSe(tcStr, QStringLiteral("1"), QStringLiteral("Numero"), 1, 15, 1, QStringLiteral("10"));
+  g.wGrupoNFSe(QStringLiteral("/Rps"));
+  EXPECT_EQ(g.ArquivoFormatoXML, QStringLiteral("<ns2:Rps><ns2:Numero>10</ns2:Numero></ns2:Rps>"));
+  const QString arq = zuntest::makeTempDir() + QStringLiteral("/g.xml");
+  ASSERT_TRUE(g.SalvarArquivo(arq));
+  EXPECT_EQ(zuntest::readFile(arq), g.ArquivoFormatoXML.toUtf8());
 }
 
 TEST(Gerador, IdentacaoPorNivel) {
