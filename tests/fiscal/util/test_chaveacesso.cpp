@@ -4,7 +4,10 @@
 
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovdfeexception.h"
+#include "fiscal/util/ovdfeutil.h"
+#include "fiscal/util/ovxmlutil.h"
 #include "qt_gtest_print.h"
+#include "testenv.h"
 
 namespace {
 
@@ -185,4 +188,49 @@ TEST(DFeException, FamilyAndMessages) {
   EXPECT_EQ(int(dgstMD2), 0);
   EXPECT_EQ(int(dgstSHA1), 5);
   EXPECT_EQ(int(dgstSHA512), 7);
+}
+
+TEST(ChaveAcesso, RealNotes) {
+  // Notes of several states, models 55 and 65: the key in infNFe's Id checks; where the sample's
+  // header was left as issued, the key is rebuilt from its fields.
+  struct Amostra {
+    const char* arquivo;
+    bool cabecalhoOriginal;
+  } amostras[] = {
+      {"nfe/nfelib_35180834128745000152550010000474281920007498-nfe.xml", true},
+      {"nfe/spednfe_nfe_layout4_com_prot.xml", true},
+      {"nfe/uninfe_NF-e_Servico.xml", true},
+      {"nfce/uninfe_41180526972743000117650010001220251914636324-procNFe.xml", true},
+      {"nfe/nfelib_26180875335849000115550010000016871192213331-nfe.xml", false},
+      {"nfe/nfelib_41170706117473000150550010000463202612756525-procNFe.xml", false},
+      {"nfe/bfr_nfe_reforma_tributaria.xml", false},
+      {"nfce/brdanfe_nfce.xml", false},
+  };
+  for (const Amostra& a : amostras) {
+    const char* nome = a.arquivo;
+    const QString xml = QString::fromUtf8(zuntest::readFile(zuntest::fixturesDir() + QStringLiteral("/nfe-samples/") + QLatin1String(nome)));
+    ASSERT_FALSE(xml.isEmpty()) << nome;
+    EXPECT_TRUE(TemAssinatura(xml)) << nome;
+    const QString id = LocalizarIdURI(xml, QStringLiteral("infNFe"));
+    ASSERT_TRUE(id.startsWith(QLatin1String("NFe"))) << nome;
+    const QString chave = id.mid(3);
+    EXPECT_TRUE(ChaveAcessoConfere(chave)) << nome;
+    if (!a.cabecalhoOriginal) continue;
+    const QString ide = ExtrairConteudoTag(xml, QStringLiteral("ide"));
+    const QString emitente = ExtrairConteudoTag(xml, QStringLiteral("emit"));
+    const auto campo = [&](const QString& grupo, const char* tag) { return ExtrairConteudoTag(grupo, QLatin1String(tag)).trimmed(); };
+    QString emissao = campo(ide, "dhEmi");
+    if (emissao.isEmpty()) emissao = campo(ide, "dEmi");
+    const QDate data = QDate::fromString(emissao.left(10), Qt::ISODate);
+    ASSERT_TRUE(data.isValid()) << nome;
+    QString documento = campo(emitente, "CNPJ");
+    if (documento.isEmpty()) documento = campo(emitente, "CPF");
+    EXPECT_EQ(ComporChaveDFe(campo(ide, "cUF").toInt(), TDateTime::fromQDate(data), documento, campo(ide, "serie").toInt(),
+                             campo(ide, "nNF").toInt(), campo(ide, "tpEmis").toInt(), campo(ide, "cNF").toInt(),
+                             campo(ide, "mod").toInt()),
+              chave)
+        << nome;
+    EXPECT_EQ(DigitoDaChave(chave), campo(ide, "cDV").toInt()) << nome;
+    EXPECT_EQ(ModeloDaChave(chave), campo(ide, "mod")) << nome;
+  }
 }

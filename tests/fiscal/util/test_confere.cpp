@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "fiscal/util/ovconfere.h"
+#include "fiscal/util/ovvalidador.h"
 #include "qt_gtest_print.h"
 
 namespace {
@@ -70,6 +71,13 @@ TEST(Confere, Suframa) {
     const QString inscricao = corpo + QString::number(dv11(corpo, 2, 9) > 9 ? 0 : dv11(corpo, 2, 9));
     EXPECT_TRUE(InscricaoSUFRAMAConfere(inscricao)) << inscricao.toStdString();
   }
+  // The same answer as the document validator, for every last digit.
+  for (const QString& corpo : {QStringLiteral("10000000"), QStringLiteral("20000001"), QStringLiteral("39123456"),
+                               QStringLiteral("60010203"), QStringLiteral("98765432")})
+    for (int d = 0; d <= 9; ++d) {
+      const QString inscricao = corpo + QString::number(d);
+      EXPECT_EQ(InscricaoSUFRAMAConfere(inscricao), ErroDocumento(docSuframa, inscricao).isEmpty()) << inscricao.toStdString();
+    }
 }
 
 TEST(Confere, ImportAndExportNumbers) {
