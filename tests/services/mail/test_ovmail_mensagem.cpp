@@ -293,6 +293,22 @@ TEST(OvMailMensagem, AttachmentsFromFilesAndTheirFailures) {
 
   mail.ClearAttachments();
   EXPECT_EQ(mail.Attachments().Count(), 0);
+
+  // A file that cannot be written is reported, not taken for saved; the message is cleared.
+  mail.setSubject("S");
+  const QString semPasta = dir + "/nao/existe/m.eml";
+  try {
+    mail.SaveToFile(semPasta);
+    ADD_FAILURE();
+  } catch (const EOvMailException& e) {
+    EXPECT_EQ(e.Message(), QString::fromUtf8("Não foi possível gravar o arquivo ") + semPasta);
+  }
+  EXPECT_TRUE(mail.Subject().isEmpty());
+  // An empty name builds and clears without writing anything.
+  mail.setSubject("S");
+  mail.SaveToFile(QString());
+  EXPECT_TRUE(mail.Subject().isEmpty());
+  EXPECT_TRUE(mail.EncodedMessage().contains("Subject: S\r\n"));
 }
 
 TEST(OvMailMensagem, AssignCopiesTheMessageButNotDeliveryConfirmationOrTimeOut) {
