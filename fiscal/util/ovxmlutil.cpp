@@ -23,10 +23,12 @@ QString copiar(const QString& texto, int inicio, int qtd) {
   return texto.mid(inicio - 1, qtd);
 }
 
-// 1-based position of sub in texto at or after inicio; 0 when none.
-int posicao(const QString& sub, const QString& texto, int inicio = 1) {
+// 1-based position of sub in texto at or after inicio; 0 when none. Searches without regard to
+// case compare character by character, so positions always fall on the text as given.
+int posicao(const QString& sub, const QString& texto, int inicio = 1,
+            Qt::CaseSensitivity caixa = Qt::CaseSensitive) {
   if (sub.isEmpty()) return 0;
-  return int(texto.indexOf(sub, qMax(inicio, 1) - 1)) + 1;
+  return int(texto.indexOf(sub, qMax(inicio, 1) - 1, caixa)) + 1;
 }
 
 struct Entidade {
@@ -50,15 +52,14 @@ const Entidade kEntidades[] = {
 // --- Element content ----------------------------------------------------------------------
 
 QString ExtrairConteudoTag(const QString& xml, const QString& tag, bool comTags, bool permitirPrefixo) {
-  const QString ux = xml.toUpper();
-  const QString ut = tag.toUpper();
-  int inicio = posicao(QLatin1Char('<') + ut, ux);
+  const auto ci = Qt::CaseInsensitive;
+  int inicio = posicao(QLatin1Char('<') + tag, xml, 1, ci);
   int fim = 0;
   if (comTags) {
-    if (inicio > 0) fim = posicao(QLatin1Char('/') + ut, ux) + int(tag.size()) + 3;
+    if (inicio > 0) fim = posicao(QLatin1Char('/') + tag, xml, 1, ci) + int(tag.size()) + 3;
   } else if (inicio > 0) {
-    inicio = posicao(QStringLiteral(">"), ux, inicio) + 1;
-    fim = posicao(QLatin1Char('/') + ut + QLatin1Char('>'), ux);
+    inicio = posicao(QStringLiteral(">"), xml, inicio) + 1;
+    fim = posicao(QLatin1Char('/') + tag + QLatin1Char('>'), xml, 1, ci);
   }
   if (fim == 0) {
     if (!permitirPrefixo) return QString();
@@ -85,13 +86,12 @@ QString PrimeiroConteudoTag(const QStringList& tags, const QString& xml, bool co
 }
 
 QString ConteudoDaTag(const QString& xml, const QString& tag, bool ignorarCaixa) {
-  const QString busca = ignorarCaixa ? xml.toUpper() : xml;
-  const QString nome = ignorarCaixa ? tag.toUpper() : tag;
-  const QString abre = QLatin1Char('<') + nome + QLatin1Char('>');
-  const qsizetype a = busca.indexOf(abre);
+  const auto caixa = ignorarCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  const QString abre = QLatin1Char('<') + tag + QLatin1Char('>');
+  const qsizetype a = xml.indexOf(abre, 0, caixa);
   if (a < 0) return QString();
   const qsizetype inicio = a + abre.size();
-  const qsizetype f = busca.indexOf(QStringLiteral("</") + nome + QLatin1Char('>'), inicio);
+  const qsizetype f = xml.indexOf(QStringLiteral("</") + tag + QLatin1Char('>'), inicio, caixa);
   return f < 0 ? xml.mid(inicio) : xml.mid(inicio, f - inicio);
 }
 
