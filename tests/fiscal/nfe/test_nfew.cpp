@@ -29,6 +29,7 @@ class NFeWTest : public ::testing::Test {
 TEST_F(NFeWTest, NotaFixtureIgualAoArquivoDeReferencia) {
   zuntest::preencherNotaFixture(nfe, 3);
   zuntest::acrescentarGruposDeProduto(nfe);
+  zuntest::acrescentarReferenciasELocais(nfe);
   const QString xml = gerar();
   const QByteArray esperado = zuntest::readFile(goldenDir() + QStringLiteral("nfe_400.xml"));
   // On a difference the text written is left beside the build for a look.

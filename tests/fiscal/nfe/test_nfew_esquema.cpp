@@ -47,6 +47,7 @@ TEST(NFeWEsquema, CabecalhoEItensValidamNoLeiaute400) {
   TNFe nfe;
   zuntest::preencherNotaFixture(nfe, 3);
   zuntest::acrescentarGruposDeProduto(nfe);
+  zuntest::acrescentarReferenciasELocais(nfe);
   nfe.Det.Items(0)->Prod.DI.Items(0)->nDi = QStringLiteral("2612345678");  // valid for the schema (1-12 chars)
   TNFeW w(&nfe);
   w.GerarXml();

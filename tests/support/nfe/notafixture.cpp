@@ -159,6 +159,32 @@ void acrescentarGruposDeProduto(TNFe& nfe) {
   }
 }
 
+void acrescentarReferenciasELocais(TNFe& nfe) {
+  const QString chave = QStringLiteral("35240311222333000181550010000012341123456706");
+  nfe.Ide.NFref.New()->refNFe = chave;
+  TNFrefCollectionItem* nf = nfe.Ide.NFref.New();
+  nf->RefNF = {35, QStringLiteral("2402"), QStringLiteral("11222333000181"), 1, 2, 345};
+  TNFrefCollectionItem* nfp = nfe.Ide.NFref.New();
+  nfp->RefNFP = {35, QStringLiteral("2401"), QStringLiteral("12345678909"), QStringLiteral("ISENTO"), QStringLiteral("4"), 1, 77};
+  nfe.Ide.NFref.New()->refCTe = chave;
+  TNFrefCollectionItem* ecf = nfe.Ide.NFref.New();
+  ecf->RefECF = {ECFModRef2D, QStringLiteral("1"), QStringLiteral("123")};
+  nfe.Ide.dhCont = TDateTime::EncodeDateTime(2024, 3, 15, 9, 0, 0);
+  nfe.Ide.xJust = QStringLiteral("Falha de comunicação com a SEFAZ autorizadora");
+
+  TRetirada& r = nfe.Retirada;
+  r.CNPJCPF = QStringLiteral("12345678909");
+  r.xNome = QStringLiteral("Depósito Norte");
+  r.xLgr = QStringLiteral("Rodovia SP-330");
+  r.nro = QStringLiteral("45");
+  r.xBairro = QStringLiteral("Distrito Industrial");
+  r.cMun = 3509502;
+  r.xMun = QStringLiteral("Campinas");
+  r.UF = QStringLiteral("SP");
+  r.CEP = 13069000;
+  r.IE = QStringLiteral("ISENTO");
+}
+
 FusoFixo::FusoFixo() {
   TTimeZoneModoDeteccao modo;
   FusoHorarioConf().Ler(modo, texto_);

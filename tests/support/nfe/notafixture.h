@@ -16,6 +16,9 @@ void preencherNotaFixture(TNFe& nfe, int itens = 2);
 // and a medicine; a second item gets a vehicle, a third the fuel group (when there are items).
 void acrescentarGruposDeProduto(TNFe& nfe);
 
+// Adds one referenced document of each kind, a pick-up place and the contingency entry.
+void acrescentarReferenciasELocais(TNFe& nfe);
+
 // The program-wide time zone set to the fixed "-03:00" for the duration of a test.
 class FusoFixo {
  public:
