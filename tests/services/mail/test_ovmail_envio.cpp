@@ -545,3 +545,33 @@ TEST(OvMailEnvio, ThreadedSendsOfTheProcessRunOneAtATime) {
   EXPECT_EQ(sink.messageCount(), 3);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST(OvMailEnvio, LargeAttachmentArrivesWholeOverTls) {
+  // Several megabytes force partial writes on the TLS connection.
+  zuntest::SmtpSink sink(comLogin("implicit", "u@zun.test", "p"));
+  QString erro;
+  ASSERT_TRUE(sink.start(&erro)) << erro.toStdString();
+  QByteArray grande(6 * 1024 * 1024, '\0');
+  quint32 x = 2463534242u;
+  for (char& c : grande) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  TOvMail mail;
+  configurar(mail, sink);
+  mail.setSetSSL(true);
+  mail.setUsername("u@zun.test");
+  mail.setPassword("p");
+  mail.AddAddress("a@destino.test");
+  QBuffer b;
+  b.setData(grande);
+  mail.AddAttachment(&b, "lote.zip", adAttachment);
+  mail.Send();
+  ASSERT_EQ(sink.messageCount(), 1);
+  const QJsonArray partes = sink.parsed(1).value("tree").toObject().value("parts").toArray();
+  ASSERT_EQ(partes.size(), 1);
+  EXPECT_EQ(partes.at(0).toObject().value("content_type").toString(), "application/zip");
+  EXPECT_TRUE(zuntest::parsedPayload(partes.at(0).toObject()) == grande);
+}
