@@ -2,6 +2,8 @@
 // texts, rounding and truncation.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -62,6 +64,19 @@ TEST(OvNumeros, NumbersToTextWhateverTheLocale) {
       {MascaraCasasDecimais(-1, false), "0"},
   };
   for (const Caso& c : casos) EXPECT_EQ(c.obtido, c.esperado);
+}
+
+TEST(OvNumeros, IndependentOfTheMachineLocale) {
+  const QLocale antes;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  std::setlocale(LC_ALL, "de_DE.UTF-8");  // when the machine has it
+  EXPECT_DOUBLE_EQ(LerValor("1.5"), 1.5);
+  EXPECT_DOUBLE_EQ(LerValor("1,5"), 1.5);
+  EXPECT_EQ(ValorComSeparador(1234.5, u'.', ",0.00"), "1234.50");
+  EXPECT_EQ(ValorComSeparador(0.25), "0.25");
+  EXPECT_EQ(ValorComMascaraBR(1234.5), "1.234,50");
+  std::setlocale(LC_ALL, "C.UTF-8");
+  QLocale::setDefault(antes);
 }
 
 TEST(OvNumeros, HexadecimalAndBitTexts) {
