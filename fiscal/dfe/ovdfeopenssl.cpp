@@ -258,7 +258,10 @@ bool TDFeOpenSSL::LerPFX(const QByteArray& pfx) {
   X509_free(FCertificado);
   FPrivKey = nullptr;
   FCertificado = nullptr;
-  if (!dfeossl::LerPFX(pfx, FpDFeSSL->Senha(), &FPrivKey, &FCertificado)) return false;
+  QByteArray senha = FpDFeSSL->Senha();
+  const bool lido = dfeossl::LerPFX(pfx, senha, &FPrivKey, &FCertificado);
+  OPENSSL_cleanse(senha.data(), static_cast<size_t>(senha.size()));
+  if (!lido) return false;
   dfeossl::PreencherDadosX509(FCertificado, *FpDadosCertificado);
   return true;
 }
