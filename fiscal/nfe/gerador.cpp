@@ -284,7 +284,10 @@ void TGerador::wCampo(TfisTipoCampo Tipo, const QString& IDIn, const QString& TA
       ArquivoFormatoXML += abre + (Opcoes.TagVaziaNoFormatoResumido ? QStringLiteral("/>")
                                                                     : QStringLiteral("></") + TAG + QLatin1Char('>'));
   } else if (ocorrencias == 1 || !vazio) {
-    const QString conteudo = ParseTextoXML
+    // Numbers, dates and times are made here of digits and separators: nothing to escape.
+    const bool textoLivre = Tipo == tcStr || Tipo == tcStrOrig || Tipo == tcNumStr || Tipo == tcEsp ||
+                            QStringLiteral("&<>\"'").contains(Opcoes.DecimalChar);
+    const QString conteudo = ParseTextoXML && textoLivre
                                  ? TratarTextoXML(Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos, true, QStringLiteral(";"))
                                  : texto;
     ArquivoFormatoXML += ind + abre + QLatin1Char('>') + conteudo + QStringLiteral("</") + TAG + QLatin1Char('>') + fim;
