@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kMailer = QStringLiteral("Synapse - OvMail");
+const QString kMailer = QStringLiteral("ZunNfe - OvMail");
 
 // One SMTP step that failed after all its tries; caught by SendNow.
 struct FalhaSmtp {
@@ -244,7 +244,7 @@ void TOvMail::SendNow() {
     auto destinatarios = [&](const QStringList& lista, const QString& erro) {
       for (const QString& entrada : lista) {
         const QString endereco = EnderecoDaEntrada(entrada);
-        // "a@x.com;" leaves an empty piece: it names nobody and must not sink the send.
+        // "a@x.com;" leaves an empty entry: it names nobody and must not sink the send.
         if (endereco.isEmpty()) continue;
         if (!tentar([&] { return smtp_.MailTo(endereco); })) falha(erro);
       }

@@ -305,7 +305,7 @@ TEST(OvMailEnvio, RecipientsGoInOrderWithBareAddressesAndBccStaysOutOfTheMessage
   configurar(mail, sink);
   Registro reg;
   registrar(mail, reg);
-  mail.AddAddress("a@destino.test; b@destino.test;");  // the empty last piece names nobody
+  mail.AddAddress("a@destino.test; b@destino.test;");  // the empty last entry names nobody
   mail.AddAddress("c@destino.test", QString::fromUtf8("Conceição"));
   mail.AddCC("cc@destino.test");
   mail.AddBCC("oculto1@destino.test|oculto2@destino.test");

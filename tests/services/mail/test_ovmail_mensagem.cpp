@@ -143,7 +143,7 @@ TEST(OvMailMensagem, PlainMessageWithoutHtmlCarriesNoBodyAtAll) {
   const QJsonObject m = montarEAnalisar(mail);
   EXPECT_EQ(tipos(m.value("tree").toObject()), "multipart/mixed");
   EXPECT_EQ(m.value("subject").toString(), "Teste");
-  EXPECT_EQ(m.value("headers").toObject().value("X-Mailer").toString(), "Synapse - OvMail");
+  EXPECT_EQ(m.value("headers").toObject().value("X-Mailer").toString(), "ZunNfe - OvMail");
 }
 
 TEST(OvMailMensagem, HtmlWithPlainAlternativeNestsHtmlAndAttachmentsInRelated) {
