@@ -27,7 +27,7 @@ class TOvCalcDigito {
   int digito_ = 0;
 };
 
-// Modulo-11 digit of the text with weights from primeiro to ultimo.
+// Modulo-11 digit of the text, weights from multiplicadorInicial (last character) to multiplicadorFinal.
 QString CalcularDVModulo11(const QString& texto, int multiplicadorInicial = 2, int multiplicadorFinal = 9);
 // EAN-13 digit of the first 12 characters (left-padded with "0"); empty when they are not all digits.
 QString DigitoEAN13(const QString& texto);
