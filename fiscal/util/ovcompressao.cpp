@@ -290,35 +290,42 @@ void DescomprimirParaFluxo(QIODevice& entrada, QIODevice& saida) {
   }
 }
 
-QByteArray DescomprimirFluxo(QIODevice& fluxo) {
+namespace {
+
+// Runs a stream routine into a byte string.
+template <typename F>
+QByteArray paraBytes(F rotina) {
   QByteArray resultado;
   QBuffer saida(&resultado);
   saida.open(QIODevice::ReadWrite);
-  fluxo.seek(0);
-  DescomprimirParaFluxo(fluxo, saida);
+  rotina(saida);
   saida.close();
   return resultado;
+}
+
+// Runs a stream routine over a byte string.
+template <typename F>
+QByteArray deBytes(const QByteArray& dados, F rotina) {
+  QByteArray copia = dados;
+  QBuffer entrada(&copia);
+  entrada.open(QIODevice::ReadOnly);
+  return rotina(entrada);
+}
+
+}  // namespace
+
+QByteArray DescomprimirFluxo(QIODevice& fluxo) {
+  return paraBytes([&](QIODevice& saida) { DescomprimirParaFluxo(fluxo, saida); });
 }
 
 QByteArray DescomprimirTexto(const QByteArray& dados) {
-  QByteArray copia = dados;
-  QBuffer entrada(&copia);
-  entrada.open(QIODevice::ReadOnly);
-  return DescomprimirFluxo(entrada);
+  return deBytes(dados, [](QIODevice& entrada) { return DescomprimirFluxo(entrada); });
 }
 
 QByteArray ComprimirFluxoGZip(QIODevice& fluxo) {
-  QByteArray resultado;
-  QBuffer saida(&resultado);
-  saida.open(QIODevice::ReadWrite);
-  ComprimirZ(fluxo, saida, ncPadrao, tfGZip);
-  saida.close();
-  return resultado;
+  return paraBytes([&](QIODevice& saida) { ComprimirZ(fluxo, saida, ncPadrao, tfGZip); });
 }
 
 QByteArray ComprimirTextoGZip(const QByteArray& dados) {
-  QByteArray copia = dados;
-  QBuffer entrada(&copia);
-  entrada.open(QIODevice::ReadOnly);
-  return ComprimirFluxoGZip(entrada);
+  return deBytes(dados, [](QIODevice& entrada) { return ComprimirFluxoGZip(entrada); });
 }
