@@ -7,9 +7,14 @@
 #include "fiscal/util/ansi.h"
 
 #include <QCryptographicHash>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(QStringLiteral(" | ")).toStdString(); }
 
 namespace {
 

@@ -14,10 +14,15 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(QStringLiteral(" | ")).toStdString(); }
 
 namespace {
 

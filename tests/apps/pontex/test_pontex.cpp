@@ -11,7 +11,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <QStringList>
 #include <gtest/gtest.h>
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(QStringLiteral(" | ")).toStdString(); }
 
 namespace {
 
