@@ -144,6 +144,10 @@ QString GarantirCabecalhoUTF8(const QString& xml) {
 
 QString DecodificarXMLUTF8(const QString& xml) {
   if (!CabecalhoIndicaUTF8(xml)) return xml;
+  // A character outside the single-byte code page cannot be one of the bytes held by
+  // GarantirCabecalhoUTF8: the text is already decoded and only loses its declaration.
+  for (QChar c : xml)
+    if (c.unicode() > 0x7F && CaractereParaAnsi(c.unicode()) < 0) return SemDeclaracaoXML(xml);
   return SemDeclaracaoXML(DecodificarUTF8(ConverterParaAnsi(xml)));
 }
 

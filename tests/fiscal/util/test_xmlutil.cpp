@@ -76,6 +76,10 @@ TEST(XmlUtil, Declaration) {
   EXPECT_EQ(DecodificarXMLUTF8(garantido), texto);
   EXPECT_EQ(GarantirCabecalhoUTF8(garantido), garantido);
   EXPECT_EQ(DecodificarXMLUTF8(texto), texto);
+  // A text already decoded keeps every character, those beyond the code page included.
+  EXPECT_EQ(DecodificarXMLUTF8(decl + QStringLiteral("<a>Ação</a>")), QStringLiteral("<a>Ação</a>"));
+  EXPECT_EQ(DecodificarXMLUTF8(decl + QStringLiteral("<a>Łódź ação</a>")), QStringLiteral("<a>Łódź ação</a>"));
+  EXPECT_EQ(DecodificarXMLUTF8(GarantirCabecalhoUTF8(QStringLiteral("<a>Łódź</a>"))), QStringLiteral("<a>Łódź</a>"));
   const QString outra = QStringLiteral("<?xml version=\"1.0\"?><a/>");
   EXPECT_EQ(GarantirCabecalhoUTF8(outra), decl + outra);
 
