@@ -1,5 +1,6 @@
 #include "services/mail/ovmailthread.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMetaObject>
 #include <mutex>
 
@@ -63,6 +64,10 @@ void TOvMailThread::run() {
 
 void TOvMail::StartSendThread(TOvMail* MailToClone) {
   if (!MailToClone) throw EOvMailException(QStringLiteral("MailToClone not specified"));
+  // The events come back through the caller's event loop; without one the worker would wait forever.
+  if (!QAbstractEventDispatcher::instance(QThread::currentThread()))
+    throw EOvMailException(
+        QStringLiteral("O envio de e-mail em segundo plano exige o laço de eventos da aplicação"));
   auto copia = std::make_unique<TOvMail>();
   copia->Assign(MailToClone);
   auto* t = new TOvMailThread(copia.release());

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QThread>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -574,4 +575,20 @@ TEST(OvMailEnvio, LargeAttachmentArrivesWholeOverTls) {
   ASSERT_EQ(partes.size(), 1);
   EXPECT_EQ(partes.at(0).toObject().value("content_type").toString(), "application/zip");
   EXPECT_TRUE(zuntest::parsedPayload(partes.at(0).toObject()) == grande);
+}
+
+TEST(OvMailEnvio, ThreadedSendNeedsTheCallersEventLoop) {
+  // A plain thread has no event loop to run the events on: the send is refused up front.
+  QString msg;
+  std::thread([&] {
+    TOvMail mail;
+    mail.setHost("127.0.0.1");
+    mail.AddAddress("a@destino.test");
+    try {
+      mail.Send(true);
+    } catch (const EOvMailException& e) {
+      msg = e.Message();
+    }
+  }).join();
+  EXPECT_EQ(msg, QString::fromUtf8("O envio de e-mail em segundo plano exige o laço de eventos da aplicação"));
 }
