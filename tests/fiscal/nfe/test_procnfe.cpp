@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fiscal/nfe/procnfe.h"
+#include "fiscal/util/ovfusohorario.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/testenv.h"
 
@@ -99,6 +100,33 @@ TEST(ProcNFe, ProtocoloDasPropriedades) {
   p.Versao = QStringLiteral("2.00");
   ASSERT_TRUE(p.GerarXML());
   EXPECT_TRUE(p.XML_prot.contains(QStringLiteral("<dhRecbto>2024-03-15T10:30:00</dhRecbto>")));
+}
+
+TEST(ProcNFe, FusoDoEstadoPeloAplicativoOuPelaChave) {
+  zuntest::FusoFixo restaura;
+  FusoHorarioConf().SetModoDeteccao(tzFIS);
+  const QString dir = zuntest::makeTempDir();
+  QString nota = kNFe;
+  nota.replace(QStringLiteral("NFe3524"), QStringLiteral("NFe1319"));  // a key of AM
+  zuntest::writeFile(dir + QStringLiteral("/n.xml"), nota.toUtf8());
+  struct Caso {
+    const char* verAplic;
+    const char* fuso;
+  };
+  // 2019-01-15: summer time in SP (-02:00) and MT (-03:00); AM has none (-04:00).
+  for (const Caso& c : {Caso{"SVAN201901", "-04:00"}, Caso{"SP_NFE", "-02:00"}, Caso{"MT_NFE", "-03:00"}}) {
+    TProcNFe p;
+    p.PathNFe = dir + QStringLiteral("/n.xml");
+    p.Versao = QStringLiteral("4.00");
+    p.verAplic = QLatin1String(c.verAplic);
+    p.nProt = QStringLiteral("1");
+    p.dhRecbto = TDateTime::EncodeDateTime(2019, 1, 15, 12, 0, 0);
+    ASSERT_TRUE(p.GerarXML()) << p.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+    EXPECT_TRUE(p.chNFe.startsWith(QStringLiteral("1319")));
+    EXPECT_TRUE(p.XML_prot.contains(QStringLiteral("<dhRecbto>2019-01-15T12:00:00") + QLatin1String(c.fuso) +
+                                    QStringLiteral("</dhRecbto>")))
+        << c.verAplic << " " << p.XML_prot.toStdString();
+  }
 }
 
 TEST(ProcNFe, TextosDasPropriedadesSaoEscapados) {
