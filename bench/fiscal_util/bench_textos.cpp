@@ -72,7 +72,8 @@ void BM_ValorComMascaraBR(benchmark::State& state) {
 
 void BM_ValorComSeparador(benchmark::State& state) {
   for (auto _ : state)
-    for (double v : valores()) benchmark::DoNotOptimize(ValorComSeparador(v, u'.', QStringLiteral("##0.000")));
+    for (double v : valores())
+      benchmark::DoNotOptimize(ValorComSeparador(v, u'.', QStringLiteral("##0.000")));
   state.SetItemsProcessed(state.iterations() * qint64(valores().size()));
 }
 
@@ -86,7 +87,8 @@ void BM_QStringNumber(benchmark::State& state) {
 void BM_DataHoraParaTexto(benchmark::State& state) {
   const TDateTime base = TDateTime::EncodeDateTime(2024, 1, 15, 10, 20, 30);
   for (auto _ : state)
-    for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(DataHoraParaTexto(TDateTime(base.value() + i * 0.37)));
+    for (int i = 0; i < 1000; ++i)
+      benchmark::DoNotOptimize(DataHoraParaTexto(TDateTime(base.value() + i * 0.37)));
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 

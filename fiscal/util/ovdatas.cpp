@@ -24,8 +24,10 @@ int anoCompleto(int ano, qsizetype digitos) {
   if (digitos > 2) return ano;
   const int atual = QDate::currentDate().year();
   int y = atual / 100 * 100 + ano;
-  if (y > atual + 49) y -= 100;
-  else if (y < atual - 50) y += 100;
+  if (y > atual + 49)
+    y -= 100;
+  else if (y < atual - 50)
+    y += 100;
   return y;
 }
 
@@ -70,9 +72,15 @@ bool lerData(const QString& texto, const OrdemData& ordem, TDateTime& data) {
     const int v = numeroOuMenosUm(partes.at(i));
     if (v < 0) return false;
     switch (ordem.letras.at(i).unicode()) {
-      case u'D': dia = v; break;
-      case u'M': mes = v; break;
-      default: ano = anoCompleto(v, partes.at(i).size()); break;
+      case u'D':
+        dia = v;
+        break;
+      case u'M':
+        mes = v;
+        break;
+      default:
+        ano = anoCompleto(v, partes.at(i).size());
+        break;
     }
   }
   return TDateTime::TryEncodeDate(ano, mes, dia, data);

@@ -48,9 +48,14 @@ class TOvObjectList {
     while (low <= high) {
       const int middle = (low + high) / 2;
       switch (comparacao(item, itens_.at(middle))) {
-        case -1: high = middle - 1; break;
-        case 1: low = middle + 1; break;
-        default: return middle;
+        case -1:
+          high = middle - 1;
+          break;
+        case 1:
+          low = middle + 1;
+          break;
+        default:
+          return middle;
       }
     }
     return nearest ? low : -1;

@@ -23,9 +23,7 @@ QString CompletarCentro(const QString& texto, int n, QChar preencher) {
   return CompletarDireita(QString(esquerda, preencher) + texto, n, preencher);
 }
 
-QString PreencherComZeros(const QString& texto, int n) {
-  return CompletarEsquerda(texto.trimmed(), n, u'0');
-}
+QString PreencherComZeros(const QString& texto, int n) { return CompletarEsquerda(texto.trimmed(), n, u'0'); }
 
 QString NumeroComZeros(qint64 numero, int n) { return PreencherComZeros(QString::number(numero), n); }
 
@@ -140,9 +138,7 @@ bool EhLetra(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'
 
 bool EhLetraOuAlgarismo(QChar c) { return EhLetra(c) || EhAlgarismo(c); }
 
-bool EhHexadecimal(QChar c) {
-  return EhAlgarismo(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
+bool EhHexadecimal(QChar c) { return EhAlgarismo(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); }
 
 bool EhBase64(QChar c) { return EhLetraOuAlgarismo(c) || c == u'+' || c == u'/'; }
 

@@ -15,8 +15,8 @@ using TSplitResult = QStringList;
 
 // Flags of SubstituirTextoRapido.
 enum TFlagSubstituicao : int {
-  sfTodas = 1,          // every occurrence, not only the first
-  sfIgnorarCaixa = 2,   // ignore letter case
+  sfTodas = 1,         // every occurrence, not only the first
+  sfIgnorarCaixa = 2,  // ignore letter case
 };
 
 // --- Padding, cutting and spacing ---------------------------------------------------------

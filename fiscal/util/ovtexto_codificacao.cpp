@@ -56,8 +56,10 @@ QStringDecoder decodificadorDaPagina(int pagina) {
 QByteArray TextoParaPagina(const QString& texto, int pagina) {
   switch (pagina) {
     case 0:
-    case kPaginaAnsi: return ConverterParaAnsi(texto);
-    case kPaginaUtf8: return texto.toUtf8();
+    case kPaginaAnsi:
+      return ConverterParaAnsi(texto);
+    case kPaginaUtf8:
+      return texto.toUtf8();
     case kPaginaLatin1:
     case kPaginaAscii: {
       const char16_t limite = pagina == kPaginaAscii ? 0x7F : 0xFF;
@@ -66,7 +68,8 @@ QByteArray TextoParaPagina(const QString& texto, int pagina) {
       for (QChar c : texto) out.append(c.unicode() <= limite ? char(c.unicode()) : '?');
       return out;
     }
-    default: break;
+    default:
+      break;
   }
   QStringEncoder e = codificadorDaPagina(pagina);
   if (!e.isValid()) return ConverterParaAnsi(texto);
@@ -76,16 +79,20 @@ QByteArray TextoParaPagina(const QString& texto, int pagina) {
 QString PaginaParaTexto(const QByteArray& bytes, int pagina) {
   switch (pagina) {
     case 0:
-    case kPaginaAnsi: return AnsiParaTexto(bytes);
-    case kPaginaUtf8: return QString::fromUtf8(bytes);
-    case kPaginaLatin1: return QString::fromLatin1(bytes);
+    case kPaginaAnsi:
+      return AnsiParaTexto(bytes);
+    case kPaginaUtf8:
+      return QString::fromUtf8(bytes);
+    case kPaginaLatin1:
+      return QString::fromLatin1(bytes);
     case kPaginaAscii: {
       QString out;
       out.reserve(bytes.size());
       for (char ch : bytes) out.append(static_cast<unsigned char>(ch) < 0x80 ? QChar(char16_t(ch)) : u'?');
       return out;
     }
-    default: break;
+    default:
+      break;
   }
   QStringDecoder d = decodificadorDaPagina(pagina);
   if (!d.isValid()) return AnsiParaTexto(bytes);

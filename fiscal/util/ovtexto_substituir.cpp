@@ -230,23 +230,56 @@ QString NomearControles(const QByteArray& bytes) {
     const auto b = static_cast<unsigned char>(ch);
     const char* nome = nullptr;
     switch (b) {
-      case 0: nome = "[NUL]"; break;
-      case 1: nome = "[SOH]"; break;
-      case 2: nome = "[STX]"; break;
-      case 3: nome = "[ETX]"; break;
-      case 5: nome = "[ENQ]"; break;
-      case 6: nome = "[ACK]"; break;
-      case 8: nome = "[BS]"; break;
-      case 9: nome = "[TAB]"; break;
-      case 10: nome = "[LF]"; break;
-      case 12: nome = "[FF]"; break;
-      case 13: nome = "[CR]"; break;
-      case 17: nome = "[WAK]"; break;
-      case 21: nome = "[NAK]"; break;
-      case 27: nome = "[ESC]"; break;
-      case 28: nome = "[FS]"; break;
-      case 29: nome = "[GS]"; break;
-      default: break;
+      case 0:
+        nome = "[NUL]";
+        break;
+      case 1:
+        nome = "[SOH]";
+        break;
+      case 2:
+        nome = "[STX]";
+        break;
+      case 3:
+        nome = "[ETX]";
+        break;
+      case 5:
+        nome = "[ENQ]";
+        break;
+      case 6:
+        nome = "[ACK]";
+        break;
+      case 8:
+        nome = "[BS]";
+        break;
+      case 9:
+        nome = "[TAB]";
+        break;
+      case 10:
+        nome = "[LF]";
+        break;
+      case 12:
+        nome = "[FF]";
+        break;
+      case 13:
+        nome = "[CR]";
+        break;
+      case 17:
+        nome = "[WAK]";
+        break;
+      case 21:
+        nome = "[NAK]";
+        break;
+      case 27:
+        nome = "[ESC]";
+        break;
+      case 28:
+        nome = "[FS]";
+        break;
+      case 29:
+        nome = "[GS]";
+        break;
+      default:
+        break;
     }
     if (nome)
       out.append(QLatin1StringView(nome));

@@ -41,11 +41,12 @@ TEST(OvDatas, StampsToDateTime) {
       {" 20240115102030 ", dataHora(2024, 1, 15, 10, 20, 30)},
       {"2024011525", TDateTime()},  // hour 25
       {"202401151", dataHora(2024, 1, 15, 1, 0)},
-      {"2024ab15", TDateTime()},  // a non-numeric month counts as 0
+      {"2024ab15", TDateTime()},                       // a non-numeric month counts as 0
       {"20240115xx30", dataHora(2024, 1, 15, 0, 30)},  // a non-numeric hour counts as 0
       {"", TDateTime()},
   };
-  for (const Caso& c : casos) EXPECT_DOUBLE_EQ(CarimboParaDataHora(c.carimbo).value(), c.esperado.value()) << c.carimbo;
+  for (const Caso& c : casos)
+    EXPECT_DOUBLE_EQ(CarimboParaDataHora(c.carimbo).value(), c.esperado.value()) << c.carimbo;
   const TDateTime dt = dataHora(1999, 12, 31, 23, 59, 59);
   EXPECT_EQ(DataHoraParaCarimbo(CarimboParaDataHora(DataHoraParaCarimbo(dt))), "19991231235959");
 }
@@ -77,8 +78,9 @@ TEST(OvDatas, ReadingByTheMaskOrder) {
   for (const Caso& c : casos)
     EXPECT_NEAR(LerDataHora(c.texto, c.mascara).value(), c.esperado.value(), 1e-9) << c.texto;
 
-  const char* invalidos[] = {"32/01/2024", "15/13/2024", "abc", "15/01", "15/01/2024 25:00", "15/01/2024 10",
-                             "1501202", "15/01/2024 10:2x", "15/0a/2024", "29/02/2023", "-1"};
+  const char* invalidos[] = {"32/01/2024",       "15/13/2024",    "abc",     "15/01",
+                             "15/01/2024 25:00", "15/01/2024 10", "1501202", "15/01/2024 10:2x",
+                             "15/0a/2024",       "29/02/2023",    "-1"};
   for (const char* t : invalidos) EXPECT_THROW(LerDataHora(t), EConvertError) << t;
   try {
     LerDataHora("31/02/2024");
@@ -109,9 +111,14 @@ TEST(OvDatas, WorkingDays) {
     int n;
     TDateTime de, esperado;
   } somas[] = {
-      {1, kSexta, kSegunda},   {0, kSabado, kSegunda},         {-1, kSegunda, kSexta},
-      {0, kQuarta, kQuarta},   {5, kSegunda, data(2024, 1, 29)}, {-1, kDomingo, kSexta},
-      {2, kSexta, data(2024, 1, 23)}, {-3, kQuarta, kSexta},
+      {1, kSexta, kSegunda},
+      {0, kSabado, kSegunda},
+      {-1, kSegunda, kSexta},
+      {0, kQuarta, kQuarta},
+      {5, kSegunda, data(2024, 1, 29)},
+      {-1, kDomingo, kSexta},
+      {2, kSexta, data(2024, 1, 23)},
+      {-3, kQuarta, kSexta},
   };
   for (const Soma& s : somas)
     EXPECT_DOUBLE_EQ(SomarDiasUteis(s.n, s.de).value(), s.esperado.value()) << s.n << " de " << s.de.value();
@@ -119,7 +126,8 @@ TEST(OvDatas, WorkingDays) {
   EXPECT_DOUBLE_EQ(ProximoDiaUtil(kSabado, 1).value(), kSegunda.value());
   EXPECT_DOUBLE_EQ(ProximoDiaUtil(kSabado, -1).value(), kSexta.value());
   EXPECT_DOUBLE_EQ(ProximoDiaUtil(kQuarta, -1).value(), kQuarta.value());
-  EXPECT_NEAR(ProximoDiaUtil(dataHora(2024, 1, 20, 10, 0), 1).value(), dataHora(2024, 1, 22, 10, 0).value(), 1e-9);
+  EXPECT_NEAR(ProximoDiaUtil(dataHora(2024, 1, 20, 10, 0), 1).value(), dataHora(2024, 1, 22, 10, 0).value(),
+              1e-9);
 
   EXPECT_EQ(ContarDiasUteis(kSexta, data(2024, 1, 29)), 6);
   EXPECT_EQ(ContarDiasUteis(kSegunda, kSegunda), 0);

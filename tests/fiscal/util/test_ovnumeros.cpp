@@ -15,13 +15,21 @@ TEST(OvNumeros, LerValorTakesPointOrCommaAsTheDecimalSeparator) {
   struct Caso {
     const char* texto;
     double valor;
-  } casos[] = {{"1,5", 1.5},     {"1.5", 1.5},       {" -2,25 ", -2.25}, {"+3", 3},   {"1e3", 1000},
-               {"1,5E-2", 0.015}, {"5.", 5},          {",5", 0.5},        {"0", 0},    {"007", 7},
+  } casos[] = {{"1,5", 1.5},
+               {"1.5", 1.5},
+               {" -2,25 ", -2.25},
+               {"+3", 3},
+               {"1e3", 1000},
+               {"1,5E-2", 0.015},
+               {"5.", 5},
+               {",5", 0.5},
+               {"0", 0},
+               {"007", 7},
                {"123456789012,34", 123456789012.34}};
   for (const Caso& c : casos) EXPECT_DOUBLE_EQ(LerValor(c.texto), c.valor) << c.texto;
 
-  const char* invalidos[] = {"1.000,00", "", "  ", "abc", "1,2,3", "1e", "e5", "--1", "1 000",
-                             "inf", "nan", "0x10", "1e999", ".", "-", "1,5a"};
+  const char* invalidos[] = {"1.000,00", "",    "  ",  "abc",  "1,2,3", "1e", "e5", "--1",
+                             "1 000",    "inf", "nan", "0x10", "1e999", ".",  "-",  "1,5a"};
   for (const char* t : invalidos) EXPECT_THROW(LerValor(t), EConvertError) << t;
   try {
     LerValor("1.000,00");
@@ -131,10 +139,12 @@ TEST(OvNumeros, RoundingAtAPowerOfTenAndSafeTruncation) {
     double valor;
     int expoente;
     double esperado;
-  } casos[] = {{2.345, -2, 2.35},  {-2.345, -2, -2.35}, {1234.5, 1, 1230}, {1235, 1, 1240},
-               {2.5, 0, 3},        {-2.5, 0, -3},       {1.0000000004, -9, 1.0}, {0, -2, 0},
-               {1e300, -9, 1e300}};
-  for (const Caso& c : casos) EXPECT_NEAR(ArredondarEmPotencia(c.valor, c.expoente), c.esperado, 1e-12 * std::max(1.0, std::fabs(c.esperado))) << c.valor;
+  } casos[] = {{2.345, -2, 2.35}, {-2.345, -2, -2.35},     {1234.5, 1, 1230}, {1235, 1, 1240},   {2.5, 0, 3},
+               {-2.5, 0, -3},     {1.0000000004, -9, 1.0}, {0, -2, 0},        {1e300, -9, 1e300}};
+  for (const Caso& c : casos)
+    EXPECT_NEAR(ArredondarEmPotencia(c.valor, c.expoente), c.esperado,
+                1e-12 * std::max(1.0, std::fabs(c.esperado)))
+        << c.valor;
   EXPECT_DOUBLE_EQ(ArredondarEmPotencia(2.345), 2.35);  // two decimals unless told otherwise
 
   volatile double dezPorCento = 0.1;
@@ -151,8 +161,8 @@ TEST(OvNumeros, RoundingAtAPowerOfTenAndSafeTruncation) {
     double valor;
     int decimais;
     double esperado;
-  } cortes[] = {{2.999, 2, 2.99}, {-2.999, 2, -2.99}, {5.0, 2, 5.0},
-                {0.29, 2, 0.29},  // 0.29 x 100 is 28.999...: the noise is removed first
+  } cortes[] = {{2.999, 2, 2.99},     {-2.999, 2, -2.99},
+                {5.0, 2, 5.0},        {0.29, 2, 0.29},  // 0.29 x 100 is 28.999...: the noise is removed first
                 {1.23456, -3, 1.234}, {1.99, 0, 1.0}};
   for (const Corte& c : cortes) EXPECT_DOUBLE_EQ(TruncarDecimais(c.valor, c.decimais), c.esperado) << c.valor;
 
@@ -169,12 +179,12 @@ TEST(OvNumeros, RoundingOfNBR5891) {
     int decimais;
     double esperado;
   } casos[] = {
-      {2.345, 2, 2.34},   {2.335, 2, 2.34},    {2.355, 2, 2.36},   {2.3451, 2, 2.35},
-      {2.3450001, 2, 2.35}, {-2.355, 2, -2.36}, {-2.345, 2, -2.34}, {12.345, 2, 12.34},
-      {9.995, 2, 10.0},   {2.344, 2, 2.34},    {2.346, 2, 2.35},   {1.25, 1, 1.2},
-      {1.35, 1, 1.4},     {0, 2, 0},           {2.5, 0, 2},        {3.5, 0, 4},
-      {1234.5678, 2, 1234.57}, {2.34, 2, 2.34}, {0.125, 2, 0.12},  {0.0050001, 2, 0.01},
-      {1.2345, 3, 1.234}, {1.2355, 3, 1.236},  {1.2345, -3, 1.234},
+      {2.345, 2, 2.34},        {2.335, 2, 2.34},   {2.355, 2, 2.36},    {2.3451, 2, 2.35},
+      {2.3450001, 2, 2.35},    {-2.355, 2, -2.36}, {-2.345, 2, -2.34},  {12.345, 2, 12.34},
+      {9.995, 2, 10.0},        {2.344, 2, 2.34},   {2.346, 2, 2.35},    {1.25, 1, 1.2},
+      {1.35, 1, 1.4},          {0, 2, 0},          {2.5, 0, 2},         {3.5, 0, 4},
+      {1234.5678, 2, 1234.57}, {2.34, 2, 2.34},    {0.125, 2, 0.12},    {0.0050001, 2, 0.01},
+      {1.2345, 3, 1.234},      {1.2355, 3, 1.236}, {1.2345, -3, 1.234},
   };
   for (const Caso& c : casos)
     EXPECT_NEAR(ArredondarNBR5891(c.valor, c.decimais), c.esperado, 1e-9) << c.valor << " a " << c.decimais;

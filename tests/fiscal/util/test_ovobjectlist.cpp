@@ -16,7 +16,9 @@ struct Item {
   }
 };
 
-int compararChave(const Item* a, const Item* b) { return a->chave < b->chave ? -1 : (a->chave > b->chave ? 1 : 0); }
+int compararChave(const Item* a, const Item* b) {
+  return a->chave < b->chave ? -1 : (a->chave > b->chave ? 1 : 0);
+}
 
 }  // namespace
 
@@ -28,7 +30,8 @@ TEST(OvObjectList, SearchNeedsASortedList) {
     lista.FindObject(&procurado, compararChave);
     FAIL();
   } catch (const EOvException& e) {
-    EXPECT_EQ(e.Message(), QString::fromUtf8("Lista de Objetos não foi ordanada por chamada ao método \"Sort\""));
+    EXPECT_EQ(e.Message(),
+              QString::fromUtf8("Lista de Objetos não foi ordanada por chamada ao método \"Sort\""));
   }
 
   lista.Sort(compararChave);
@@ -39,8 +42,8 @@ TEST(OvObjectList, SearchNeedsASortedList) {
     int chave;
     bool nearest;
     int indice;
-  } casos[] = {{10, false, 0}, {30, false, 2}, {50, false, 4}, {35, false, -1}, {35, true, 3},
-               {5, true, 0},   {99, true, 5},  {99, false, -1}};
+  } casos[] = {{10, false, 0}, {30, false, 2}, {50, false, 4}, {35, false, -1},
+               {35, true, 3},  {5, true, 0},   {99, true, 5},  {99, false, -1}};
   for (const Caso& c : casos) {
     Item item(c.chave);
     EXPECT_EQ(lista.FindObject(&item, compararChave, c.nearest), c.indice) << c.chave;

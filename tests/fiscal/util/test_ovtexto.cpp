@@ -96,13 +96,14 @@ TEST(OvTexto, FastReplace) {
   }
   // Far more hits than the first room of the position table.
   EXPECT_EQ(SubstituirTextoRapido(QString(1000, u'a'), "a", "bc"), QString("bc").repeated(1000));
-  EXPECT_EQ(SubstituirTextoRapido(QString("<x/>").repeated(500), "<x/>", "<y/>"), QString("<y/>").repeated(500));
+  EXPECT_EQ(SubstituirTextoRapido(QString("<x/>").repeated(500), "<x/>", "<y/>"),
+            QString("<y/>").repeated(500));
 }
 
 TEST(OvTexto, RemovingPiecesAndTags) {
   EXPECT_EQ(ApagarOcorrencias("ab", "xabyAB"), "xyAB");
   EXPECT_EQ(ApagarTrechos("abcbcd", {"b", "bc"}), QByteArray("ad"));  // longest entries first
-  EXPECT_EQ(ApagarTrechos("aXYZb", {"ab", "XYZ"}), QByteArray(""));  // a deletion joins a later entry
+  EXPECT_EQ(ApagarTrechos("aXYZb", {"ab", "XYZ"}), QByteArray(""));   // a deletion joins a later entry
   EXPECT_EQ(ApagarTrechos("abc", {}), QByteArray("abc"));
 
   int pos = -1;
@@ -155,13 +156,21 @@ TEST(OvTexto, AccentsAndEscapes) {
     for (int b = f.de; b <= f.ate; ++b) EXPECT_EQ(SemAcento(uchar(b)), f.letra) << b;
   for (int b = 0; b < 192; ++b) EXPECT_EQ(uchar(SemAcento(uchar(b))), b);
 
-  EXPECT_EQ(EscaparNaoImprimiveis(QByteArray("\x01" "A\xFF\x7F ~", 6)), QByteArray("\\x01A\\xFF\x7F ~"));
+  EXPECT_EQ(EscaparNaoImprimiveis(QByteArray("\x01"
+                                             "A\xFF\x7F ~",
+                                             6)),
+            QByteArray("\\x01A\\xFF\x7F ~"));
   EXPECT_EQ(ExpandirEscapesHex("\\x41\\xZZ\\x4"), QByteArray("A\\xZZ\\x4"));
   EXPECT_EQ(ExpandirEscapesHex("\\x5Cx41"), QByteArray("\\x41"));  // an expanded "\" starts no escape
-  const QByteArray binario("\x00\x1F" "abc\x80\xFF\\x", 9);
+  const QByteArray binario(
+      "\x00\x1F"
+      "abc\x80\xFF\\x",
+      9);
   EXPECT_EQ(ExpandirEscapesHex(EscaparNaoImprimiveis(binario)), binario);
 
-  EXPECT_EQ(NomearControles(QByteArray("\x02" "A\x03")), "[STX]A[ETX]");
+  EXPECT_EQ(NomearControles(QByteArray("\x02"
+                                       "A\x03")),
+            "[STX]A[ETX]");
   EXPECT_EQ(NomearControles(QByteArray("\x04\xC8\x7F\x00\x1D\x11 ~", 8)), "[4][200][127][NUL][GS][WAK] ~");
   EXPECT_EQ(NomearControles(QByteArray("\x01\x05\x06\x08\x09\x0A\x0C\x0D\x15\x1B\x1C")),
             "[SOH][ENQ][ACK][BS][TAB][LF][FF][CR][NAK][ESC][FS]");
@@ -242,14 +251,10 @@ TEST(OvTexto, SplittingAtADelimiter) {
     QString texto;
     QStringList esperado;
   } casos[] = {
-      {"a;b;;c", {"a", "b", "", "c"}},
-      {"a;", {"a", ""}},
-      {";", {"", ""}},
-      {" a ; b ", {" a ", " b "}},
-      {"\"a;b\";c", {"a;b", "c"}},
-      {"\"x\"\"y\";z", {"x\"y", "z"}},
-      {"\"\";x", {"", "x"}},
-      {"ab\"c;d", {"ab\"c", "d"}},  // a quote inside an unquoted field is an ordinary character
+      {"a;b;;c", {"a", "b", "", "c"}}, {"a;", {"a", ""}},           {";", {"", ""}},
+      {" a ; b ", {" a ", " b "}},     {"\"a;b\";c", {"a;b", "c"}}, {"\"x\"\"y\";z", {"x\"y", "z"}},
+      {"\"\";x", {"", "x"}},           {"ab\"c;d", {"ab\"c", "d"}},  // a quote inside an unquoted field is an
+                                                                     // ordinary character
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto.toStdString());
