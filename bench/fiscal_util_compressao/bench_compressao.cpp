@@ -1,6 +1,7 @@
 // gzip helpers beside plain zlib on the same data (the floor): a batch of real notes of about 1 MB.
 #include <benchmark/benchmark.h>
 
+#include <QDirIterator>
 #include <QFile>
 #include <zlib.h>
 
@@ -10,10 +11,16 @@ namespace {
 
 const QByteArray& lote() {
   static const QByteArray dados = [] {
-    QFile f(QStringLiteral(ZUN_FIXTURES_DIR "/nfe-samples/nfe/nfelib_35180834128745000152550010000474281920007498-nfe.xml"));
-    QByteArray nota = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<NFe/>");
+    QByteArray notas;
+    QDirIterator it(QStringLiteral(ZUN_FIXTURES_DIR "/nfe-samples/nfe"), {QStringLiteral("*.xml")}, QDir::Files);
+    while (it.hasNext()) {
+      QFile f(it.next());
+      if (f.open(QIODevice::ReadOnly)) notas += f.readAll();
+    }
+    if (notas.isEmpty()) notas = "<NFe/>";
     QByteArray b;
-    while (b.size() < 1 << 20) b += nota;
+    while (b.size() < 1 << 20) b += notas;
+    b.truncate(1 << 20);
     return b;
   }();
   return dados;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QMap>
 #include <QSet>
 
 #include "fiscal/util/ovchaveacesso.h"
@@ -190,30 +192,47 @@ TEST(DFeException, FamilyAndMessages) {
   EXPECT_EQ(int(dgstSHA512), 7);
 }
 
+namespace {
+
+// The issued notes among the samples, by the access key in their infNFe Id.
+QMap<QString, QString> notasDasAmostras() {
+  QMap<QString, QString> notas;
+  for (const char* pasta : {"/nfe-samples/nfe", "/nfe-samples/nfce"}) {
+    QDirIterator it(zuntest::fixturesDir() + QLatin1String(pasta), {QStringLiteral("*.xml")}, QDir::Files);
+    while (it.hasNext()) {
+      const QString xml = QString::fromUtf8(zuntest::readFile(it.next()));
+      const QString id = LocalizarIdURI(xml, QStringLiteral("infNFe"));
+      if (id.startsWith(QLatin1String("NFe"))) notas.insert(id.mid(3), xml);
+    }
+  }
+  return notas;
+}
+
+}  // namespace
+
 TEST(ChaveAcesso, RealNotes) {
-  // Notes of several states, models 55 and 65: the key in infNFe's Id checks; where the sample's
-  // header was left as issued, the key is rebuilt from its fields.
+  // Notes of several states, models 55 and 65. Every key checks; where the sample's header was
+  // left as issued, the key is also rebuilt from its fields.
   struct Amostra {
-    const char* arquivo;
+    const char* chave;
     bool cabecalhoOriginal;
   } amostras[] = {
-      {"nfe/nfelib_35180834128745000152550010000474281920007498-nfe.xml", true},
-      {"nfe/spednfe_nfe_layout4_com_prot.xml", true},
-      {"nfe/uninfe_NF-e_Servico.xml", true},
-      {"nfce/uninfe_41180526972743000117650010001220251914636324-procNFe.xml", true},
-      {"nfe/nfelib_26180875335849000115550010000016871192213331-nfe.xml", false},
-      {"nfe/nfelib_41170706117473000150550010000463202612756525-procNFe.xml", false},
-      {"nfe/bfr_nfe_reforma_tributaria.xml", false},
-      {"nfce/brdanfe_nfce.xml", false},
+      {"35180834128745000152550010000474281920007498", true},
+      {"43180906929383000163550010000000261000010301", true},
+      {"53210424906836000118550010000006651000006663", true},
+      {"41180526972743000117650010001220251914636324", true},
+      {"26180875335849000115550010000016871192213331", false},
+      {"41170706117473000150550010000463202612756525", false},
+      {"15231207933914000154550010006643501427015088", false},
+      {"42200310845180000166550010000016291182910232", false},
   };
+  const QMap<QString, QString> notas = notasDasAmostras();
   for (const Amostra& a : amostras) {
-    const char* nome = a.arquivo;
-    const QString xml = QString::fromUtf8(zuntest::readFile(zuntest::fixturesDir() + QStringLiteral("/nfe-samples/") + QLatin1String(nome)));
-    ASSERT_FALSE(xml.isEmpty()) << nome;
+    const QString chave = QLatin1String(a.chave);
+    const char* nome = a.chave;
+    ASSERT_TRUE(notas.contains(chave)) << nome;
+    const QString xml = notas.value(chave);
     EXPECT_TRUE(TemAssinatura(xml)) << nome;
-    const QString id = LocalizarIdURI(xml, QStringLiteral("infNFe"));
-    ASSERT_TRUE(id.startsWith(QLatin1String("NFe"))) << nome;
-    const QString chave = id.mid(3);
     EXPECT_TRUE(ChaveAcessoConfere(chave)) << nome;
     if (!a.cabecalhoOriginal) continue;
     const QString ide = ExtrairConteudoTag(xml, QStringLiteral("ide"));
