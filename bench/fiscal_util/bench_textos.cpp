@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <vector>
 
 #include "fiscal/util/formato.h"
@@ -53,6 +54,40 @@ void BM_QStringReplace(benchmark::State& state) {
     benchmark::DoNotOptimize(copia.replace(p, s, cs));
   }
   state.SetBytesProcessed(state.iterations() * texto.size() * 2);
+}
+
+// Tag removal walks the text once; floor: a regular expression that drops the same tags.
+void BM_ApagarMarcacoes(benchmark::State& state) {
+  const QString& texto = textoGrande();
+  for (auto _ : state) benchmark::DoNotOptimize(ApagarMarcacoes(texto));
+  state.SetBytesProcessed(state.iterations() * texto.size() * 2);
+}
+
+void BM_QRegularExpressionRemove(benchmark::State& state) {
+  const QString& texto = textoGrande();
+  const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
+  for (auto _ : state) {
+    QString copia = texto;
+    benchmark::DoNotOptimize(copia.remove(tag));
+  }
+  state.SetBytesProcessed(state.iterations() * texto.size() * 2);
+}
+
+// Fixed-width lines of a 1 MB byte string; floor: one copy of the same bytes.
+void BM_DividirEmLinhas(benchmark::State& state) {
+  const QByteArray bytes = textoGrande().toLatin1();
+  for (auto _ : state) benchmark::DoNotOptimize(DividirEmLinhas(bytes, 48));
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_QByteArrayCopia(benchmark::State& state) {
+  const QByteArray bytes = textoGrande().toLatin1();
+  for (auto _ : state) {
+    QByteArray copia = bytes;
+    copia.detach();
+    benchmark::DoNotOptimize(copia.data());
+  }
+  state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
 const std::vector<double>& valores() {
@@ -106,6 +141,10 @@ void BM_QDateTimeToString(benchmark::State& state) {
 
 BENCHMARK(BM_SubstituirTextoRapido)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QStringReplace)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApagarMarcacoes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QRegularExpressionRemove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DividirEmLinhas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QByteArrayCopia)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValorComMascaraBR)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValorComSeparador)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QStringNumber)->Unit(benchmark::kMicrosecond);
