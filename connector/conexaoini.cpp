@@ -75,6 +75,37 @@ bool Carrega(TOvIniFile& ini, const QString& arquivo) {
   return ini.LoadFromFile(arquivo) || !QFile::exists(arquivo);
 }
 
+// The meaningful lines of an INI text, in the form the INI store writes them.
+QStringList LinhasNormalizadas(const QString& texto) {
+  QStringList r;
+  for (QString linha : texto.split(QLatin1Char('\n'))) {
+    linha = linha.trimmed();
+    if (linha.isEmpty()) continue;
+    const qsizetype eq = linha.indexOf(QLatin1Char('='));
+    if (linha.startsWith(QLatin1Char('[')) && linha.endsWith(QLatin1Char(']')))
+      linha = QLatin1Char('[') + linha.mid(1, linha.size() - 2).trimmed() + QLatin1Char(']');
+    else if (eq >= 0)
+      linha = linha.left(eq).trimmed() + QLatin1Char('=') + linha.mid(eq + 1).trimmed();
+    r << linha;
+  }
+  return r;
+}
+
+// Whether rewriting the file from the INI store keeps everything it holds. A file with
+// comments, text outside sections, lines that are not key=value or repeated keys (an
+// arbitrary text file picked for import, say) would lose lines, so it is not rewritten.
+bool RegravacaoPreserva(const TOvIniFile& ini, const QString& arquivo) {
+  QFile f(arquivo);
+  if (!f.exists()) return true;
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = f.readAll();
+  QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString texto = dec.decode(bytes);
+  if (dec.hasError()) texto = AnsiParaTexto(bytes);
+  if (texto.startsWith(QChar(0xFEFF))) texto.remove(0, 1);
+  return LinhasNormalizadas(texto) == LinhasNormalizadas(ini.Text());
+}
+
 bool Salva(const TOvIniFile& ini, const QString& arquivo) {
   return ini.SaveToFile(arquivo, CodificacaoDoArquivo(arquivo));
 }
@@ -118,7 +149,8 @@ QString LeIniConexao(const QString& arquivo, const QString& secao, bool cifrado,
                      const QString& padrao, bool* gravou, const QString& frase) {
   if (gravou) *gravou = true;
   TOvIniFile ini;
-  const bool lido = Carrega(ini, arquivo);  // a missing file reads as empty
+  // A missing file reads as empty; the default is written back only when that loses nothing.
+  const bool regravavel = Carrega(ini, arquivo) && RegravacaoPreserva(ini, arquivo);
   QString valor;
   if (cifrado) {
     const QString nome = CifraTexto(chave, frase);
@@ -133,7 +165,7 @@ QString LeIniConexao(const QString& arquivo, const QString& secao, bool cifrado,
     ini.WriteString(secao, chave, padrao);
     valor = padrao;
   }
-  const bool ok = lido && Salva(ini, arquivo);
+  const bool ok = regravavel && Salva(ini, arquivo);
   if (gravou) *gravou = ok;
   return valor;
 }

@@ -44,8 +44,9 @@ QString DecifraTexto(const QString& cifrado, const QString& frase = conexao::Fra
 
 // Reads one key of an INI file. Enciphered: the key name is looked up enciphered and the
 // value deciphered. A missing, empty or undecipherable value gives the default, which is
-// written back into the file; when the file cannot be written the default is still returned
-// (and *gravou, when given, says false).
+// written back into the file; when the file cannot be written, or rewriting it would lose
+// lines that are not plain keys (comments, free text), the default is still returned and
+// the file is left alone (*gravou, when given, says false).
 QString LeIniConexao(const QString& arquivo, const QString& secao, bool cifrado, const QString& chave,
                      const QString& padrao, bool* gravou = nullptr,
                      const QString& frase = conexao::FraseCifra());

@@ -124,6 +124,37 @@ TEST(ConectorLeIni, ArquivoIlegivelNaoEhReescrito) {
   EXPECT_TRUE(QFileInfo(arq).isDir());
 }
 
+TEST(ConectorLeIni, PadraoSoEhGravadoQuandoNadaDoArquivoSePerde) {
+  struct Caso {
+    const char* nome;
+    QByteArray conteudo;
+    bool grava;
+  };
+  const Caso casos[] = {
+      {"ini simples", "[Outra]\r\n chave = valor \r\n\r\n[CONEXAO]\r\n", true},
+      {"ini em UTF-8", "[Outra]\nnome=José\n", true},
+      {"comentario", "; conexao da filial\r\n[CONEXAO]\r\n", false},
+      {"texto fora de secao", "Servidor da loja: 10.0.0.1\r\n", false},
+      {"linha sem igual", "[Notas]\r\nlembrar de trocar a senha\r\n", false},
+      {"chave repetida", "[A]\r\nx=1\r\nx=2\r\n", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const QString arq = Arquivo();
+    ASSERT_TRUE(zuntest::writeFile(arq, c.conteudo));
+    bool gravou = !c.grava;
+    EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("USUARIO"), QStringLiteral("SYSDBA"),
+                           &gravou),
+              QStringLiteral("SYSDBA"));
+    EXPECT_EQ(gravou, c.grava);
+    if (c.grava) {
+      EXPECT_EQ(DecifraTexto(Guardado(arq, QStringLiteral("USUARIO"))), QStringLiteral("SYSDBA"));
+    } else {
+      EXPECT_EQ(zuntest::readFile(arq), c.conteudo);
+    }
+  }
+}
+
 TEST(ConectorGravaIni, GravaCifradoOuSimplesSemPerderOResto) {
   const QString arq = Arquivo();
   ASSERT_TRUE(zuntest::writeFile(arq, "[Outra]\r\nnome=José\r\n"));
