@@ -22,7 +22,7 @@ const QMap<QString, TOvValTipoDocto>& tiposDocumento() {
 
 int runDoc(const QStringList& a) {
   if (a.size() < 2) {
-    cliErr(QStringLiteral("uso: doc TIPO [UF] VALOR"));
+    cliErr(QStringLiteral("uso: doc TIPO VALOR [UF]  (ou doc TIPO UF VALOR)"));
     return 2;
   }
   const auto it = tiposDocumento().constFind(a.at(0).toUpper());
@@ -67,7 +67,8 @@ int runExtenso(const QStringList& a) {
   return 0;
 }
 
-DfeCliCommand cmdDoc("doc", "doc TIPO [UF] VALOR - valida um documento (CPF, CNPJ, IE, CEP, GTIN...) e mostra-o formatado",
+DfeCliCommand cmdDoc("doc",
+                     "doc TIPO VALOR [UF] - valida um documento (CPF, CNPJ, IE, CEP, GTIN...) e mostra-o formatado",
                      &runDoc);
 DfeCliCommand cmdExtenso("extenso", "extenso VALOR - escreve um valor em reais por extenso", &runExtenso);
 
