@@ -115,14 +115,25 @@ QByteArray ApagarTrechos(const QByteArray& texto, const QList<QByteArray>& trech
   return out;
 }
 
+namespace {
+
+// 0-based bounds of the next tag at or after de: the last "<" before the first ">" that follows
+// the first "<". False when there is none.
+bool localizarMarcacao(const QString& texto, qsizetype de, qsizetype& abre, qsizetype& fecha) {
+  abre = texto.indexOf(u'<', de);
+  if (abre < 0) return false;
+  fecha = texto.indexOf(u'>', abre + 1);
+  if (fecha < 0) return false;
+  abre = texto.lastIndexOf(u'<', fecha);
+  return true;
+}
+
+}  // namespace
+
 QString ProximaMarcacao(const QString& texto, int inicio, int& posicao) {
   posicao = 0;
-  qsizetype abre = texto.indexOf(u'<', std::max(inicio, 1) - 1);
-  if (abre < 0) return QString();
-  const qsizetype fecha = texto.indexOf(u'>', abre + 1);
-  if (fecha < 0) return QString();
-  // The last "<" before the ">" opens the tag.
-  abre = texto.lastIndexOf(u'<', fecha);
+  qsizetype abre = 0, fecha = 0;
+  if (!localizarMarcacao(texto, std::max(inicio, 1) - 1, abre, fecha)) return QString();
   posicao = int(abre + 1);
   return texto.mid(abre, fecha - abre + 1).toLower();
 }
@@ -132,13 +143,10 @@ QString ApagarMarcacoes(const QString& texto) {
   // right, keeping what lies between the tags.
   QString out;
   out.reserve(texto.size());
-  qsizetype de = 0;
-  while (true) {
-    int achou = 0;
-    const QString tag = ProximaMarcacao(texto, int(de + 1), achou);
-    if (achou == 0) break;
-    out += QStringView(texto).mid(de, achou - 1 - de);
-    de = achou - 1 + tag.size();
+  qsizetype de = 0, abre = 0, fecha = 0;
+  while (localizarMarcacao(texto, de, abre, fecha)) {
+    out += QStringView(texto).mid(de, abre - de);
+    de = fecha + 1;
   }
   out += QStringView(texto).mid(de);
   return out;
