@@ -154,7 +154,8 @@ void TfrmOVConecta::MontaTela() {
   principal->addLayout(grade);
   principal->addStretch(1);
   principal->addLayout(botoes);
-  setFixedSize(691, 256);
+  // 691 x 256 as designed, larger only when the fonts need it.
+  setFixedSize(QSize(691, 256).expandedTo(principal->sizeHint()));
 
   QWidget::setTabOrder(edBancoDados_, bsSkinButton4_);
   QWidget::setTabOrder(bsSkinButton4_, edServidor_);
