@@ -57,7 +57,7 @@ TabelasBlowfish Calcula() {
   BN pi = NovoBN();
   BN_sub(pi.get(), a.get(), b.get());
   BN_rshift(pi.get(), pi.get(), kBitsGuarda);
-  BN_mask_bits(pi.get(), kBitsFracao);  // drops the integer part 3
+  BN_mask_bits(pi.get(), kBitsFracao);  // keeps only the fraction (drops the 3)
 
   std::vector<unsigned char> bytes(kBitsFracao / 8);
   if (BN_bn2binpad(pi.get(), bytes.data(), static_cast<int>(bytes.size())) < 0)

@@ -59,7 +59,7 @@ QByteArray TDECHash::KDFx(const QByteArray& dados, const QByteArray& semente, in
                           std::uint32_t indice) {
   QByteArray chave;
   chave.reserve(tamanho);
-  // The part after the key bytes is the same for every i.
+  // What follows the key bytes is the same for every i.
   QByteArray cauda;
   AnexaBigEndian32(cauda, indice);
   AnexaBigEndian32(cauda, static_cast<std::uint32_t>(semente.size()));
