@@ -148,6 +148,21 @@ TEST(ConectorEncadeamento, BlocosInteirosEBytesFinais) {
   }
 }
 
+TEST(ConectorEncadeamento, VetorInicialDadoECompletadoComOPreenchimento) {
+  const QByteArray chave = Hex("0123456789ABCDEF");
+  TCipher_Blowfish bf, bruto;
+  bf.Init(chave, Hex("0102"), 0xA5);
+  bruto.Init(chave);
+  const QByteArray b = CifraBloco(bruto, Hex("0102A5A5A5A5A5A5"));
+  EXPECT_EQ(bf.Encode(QByteArrayLiteral("Z")), QByteArray(1, static_cast<char>('Z' ^ b[0])));
+  // Without a vector, the filler block enciphered is the start vector.
+  TCipher_Blowfish semVetor;
+  semVetor.Init(chave, {}, 0xA5);
+  const QByteArray v = CifraBloco(bruto, QByteArray(8, '\xA5'));
+  EXPECT_EQ(semVetor.Encode(QByteArrayLiteral("Z")),
+            QByteArray(1, static_cast<char>('Z' ^ CifraBloco(bruto, v)[0])));
+}
+
 TEST(ConectorCifraConexao, IdaEVoltaEmCadaTamanho) {
   for (const int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 17, 64}) {
     SCOPED_TRACE(n);
