@@ -99,6 +99,8 @@ TEST(Extenso, Limit) {
   EXPECT_EQ(e.Texto(), "Doze Reais");
   EXPECT_DOUBLE_EQ(e.Valor(), 12);
   EXPECT_NO_THROW(e.setValor(999999999999.99));
+  // A negative amount is written by its absolute value.
+  EXPECT_EQ(e.ValorToTexto(-1500.25), "Hum Mil e Quinhentos Reais e Vinte e Cinco Centavos");
 }
 
 }  // namespace

@@ -83,21 +83,63 @@ TEST(ConversaoFiscal, CodesWritten) {
   EXPECT_EQ(FormaPagamentoParaCodigo(fpSemPagamento), "90");
 }
 
+// Every value from primeiro to ultimo is written and read back to itself.
+template <typename E>
+void idaEVolta(QString (*paraCodigo)(E), E (*codigoPara)(bool&, const QString&), E primeiro, E ultimo,
+               const char* tipo) {
+  for (int i = primeiro; i <= ultimo; ++i) {
+    bool ok = false;
+    const QString codigo = paraCodigo(E(i));
+    EXPECT_EQ(codigoPara(ok, codigo), E(i)) << tipo << " ordinal " << i << " código " << codigo.toStdString();
+    EXPECT_TRUE(ok) << tipo << " ordinal " << i;
+  }
+}
+
 TEST(ConversaoFiscal, EveryWrittenCodeReadsBack) {
-  // Round trip over whole tables, except where a code is shared on purpose.
-  for (int i = 0; i <= pis99; ++i) {
-    bool ok = false;
-    EXPECT_EQ(CodigoParaCstPis(ok, CstPisParaCodigo(TfisCstPis(i))), TfisCstPis(i));
-    EXPECT_TRUE(ok);
-  }
-  for (int i = 0; i <= teOffLine; ++i) {
-    bool ok = false;
-    EXPECT_EQ(CodigoParaTipoEmissao(ok, TipoEmissaoParaCodigo(TfisTipoEmissao(i))), TfisTipoEmissao(i));
-  }
-  for (int i = cst00; i <= cst90; ++i) {
-    bool ok = false;
-    EXPECT_EQ(CodigoParaCSTIcms(ok, CSTIcmsParaCodigo(TfisCSTIcms(i))), TfisCSTIcms(i));
-  }
+  // Whole tables, except the values whose code is shared on purpose.
+  idaEVolta(IndicadorPagamentoParaCodigo, CodigoParaIndicadorPagamento, ipVista, ipNenhum, "indPag");
+  idaEVolta(TipoImpressaoParaCodigo, CodigoParaTipoImpressao, tiSemGeracao, tiMsgEletronica, "tpImp");
+  idaEVolta(TipoEmissaoParaCodigo, CodigoParaTipoEmissao, teNormal, teOffLine, "tpEmis");
+  idaEVolta(TipoAmbienteParaCodigo, CodigoParaTipoAmbiente, taProducao, taHomologacao, "tpAmb");
+  idaEVolta(ProcessoEmissaoParaCodigo, CodigoParaProcessoEmissao, peAplicativoContribuinte,
+            peContribuinteAplicativoFisco, "procEmi");
+  idaEVolta(OrigemMercadoriaParaCodigo, CodigoParaOrigemMercadoria, oeNacional,
+            oeNacionalConteudoImportacaoSuperior70, "orig");
+  idaEVolta(CSOSNIcmsParaCodigo, CodigoParaCSOSNIcms, csosn101, csosn900, "CSOSN");
+  idaEVolta(CSTIcmsParaCodigo, CodigoParaCSTIcms, cst00, cst90, "CST");
+  idaEVolta(DeterminacaoBaseIcmsParaCodigo, CodigoParaDeterminacaoBaseIcms, dbiMargemValorAgregado, dbiNenhum,
+            "modBC");
+  idaEVolta(DeterminacaoBaseIcmsSTParaCodigo, CodigoParaDeterminacaoBaseIcmsST, dbisPrecoTabelado,
+            dbisValordaOperacao, "modBCST");
+  idaEVolta(MotivoDesoneracaoICMSParaCodigo, CodigoParaMotivoDesoneracaoICMS, mdiTaxi, mdiSolicitadoFisco,
+            "motDesICMS");
+  idaEVolta(CstIpiParaCodigo, CodigoParaCstIpi, ipi00, ipi55, "CST IPI");
+  idaEVolta(CstPisParaCodigo, CodigoParaCstPis, pis01, pis99, "CST PIS");
+  idaEVolta(CstCofinsParaCodigo, CodigoParaCstCofins, cof01, cof99, "CST COFINS");
+  idaEVolta(IndicadorProcessoParaCodigo, CodigoParaIndicadorProcesso, ipSEFAZ, ipOutros, "indProc");
+  idaEVolta(CRTParaCodigo, CodigoParaCRT, crtSimplesNacional, crtRegimeNormal, "CRT");
+  idaEVolta(IndicadorTotalParaCodigo, CodigoParaIndicadorTotal, itSomaTotalNFe, itNaoSomaTotalNFe, "indTot");
+  idaEVolta(ECFModRefParaCodigo, CodigoParaECFModRef, ECFModRefVazio, ECFModRef2D, "mod refECF");
+  idaEVolta(ISSQNcSitTribParaCodigo, CodigoParaISSQNcSitTrib, ISSQNcSitTribVazio, ISSQNcSitTribISENTA, "cSitTrib");
+  idaEVolta(DestinoOperacaoParaCodigo, CodigoParaDestinoOperacao, doInterna, doExterior, "idDest");
+  idaEVolta(ConsumidorFinalParaCodigo, CodigoParaConsumidorFinal, cfNao, cfConsumidorFinal, "indFinal");
+  idaEVolta(PresencaCompradorParaCodigo, CodigoParaPresencaComprador, pcNao, pcOutros, "indPres");
+  idaEVolta(FormaPagamentoParaCodigo, CodigoParaFormaPagamento, fpDinheiro, fpOutro, "tPag");
+  idaEVolta(BandeiraCartaoParaCodigo, CodigoParaBandeiraCartao, bcVisa, bcOutros, "tBand");
+  idaEVolta(RegTribISSQNParaCodigo, CodigoParaRegTribISSQN, RTISSMicroempresaMunicipal, RTISSNenhum, "cRegTrib");
+  idaEVolta(IndIEDestParaCodigo, CodigoParaIndIEDest, inContribuinte, inNaoContribuinte, "indIEDest");
+  idaEVolta(TipoViaTranspParaCodigo, CodigoParaTipoViaTransp, tvMaritima, tvHandcarry, "tpViaTransp");
+  idaEVolta(TipoIntermedioParaCodigo, CodigoParaTipoIntermedio, tiContaPropria, tiEncomenda, "tpIntermedio");
+  idaEVolta(IndISSParaCodigo, CodigoParaIndISS, iiExigivel, iiExigSuspProcessoAdm, "indISS");
+  idaEVolta(IndIncentivoParaCodigo, CodigoParaIndIncentivo, iiSim, iiNao, "indIncentivo");
+  idaEVolta(TipoAutorParaCodigo, CodigoParaTipoAutor, taEmpresaEmitente, taOutros, "tpAutor");
+  idaEVolta(IndOperacaoParaCodigo, CodigoParaIndOperacao, ioConsultaCSC, ioRevogaCSC, "indOp");
+  idaEVolta(TipoIntegracaoParaCodigo, CodigoParaTipoIntegracao, tiNaoInformado, tiPagNaoIntegrado, "tpIntegra");
+  idaEVolta(TipoNFeParaCodigo, CodigoParaTipoNFe, tnEntrada, tnSaida, "tpNF");
+  // The group variants share the code of their plain CST.
+  EXPECT_EQ(CSTIcmsParaCodigo(cstRep41), "41");
+  bool ok = false;
+  EXPECT_EQ(CodigoParaCSTIcms(ok, CSTIcmsParaCodigo(cstRep41)), cst41);
 }
 
 TEST(ConversaoFiscal, IcmsGroupSuffixes) {

@@ -5,6 +5,8 @@
 
 #include "fiscal/util/pcnconversaonfe.h"
 
+#include <utility>
+
 namespace {
 
 TEST(ConversaoNFe, CodesReadAndWritten) {
@@ -23,6 +25,35 @@ TEST(ConversaoNFe, CodesReadAndWritten) {
   EXPECT_EQ(ModalidadeFreteParaCodigo(mfSemFrete), "9");
   EXPECT_EQ(FinalidadeNFeParaCodigo(fnDevolucao), "4");
   EXPECT_EQ(IndEscalaParaCodigo(ieNenhum), "");
+}
+
+TEST(ConversaoNFe, EveryWrittenCodeReadsBack) {
+  const auto volta = [](auto paraCodigo, auto codigoPara, int primeiro, int ultimo) {
+    using E = decltype(codigoPara(std::declval<bool&>(), QString()));
+    for (int i = primeiro; i <= ultimo; ++i) {
+      bool ok = false;
+      EXPECT_EQ(codigoPara(ok, paraCodigo(E(i))), E(i)) << i;
+      EXPECT_TRUE(ok) << i;
+    }
+  };
+  volta(FinalidadeNFeParaCodigo, CodigoParaFinalidadeNFe, fnNormal, fnDevolucao);
+  volta(ModeloDFParaCodigo, CodigoParaModeloDF, moNFe, moNFCe);
+  volta(TipoOperacaoParaCodigo, CodigoParaTipoOperacao, toVendaConcessionaria, toOutros);
+  volta(CondicaoVeiculoParaCodigo, CodigoParaCondicaoVeiculo, cvAcabado, cvSemiAcabado);
+  volta(TipoArmaParaCodigo, CodigoParaTipoArma, taUsoPermitido, taUsoRestrito);
+  volta(IndEscalaParaCodigo, CodigoParaIndEscala, ieRelevante, ieNenhum);
+  volta(ModalidadeFreteParaCodigo, CodigoParaModalidadeFrete, mfContaEmitente, mfSemFrete);
+  // Layouts with a service of their own (the three event layouts share "RecepcaoEvento").
+  volta(NomeServicoDoLayOut, LayOutDoNomeServico, LayNfeRecepcao, LayNfeCadastro);
+  volta(NomeServicoDoLayOut, LayOutDoNomeServico, LayNFeEventoAN, LayNFCeEPEC);
+  // Each NF-e event code reads back to the event whose code the event table gives.
+  for (TfisTpEvento e : {teCCe, teCancelamento, teCancSubst, teEPECNFe, tePedProrrog1, teCanPedProrrog2,
+                         teManifDestConfirmacao, teManifDestOperNaoRealizada, teRegistroCTe,
+                         teMDFeAutorizadoComCTe, teAverbacaoExportacao}) {
+    bool ok = false;
+    EXPECT_EQ(CodigoParaTpEventoNFe(ok, TpEventoParaCodigo(e)), e) << TpEventoParaNome(e).toStdString();
+    EXPECT_TRUE(ok);
+  }
 }
 
 TEST(ConversaoNFe, Versions) {
