@@ -65,6 +65,30 @@ bool caractereProibidoEmXML(char16_t c) {
   return c == 0xFFFE || c == 0xFFFF;
 }
 
+// Accents removed; characters beyond the single-byte code page lose their marks but are kept.
+QString semAcentosMantendoUnicode(const QString& texto) {
+  QString r, trecho;
+  const auto descarregar = [&] {
+    if (!trecho.isEmpty()) r += SemAcentos(trecho);
+    trecho.clear();
+  };
+  for (qsizetype i = 0; i < texto.size(); ++i) {
+    const bool par = texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate();
+    const char32_t c = par ? QChar::surrogateToUcs4(texto.at(i), texto.at(i + 1)) : texto.at(i).unicode();
+    const QString caractere = texto.mid(i, par ? 2 : 1);
+    if (par) ++i;
+    if (c < 0x80 || CaractereParaAnsi(c) >= 0) {
+      trecho += caractere;
+      continue;
+    }
+    descarregar();
+    for (QChar d : caractere.normalized(QString::NormalizationForm_KD))
+      if (!d.isMark()) r += d;
+  }
+  descarregar();
+  return r;
+}
+
 bool brancoOuControle(QChar c) { return c.unicode() <= 0x20; }
 
 QString aparar(const QString& s) {
@@ -199,7 +223,7 @@ bool AnoMesConfere(const QString& anoMes) {
 
 QString TratarTextoXML(bool tratarEspacos, const QString& texto, bool removerAcentos, bool substituirQuebras,
                        const QString& quebraDeLinha) {
-  QString s = removerAcentos ? SemAcentos(texto) : texto;
+  QString s = removerAcentos ? semAcentosMantendoUnicode(texto) : texto;
   s = EscaparEntidadesXML(s);
   if (tratarEspacos)
     while (s.contains(QLatin1String("  "))) s.replace(QLatin1String("  "), QLatin1String(" "));

@@ -170,6 +170,8 @@ TEST(Confere, TextForXmlFields) {
       {"control characters dropped", TratarTextoXML(false, QStringLiteral("a\x01" "b\x1F" "c")), QStringLiteral("abc")},
       {"trimmed", TratarTextoXML(false, QStringLiteral(" \t x  ")), QStringLiteral("x")},
       {"break replaced before trimming", TratarTextoXML(false, QStringLiteral("x\n")), QStringLiteral("x;")},
+      {"accents removed beyond the code page", TratarTextoXML(false, QStringLiteral("Łódź Győr ação 😀"), true),
+       QStringLiteral("Łodz Gyor acao 😀")},
       {"beyond the code page kept", TratarTextoXML(false, QStringLiteral("Łódź € 😀")), QStringLiteral("Łódź € 😀")},
   };
   for (const Caso& c : casos) EXPECT_EQ(c.resultado, c.esperado) << c.nome;
