@@ -10,18 +10,24 @@
 
 QString TValorCampo::toString() const {
   switch (tipo_) {
-    case Texto: return texto_;
-    case Inteiro: return QString::number(inteiro_);
-    case Real: return QString::number(real_, 'g', 15);
+    case Texto:
+      return texto_;
+    case Inteiro:
+      return QString::number(inteiro_);
+    case Real:
+      return QString::number(real_, 'g', 15);
     case Moeda: {
       QString s = moeda_.toString(4);
       while (s.endsWith(QLatin1Char('0'))) s.chop(1);
       if (s.endsWith(QLatin1Char('.'))) s.chop(1);
       return s;
     }
-    case DataHora: return QString::number(real_, 'g', 15);
-    case Logico: return inteiro_ ? QStringLiteral("True") : QStringLiteral("False");
-    case Vazio: break;
+    case DataHora:
+      return QString::number(real_, 'g', 15);
+    case Logico:
+      return inteiro_ ? QStringLiteral("True") : QStringLiteral("False");
+    case Vazio:
+      break;
   }
   return QString();
 }
@@ -34,10 +40,19 @@ bool TValorCampo::toDouble(double& out) const {
       if (!ok) out = 0;
       return ok;
     }
-    case Inteiro: case Logico: out = double(inteiro_); return true;
-    case Real: case DataHora: out = real_; return std::isfinite(real_);
-    case Moeda: out = moeda_.toDouble(); return true;
-    case Vazio: break;
+    case Inteiro:
+    case Logico:
+      out = double(inteiro_);
+      return true;
+    case Real:
+    case DataHora:
+      out = real_;
+      return std::isfinite(real_);
+    case Moeda:
+      out = moeda_.toDouble();
+      return true;
+    case Vazio:
+      break;
   }
   out = 0;
   return false;
@@ -51,13 +66,23 @@ bool TValorCampo::toInt(qint64& out) const {
       if (!ok) out = 0;
       return ok;
     }
-    case Inteiro: case Logico: out = inteiro_; return true;
-    case Real: case DataHora:
-      if (!std::isfinite(real_)) { out = 0; return false; }
+    case Inteiro:
+    case Logico:
+      out = inteiro_;
+      return true;
+    case Real:
+    case DataHora:
+      if (!std::isfinite(real_)) {
+        out = 0;
+        return false;
+      }
       out = qint64(std::llround(real_));
       return true;
-    case Moeda: out = qint64(std::llround(moeda_.toDouble())); return true;
-    case Vazio: break;
+    case Moeda:
+      out = qint64(std::llround(moeda_.toDouble()));
+      return true;
+    case Vazio:
+      break;
   }
   out = 0;
   return false;
@@ -159,8 +184,7 @@ QString TGerador::formatarDecimal(const TValorCampo& valor, int casas, bool& vaz
     return QStringLiteral("0") + sep + QStringLiteral("00");
   }
   vazio = v == 0;
-  if (Opcoes.SuprimirDecimais && v == std::trunc(v) && std::fabs(v) < 1e15)
-    return QString::number(qint64(v));
+  if (Opcoes.SuprimirDecimais && v == std::trunc(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
   return realComCasas(v, casas, sep);
 }
 
@@ -175,12 +199,18 @@ void TGerador::wCampo(TfisTipoCampo Tipo, const QString& IDIn, const QString& TA
 
   auto casasDe = [](TfisTipoCampo t) {
     switch (t) {
-      case tcDe2: return 2;
-      case tcDe3: return 3;
-      case tcDe4: return 4;
-      case tcDe6: return 6;
-      case tcDe10: return 10;
-      default: return 0;
+      case tcDe2:
+        return 2;
+      case tcDe3:
+        return 3;
+      case tcDe4:
+        return 4;
+      case tcDe6:
+        return 6;
+      case tcDe10:
+        return 10;
+      default:
+        return 0;
     }
   };
 
@@ -206,7 +236,11 @@ void TGerador::wCampo(TfisTipoCampo Tipo, const QString& IDIn, const QString& TA
       vazio = n == 0 && ocorrencias == 0;
       break;
     }
-    case tcDe2: case tcDe3: case tcDe4: case tcDe6: case tcDe10: {
+    case tcDe2:
+    case tcDe3:
+    case tcDe4:
+    case tcDe6:
+    case tcDe10: {
       bool zero = false, converteu = false;
       texto = formatarDecimal(valor, casasDe(Tipo), zero, converteu);
       if (!Opcoes.SuprimirDecimais) {
@@ -222,20 +256,28 @@ void TGerador::wCampo(TfisTipoCampo Tipo, const QString& IDIn, const QString& TA
       vazio = valor.toString().isEmpty();
       if (!EhNumero(texto)) wAlerta(ID, TAG, Descricao, MsgGerador::ConteudoInvalido());
       break;
-    case tcDat: case tcDatCFe: case tcDatVcto: case tcDatHor: {
+    case tcDat:
+    case tcDatCFe:
+    case tcDatVcto:
+    case tcDatHor: {
       const TDateTime dt = valor.toDateTime();
       vazio = std::trunc(dt.value()) == 0;
       if (!vazio) {
         const QDate d = dt.toQDate();
         const QString a = InteiroComZeros(d.year(), 4), m = doisDigitos(d.month()), di = doisDigitos(d.day());
-        if (Tipo == tcDat) texto = a + QLatin1Char('-') + m + QLatin1Char('-') + di;
-        else if (Tipo == tcDatCFe) texto = a + m + di;
-        else if (Tipo == tcDatVcto) texto = di + QLatin1Char('/') + m + QLatin1Char('/') + a;
-        else texto = DataHoraISO(dt);
+        if (Tipo == tcDat)
+          texto = a + QLatin1Char('-') + m + QLatin1Char('-') + di;
+        else if (Tipo == tcDatCFe)
+          texto = a + m + di;
+        else if (Tipo == tcDatVcto)
+          texto = di + QLatin1Char('/') + m + QLatin1Char('/') + a;
+        else
+          texto = DataHoraISO(dt);
       }
       break;
     }
-    case tcHor: case tcHorCFe: {
+    case tcHor:
+    case tcHorCFe: {
       const QTime t = valor.toDateTime().toQTime();
       vazio = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
       if (!vazio) {
@@ -274,23 +316,29 @@ void TGerador::wCampo(TfisTipoCampo Tipo, const QString& IDIn, const QString& TA
 
   const QString fim = Opcoes.IdentarXML ? QStringLiteral("\r\n") : QString();
   const QString ind = Opcoes.IdentarXML ? identacao() : QString();
-  const QString abre = QLatin1Char('<') + TAG + (Atributo.isEmpty() ? QString() : QLatin1Char(' ') + Atributo);
+  const QString abre =
+      QLatin1Char('<') + TAG + (Atributo.isEmpty() ? QString() : QLatin1Char(' ') + Atributo);
   if (ocorrencias == 1 && vazio) {
     if (Opcoes.IdentarXML)
-      ArquivoFormatoXML += ind + QLatin1Char('<') + TAG +
-                           (Opcoes.TagVaziaNoFormatoResumido ? QStringLiteral("/>") : QStringLiteral("></") + TAG + QLatin1Char('>')) +
-                           fim;
+      ArquivoFormatoXML +=
+          ind + QLatin1Char('<') + TAG +
+          (Opcoes.TagVaziaNoFormatoResumido ? QStringLiteral("/>")
+                                            : QStringLiteral("></") + TAG + QLatin1Char('>')) +
+          fim;
     else
-      ArquivoFormatoXML += abre + (Opcoes.TagVaziaNoFormatoResumido ? QStringLiteral("/>")
-                                                                    : QStringLiteral("></") + TAG + QLatin1Char('>'));
+      ArquivoFormatoXML +=
+          abre + (Opcoes.TagVaziaNoFormatoResumido ? QStringLiteral("/>")
+                                                   : QStringLiteral("></") + TAG + QLatin1Char('>'));
   } else if (ocorrencias == 1 || !vazio) {
     // Numbers, dates and times are made here of digits and separators: nothing to escape.
     const bool textoLivre = Tipo == tcStr || Tipo == tcStrOrig || Tipo == tcNumStr || Tipo == tcEsp ||
                             QStringLiteral("&<>\"'").contains(Opcoes.DecimalChar);
-    const QString conteudo = ParseTextoXML && textoLivre
-                                 ? TratarTextoXML(Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos, true, QStringLiteral(";"))
-                                 : texto;
-    ArquivoFormatoXML += ind + abre + QLatin1Char('>') + conteudo + QStringLiteral("</") + TAG + QLatin1Char('>') + fim;
+    const QString conteudo =
+        ParseTextoXML && textoLivre
+            ? TratarTextoXML(Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos, true, QStringLiteral(";"))
+            : texto;
+    ArquivoFormatoXML +=
+        ind + abre + QLatin1Char('>') + conteudo + QStringLiteral("</") + TAG + QLatin1Char('>') + fim;
   }
 }
 
@@ -304,7 +352,8 @@ void TGerador::wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QStri
       n = 11;
     }
     wCampo(tcStr, ID2, QStringLiteral("CPF"), 0, 11, obrigatorio ? 1 : 0, digitos);
-    if (!CPFCorreto(digitos)) wAlerta(ID2, QStringLiteral("CPF"), QStringLiteral("CPF"), MsgGerador::ConteudoInvalido());
+    if (!CPFCorreto(digitos))
+      wAlerta(ID2, QStringLiteral("CPF"), QStringLiteral("CPF"), MsgGerador::ConteudoInvalido());
   } else {
     if (PreencheZeros && n != 14 && (obrigatorio || n > 0)) {
       digitos = CompletarEsquerda(digitos, 14, QLatin1Char('0'));
@@ -322,7 +371,8 @@ void TGerador::wCampoCNPJCPF(const QString& ID1, const QString& ID2, const QStri
 void TGerador::wCampoCNPJ(const QString& ID, const QString& CNPJ, int cPais, bool obrigatorio) {
   if (cPais == 1058) {
     const QString digitos = ExtrairAlgarismos(CNPJ.trimmed());
-    wCampo(tcEsp, ID, QStringLiteral("CNPJ"), 14, 14, obrigatorio ? 1 : 0, digitos, QStringLiteral("CNPJ(MF)"));
+    wCampo(tcEsp, ID, QStringLiteral("CNPJ"), 14, 14, obrigatorio ? 1 : 0, digitos,
+           QStringLiteral("CNPJ(MF)"));
     if (!CNPJCorreto(digitos))
       wAlerta(ID, QStringLiteral("CNPJ"), QStringLiteral("CNPJ(MF)"), MsgGerador::ConteudoInvalido());
   } else {
@@ -334,13 +384,15 @@ void TGerador::wCampoCPF(const QString& ID, const QString& CPF, int cPais, bool 
   if (cPais == 1058) {
     const QString digitos = ExtrairAlgarismos(CPF.trimmed());
     wCampo(tcEsp, ID, QStringLiteral("CPF"), 11, 11, obrigatorio ? 1 : 0, digitos, QStringLiteral("CPF"));
-    if (!CPFCorreto(digitos)) wAlerta(ID, QStringLiteral("CPF"), QStringLiteral("CPF"), MsgGerador::ConteudoInvalido());
+    if (!CPFCorreto(digitos))
+      wAlerta(ID, QStringLiteral("CPF"), QStringLiteral("CPF"), MsgGerador::ConteudoInvalido());
   } else {
     wCampo(tcStr, ID, QStringLiteral("CPF"), 0, 0, 1, QString());
   }
 }
 
-void TGerador::wAlerta(const QString& ID, const QString& TAG, const QString& Descricao, const QString& Alerta) {
+void TGerador::wAlerta(const QString& ID, const QString& TAG, const QString& Descricao,
+                       const QString& Alerta) {
   if (Alerta.trimmed().isEmpty()) return;
   QString s = Opcoes.FormatoAlerta;
   s.replace(QLatin1String("%TAGNIVEL%"), FTagNivel);
@@ -354,8 +406,8 @@ void TGerador::wAlerta(const QString& ID, const QString& TAG, const QString& Des
 void TGerador::wTexto(const QString& Texto) { ArquivoFormatoXML += Texto; }
 
 void TGerador::wCampoNFSe(TfisTipoCampo Tipo, const QString& ID, const QString& TAG, int min, int max,
-                          int ocorrencias, const TValorCampo& valor, const QString& Descricao, bool ParseTextoXML,
-                          const QString& Atributo) {
+                          int ocorrencias, const TValorCampo& valor, const QString& Descricao,
+                          bool ParseTextoXML, const QString& Atributo) {
   wCampo(Tipo, ID, Prefixo + TAG.trimmed(), min, max, ocorrencias, valor, Descricao, ParseTextoXML, Atributo);
 }
 

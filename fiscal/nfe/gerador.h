@@ -15,14 +15,14 @@ class TValorCampo {
  public:
   enum Tipo { Vazio, Texto, Inteiro, Real, Moeda, DataHora, Logico };
   TValorCampo() = default;
-  TValorCampo(const QString& v) : tipo_(Texto), texto_(v) {}            // NOLINT
+  TValorCampo(const QString& v) : tipo_(Texto), texto_(v) {}                  // NOLINT
   TValorCampo(const char* v) : tipo_(Texto), texto_(QString::fromUtf8(v)) {}  // NOLINT
-  TValorCampo(int v) : tipo_(Inteiro), inteiro_(v) {}                   // NOLINT
-  TValorCampo(qint64 v) : tipo_(Inteiro), inteiro_(v) {}                // NOLINT
-  TValorCampo(double v) : tipo_(Real), real_(v) {}                      // NOLINT
-  TValorCampo(Currency v) : tipo_(Moeda), moeda_(v) {}                  // NOLINT
-  TValorCampo(TDateTime v) : tipo_(DataHora), real_(v.value()) {}       // NOLINT
-  TValorCampo(bool v) : tipo_(Logico), inteiro_(v ? 1 : 0) {}           // NOLINT
+  TValorCampo(int v) : tipo_(Inteiro), inteiro_(v) {}                         // NOLINT
+  TValorCampo(qint64 v) : tipo_(Inteiro), inteiro_(v) {}                      // NOLINT
+  TValorCampo(double v) : tipo_(Real), real_(v) {}                            // NOLINT
+  TValorCampo(Currency v) : tipo_(Moeda), moeda_(v) {}                        // NOLINT
+  TValorCampo(TDateTime v) : tipo_(DataHora), real_(v.value()) {}             // NOLINT
+  TValorCampo(bool v) : tipo_(Logico), inteiro_(v ? 1 : 0) {}                 // NOLINT
 
   Tipo tipo() const { return tipo_; }
   // The value as text, as it was given (numbers with a full stop).
@@ -92,9 +92,9 @@ class TGerador {
   // Appends text unchanged.
   void wTexto(const QString& Texto);
   // Prefixed variants (Prefixo before every element name).
-  void wCampoNFSe(TfisTipoCampo Tipo, const QString& ID, const QString& TAG, int min, int max, int ocorrencias,
-                  const TValorCampo& valor, const QString& Descricao = QString(), bool ParseTextoXML = true,
-                  const QString& Atributo = QString());
+  void wCampoNFSe(TfisTipoCampo Tipo, const QString& ID, const QString& TAG, int min, int max,
+                  int ocorrencias, const TValorCampo& valor, const QString& Descricao = QString(),
+                  bool ParseTextoXML = true, const QString& Atributo = QString());
   void wGrupoNFSe(const QString& TAG, const QString& ID = QString(), bool Identar = true);
 
   // TXT twin.
@@ -117,6 +117,7 @@ inline QString TamanhoMenor() { return QStringLiteral("Tamanho menor que o míni
 inline QString TamanhoMaior() { return QStringLiteral("Tamanho maior que o máximo permitido"); }
 inline QString ConteudoInvalido() { return QStringLiteral("Conteúdo inválido"); }
 inline QString MaximoOcorrencias(int maximo) {
-  return QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") + QString::number(maximo);
+  return QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") +
+         QString::number(maximo);
 }
 }  // namespace MsgGerador

@@ -34,8 +34,9 @@ int inteiroDoTrecho(const QString& s, int inicio, int n, const QString& tag, con
   bool ok = false;
   const int v = copia(s, inicio, n).toInt(&ok);
   if (!ok)
-    throw EConvertError(QStringLiteral("'") + copia(s, inicio, n) + QStringLiteral("' não é um número válido (") +
-                        tag + QStringLiteral(": ") + conteudo + QLatin1Char(')'));
+    throw EConvertError(QStringLiteral("'") + copia(s, inicio, n) +
+                        QStringLiteral("' não é um número válido (") + tag + QStringLiteral(": ") + conteudo +
+                        QLatin1Char(')'));
   return v;
 }
 
@@ -57,7 +58,8 @@ TLeitor::TLeitor() {
 bool TLeitor::CarregarArquivo(const QString& CaminhoArquivo) {
   QFile f(CaminhoArquivo);
   if (!f.open(QIODevice::ReadOnly))
-    throw EOvException(QStringLiteral("Não foi possível abrir o arquivo \"") + CaminhoArquivo + QStringLiteral("\""));
+    throw EOvException(QStringLiteral("Não foi possível abrir o arquivo \"") + CaminhoArquivo +
+                       QStringLiteral("\""));
   const QByteArray bytes = f.readAll();
   QString texto;
   if (auto bom = QStringConverter::encodingForData(bytes)) {
@@ -145,16 +147,23 @@ QVariant TLeitor::rCampo(TfisTipoCampo Tipo, const QString& TAG, const QString& 
   }
 
   switch (Tipo) {
-    case tcStr: return DesfazerEscapeXML(conteudo);
-    case tcEsp: return conteudo;
+    case tcStr:
+      return DesfazerEscapeXML(conteudo);
+    case tcEsp:
+      return conteudo;
     case tcInt: {
       bool ok = false;
       const int v = ExtrairAlgarismos(conteudo).toInt(&ok);
       return ok ? v : 0;
     }
-    case tcDe2: case tcDe3: case tcDe4: case tcDe6: case tcDe10:
+    case tcDe2:
+    case tcDe3:
+    case tcDe4:
+    case tcDe6:
+    case tcDe10:
       return conteudo.isEmpty() ? 0.0 : LerValorOuPadrao(conteudo, 0.0);
-    default: break;
+    default:
+      break;
   }
 
   if (Tipo == tcBoolStr || Tipo == tcStrOrig || Tipo == tcNumStr)
@@ -163,18 +172,24 @@ QVariant TLeitor::rCampo(TfisTipoCampo Tipo, const QString& TAG, const QString& 
   if (conteudo.isEmpty()) return 0.0;
   auto n = [&](int ini, int tam) { return inteiroDoTrecho(conteudo, ini, tam, T, conteudo); };
   switch (Tipo) {
-    case tcDat: return montarData(n(1, 4), n(6, 2), n(9, 2), 0, 0, 0, conteudo).value();
+    case tcDat:
+      return montarData(n(1, 4), n(6, 2), n(9, 2), 0, 0, 0, conteudo).value();
     case tcDatHor:
       if (conteudo.contains(QLatin1Char('/')))
         return montarData(n(7, 4), n(4, 2), n(1, 2), n(11, 2), n(14, 2), n(17, 2), conteudo).value();
       return montarData(n(1, 4), n(6, 2), n(9, 2), n(12, 2), n(15, 2), n(18, 2), conteudo).value();
-    case tcHor: return montarData(0, 0, 0, n(1, 2), n(4, 2), n(7, 2), conteudo).value();
-    case tcDatCFe: return montarData(n(1, 4), n(5, 2), n(7, 2), 0, 0, 0, conteudo).value();
-    case tcHorCFe: return montarData(0, 0, 0, n(1, 2), n(3, 2), n(5, 2), conteudo).value();
-    case tcDatVcto: return montarData(n(7, 4), n(4, 2), n(1, 2), 0, 0, 0, conteudo).value();
+    case tcHor:
+      return montarData(0, 0, 0, n(1, 2), n(4, 2), n(7, 2), conteudo).value();
+    case tcDatCFe:
+      return montarData(n(1, 4), n(5, 2), n(7, 2), 0, 0, 0, conteudo).value();
+    case tcHorCFe:
+      return montarData(0, 0, 0, n(1, 2), n(3, 2), n(5, 2), conteudo).value();
+    case tcDatVcto:
+      return montarData(n(7, 4), n(4, 2), n(1, 2), 0, 0, 0, conteudo).value();
     case tcDatHorCFe:
       return montarData(n(1, 4), n(5, 2), n(7, 2), n(9, 2), n(11, 2), n(13, 2), conteudo).value();
-    default: break;
+    default:
+      break;
   }
   throw EOvException(QStringLiteral("Tag <") + T + QStringLiteral("> com conteúdo inválido. ") + conteudo);
 }
@@ -210,9 +225,12 @@ QVariant TLeitor::rAtributo(const QString& AtributoIn, const QString& TagIn) {
   const int dq = int(R.indexOf(QLatin1Char('"')));
   const int ap = int(R.indexOf(QLatin1Char('\'')));
   QChar aspa;
-  if (dq >= 0 && (ap < 0 || dq < ap)) aspa = QLatin1Char('"');
-  else if (ap >= 0) aspa = QLatin1Char('\'');
-  else return QString();
+  if (dq >= 0 && (ap < 0 || dq < ap))
+    aspa = QLatin1Char('"');
+  else if (ap >= 0)
+    aspa = QLatin1Char('\'');
+  else
+    return QString();
   R = R.mid(R.indexOf(aspa) + 1).trimmed();
   const int fim = int(R.indexOf(aspa));
   if (fim <= 0) return QString();

@@ -5,8 +5,8 @@
 
 #include "fiscal/nfe/nfecolecao.h"
 #include "fiscal/nfe/nfedet.h"
-#include "fiscal/nfe/procnfe.h"
 #include "fiscal/nfe/nfeenums.h"
+#include "fiscal/nfe/procnfe.h"
 #include "fiscal/util/currency.h"
 #include "fiscal/util/tdatetime.h"
 

@@ -14,10 +14,20 @@ TNFeW::TNFeW(TNFe* AOwner) : NFe(AOwner) {
 
 int TNFeW::versao() const { return int(std::lround(NFe->infNFe.Versao() * 100)); }
 
-QString TNFeW::ObterNomeArquivo() const { return ExtrairAlgarismos(NFe->infNFe.ID) + QStringLiteral("-nfe.xml"); }
+QString TNFeW::ObterNomeArquivo() const {
+  return ExtrairAlgarismos(NFe->infNFe.ID) + QStringLiteral("-nfe.xml");
+}
 
-void TNFeW::alertaMaximo(int quantidade, int maximo, const QString& ID, const QString& TAG, const QString& Descricao) {
+void TNFeW::alertaMaximo(int quantidade, int maximo, const QString& ID, const QString& TAG,
+                         const QString& Descricao) {
   if (quantidade > maximo) Gerador.wAlerta(ID, TAG, Descricao, MsgGerador::MaximoOcorrencias(maximo));
+}
+
+void TNFeW::campoConferido(TfisTipoCampo Tipo, const QString& ID, const QString& TAG, int min, int max,
+                           int ocorrencias, const TValorCampo& valor, const QString& Descricao,
+                           bool confere) {
+  Gerador.wCampo(Tipo, ID, TAG, min, max, ocorrencias, valor, Descricao);
+  if (!confere) Gerador.wAlerta(ID, TAG, Descricao, MsgGerador::ConteudoInvalido());
 }
 
 QString TNFeW::dataHoraComFuso(TDateTime dt) const {
@@ -46,7 +56,8 @@ bool TNFeW::GerarXml() {
 
   const bool processada = !NFe->procNFe.nProt.isEmpty();
   const QString xmlns = NFeXml::Atributo(QStringLiteral("xmlns"), NFeXml::NamespaceNFe());
-  if (processada) Gerador.wGrupo(QStringLiteral("nfeProc ") + NFe->infNFe.VersaoStr() + QLatin1Char(' ') + xmlns);
+  if (processada)
+    Gerador.wGrupo(QStringLiteral("nfeProc ") + NFe->infNFe.VersaoStr() + QLatin1Char(' ') + xmlns);
 
   Gerador.wGrupo(QStringLiteral("NFe ") + xmlns);
   Gerador.wGrupo(QStringLiteral("infNFe ") + NFe->infNFe.VersaoStr() + QLatin1Char(' ') +
@@ -72,7 +83,8 @@ void TNFeW::GerarInfNFe() {
   GerarEmit();
   GerarAvulsa();
   const TDest& d = NFe->Dest;
-  if (!d.CNPJCPF.isEmpty() || !d.idEstrangeiro.isEmpty() || d.EnderDest.UF == QLatin1String("EX") || modelo() != 65)
+  if (!d.CNPJCPF.isEmpty() || !d.idEstrangeiro.isEmpty() || d.EnderDest.UF == QLatin1String("EX") ||
+      modelo() != 65)
     GerarDest();
   GerarRetirada();
   GerarEntrega();
@@ -93,75 +105,77 @@ void TNFeW::GerarIde() {
   TIde& ide = NFe->Ide;
   const int v = versao();
   Gerador.wGrupo(QStringLiteral("ide"), QStringLiteral("B01"));
-  Gerador.wCampo(tcInt, QStringLiteral("B02"), QStringLiteral("cUF"), 2, 2, 1, ide.cUF,
-                 QStringLiteral("Código do UF (Unidade da Federação)"));
-  if (!CodigoUFConfere(ide.cUF))
-    Gerador.wAlerta(QStringLiteral("B02"), QStringLiteral("cUF"), QStringLiteral("Código do UF (Unidade da Federação)"),
-                    MsgGerador::ConteudoInvalido());
+  campoConferido(tcInt, QStringLiteral("B02"), QStringLiteral("cUF"), 2, 2, 1, ide.cUF,
+                 QStringLiteral("Código do UF (Unidade da Federação)"), CodigoUFConfere(ide.cUF));
   Gerador.wCampo(tcStr, QStringLiteral("B03"), QStringLiteral("cNF"), 8, 8, 1,
                  InteiroComZeros(CodigoNumericoDaChave(NFe->infNFe.ID), 8),
                  QStringLiteral("Número da Nota Fiscal Eletrônica"));
   Gerador.wCampo(tcStr, QStringLiteral("B04"), QStringLiteral("natOp"), 1, 60, 1, ide.natOp,
                  QStringLiteral("Descrição da Natureza da Operação"));
   if (v < 400)
-    Gerador.wCampo(tcStr, QStringLiteral("B05"), QStringLiteral("indPag"), 1, 1, 1, IndicadorPagamentoParaCodigo(ide.indPag),
+    Gerador.wCampo(tcStr, QStringLiteral("B05"), QStringLiteral("indPag"), 1, 1, 1,
+                   IndicadorPagamentoParaCodigo(ide.indPag),
                    QStringLiteral("Indicador da forma de pagamento"));
-  Gerador.wCampo(tcInt, QStringLiteral("B06"), QStringLiteral("mod"), 2, 2, 1, ide.modelo, QStringLiteral("Modelo"));
+  Gerador.wCampo(tcInt, QStringLiteral("B06"), QStringLiteral("mod"), 2, 2, 1, ide.modelo,
+                 QStringLiteral("Modelo"));
   Gerador.wCampo(tcInt, QStringLiteral("B07"), QStringLiteral("serie"), 1, 3, 1, ide.serie,
                  QStringLiteral("Série do Documento Fiscal"));
   Gerador.wCampo(tcInt, QStringLiteral("B08"), QStringLiteral("nNF"), 1, 9, 1, ide.nNF,
                  QStringLiteral("Número do Documento Fiscal"));
   if (v < 300) {
-    Gerador.wCampo(tcDat, QStringLiteral("B09"), QStringLiteral("dEmi"), 10, 10, 1, ide.dEmi, QStringLiteral("Data de emissão"));
+    Gerador.wCampo(tcDat, QStringLiteral("B09"), QStringLiteral("dEmi"), 10, 10, 1, ide.dEmi,
+                   QStringLiteral("Data de emissão"));
     Gerador.wCampo(tcDat, QStringLiteral("B10"), QStringLiteral("dSaiEnt"), 10, 10, 0, ide.dSaiEnt,
                    QStringLiteral("Data de saída ou entrada da mercadoria/produto"));
     if (ide.dSaiEnt.value() > 0)
       Gerador.wCampo(tcHor, QStringLiteral("B10a"), QStringLiteral("hSaiEnt"), 8, 8, 0, ide.hSaiEnt,
                      QStringLiteral("Hora de saída ou entrada da mercadoria/produto"));
   } else {
-    Gerador.wCampo(tcStr, QStringLiteral("B09"), QStringLiteral("dhEmi"), 25, 25, 1, dataHoraComFuso(ide.dEmi),
-                   QStringLiteral("Data de emissão"));
+    Gerador.wCampo(tcStr, QStringLiteral("B09"), QStringLiteral("dhEmi"), 25, 25, 1,
+                   dataHoraComFuso(ide.dEmi), QStringLiteral("Data de emissão"));
     if (modelo() == 55 && ide.dSaiEnt.value() != 0)
-      Gerador.wCampo(tcStr, QStringLiteral("B10"), QStringLiteral("dhSaiEnt"), 25, 25, 0, dataHoraComFuso(ide.dSaiEnt),
+      Gerador.wCampo(tcStr, QStringLiteral("B10"), QStringLiteral("dhSaiEnt"), 25, 25, 0,
+                     dataHoraComFuso(ide.dSaiEnt),
                      QStringLiteral("Data de saída ou entrada da mercadoria/produto"));
   }
   Gerador.wCampo(tcStr, QStringLiteral("B11"), QStringLiteral("tpNF"), 1, 1, 1, TipoNFeParaCodigo(ide.tpNF),
                  QStringLiteral("Tipo do Documento Fiscal"));
   if (v >= 300)
-    Gerador.wCampo(tcStr, QStringLiteral("B11a"), QStringLiteral("idDest"), 1, 1, 1, DestinoOperacaoParaCodigo(ide.idDest),
-                   QStringLiteral("Destino da Operação"));
-  Gerador.wCampo(tcInt, QStringLiteral("B12"), QStringLiteral("cMunFG"), 7, 7, 1, ide.cMunFG,
-                 QStringLiteral("Código do Município FG"));
-  if (!CodigoMunicipioConfere(ide.cMunFG))
-    Gerador.wAlerta(QStringLiteral("B12"), QStringLiteral("cMunFG"), QStringLiteral("Código do Município FG"),
-                    MsgGerador::ConteudoInvalido());
+    Gerador.wCampo(tcStr, QStringLiteral("B11a"), QStringLiteral("idDest"), 1, 1, 1,
+                   DestinoOperacaoParaCodigo(ide.idDest), QStringLiteral("Destino da Operação"));
+  campoConferido(tcInt, QStringLiteral("B12"), QStringLiteral("cMunFG"), 7, 7, 1, ide.cMunFG,
+                 QStringLiteral("Código do Município FG"), CodigoMunicipioConfere(ide.cMunFG));
   if (v < 300) GerarNFref();
-  Gerador.wCampo(tcStr, QStringLiteral("B21"), QStringLiteral("tpImp"), 1, 1, 1, TipoImpressaoParaCodigo(ide.tpImp),
+  Gerador.wCampo(tcStr, QStringLiteral("B21"), QStringLiteral("tpImp"), 1, 1, 1,
+                 TipoImpressaoParaCodigo(ide.tpImp),
                  QStringLiteral("Formato de Impressão do Documento Auxiliar"));
-  Gerador.wCampo(tcStr, QStringLiteral("B22"), QStringLiteral("tpEmis"), 1, 1, 1, TipoEmissaoParaCodigo(ide.tpEmis),
-                 QStringLiteral("Forma de Emissão do DF-e"));
-  Gerador.wCampo(tcInt, QStringLiteral("B23"), QStringLiteral("cDV"), 1, 1, 1, ide.cDV, QStringLiteral("Digito Verificador"));
-  Gerador.wCampo(tcStr, QStringLiteral("B24"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaCodigo(ide.tpAmb),
-                 QStringLiteral("Identificação do Ambiente"));
-  Gerador.wCampo(tcStr, QStringLiteral("B25"), QStringLiteral("finNFe"), 1, 1, 1, FinalidadeNFeParaCodigo(ide.finNFe),
-                 QStringLiteral("Finalidade de emissão da NFe"));
+  Gerador.wCampo(tcStr, QStringLiteral("B22"), QStringLiteral("tpEmis"), 1, 1, 1,
+                 TipoEmissaoParaCodigo(ide.tpEmis), QStringLiteral("Forma de Emissão do DF-e"));
+  Gerador.wCampo(tcInt, QStringLiteral("B23"), QStringLiteral("cDV"), 1, 1, 1, ide.cDV,
+                 QStringLiteral("Digito Verificador"));
+  Gerador.wCampo(tcStr, QStringLiteral("B24"), QStringLiteral("tpAmb"), 1, 1, 1,
+                 TipoAmbienteParaCodigo(ide.tpAmb), QStringLiteral("Identificação do Ambiente"));
+  Gerador.wCampo(tcStr, QStringLiteral("B25"), QStringLiteral("finNFe"), 1, 1, 1,
+                 FinalidadeNFeParaCodigo(ide.finNFe), QStringLiteral("Finalidade de emissão da NFe"));
   if (v >= 300) {
     Gerador.wCampo(tcStr, QStringLiteral("B25a"), QStringLiteral("indFinal"), 1, 1, 1,
-                   ConsumidorFinalParaCodigo(ide.indFinal), QStringLiteral("Indicador de Operação com Consumidor Final"));
+                   ConsumidorFinalParaCodigo(ide.indFinal),
+                   QStringLiteral("Indicador de Operação com Consumidor Final"));
     Gerador.wCampo(tcStr, QStringLiteral("B25b"), QStringLiteral("indPres"), 1, 1, 1,
-                   PresencaCompradorParaCodigo(ide.indPres), QStringLiteral("Indicador de Presença do Consumidor Final"));
+                   PresencaCompradorParaCodigo(ide.indPres),
+                   QStringLiteral("Indicador de Presença do Consumidor Final"));
   }
-  Gerador.wCampo(tcStr, QStringLiteral("B26"), QStringLiteral("procEmi"), 1, 1, 1, ProcessoEmissaoParaCodigo(ide.procEmi),
-                 QStringLiteral("Processo de emissão do DF-e"));
+  Gerador.wCampo(tcStr, QStringLiteral("B26"), QStringLiteral("procEmi"), 1, 1, 1,
+                 ProcessoEmissaoParaCodigo(ide.procEmi), QStringLiteral("Processo de emissão do DF-e"));
   Gerador.wCampo(tcStr, QStringLiteral("B27"), QStringLiteral("verProc"), 1, 20, 1, ide.verProc,
                  QStringLiteral("Versão do Processo de emissão do DF-e"));
   if (ide.dhCont.value() > 0 || !ide.xJust.isEmpty()) {
     if (v < 300)
-      Gerador.wCampo(tcStr, QStringLiteral("B28"), QStringLiteral("dhCont"), 19, 19, 1, DataHoraISO(ide.dhCont),
-                     QStringLiteral("Data e Hora de entrada em contingencia"));
+      Gerador.wCampo(tcStr, QStringLiteral("B28"), QStringLiteral("dhCont"), 19, 19, 1,
+                     DataHoraISO(ide.dhCont), QStringLiteral("Data e Hora de entrada em contingencia"));
     else
-      Gerador.wCampo(tcStr, QStringLiteral("B28"), QStringLiteral("dhCont"), 25, 25, 1, dataHoraComFuso(ide.dhCont),
-                     QStringLiteral("Data e Hora de entrada em contingencia"));
+      Gerador.wCampo(tcStr, QStringLiteral("B28"), QStringLiteral("dhCont"), 25, 25, 1,
+                     dataHoraComFuso(ide.dhCont), QStringLiteral("Data e Hora de entrada em contingencia"));
     Gerador.wCampo(tcStr, QStringLiteral("B29"), QStringLiteral("xJust"), 1, 256, 1, ide.xJust,
                    QStringLiteral("Justificativa de entrada em contingencia"));
   }
@@ -188,28 +202,31 @@ void TNFeW::GerarNFref() {
 void TNFeW::GerarRefNFe(int i) {
   const QString chave = ExtrairAlgarismos(NFe->Ide.NFref.Items(i)->refNFe);
   const QString desc = QStringLiteral("Chave de acesso das NF-e referenciadas");
-  Gerador.wCampo(tcEsp, QStringLiteral("B13"), QStringLiteral("refNFe"), 44, 44, 1, chave, desc);
-  if (!ChaveAcessoConfere(chave))
-    Gerador.wAlerta(QStringLiteral("B13"), QStringLiteral("refNFe"), desc, MsgGerador::ConteudoInvalido());
+  campoConferido(tcEsp, QStringLiteral("B13"), QStringLiteral("refNFe"), 44, 44, 1, chave, desc,
+                 ChaveAcessoConfere(chave));
 }
 
 void TNFeW::GerarRefNF(int i) {
   const TRefNF& r = NFe->Ide.NFref.Items(i)->RefNF;
   const QString descUF = QStringLiteral("Código do UF (Unidade da Federação)");
   Gerador.wGrupo(QStringLiteral("refNF"), QStringLiteral("B14"));
-  Gerador.wCampo(tcInt, QStringLiteral("B15"), QStringLiteral("cUF"), 2, 2, 1, r.cUF, descUF);
-  if (!CodigoUFConfere(r.cUF))
-    Gerador.wAlerta(QStringLiteral("B15"), QStringLiteral("cUF"), descUF, MsgGerador::ConteudoInvalido());
-  Gerador.wCampo(tcEsp, QStringLiteral("B16"), QStringLiteral("AAMM"), 4, 4, 1, r.AAMM, QStringLiteral("Ano e Mês"));
+  campoConferido(tcInt, QStringLiteral("B15"), QStringLiteral("cUF"), 2, 2, 1, r.cUF, descUF,
+                 CodigoUFConfere(r.cUF));
+  Gerador.wCampo(tcEsp, QStringLiteral("B16"), QStringLiteral("AAMM"), 4, 4, 1, r.AAMM,
+                 QStringLiteral("Ano e Mês"));
   if (!AnoMesConfere(r.AAMM))
-    Gerador.wAlerta(QStringLiteral("B16"), QStringLiteral("AAMM"), QStringLiteral("Ano e Mês"), QStringLiteral("Periodo inválido"));
+    Gerador.wAlerta(QStringLiteral("B16"), QStringLiteral("AAMM"), QStringLiteral("Ano e Mês"),
+                    QStringLiteral("Periodo inválido"));
   Gerador.wCampoCNPJCPF(QStringLiteral("B17"), QStringLiteral("B17"), r.CNPJ);
-  Gerador.wCampo(tcInt, QStringLiteral("B18"), QStringLiteral("mod"), 2, 2, 1, r.modelo, QStringLiteral("Modelo"));
+  Gerador.wCampo(tcInt, QStringLiteral("B18"), QStringLiteral("mod"), 2, 2, 1, r.modelo,
+                 QStringLiteral("Modelo"));
   if (!ModeloRefConfere(r.modelo, NFe->infNFe.Versao()))
     Gerador.wAlerta(QStringLiteral("B18"), QStringLiteral("mod"), QStringLiteral("Modelo"),
                     QStringLiteral("Modelo de documento inválido"));
-  Gerador.wCampo(tcInt, QStringLiteral("B19"), QStringLiteral("serie"), 1, 3, 1, r.serie, QStringLiteral("Série do Documento Fiscal"));
-  Gerador.wCampo(tcInt, QStringLiteral("B20"), QStringLiteral("nNF"), 1, 9, 1, r.nNF, QStringLiteral("Número do Documento Fiscal"));
+  Gerador.wCampo(tcInt, QStringLiteral("B19"), QStringLiteral("serie"), 1, 3, 1, r.serie,
+                 QStringLiteral("Série do Documento Fiscal"));
+  Gerador.wCampo(tcInt, QStringLiteral("B20"), QStringLiteral("nNF"), 1, 9, 1, r.nNF,
+                 QStringLiteral("Número do Documento Fiscal"));
   Gerador.wGrupo(QStringLiteral("/refNF"));
 }
 
@@ -217,32 +234,37 @@ void TNFeW::GerarRefNFP(int i) {
   const TRefNFP& r = NFe->Ide.NFref.Items(i)->RefNFP;
   const QString descUF = QStringLiteral("Código do UF (Unidade da Federação)");
   Gerador.wGrupo(QStringLiteral("refNFP"), QStringLiteral("B20a"));
-  Gerador.wCampo(tcInt, QStringLiteral("B20b"), QStringLiteral("cUF"), 2, 2, 1, r.cUF, descUF);
-  if (!CodigoUFConfere(r.cUF))
-    Gerador.wAlerta(QStringLiteral("B20b"), QStringLiteral("cUF"), descUF, MsgGerador::ConteudoInvalido());
-  Gerador.wCampo(tcEsp, QStringLiteral("B20c"), QStringLiteral("AAMM"), 4, 4, 1, r.AAMM, QStringLiteral("Ano e Mês"));
+  campoConferido(tcInt, QStringLiteral("B20b"), QStringLiteral("cUF"), 2, 2, 1, r.cUF, descUF,
+                 CodigoUFConfere(r.cUF));
+  Gerador.wCampo(tcEsp, QStringLiteral("B20c"), QStringLiteral("AAMM"), 4, 4, 1, r.AAMM,
+                 QStringLiteral("Ano e Mês"));
   if (!AnoMesConfere(r.AAMM))
-    Gerador.wAlerta(QStringLiteral("B20c"), QStringLiteral("AAMM"), QStringLiteral("Ano e Mês"), QStringLiteral("Periodo inválido"));
+    Gerador.wAlerta(QStringLiteral("B20c"), QStringLiteral("AAMM"), QStringLiteral("Ano e Mês"),
+                    QStringLiteral("Periodo inválido"));
   Gerador.wCampoCNPJCPF(QStringLiteral("B20d"), QStringLiteral("B20e"), r.CNPJCPF);
-  Gerador.wCampo(tcStr, QStringLiteral("B20f"), QStringLiteral("IE"), 1, 14, 1, r.IE, QStringLiteral("Inscrição Estadual"));
-  Gerador.wCampo(tcInt, QStringLiteral("B20f"), QStringLiteral("mod"), 2, 2, 1, r.modelo.trimmed().toInt(), QStringLiteral("Modelo"));
-  Gerador.wCampo(tcInt, QStringLiteral("B20g"), QStringLiteral("serie"), 1, 3, 1, r.serie, QStringLiteral("Série do Documento Fiscal"));
-  Gerador.wCampo(tcInt, QStringLiteral("B20h"), QStringLiteral("nNF"), 1, 9, 1, r.nNF, QStringLiteral("Número do Documento Fiscal"));
+  Gerador.wCampo(tcStr, QStringLiteral("B20f"), QStringLiteral("IE"), 1, 14, 1, r.IE,
+                 QStringLiteral("Inscrição Estadual"));
+  Gerador.wCampo(tcInt, QStringLiteral("B20f"), QStringLiteral("mod"), 2, 2, 1, r.modelo.trimmed().toInt(),
+                 QStringLiteral("Modelo"));
+  Gerador.wCampo(tcInt, QStringLiteral("B20g"), QStringLiteral("serie"), 1, 3, 1, r.serie,
+                 QStringLiteral("Série do Documento Fiscal"));
+  Gerador.wCampo(tcInt, QStringLiteral("B20h"), QStringLiteral("nNF"), 1, 9, 1, r.nNF,
+                 QStringLiteral("Número do Documento Fiscal"));
   Gerador.wGrupo(QStringLiteral("/refNFP"));
 }
 
 void TNFeW::GerarRefCTe(int i) {
   const QString chave = ExtrairAlgarismos(NFe->Ide.NFref.Items(i)->refCTe);
   const QString desc = QStringLiteral("Chave de acesso do CT-e referenciado");
-  Gerador.wCampo(tcEsp, QStringLiteral("B20i"), QStringLiteral("refCTe"), 44, 44, 1, chave, desc);
-  if (!ChaveAcessoConfere(chave))
-    Gerador.wAlerta(QStringLiteral("B20i"), QStringLiteral("refCTe"), desc, MsgGerador::ConteudoInvalido());
+  campoConferido(tcEsp, QStringLiteral("B20i"), QStringLiteral("refCTe"), 44, 44, 1, chave, desc,
+                 ChaveAcessoConfere(chave));
 }
 
 void TNFeW::GerarRefECF(int i) {
   const TRefECF& r = NFe->Ide.NFref.Items(i)->RefECF;
   Gerador.wGrupo(QStringLiteral("refECF"), QStringLiteral("B20j"));
-  Gerador.wCampo(tcStr, QStringLiteral("B20k"), QStringLiteral("mod"), 2, 2, 1, ECFModRefParaCodigo(r.modelo), QStringLiteral("Modelo"));
+  Gerador.wCampo(tcStr, QStringLiteral("B20k"), QStringLiteral("mod"), 2, 2, 1, ECFModRefParaCodigo(r.modelo),
+                 QStringLiteral("Modelo"));
   Gerador.wCampo(tcInt, QStringLiteral("B20l"), QStringLiteral("nECF"), 3, 3, 1, r.nECF.trimmed().toInt(),
                  QStringLiteral("Número de ordem seqüencial do ECF"));
   Gerador.wCampo(tcInt, QStringLiteral("B20m"), QStringLiteral("nCOO"), 6, 6, 1, r.nCOO.trimmed().toInt(),
@@ -261,21 +283,32 @@ void TNFeW::GerarInfNFeSupl() {
                  QStringLiteral("<![CDATA[") + qr + QStringLiteral("]]>"),
                  QStringLiteral("Texto com o QR-Code impresso no DANFE NFC-e."), false);
   if (versao() >= 400)
-    Gerador.wCampo(tcStr, QStringLiteral("ZX03"), QStringLiteral("urlChave"), 21, 85, 1, NFeXml::Escapar(s.urlChave),
-                   QStringLiteral("URL de consulta por chave de acesso a ser impressa no DANFE NFC-e"), false);
+    Gerador.wCampo(
+        tcStr, QStringLiteral("ZX03"), QStringLiteral("urlChave"), 21, 85, 1, NFeXml::Escapar(s.urlChave),
+        QStringLiteral("URL de consulta por chave de acesso a ser impressa no DANFE NFC-e"), false);
   Gerador.wGrupo(QStringLiteral("/infNFeSupl"));
 }
 
 void TNFeW::GerarAssinatura() {
   TSignature& sig = NFe->signature;
-  const bool cheia = !sig.DigestValue.isEmpty() && !sig.SignatureValue.isEmpty() && !sig.X509Certificate.isEmpty();
-  const bool vazia = sig.DigestValue.isEmpty() && sig.SignatureValue.isEmpty() && sig.X509Certificate.isEmpty();
+  const bool cheia =
+      !sig.DigestValue.isEmpty() && !sig.SignatureValue.isEmpty() && !sig.X509Certificate.isEmpty();
+  const bool vazia =
+      sig.DigestValue.isEmpty() && sig.SignatureValue.isEmpty() && sig.X509Certificate.isEmpty();
   bool escrever = false;
   switch (Opcoes.GerarTagAssinatura) {
-    case taSempre: escrever = true; break;
-    case taNunca: escrever = false; break;
-    case taSomenteSeAssinada: escrever = cheia; break;
-    case taSomenteParaNaoAssinada: escrever = vazia; break;
+    case taSempre:
+      escrever = true;
+      break;
+    case taNunca:
+      escrever = false;
+      break;
+    case taSomenteSeAssinada:
+      escrever = cheia;
+      break;
+    case taSomenteParaNaoAssinada:
+      escrever = vazia;
+      break;
   }
   if (!escrever) return;
   sig.URI = QStringLiteral("#NFe") + ExtrairAlgarismos(NFe->infNFe.ID);
@@ -287,13 +320,15 @@ void TNFeW::GerarAssinatura() {
 void TNFeW::GerarProtNFe() {
   const TProcNFe& p = NFe->procNFe;
   auto el = [](const QString& nome, const QString& valor) {
-    return QLatin1Char('<') + nome + QLatin1Char('>') + NFeXml::Escapar(valor) + QStringLiteral("</") + nome + QLatin1Char('>');
+    return QLatin1Char('<') + nome + QLatin1Char('>') + NFeXml::Escapar(valor) + QStringLiteral("</") + nome +
+           QLatin1Char('>');
   };
   QString dh = DataHoraISO(p.dhRecbto);
   if (versao() >= 310) dh += ObterFusoUF(UFDoCodigoIBGE(NFe->Ide.cUF), p.dhRecbto);
   QString t = QStringLiteral("<protNFe ") + NFe->infNFe.VersaoStr() + QStringLiteral("><infProt>") +
-              el(QStringLiteral("tpAmb"), TipoAmbienteParaCodigo(p.tpAmb)) + el(QStringLiteral("verAplic"), p.verAplic) +
-              el(QStringLiteral("chNFe"), p.chNFe) + el(QStringLiteral("dhRecbto"), dh) + el(QStringLiteral("nProt"), p.nProt) +
+              el(QStringLiteral("tpAmb"), TipoAmbienteParaCodigo(p.tpAmb)) +
+              el(QStringLiteral("verAplic"), p.verAplic) + el(QStringLiteral("chNFe"), p.chNFe) +
+              el(QStringLiteral("dhRecbto"), dh) + el(QStringLiteral("nProt"), p.nProt) +
               el(QStringLiteral("digVal"), p.digVal) + el(QStringLiteral("cStat"), QString::number(p.cStat)) +
               el(QStringLiteral("xMotivo"), p.xMotivo);
   if (p.cMsg > 0 || !p.xMsg.isEmpty())

@@ -54,7 +54,8 @@ class TNFeW {
   // The city and state written for an address of the given country: abroad 9999999,
   // "EXTERIOR", "EX"; with NormatizarMunicipios, a missing code or name is completed from
   // the municipality files.
-  TMunicipioNormalizado NormatizarMunicipio(int cPais, const QString& UF, const QString& xMun, int cMun) const;
+  TMunicipioNormalizado NormatizarMunicipio(int cPais, const QString& UF, const QString& xMun,
+                                            int cMun) const;
 
  private:
   // Layout version times 100 (200, 300, 310, 400), for the version branches.
@@ -128,8 +129,36 @@ class TNFeW {
   // The TXT layout of the given version for the twin (empty: no twin).
   QStringList LayoutTXT(const QString& versao) const;
 
+  // One field followed by its check: when `confere` is false, "Conteúdo inválido" under the
+  // field's own id, tag and description.
+  void campoConferido(TfisTipoCampo Tipo, const QString& ID, const QString& TAG, int min, int max,
+                      int ocorrencias, const TValorCampo& valor, const QString& Descricao, bool confere);
   // Count check of a list written whole: more than maximo items raise one alert.
-  void alertaMaximo(int quantidade, int maximo, const QString& ID, const QString& TAG, const QString& Descricao);
+  void alertaMaximo(int quantidade, int maximo, const QString& ID, const QString& TAG,
+                    const QString& Descricao);
   // The date-time text with the UTC offset of the note's state at that moment.
   QString dataHoraComFuso(TDateTime dt) const;
+
+  // Tax and closing groups: the pieces of the groups above (nfew_icms.cpp, nfew_impostos.cpp,
+  // nfew_totais.cpp, nfew_transporte.cpp, nfew_fechamento.cpp).
+  QString SufixoGrupoICMS(TfisCSTIcms CST) const;
+  bool ForcarTagRejeicao938() const;
+  void GerarICMSCST(const TICMS& icms);
+  void GerarICMSCSOSN(const TICMS& icms);
+  void GerarICMSTot();
+  void GerarISSQNtot();
+  void GerarRetTrib();
+  void GerarFat();
+  void GerarDup();
+  void GerarTransporta();
+  void GerarRetTransp();
+  void GerarVeicTransp();
+  void GerarReboque();
+  void GerarVol();
+  void GerarLacres(int nVol);
+  void GerarObsCont();
+  void GerarObsFisco();
+  void GerarProcRef();
+  void GerarForDia();
+  void GerarDeduc();
 };

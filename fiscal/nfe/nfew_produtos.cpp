@@ -1,6 +1,5 @@
 // NF-e writer: the specific product groups of an item (vehicle, medicines, weapons, fuel).
 #include "fiscal/nfe/nfew.h"
-
 #include "fiscal/util/ovconfere.h"
 
 namespace {
@@ -60,19 +59,25 @@ void TNFeW::GerarMed(int nItem) {
     Gerador.wGrupo(QStringLiteral("med"), QStringLiteral("K01"));
     if (v400) {
       const QString desc = QStringLiteral("Código de Produto da ANVISA");
-      Gerador.wCampo(tcStr, QStringLiteral("K01a"), QStringLiteral("cProdANVISA"), 6, 13, 1, m.cProdANVISA, desc);
+      Gerador.wCampo(tcStr, QStringLiteral("K01a"), QStringLiteral("cProdANVISA"), 6, 13, 1, m.cProdANVISA,
+                     desc);
       if (IsentoOuInvalido(m.cProdANVISA))
-        Gerador.wAlerta(QStringLiteral("K01a"), QStringLiteral("cProdANVISA"), desc, QStringLiteral("Valor inválido."));
-      Gerador.wCampo(tcStr, QStringLiteral("K01b"), QStringLiteral("xMotivoIsencao"), 1, 255, 0, m.xMotivoIsencao, desc);
+        Gerador.wAlerta(QStringLiteral("K01a"), QStringLiteral("cProdANVISA"), desc,
+                        QStringLiteral("Valor inválido."));
+      Gerador.wCampo(tcStr, QStringLiteral("K01b"), QStringLiteral("xMotivoIsencao"), 1, 255, 0,
+                     m.xMotivoIsencao, desc);
     } else {
       Gerador.wCampo(tcStr, QStringLiteral("K02"), QStringLiteral("nLote"), 1, 20, 1, m.nLote,
                      QStringLiteral("Número do Lote do medicamento"));
       Gerador.wCampo(tcDe3, QStringLiteral("K03"), QStringLiteral("qLote"), 0, 11, 1, m.qLote,
                      QStringLiteral("Quantidade de produto no Lote do medicamento"));
-      Gerador.wCampo(tcDat, QStringLiteral("K04"), QStringLiteral("dFab"), 10, 10, 1, m.dFab, QStringLiteral("Data de fabricação"));
-      Gerador.wCampo(tcDat, QStringLiteral("K05"), QStringLiteral("dVal"), 10, 10, 1, m.dVal, QStringLiteral("Data de validade"));
+      Gerador.wCampo(tcDat, QStringLiteral("K04"), QStringLiteral("dFab"), 10, 10, 1, m.dFab,
+                     QStringLiteral("Data de fabricação"));
+      Gerador.wCampo(tcDat, QStringLiteral("K05"), QStringLiteral("dVal"), 10, 10, 1, m.dVal,
+                     QStringLiteral("Data de validade"));
     }
-    Gerador.wCampo(tcDe2, QStringLiteral("K06"), QStringLiteral("vPMC"), 0, 15, 1, m.vPMC, QStringLiteral("Preço Máximo ao Consumidor"));
+    Gerador.wCampo(tcDe2, QStringLiteral("K06"), QStringLiteral("vPMC"), 0, 15, 1, m.vPMC,
+                   QStringLiteral("Preço Máximo ao Consumidor"));
     Gerador.wGrupo(QStringLiteral("/med"));
   }
   alertaMaximo(lista.Count(), v400 ? 1 : 500, QStringLiteral("K01"), QStringLiteral("med"), kNumeroItem);
@@ -83,11 +88,14 @@ void TNFeW::GerarArma(int nItem) {
   for (int i = 0; i < lista.Count(); ++i) {
     const TarmaCollectionItem& a = *lista.Items(i);
     Gerador.wGrupo(QStringLiteral("arma"), QStringLiteral("L01"));
-    Gerador.wCampo(tcStr, QStringLiteral("L02"), QStringLiteral("tpArma"), 1, 1, 1, TipoArmaParaCodigo(a.tpArma),
-                   QStringLiteral("Indicador do tipo de arma de fogo"));
-    Gerador.wCampo(tcStr, QStringLiteral("L03"), QStringLiteral("nSerie"), 1, 15, 1, a.nSerie, QStringLiteral("Número de série"));
-    Gerador.wCampo(tcStr, QStringLiteral("L04"), QStringLiteral("nCano"), 1, 15, 1, a.nCano, QStringLiteral("Numero de série do cano"));
-    Gerador.wCampo(tcStr, QStringLiteral("L05"), QStringLiteral("descr"), 1, 256, 1, a.descr, QStringLiteral("Descrição completa"));
+    Gerador.wCampo(tcStr, QStringLiteral("L02"), QStringLiteral("tpArma"), 1, 1, 1,
+                   TipoArmaParaCodigo(a.tpArma), QStringLiteral("Indicador do tipo de arma de fogo"));
+    Gerador.wCampo(tcStr, QStringLiteral("L03"), QStringLiteral("nSerie"), 1, 15, 1, a.nSerie,
+                   QStringLiteral("Número de série"));
+    Gerador.wCampo(tcStr, QStringLiteral("L04"), QStringLiteral("nCano"), 1, 15, 1, a.nCano,
+                   QStringLiteral("Numero de série do cano"));
+    Gerador.wCampo(tcStr, QStringLiteral("L05"), QStringLiteral("descr"), 1, 256, 1, a.descr,
+                   QStringLiteral("Descrição completa"));
     Gerador.wGrupo(QStringLiteral("/arma"));
   }
   alertaMaximo(lista.Count(), 500, QStringLiteral("L01"), QStringLiteral("arma"), kNumeroItem);
@@ -98,23 +106,28 @@ void TNFeW::GerarComb(int nItem) {
   if (c.cProdANP <= 0) return;
   const int v = versao();
   Gerador.wGrupo(QStringLiteral("comb"), QStringLiteral("L01"));
-  Gerador.wCampo(tcInt, QStringLiteral("L102"), QStringLiteral("cProdANP"), 9, 9, 1, c.cProdANP, QStringLiteral("Código do produto ANP"));
+  Gerador.wCampo(tcInt, QStringLiteral("L102"), QStringLiteral("cProdANP"), 9, 9, 1, c.cProdANP,
+                 QStringLiteral("Código do produto ANP"));
   if (v < 400) {
-    Gerador.wCampo(tcDe4, QStringLiteral("L102a"), QStringLiteral("pMixGN"), 0, 6, 0, c.pMixGN, QStringLiteral("Percentual de Gás Natural"));
+    Gerador.wCampo(tcDe4, QStringLiteral("L102a"), QStringLiteral("pMixGN"), 0, 6, 0, c.pMixGN,
+                   QStringLiteral("Percentual de Gás Natural"));
   } else {
     Gerador.wCampo(tcStr, QStringLiteral("LA03"), QStringLiteral("descANP"), 2, 95, 1, c.descANP,
                    QStringLiteral("Descrição do produto conforme ANP"));
     if (c.cProdANP == kProdutoGLP) {
       auto percentual = [&](const char* id, const char* tag, Currency valor, const char* desc) {
         if (valor == Currency(100))
-          Gerador.wCampo(tcDe2, QLatin1String(id), QLatin1String(tag), 1, 7, 0, valor, QString::fromUtf8(desc));
+          Gerador.wCampo(tcDe2, QLatin1String(id), QLatin1String(tag), 1, 7, 0, valor,
+                         QString::fromUtf8(desc));
         else
-          Gerador.wCampo(tcDe4, QLatin1String(id), QLatin1String(tag), 1, 7, 1, valor, QString::fromUtf8(desc));
+          Gerador.wCampo(tcDe4, QLatin1String(id), QLatin1String(tag), 1, 7, 1, valor,
+                         QString::fromUtf8(desc));
       };
       percentual("LA03a", "pGLP", c.pGLP, "Percentual do GLP derivado do petróleo no produto GLP");
       percentual("LA03b", "pGNn", c.pGNn, "Percentual de Gás Natural Nacional – GLGNn para o produto GLP");
       percentual("LA03c", "pGNi", c.pGNi, "Percentual de Gás Natural Importado – GLGNi para o produto GLP");
-      Gerador.wCampo(tcDe2, QStringLiteral("LA03d"), QStringLiteral("vPart"), 1, 15, 1, c.vPart, QStringLiteral("Valor de partida"));
+      Gerador.wCampo(tcDe2, QStringLiteral("LA03d"), QStringLiteral("vPart"), 1, 15, 1, c.vPart,
+                     QStringLiteral("Valor de partida"));
     }
   }
   if (!c.CODIF.trimmed().isEmpty())
@@ -124,10 +137,11 @@ void TNFeW::GerarComb(int nItem) {
     Gerador.wCampo(tcDe4, QStringLiteral("L104"), QStringLiteral("qTemp"), 1, 16, 1, c.qTemp,
                    QStringLiteral("Quantidade de combustível faturada à temperatura ambiente."));
 
-  const bool semICMSDoLayoutAntigo = c.ICMS.vBCICMS <= Currency() && c.ICMS.vICMS <= Currency() &&
-                                     c.ICMS.vBCICMSST <= Currency() && c.ICMS.vICMSST <= Currency() &&
-                                     c.ICMSInter.vBCICMSSTDest <= Currency() && c.ICMSInter.vICMSSTDest <= Currency() &&
-                                     c.ICMSCons.vBCICMSSTCons <= Currency() && c.ICMSCons.vICMSSTCons <= Currency();
+  const bool semICMSDoLayoutAntigo =
+      c.ICMS.vBCICMS <= Currency() && c.ICMS.vICMS <= Currency() && c.ICMS.vBCICMSST <= Currency() &&
+      c.ICMS.vICMSST <= Currency() && c.ICMSInter.vBCICMSSTDest <= Currency() &&
+      c.ICMSInter.vICMSSTDest <= Currency() && c.ICMSCons.vBCICMSSTCons <= Currency() &&
+      c.ICMSCons.vICMSSTCons <= Currency();
   if (v >= 200 || semICMSDoLayoutAntigo) {
     const QString desc = QStringLiteral("Sigla da UF de consumo");
     Gerador.wCampo(tcStr, QStringLiteral("L120"), QStringLiteral("UFCons"), 2, 2, 1, c.UFcons, desc);
@@ -148,17 +162,20 @@ void TNFeW::GerarCIDE(int nItem) {
   const TCIDE& c = NFe->Det.Items(nItem)->Prod.comb.CIDE;
   if (c.qBCProd <= Currency() && c.vAliqProd <= Currency() && c.vCIDE <= Currency()) return;
   Gerador.wGrupo(QStringLiteral("CIDE"), QStringLiteral("L105"));
-  Gerador.wCampo(tcDe4, QStringLiteral("L106"), QStringLiteral("qBCProd"), 1, 16, 1, c.qBCProd, QStringLiteral("BC da CIDE"));
+  Gerador.wCampo(tcDe4, QStringLiteral("L106"), QStringLiteral("qBCProd"), 1, 16, 1, c.qBCProd,
+                 QStringLiteral("BC da CIDE"));
   Gerador.wCampo(tcDe4, QStringLiteral("L107"), QStringLiteral("vAliqProd"), 1, 15, 1, c.vAliqProd,
                  QStringLiteral("Valor da alíquota (em reais)"));
-  Gerador.wCampo(tcDe2, QStringLiteral("L108"), QStringLiteral("vCIDE"), 1, 15, 1, c.vCIDE, QStringLiteral("Valor da CIDE"));
+  Gerador.wCampo(tcDe2, QStringLiteral("L108"), QStringLiteral("vCIDE"), 1, 15, 1, c.vCIDE,
+                 QStringLiteral("Valor da CIDE"));
   Gerador.wGrupo(QStringLiteral("/CIDE"));
 }
 
 void TNFeW::GerarEncerrante(int nItem) {
   const Tencerrante& e = NFe->Det.Items(nItem)->Prod.comb.encerrante;
   Gerador.wGrupo(QStringLiteral("encerrante"), QStringLiteral("LA11"));
-  Gerador.wCampo(tcInt, QStringLiteral("LA12"), QStringLiteral("nBico"), 1, 3, 1, e.nBico, QStringLiteral("Número de identificação do bico"));
+  Gerador.wCampo(tcInt, QStringLiteral("LA12"), QStringLiteral("nBico"), 1, 3, 1, e.nBico,
+                 QStringLiteral("Número de identificação do bico"));
   Gerador.wCampo(tcInt, QStringLiteral("LA13"), QStringLiteral("nBomba"), 1, 3, 0, e.nBomba,
                  QStringLiteral("Número de identificação da bomba"));
   Gerador.wCampo(tcInt, QStringLiteral("LA14"), QStringLiteral("nTanque"), 1, 3, 1, e.nTanque,
@@ -173,9 +190,12 @@ void TNFeW::GerarEncerrante(int nItem) {
 void TNFeW::GerarICMSComb(int nItem) {
   const TICMSComb& c = NFe->Det.Items(nItem)->Prod.comb.ICMS;
   Gerador.wGrupo(QStringLiteral("ICMSComb"), QStringLiteral("L109"));
-  Gerador.wCampo(tcDe2, QStringLiteral("L110"), QStringLiteral("vBCICMS"), 1, 15, 1, c.vBCICMS, QStringLiteral("BC do ICMS"));
-  Gerador.wCampo(tcDe2, QStringLiteral("L111"), QStringLiteral("vICMS"), 1, 15, 1, c.vICMS, QStringLiteral("Valor do ICMS"));
-  Gerador.wCampo(tcDe2, QStringLiteral("L112"), QStringLiteral("vBCICMSST"), 1, 15, 1, c.vBCICMSST, QStringLiteral("BC do ICMS ST retido"));
+  Gerador.wCampo(tcDe2, QStringLiteral("L110"), QStringLiteral("vBCICMS"), 1, 15, 1, c.vBCICMS,
+                 QStringLiteral("BC do ICMS"));
+  Gerador.wCampo(tcDe2, QStringLiteral("L111"), QStringLiteral("vICMS"), 1, 15, 1, c.vICMS,
+                 QStringLiteral("Valor do ICMS"));
+  Gerador.wCampo(tcDe2, QStringLiteral("L112"), QStringLiteral("vBCICMSST"), 1, 15, 1, c.vBCICMSST,
+                 QStringLiteral("BC do ICMS ST retido"));
   Gerador.wCampo(tcDe2, QStringLiteral("L113"), QStringLiteral("vICMSST"), 1, 15, 1, c.vICMSST,
                  QStringLiteral("Valor do ICMS Substituição Tributaria"));
   Gerador.wGrupo(QStringLiteral("/ICMSComb"));

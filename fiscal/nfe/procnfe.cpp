@@ -12,12 +12,23 @@ QString NFeXml::Escapar(const QString& texto) {
   r.reserve(texto.size());
   for (QChar c : texto) {
     switch (c.unicode()) {
-      case '&': r += QLatin1String("&amp;"); break;
-      case '<': r += QLatin1String("&lt;"); break;
-      case '>': r += QLatin1String("&gt;"); break;
-      case '"': r += QLatin1String("&quot;"); break;
-      case '\'': r += QLatin1String("&#39;"); break;
-      default: r += c;
+      case '&':
+        r += QLatin1String("&amp;");
+        break;
+      case '<':
+        r += QLatin1String("&lt;");
+        break;
+      case '>':
+        r += QLatin1String("&gt;");
+        break;
+      case '"':
+        r += QLatin1String("&quot;");
+        break;
+      case '\'':
+        r += QLatin1String("&#39;");
+        break;
+      default:
+        r += c;
     }
   }
   return r;
@@ -41,12 +52,16 @@ bool TSignature::GerarXML() {
   Gerador.ArquivoFormatoXML.clear();
   Gerador.ListaDeAlertas.clear();
   Gerador.Opcoes.TagVaziaNoFormatoResumido = false;
-  Gerador.FIgnorarTagIdentacao = QStringLiteral("|Reference URI|SignatureMethod|Transform Algorithm=\"http://www.w3.org/TR/"
-                                                "|/Transforms|/Reference|");
+  Gerador.FIgnorarTagIdentacao = QStringLiteral(
+      "|Reference URI|SignatureMethod|Transform Algorithm=\"http://www.w3.org/TR/"
+      "|/Transforms|/Reference|");
   auto vazio = [&](const QString& elemento, const QString& algoritmo, const QString& id) {
-    Gerador.wGrupo(elemento + QLatin1Char(' ') + Atributo(QStringLiteral("Algorithm"), algoritmo) + QLatin1Char('/'), id);
+    Gerador.wGrupo(
+        elemento + QLatin1Char(' ') + Atributo(QStringLiteral("Algorithm"), algoritmo) + QLatin1Char('/'),
+        id);
   };
-  Gerador.wGrupo(QStringLiteral("Signature ") + Atributo(QStringLiteral("xmlns"), NamespaceDSig()), QStringLiteral("XS01"));
+  Gerador.wGrupo(QStringLiteral("Signature ") + Atributo(QStringLiteral("xmlns"), NamespaceDSig()),
+                 QStringLiteral("XS01"));
   Gerador.wGrupo(QStringLiteral("SignedInfo"), QStringLiteral("XS02"));
   vazio(QStringLiteral("CanonicalizationMethod"), AlgoritmoC14N(), QStringLiteral("XS03"));
   vazio(QStringLiteral("SignatureMethod"), AlgoritmoRSASHA1(), QStringLiteral("XS05"));
@@ -57,16 +72,16 @@ bool TSignature::GerarXML() {
   Gerador.wGrupo(QStringLiteral("/Transforms"));
   vazio(QStringLiteral("DigestMethod"), AlgoritmoSHA1(), QStringLiteral("XS15"));
   // Base64 texts: escaped all the same, so that a damaged value cannot break the document.
-  Gerador.wCampo(tcStr, QStringLiteral("XS17"), QStringLiteral("DigestValue"), 0, 999, 1, Escapar(DigestValue),
-                 QStringLiteral("Digest Value"), false);
+  Gerador.wCampo(tcStr, QStringLiteral("XS17"), QStringLiteral("DigestValue"), 0, 999, 1,
+                 Escapar(DigestValue), QStringLiteral("Digest Value"), false);
   Gerador.wGrupo(QStringLiteral("/Reference"));
   Gerador.wGrupo(QStringLiteral("/SignedInfo"));
-  Gerador.wCampo(tcStr, QStringLiteral("XS18"), QStringLiteral("SignatureValue"), 0, 999, 1, Escapar(SignatureValue),
-                 QStringLiteral("Signature Value"), false);
+  Gerador.wCampo(tcStr, QStringLiteral("XS18"), QStringLiteral("SignatureValue"), 0, 999, 1,
+                 Escapar(SignatureValue), QStringLiteral("Signature Value"), false);
   Gerador.wGrupo(QStringLiteral("KeyInfo"), QStringLiteral("XS19"));
   Gerador.wGrupo(QStringLiteral("X509Data"), QStringLiteral("XS20"));
-  Gerador.wCampo(tcStr, QStringLiteral("XS21"), QStringLiteral("X509Certificate"), 0, 999, 1, Escapar(X509Certificate),
-                 QStringLiteral("X509 Certificate"), false);
+  Gerador.wCampo(tcStr, QStringLiteral("XS21"), QStringLiteral("X509Certificate"), 0, 999, 1,
+                 Escapar(X509Certificate), QStringLiteral("X509 Certificate"), false);
   Gerador.wGrupo(QStringLiteral("/X509Data"));
   Gerador.wGrupo(QStringLiteral("/KeyInfo"));
   Gerador.wGrupo(QStringLiteral("/Signature"));
@@ -110,12 +125,14 @@ QString elementoBruto(const QString& nome, const QString& valor) {
 }
 
 // Values taken from the properties are plain text: escaped so that the envelope stays well-formed.
-QString elemento(const QString& nome, const QString& valor) { return elementoBruto(nome, NFeXml::Escapar(valor)); }
+QString elemento(const QString& nome, const QString& valor) {
+  return elementoBruto(nome, NFeXml::Escapar(valor));
+}
 
 // E(t, T): the element t with the content found between its tags in T (empty when absent).
 QString elementoDe(const QString& nome, const QString& texto) {
   return elementoBruto(nome, TrechoEntreMarcas(texto, QLatin1Char('<') + nome + QLatin1Char('>'),
-                                          QStringLiteral("</") + nome + QLatin1Char('>')));
+                                               QStringLiteral("</") + nome + QLatin1Char('>')));
 }
 
 }  // namespace
@@ -131,26 +148,29 @@ QString TProcNFe::protocoloDoRecibo(const QString& texto) {
       Gerador.ListaDeAlertas.clear();
       return leitor.Grupo;
     }
-    Gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"), QStringLiteral("Numero do protocolo"),
-                    MsgGerador::NenhumValor());
+    Gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("PROTOCOLO/NFe"),
+                    QStringLiteral("Numero do protocolo"), MsgGerador::NenhumValor());
   }
   return QString();
 }
 
 QString TProcNFe::protocoloDaSituacao(const QString& S) const {
-  const QString status = TrechoEntreMarcas(S, QStringLiteral("<cStat>"), QStringLiteral("</cStat>")).trimmed();
-  const bool cancelada = status == QLatin1String("101") || status == QLatin1String("151") || status == QLatin1String("155");
-  const QString P = cancelada ? TrechoEntreMarcas(S, QStringLiteral("<infCanc"), QStringLiteral("</infCanc>"))
-                              : TrechoEntreMarcas(S, QStringLiteral("<infProt"), QStringLiteral("</infProt>"));
+  const QString status =
+      TrechoEntreMarcas(S, QStringLiteral("<cStat>"), QStringLiteral("</cStat>")).trimmed();
+  const bool cancelada =
+      status == QLatin1String("101") || status == QLatin1String("151") || status == QLatin1String("155");
+  const QString P = cancelada
+                        ? TrechoEntreMarcas(S, QStringLiteral("<infCanc"), QStringLiteral("</infCanc>"))
+                        : TrechoEntreMarcas(S, QStringLiteral("<infProt"), QStringLiteral("</infProt>"));
   const QString N = TrechoEntreMarcas(P, QStringLiteral("<nProt>"), QStringLiteral("</nProt>"));
-  return QStringLiteral("<protNFe ") + NFeXml::Atributo(QStringLiteral("versao"), Versao) + QStringLiteral("><infProt ") +
-         NFeXml::Atributo(QStringLiteral("Id"), QStringLiteral("ID") + N) + QLatin1Char('>') +
-         elementoDe(QStringLiteral("tpAmb"), S) + elementoDe(QStringLiteral("verAplic"), S) +
-         elementoDe(QStringLiteral("chNFe"), S) + elementoDe(QStringLiteral("dhRecbto"), P) +
-         elementoDe(QStringLiteral("nProt"), P) + elementoDe(QStringLiteral("digVal"), S) +
-         elementoDe(QStringLiteral("cStat"), S) + elementoDe(QStringLiteral("xMotivo"), S) +
-         elementoDe(QStringLiteral("cMsg"), S) + elementoDe(QStringLiteral("xMsg"), S) +
-         QStringLiteral("</infProt></protNFe>");
+  return QStringLiteral("<protNFe ") + NFeXml::Atributo(QStringLiteral("versao"), Versao) +
+         QStringLiteral("><infProt ") + NFeXml::Atributo(QStringLiteral("Id"), QStringLiteral("ID") + N) +
+         QLatin1Char('>') + elementoDe(QStringLiteral("tpAmb"), S) +
+         elementoDe(QStringLiteral("verAplic"), S) + elementoDe(QStringLiteral("chNFe"), S) +
+         elementoDe(QStringLiteral("dhRecbto"), P) + elementoDe(QStringLiteral("nProt"), P) +
+         elementoDe(QStringLiteral("digVal"), S) + elementoDe(QStringLiteral("cStat"), S) +
+         elementoDe(QStringLiteral("xMotivo"), S) + elementoDe(QStringLiteral("cMsg"), S) +
+         elementoDe(QStringLiteral("xMsg"), S) + QStringLiteral("</infProt></protNFe>");
 }
 
 QString TProcNFe::protocoloDasPropriedades() const {
@@ -159,12 +179,14 @@ QString TProcNFe::protocoloDasPropriedades() const {
   QString dh = DataHoraISO(dhRecbto);
   if (Versao >= QLatin1String("3.10")) dh += ObterFusoUF(uf, dhRecbto);
   const QString id = nProt.contains(QLatin1String("ID")) ? nProt : QStringLiteral("ID") + nProt;
-  return QStringLiteral("<protNFe ") + NFeXml::Atributo(QStringLiteral("versao"), Versao) + QStringLiteral("><infProt ") +
-         NFeXml::Atributo(QStringLiteral("Id"), id) + QLatin1Char('>') +
-         elemento(QStringLiteral("tpAmb"), TipoAmbienteParaCodigo(tpAmb)) + elemento(QStringLiteral("verAplic"), verAplic) +
-         elemento(QStringLiteral("chNFe"), chNFe) + elemento(QStringLiteral("dhRecbto"), dh) +
-         elemento(QStringLiteral("nProt"), nProt) + elemento(QStringLiteral("digVal"), digVal) +
-         elemento(QStringLiteral("cStat"), QString::number(cStat)) + elemento(QStringLiteral("xMotivo"), xMotivo) +
+  return QStringLiteral("<protNFe ") + NFeXml::Atributo(QStringLiteral("versao"), Versao) +
+         QStringLiteral("><infProt ") + NFeXml::Atributo(QStringLiteral("Id"), id) + QLatin1Char('>') +
+         elemento(QStringLiteral("tpAmb"), TipoAmbienteParaCodigo(tpAmb)) +
+         elemento(QStringLiteral("verAplic"), verAplic) + elemento(QStringLiteral("chNFe"), chNFe) +
+         elemento(QStringLiteral("dhRecbto"), dh) + elemento(QStringLiteral("nProt"), nProt) +
+         elemento(QStringLiteral("digVal"), digVal) +
+         elemento(QStringLiteral("cStat"), QString::number(cStat)) +
+         elemento(QStringLiteral("xMotivo"), xMotivo) +
          elemento(QStringLiteral("cMsg"), QString::number(cMsg)) + elemento(QStringLiteral("xMsg"), xMsg) +
          QStringLiteral("</infProt></protNFe>");
 }
@@ -185,8 +207,8 @@ bool TProcNFe::GerarXML() {
     }
     chNFe = TrechoEntreMarcas(textoNFe, QStringLiteral("Id=\"NFe"), QStringLiteral("\""));
     if (chNFe.trimmed().isEmpty())
-      Gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("ID/NFE"), QStringLiteral("Numero da chave da NFe"),
-                      MsgGerador::NenhumValor());
+      Gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("ID/NFE"),
+                      QStringLiteral("Numero da chave da NFe"), MsgGerador::NenhumValor());
 
     QString protocolo;
     const bool temRecibo = !PathRetConsReciNFe.isEmpty();
@@ -195,8 +217,8 @@ bool TProcNFe::GerarXML() {
       if (!chNFe.isEmpty() || !nProt.isEmpty())
         protocolo = protocoloDasPropriedades();
       else
-        Gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("RECIBO/SITUAÇÃO"), QStringLiteral("RECIBO/SITUAÇÃO"),
-                        QStringLiteral("Arquivo não encontrado"));
+        Gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("RECIBO/SITUAÇÃO"),
+                        QStringLiteral("RECIBO/SITUAÇÃO"), QStringLiteral("Arquivo não encontrado"));
     } else if (temRecibo && !temSituacao) {
       if (!QFile::exists(PathRetConsReciNFe))
         Gerador.wAlerta(QStringLiteral("XR06"), QStringLiteral("PROTOCOLO"), QStringLiteral("PROTOCOLO"),
@@ -219,8 +241,8 @@ bool TProcNFe::GerarXML() {
   if (Gerador.ListaDeAlertas.isEmpty() && !xmlNFe.isEmpty() && !xmlProt.isEmpty()) {
     Gerador.ArquivoFormatoXML.clear();
     Gerador.wGrupo(QStringLiteral("?xml version=\"1.0\" encoding=\"UTF-8\"?"), QString(), false);
-    Gerador.wGrupo(QStringLiteral("nfeProc ") + NFeXml::Atributo(QStringLiteral("versao"), Versao) + QLatin1Char(' ') +
-                       NFeXml::Atributo(QStringLiteral("xmlns"), NFeXml::NamespaceNFe()),
+    Gerador.wGrupo(QStringLiteral("nfeProc ") + NFeXml::Atributo(QStringLiteral("versao"), Versao) +
+                       QLatin1Char(' ') + NFeXml::Atributo(QStringLiteral("xmlns"), NFeXml::NamespaceNFe()),
                    QString());
     Gerador.wTexto(QStringLiteral("<NFe xmlns") +
                    TrechoEntreMarcas(xmlNFe, QStringLiteral("<NFe xmlns"), QStringLiteral("</NFe>")) +

@@ -13,7 +13,9 @@ inline QString NamespaceNFe() { return QStringLiteral("http://www.portalfiscal.i
 inline QString NamespaceDSig() { return QStringLiteral("http://www.w3.org/2000/09/xmldsig#"); }
 inline QString AlgoritmoC14N() { return QStringLiteral("http://www.w3.org/TR/2001/REC-xml-c14n-20010315"); }
 inline QString AlgoritmoRSASHA1() { return QStringLiteral("http://www.w3.org/2000/09/xmldsig#rsa-sha1"); }
-inline QString AlgoritmoEnveloped() { return QStringLiteral("http://www.w3.org/2000/09/xmldsig#enveloped-signature"); }
+inline QString AlgoritmoEnveloped() {
+  return QStringLiteral("http://www.w3.org/2000/09/xmldsig#enveloped-signature");
+}
 inline QString AlgoritmoSHA1() { return QStringLiteral("http://www.w3.org/2000/09/xmldsig#sha1"); }
 // name="value" with the value escaped for an attribute.
 QString Atributo(const QString& nome, const QString& valor);

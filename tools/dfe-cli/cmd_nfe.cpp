@@ -20,13 +20,20 @@ bool lerOpcoes(const QStringList& a, OpcoesNota& o) {
   for (int i = 0; i < a.size(); ++i) {
     const QString& arg = a[i];
     bool ok = true;
-    if (arg == QLatin1String("--itens") && i + 1 < a.size()) o.itens = a[++i].toInt(&ok);
-    else if (arg == QLatin1String("--versao") && i + 1 < a.size()) o.versao = a[++i].toDouble(&ok);
-    else if (arg == QLatin1String("--grupos")) o.grupos = true;
-    else if (arg == QLatin1String("--homologacao")) o.homologacao = true;
-    else if (arg == QLatin1String("--identar")) o.identar = true;
-    else if (!arg.startsWith(QLatin1String("--")) && o.saida.isEmpty()) o.saida = arg;
-    else ok = false;
+    if (arg == QLatin1String("--itens") && i + 1 < a.size())
+      o.itens = a[++i].toInt(&ok);
+    else if (arg == QLatin1String("--versao") && i + 1 < a.size())
+      o.versao = a[++i].toDouble(&ok);
+    else if (arg == QLatin1String("--grupos"))
+      o.grupos = true;
+    else if (arg == QLatin1String("--homologacao"))
+      o.homologacao = true;
+    else if (arg == QLatin1String("--identar"))
+      o.identar = true;
+    else if (!arg.startsWith(QLatin1String("--")) && o.saida.isEmpty())
+      o.saida = arg;
+    else
+      ok = false;
     if (!ok || o.itens < 0) {
       cliErr(QStringLiteral("argumento inválido: ") + arg);
       return false;
@@ -77,11 +84,11 @@ int cmdAlertas(const QStringList& a) {
   return w.Gerador.ListaDeAlertas.isEmpty() ? 0 : 1;
 }
 
-
-DfeCliCommand cmdNFeEscrever("nfe-fixture",
-                             "nfe-fixture [--itens N] [--grupos] [--versao V] [--homologacao] [--identar] [ARQUIVO]"
-                             " - escreve a nota de teste em XML (alertas na saída de erros)",
-                             &cmdEscrever);
+DfeCliCommand cmdNFeEscrever(
+    "nfe-fixture",
+    "nfe-fixture [--itens N] [--grupos] [--versao V] [--homologacao] [--identar] [ARQUIVO]"
+    " - escreve a nota de teste em XML (alertas na saída de erros)",
+    &cmdEscrever);
 DfeCliCommand cmdNFeAlertas("nfe-alertas",
                             "nfe-alertas [--itens N] [--grupos] [--versao V] [--homologacao]"
                             " - lista os alertas da nota de teste (saída 1 quando houver)",

@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tabela, CampoTest,
     ::testing::Values(
         CasoCampo{"inteiro_preenchido", tcInt, "cNF", 8, 8, 1, 1234, "<cNF>00001234</cNF>", ""},
-        CasoCampo{"decimal_zero_obrigatorio", tcDe2, "vProd", 1, 15, 1, Currency(0), "<vProd>0.00</vProd>", ""},
+        CasoCampo{"decimal_zero_obrigatorio", tcDe2, "vProd", 1, 15, 1, Currency(0), "<vProd>0.00</vProd>",
+                  ""},
         CasoCampo{"decimal_zero_opcional", tcDe2, "vProd", 1, 15, 0, Currency(0), "", ""},
         CasoCampo{"decimal_ponto", tcDe4, "qCom", 0, 15, 1, Currency(1), "<qCom>1.0000</qCom>", ""},
         CasoCampo{"dez_casas", tcDe10, "vUnCom", 0, 21, 1, 2.5, "<vUnCom>2.5000000000</vUnCom>", ""},
@@ -48,15 +49,19 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCampo{"data_zero_min_zero", tcDat, "dVenc", 0, 10, 1, TDateTime(), "<dVenc/>", ""},
         CasoCampo{"data_zero_min_dez", tcDat, "dEmi", 10, 10, 1, TDateTime(), "<dEmi/>",
                   "TAG: ID:X01/dEmi(Descrição) - Nenhum valor informado."},
-        CasoCampo{"data", tcDat, "dEmi", 10, 10, 1, TDateTime::EncodeDate(2024, 3, 5), "<dEmi>2024-03-05</dEmi>", ""},
-        CasoCampo{"hora", tcHor, "hSaiEnt", 8, 8, 0, TDateTime::EncodeTime(7, 5, 9), "<hSaiEnt>07:05:09</hSaiEnt>", ""},
+        CasoCampo{"data", tcDat, "dEmi", 10, 10, 1, TDateTime::EncodeDate(2024, 3, 5),
+                  "<dEmi>2024-03-05</dEmi>", ""},
+        CasoCampo{"hora", tcHor, "hSaiEnt", 8, 8, 0, TDateTime::EncodeTime(7, 5, 9),
+                  "<hSaiEnt>07:05:09</hSaiEnt>", ""},
         CasoCampo{"esp_nao_numerico", tcEsp, "CFOP", 4, 4, 1, QStringLiteral("51A2"), "<CFOP>51A2</CFOP>",
                   "TAG: ID:X01/CFOP(Descrição) - Conteúdo inválido."},
         CasoCampo{"numstr_preenche", tcNumStr, "cEnq", 3, 3, 1, QStringLiteral("9"), "<cEnq>009</cEnq>", ""},
         CasoCampo{"str_original", tcStrOrig, "x", 0, 10, 1, QStringLiteral(" a "), "<x>a</x>", ""},
         CasoCampo{"logico", tcBoolStr, "ind", 0, 5, 1, true, "<ind>true</ind>", ""},
-        CasoCampo{"data_cfe", tcDatCFe, "d", 8, 8, 1, TDateTime::EncodeDate(2024, 3, 5), "<d>20240305</d>", ""},
-        CasoCampo{"vencimento", tcDatVcto, "d", 10, 10, 1, TDateTime::EncodeDate(2024, 3, 5), "<d>05/03/2024</d>", ""},
+        CasoCampo{"data_cfe", tcDatCFe, "d", 8, 8, 1, TDateTime::EncodeDate(2024, 3, 5), "<d>20240305</d>",
+                  ""},
+        CasoCampo{"vencimento", tcDatVcto, "d", 10, 10, 1, TDateTime::EncodeDate(2024, 3, 5),
+                  "<d>05/03/2024</d>", ""},
         CasoCampo{"hora_cfe", tcHorCFe, "h", 6, 6, 1, TDateTime::EncodeTime(7, 5, 9), "<h>070509</h>", ""},
         CasoCampo{"data_hora", tcDatHor, "dh", 19, 19, 1, TDateTime::EncodeDateTime(2024, 3, 5, 7, 5, 9),
                   "<dh>2024-03-05T07:05:09</dh>", ""},
@@ -68,10 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Gerador, TextoLongoEscritoInteiroComAlertaDoValor) {
   TGerador g;
-  g.wCampo(tcStr, QStringLiteral("C03"), QStringLiteral("xNome"), 2, 60, 1, k61, QStringLiteral("Razão Social ou Nome"));
+  g.wCampo(tcStr, QStringLiteral("C03"), QStringLiteral("xNome"), 2, 60, 1, k61,
+           QStringLiteral("Razão Social ou Nome"));
   EXPECT_EQ(g.ArquivoFormatoXML, QStringLiteral("<xNome>") + k61 + QStringLiteral("</xNome>"));
   ASSERT_EQ(g.ListaDeAlertas.size(), 1);
-  EXPECT_TRUE(g.ListaDeAlertas[0].endsWith(QStringLiteral("Tamanho maior que o máximo permitido [") + k61 + QStringLiteral("].")));
+  EXPECT_TRUE(g.ListaDeAlertas[0].endsWith(QStringLiteral("Tamanho maior que o máximo permitido [") + k61 +
+                                           QStringLiteral("].")));
 }
 
 TEST(Gerador, TagVaziaCompletaQuandoResumoDesligado) {
@@ -83,7 +90,8 @@ TEST(Gerador, TagVaziaCompletaQuandoResumoDesligado) {
 
 TEST(Gerador, SemParseOTextoFicaComoEsta) {
   TGerador g;
-  g.wCampo(tcStr, QStringLiteral("ZX02"), QStringLiteral("qrCode"), 0, 600, 1, QStringLiteral("<![CDATA[a&b]]>"), QString(), false);
+  g.wCampo(tcStr, QStringLiteral("ZX02"), QStringLiteral("qrCode"), 0, 600, 1,
+           QStringLiteral("<![CDATA[a&b]]>"), QString(), false);
   EXPECT_EQ(g.ArquivoFormatoXML, QStringLiteral("<qrCode><![CDATA[a&b]]></qrCode>"));
 }
 
@@ -91,10 +99,12 @@ TEST(Gerador, SomenteValidarNaoEscreveMasAlerta) {
   TGerador g;
   g.Opcoes.SomenteValidar = true;
   g.wGrupo(QStringLiteral("emit"));
-  g.wCampo(tcStr, QStringLiteral("C03"), QStringLiteral("xNome"), 2, 60, 1, QString(), QStringLiteral("Razão Social ou Nome"));
+  g.wCampo(tcStr, QStringLiteral("C03"), QStringLiteral("xNome"), 2, 60, 1, QString(),
+           QStringLiteral("Razão Social ou Nome"));
   EXPECT_TRUE(g.ArquivoFormatoXML.isEmpty());
-  EXPECT_EQ(g.ListaDeAlertas,
-            QStringList{QStringLiteral("TAG:<emit> ID:C03/xNome(Razão Social ou Nome) - Nenhum valor informado.")});
+  EXPECT_EQ(
+      g.ListaDeAlertas,
+      QStringList{QStringLiteral("TAG:<emit> ID:C03/xNome(Razão Social ou Nome) - Nenhum valor informado.")});
 }
 
 TEST(Gerador, SeparadorDecimalProprio) {
@@ -127,9 +137,11 @@ TEST(Gerador, CampoCNPJCPF) {
   };
   for (const CasoDoc& c : casos) {
     TGerador g;
-    g.wCampoCNPJCPF(QStringLiteral("C02"), QStringLiteral("C02a"), QString::fromUtf8(c.entrada), c.obrigatorio, c.zeros);
+    g.wCampoCNPJCPF(QStringLiteral("C02"), QStringLiteral("C02a"), QString::fromUtf8(c.entrada),
+                    c.obrigatorio, c.zeros);
     EXPECT_EQ(g.ArquivoFormatoXML, QString::fromUtf8(c.xml)) << c.entrada;
-    EXPECT_EQ(g.ListaDeAlertas.size(), c.alertas) << c.entrada << ": " << g.ListaDeAlertas.join(u'|').toStdString();
+    EXPECT_EQ(g.ListaDeAlertas.size(), c.alertas)
+        << c.entrada << ": " << g.ListaDeAlertas.join(u'|').toStdString();
   }
 }
 
@@ -165,8 +177,9 @@ TEST(Gerador, IdentacaoPorNivel) {
   g.wGrupo(QStringLiteral("/ide"));
   g.wGrupo(QStringLiteral("/infNFe"));
   g.wGrupo(QStringLiteral("/NFe"));
-  EXPECT_EQ(g.ArquivoFormatoXML, QStringLiteral("<NFe xmlns=\"x\">\r\n   <infNFe>\r\n      <ide>\r\n         <cUF>35</cUF>\r\n"
-                                                "      </ide>\r\n   </infNFe>\r\n</NFe>\r\n"));
+  EXPECT_EQ(g.ArquivoFormatoXML,
+            QStringLiteral("<NFe xmlns=\"x\">\r\n   <infNFe>\r\n      <ide>\r\n         <cUF>35</cUF>\r\n"
+                           "      </ide>\r\n   </infNFe>\r\n</NFe>\r\n"));
   EXPECT_EQ(g.Opcoes.FNivelIdentacao, 0);
 }
 
@@ -177,20 +190,24 @@ TEST(Gerador, CaminhoDeGruposNoAlertaEIgnorados) {
   g.wGrupo(QStringLiteral("infNFe versao=\"4.00\""));
   g.wGrupo(QStringLiteral("det nItem=\"1\""));
   g.wGrupo(QStringLiteral("prod"));
-  g.wAlerta(QStringLiteral("I02"), QStringLiteral("cProd"), QStringLiteral(" Código "), QStringLiteral("Falha"));
+  g.wAlerta(QStringLiteral("I02"), QStringLiteral("cProd"), QStringLiteral(" Código "),
+            QStringLiteral("Falha"));
   g.wGrupo(QStringLiteral("/prod"));
   g.wGrupo(QStringLiteral("/det"));
   g.wAlerta(QStringLiteral("W01"), QStringLiteral("total"), QString(), QStringLiteral("Falha"));
   g.wAlerta(QStringLiteral("W01"), QStringLiteral("total"), QString(), QStringLiteral("  "));
-  EXPECT_EQ(g.ListaDeAlertas, (QStringList{QStringLiteral("TAG:<det nItem=\"1\"><prod> ID:I02/cProd(Código) - Falha."),
-                                           QStringLiteral("TAG: ID:W01/total() - Falha.")}));
+  EXPECT_EQ(g.ListaDeAlertas,
+            (QStringList{QStringLiteral("TAG:<det nItem=\"1\"><prod> ID:I02/cProd(Código) - Falha."),
+                         QStringLiteral("TAG: ID:W01/total() - Falha.")}));
 }
 
 TEST(Gerador, FormatoDeAlertaConfigurado) {
   TGerador g;
   g.Opcoes.FormatoAlerta = QStringLiteral("Campo:%DESCRICAO% - %MSG%");
-  g.wCampo(tcStr, QStringLiteral("C03"), QStringLiteral("xNome"), 2, 60, 1, QString(), QStringLiteral("Razão Social ou Nome"));
-  EXPECT_EQ(g.ListaDeAlertas, QStringList{QStringLiteral("Campo:Razão Social ou Nome - Nenhum valor informado")});
+  g.wCampo(tcStr, QStringLiteral("C03"), QStringLiteral("xNome"), 2, 60, 1, QString(),
+           QStringLiteral("Razão Social ou Nome"));
+  EXPECT_EQ(g.ListaDeAlertas,
+            QStringList{QStringLiteral("Campo:Razão Social ou Nome - Nenhum valor informado")});
 }
 
 TEST(Gerador, GeminiTXT) {

@@ -15,8 +15,9 @@ const QString kNota = QStringLiteral(
 TEST(Leitor, ExtraiGrupoENivelSeguinteLeDentroDele) {
   TLeitor l;
   l.Arquivo = kNota;
-  EXPECT_EQ(l.rExtrai(1, QStringLiteral("ide")), QStringLiteral("<ide><cUF>35</cUF><natOp>A &amp; B</natOp>"
-                                                               "<dhEmi>2024-03-15T10:30:05-03:00</dhEmi></ide>"));
+  EXPECT_EQ(l.rExtrai(1, QStringLiteral("ide")),
+            QStringLiteral("<ide><cUF>35</cUF><natOp>A &amp; B</natOp>"
+                           "<dhEmi>2024-03-15T10:30:05-03:00</dhEmi></ide>"));
   EXPECT_EQ(l.rCampo(tcInt, QStringLiteral("cUF")).toInt(), 35);
   EXPECT_EQ(l.rCampo(tcStr, QStringLiteral("xNome")).toString(), QString());  // outside ide
   EXPECT_EQ(l.rCampo(tcStr, QStringLiteral("natOp")).toString(), QStringLiteral("A & B"));
@@ -42,10 +43,13 @@ TEST(Leitor, AtributosDaTagDeAbertura) {
   TLeitor l;
   l.Arquivo = kNota;
   ASSERT_FALSE(l.rExtrai(1, QStringLiteral("infNFe")).isEmpty());  // opening tag followed by a blank
-  EXPECT_EQ(l.rAtributo(QStringLiteral("Id="), QStringLiteral("infNFe")).toString(), QStringLiteral("NFe3524"));
-  EXPECT_EQ(l.rAtributo(QStringLiteral("versao="), QStringLiteral("infNFe")).toString(), QStringLiteral("4.00"));
+  EXPECT_EQ(l.rAtributo(QStringLiteral("Id="), QStringLiteral("infNFe")).toString(),
+            QStringLiteral("NFe3524"));
+  EXPECT_EQ(l.rAtributo(QStringLiteral("versao="), QStringLiteral("infNFe")).toString(),
+            QStringLiteral("4.00"));
   l.Grupo = QStringLiteral("<obsCont xCampo='Placa &amp; cor'><xTexto>x</xTexto></obsCont>");
-  EXPECT_EQ(l.rAtributo(QStringLiteral("xCampo"), QStringLiteral("obsCont")).toString(), QStringLiteral("Placa & cor"));
+  EXPECT_EQ(l.rAtributo(QStringLiteral("xCampo"), QStringLiteral("obsCont")).toString(),
+            QStringLiteral("Placa & cor"));
   EXPECT_EQ(l.rAtributo(QStringLiteral("nada="), QStringLiteral("obsCont")).toString(), QString());
 }
 
@@ -57,8 +61,10 @@ TEST(Leitor, ItemPeloAtributoDaTagDeAbertura) {
   EXPECT_EQ(l.rExtrai(1, QStringLiteral("det nItem=\"2\""), QStringLiteral("det")), l.Arquivo);
   EXPECT_EQ(l.rCampo(tcStr, QStringLiteral("cProd")).toString(), QStringLiteral("B"));
   EXPECT_EQ(l.rExtrai(1, QStringLiteral("det nItem=\"3\""), QStringLiteral("det")), QString());
-  l.Arquivo = QStringLiteral("<infNFe><det nItem=\"1\"><cProd>A</cProd></det><det nItem=\"2\"><cProd>B</cProd></det></infNFe>");
-  EXPECT_EQ(l.rExtrai(1, QStringLiteral("det"), QString(), 2), QStringLiteral("<det nItem=\"2\"><cProd>B</cProd></det>"));
+  l.Arquivo = QStringLiteral(
+      "<infNFe><det nItem=\"1\"><cProd>A</cProd></det><det nItem=\"2\"><cProd>B</cProd></det></infNFe>");
+  EXPECT_EQ(l.rExtrai(1, QStringLiteral("det"), QString(), 2),
+            QStringLiteral("<det nItem=\"2\"><cProd>B</cProd></det>"));
 }
 
 TEST(Leitor, CNPJouCPFeMaiusculas) {
@@ -95,7 +101,8 @@ TEST(Leitor, ConversoesPorTipo) {
   EXPECT_THROW(l.rCampo(tcDat, QStringLiteral("d")), EConvertError);
   EXPECT_EQ(TDateTime(l.rCampo(tcHor, QStringLiteral("h")).toDouble()), TDateTime::EncodeTime(7, 8, 9));
   EXPECT_EQ(TDateTime(l.rCampo(tcDatCFe, QStringLiteral("c")).toDouble()), TDateTime::EncodeDate(2024, 1, 2));
-  EXPECT_EQ(TDateTime(l.rCampo(tcDatVcto, QStringLiteral("t")).toDouble()), TDateTime::EncodeDate(2024, 3, 15));
+  EXPECT_EQ(TDateTime(l.rCampo(tcDatVcto, QStringLiteral("t")).toDouble()),
+            TDateTime::EncodeDate(2024, 3, 15));
   for (TfisTipoCampo t : {tcBoolStr, tcStrOrig, tcNumStr})
     EXPECT_THROW(l.rCampo(t, QStringLiteral("ausente")), EOvException);
 }

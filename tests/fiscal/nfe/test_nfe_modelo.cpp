@@ -62,8 +62,12 @@ TEST(NFeModelo, DescricaoDoCombustivel) {
   const struct {
     const char* tpComb;
     const char* esperado;
-  } casos[] = {{"02", "02 - GASOLINA"}, {"2", "02 - GASOLINA"}, {"18", "18 - GASOLINA/ELETRICO"},
-               {"19", "19"},            {"X", "X"},             {"", ""}};
+  } casos[] = {{"02", "02 - GASOLINA"},
+               {"2", "02 - GASOLINA"},
+               {"18", "18 - GASOLINA/ELETRICO"},
+               {"19", "19"},
+               {"X", "X"},
+               {"", ""}};
   for (const auto& c : casos) {
     TveicProd v;
     v.tpComb = QString::fromUtf8(c.tpComb);

@@ -33,13 +33,15 @@ TEST_F(NFeWTest, NotaFixtureIgualAoArquivoDeReferencia) {
   const QString xml = gerar();
   const QByteArray esperado = zuntest::readFile(goldenDir() + QStringLiteral("nfe_400.xml"));
   // On a difference the text written is left beside the build for a look.
-  if (xml.toUtf8() != esperado) zuntest::writeFile(QStringLiteral(ZUN_BINARY_DIR "/nfe_400.atual.xml"), xml.toUtf8());
+  if (xml.toUtf8() != esperado)
+    zuntest::writeFile(QStringLiteral(ZUN_BINARY_DIR "/nfe_400.atual.xml"), xml.toUtf8());
   ASSERT_FALSE(esperado.isEmpty());
   EXPECT_EQ(xml.toUtf8(), esperado);
   // The import declaration's number has 10 digits: neither a DI nor a DSI number.
   EXPECT_EQ(w.Gerador.ListaDeAlertas,
-            QStringList{QStringLiteral("TAG:<det nItem=\"1\"><prod><DI> ID:I19/nDI(Numero do Documento de Importação DI/DSI/DA)"
-                                       " - Conteúdo inválido.")});
+            QStringList{QStringLiteral(
+                "TAG:<det nItem=\"1\"><prod><DI> ID:I19/nDI(Numero do Documento de Importação DI/DSI/DA)"
+                " - Conteúdo inválido.")});
 }
 
 TEST_F(NFeWTest, ChaveCompostaNoIdEDevolvidaAoModelo) {
@@ -65,8 +67,9 @@ TEST_F(NFeWTest, CodigoNumericoSorteadoEhMantidoNaSegundaEscrita) {
   ASSERT_EQ(w.Gerador.ListaDeAlertas.size(), 1);
   const QString segunda = gerar();
   EXPECT_EQ(primeira, segunda);
-  EXPECT_EQ(w.Gerador.ListaDeAlertas,
-            QStringList{QStringLiteral("TAG:<emit> ID:C03/xNome(Razão Social ou Nome) - Nenhum valor informado.")});
+  EXPECT_EQ(
+      w.Gerador.ListaDeAlertas,
+      QStringList{QStringLiteral("TAG:<emit> ID:C03/xNome(Razão Social ou Nome) - Nenhum valor informado.")});
 }
 
 TEST_F(NFeWTest, QuinhentosEUmDocumentosReferenciados) {
@@ -80,8 +83,9 @@ TEST_F(NFeWTest, QuinhentosEUmDocumentosReferenciados) {
   const QString xml = gerar();
   EXPECT_EQ(xml.count(QStringLiteral("<NFref><refNFe>")), 501);
   EXPECT_EQ(w.Gerador.ListaDeAlertas,
-            QStringList{QStringLiteral("TAG:<ide> ID:B12a/NFref(Quantidade de Documento Fiscal) - Número de ocorrências "
-                                       "maior que o máximo permitido - Máximo 500.")});
+            QStringList{QStringLiteral(
+                "TAG:<ide> ID:B12a/NFref(Quantidade de Documento Fiscal) - Número de ocorrências "
+                "maior que o máximo permitido - Máximo 500.")});
   // From 3.00 the references close the ide group.
   EXPECT_LT(xml.indexOf(QStringLiteral("<xJust>")), 0);
   EXPECT_LT(xml.indexOf(QStringLiteral("<verProc>")), xml.indexOf(QStringLiteral("<NFref>")));
@@ -91,18 +95,23 @@ TEST_F(NFeWTest, OnzeAutorizadosAlertamMaximoDez) {
   zuntest::preencherNotaFixture(nfe, 1);
   for (int i = 0; i < 10; ++i) nfe.autXML.New()->CNPJCPF = QStringLiteral("12345678909");
   gerar();
-  EXPECT_TRUE(temAlerta(QStringLiteral("ID:G50/autXML() - Número de ocorrências maior que o máximo permitido - Máximo 10.")));
+  EXPECT_TRUE(temAlerta(
+      QStringLiteral("ID:G50/autXML() - Número de ocorrências maior que o máximo permitido - Máximo 10.")));
 }
 
 TEST_F(NFeWTest, HomologacaoNomeDoDestinatarioEProdutoNFCe) {
   zuntest::preencherNotaFixture(nfe, 2);
   nfe.Ide.tpAmb = taHomologacao;
   QString xml = gerar();
-  EXPECT_TRUE(xml.contains(QStringLiteral("<xNome>NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xNome>")));
-  EXPECT_FALSE(xml.contains(QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE")));  // model 55 keeps its products
+  EXPECT_TRUE(xml.contains(
+      QStringLiteral("<xNome>NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xNome>")));
+  EXPECT_FALSE(
+      xml.contains(QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE")));  // model 55 keeps its products
   nfe.Ide.modelo = 65;
   xml = gerar();
-  EXPECT_EQ(xml.count(QStringLiteral("<xProd>NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xProd>")), 1);
+  EXPECT_EQ(xml.count(QStringLiteral(
+                "<xProd>NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xProd>")),
+            1);
   EXPECT_TRUE(xml.contains(QStringLiteral("<xProd>Cafe torrado 500 g - item 2</xProd>")));
 }
 
@@ -125,9 +134,11 @@ TEST_F(NFeWTest, Versao200) {
   r.modelo = 1;
   r.serie = 1;
   const QString xml = gerar();
-  EXPECT_TRUE(xml.contains(QStringLiteral("<dEmi>2024-03-15</dEmi><dSaiEnt>2024-03-15</dSaiEnt><hSaiEnt>10:30:00</hSaiEnt>")));
-  EXPECT_TRUE(xml.contains(QStringLiteral("<cMunFG>3550308</cMunFG><NFref><refNF><cUF>35</cUF><AAMM>2403</AAMM>"
-                                          "<CNPJ>11222333000181</CNPJ><mod>01</mod><serie>1</serie><nNF>10</nNF></refNF></NFref><tpImp>")));
+  EXPECT_TRUE(xml.contains(
+      QStringLiteral("<dEmi>2024-03-15</dEmi><dSaiEnt>2024-03-15</dSaiEnt><hSaiEnt>10:30:00</hSaiEnt>")));
+  EXPECT_TRUE(xml.contains(QStringLiteral(
+      "<cMunFG>3550308</cMunFG><NFref><refNF><cUF>35</cUF><AAMM>2403</AAMM>"
+      "<CNPJ>11222333000181</CNPJ><mod>01</mod><serie>1</serie><nNF>10</nNF></refNF></NFref><tpImp>")));
   EXPECT_TRUE(xml.contains(QStringLiteral("<indPag>0</indPag>")));
   for (const char* tag : {"<idDest>", "<indFinal>", "<indPres>", "<indIEDest>", "<dhEmi>"})
     EXPECT_FALSE(xml.contains(QLatin1String(tag))) << tag;
@@ -145,7 +156,8 @@ TEST_F(NFeWTest, Versao310) {
   EXPECT_TRUE(xml.contains(QStringLiteral("<indPag>0</indPag>")));
   EXPECT_TRUE(xml.contains(QStringLiteral("<dhEmi>2024-03-15T10:30:00-03:00</dhEmi>")));
   EXPECT_TRUE(xml.contains(QStringLiteral("<indIEDest>9</indIEDest>")));
-  EXPECT_TRUE(xml.contains(QStringLiteral("<NCM>09012100</NCM><CEST>2803800</CEST><CFOP>")));  // no cBenef below 4.00
+  EXPECT_TRUE(
+      xml.contains(QStringLiteral("<NCM>09012100</NCM><CEST>2803800</CEST><CFOP>")));  // no cBenef below 4.00
   EXPECT_TRUE(w.Usar_tcDe4);
 }
 
@@ -174,7 +186,8 @@ TEST_F(NFeWTest, DestinatarioEstrangeiro) {
 
 TEST_F(NFeWTest, MunicipiosCompletadosPelosArquivos) {
   const QString dir = zuntest::makeTempDir();
-  zuntest::writeFile(dir + QStringLiteral("/MunIBGE-UF35.txt"), QByteArray("3550308 SAO PAULO\r\n3509502 CAMPINAS\r\n"));
+  zuntest::writeFile(dir + QStringLiteral("/MunIBGE-UF35.txt"),
+                     QByteArray("3550308 SAO PAULO\r\n3509502 CAMPINAS\r\n"));
   zuntest::writeFile(dir + QStringLiteral("/MunIBGE-UF33.txt"), QByteArray("3304557 RIO DE JANEIRO\r\n"));
   zuntest::preencherNotaFixture(nfe, 1);
   nfe.Emit.EnderEmit.cMun = 0;
@@ -193,7 +206,8 @@ TEST_F(NFeWTest, MunicipiosCompletadosPelosArquivos) {
 TEST_F(NFeWTest, ProtocoloAbreEFechaOEnvelope) {
   zuntest::preencherNotaFixture(nfe, 1);
   QString xml = gerar();
-  EXPECT_TRUE(xml.startsWith(QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe")));
+  EXPECT_TRUE(xml.startsWith(
+      QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe")));
   nfe.procNFe.nProt = QStringLiteral("135240000000001");
   nfe.procNFe.tpAmb = taProducao;
   nfe.procNFe.verAplic = QStringLiteral("SP_NFE_PL009_V4");
@@ -203,12 +217,15 @@ TEST_F(NFeWTest, ProtocoloAbreEFechaOEnvelope) {
   nfe.procNFe.cStat = 100;
   nfe.procNFe.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
   xml = gerar();
-  EXPECT_TRUE(xml.startsWith(QStringLiteral("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe ")));
-  EXPECT_TRUE(xml.endsWith(QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>") +
-                           nfe.procNFe.chNFe +
-                           QStringLiteral("</chNFe><dhRecbto>2024-03-15T10:30:00-03:00</dhRecbto><nProt>135240000000001</nProt>"
-                                          "<digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
-                                          "</infProt></protNFe></nfeProc>")));
+  EXPECT_TRUE(xml.startsWith(
+      QStringLiteral("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe ")));
+  EXPECT_TRUE(xml.endsWith(
+      QStringLiteral(
+          "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>") +
+      nfe.procNFe.chNFe +
+      QStringLiteral("</chNFe><dhRecbto>2024-03-15T10:30:00-03:00</dhRecbto><nProt>135240000000001</nProt>"
+                     "<digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
+                     "</infProt></protNFe></nfeProc>")));
 }
 
 TEST_F(NFeWTest, BlocoDeAssinaturaPelaOpcao) {
@@ -234,12 +251,14 @@ TEST_F(NFeWTest, BlocoDeAssinaturaPelaOpcao) {
 TEST_F(NFeWTest, SuplementoNFCe) {
   zuntest::preencherNotaFixture(nfe, 1);
   nfe.Ide.modelo = 65;
-  nfe.infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") + QString(60, QLatin1Char('1'));
+  nfe.infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") +
+                          QString(60, QLatin1Char('1'));
   nfe.infNFeSupl.urlChave = QStringLiteral("https://www.nfce.fazenda.sp.gov.br/consulta?a=1&b=2");
   const QString xml = gerar();
   EXPECT_TRUE(xml.contains(QStringLiteral("</infNFe><infNFeSupl><qrCode><![CDATA[https://")));
-  EXPECT_TRUE(xml.contains(QStringLiteral("]]></qrCode><urlChave>https://www.nfce.fazenda.sp.gov.br/consulta?a=1&amp;b=2</urlChave>"
-                                          "</infNFeSupl></NFe>")));
+  EXPECT_TRUE(xml.contains(QStringLiteral(
+      "]]></qrCode><urlChave>https://www.nfce.fazenda.sp.gov.br/consulta?a=1&amp;b=2</urlChave>"
+      "</infNFeSupl></NFe>")));
 }
 
 }  // namespace

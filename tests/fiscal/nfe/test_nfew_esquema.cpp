@@ -24,7 +24,8 @@ QStringList errosDeEsquema(const QByteArray& xml, const QString& esquema) {
   }
   xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
   xmlSchemaSetValidStructuredErrors(
-      vctx, [](void* ctx, xmlErrorPtr e) {
+      vctx,
+      [](void* ctx, xmlErrorPtr e) {
         static_cast<QStringList*>(ctx)->append(QString::fromUtf8(e->message).trimmed());
       },
       &erros);
@@ -38,8 +39,10 @@ QStringList errosDeEsquema(const QByteArray& xml, const QString& esquema) {
 // An error caused only by a group that the later writers add.
 bool faltaDeGrupoPosterior(const QString& erro) {
   return erro.contains(QStringLiteral("imposto': Missing child element(s)")) ||
-         (erro.contains(QStringLiteral("infNFe': Missing child element(s)")) && erro.contains(QStringLiteral("det"))) ||
-         (erro.contains(QStringLiteral("NFe': Missing child element(s)")) && erro.contains(QStringLiteral("Signature")));
+         (erro.contains(QStringLiteral("infNFe': Missing child element(s)")) &&
+          erro.contains(QStringLiteral("det"))) ||
+         (erro.contains(QStringLiteral("NFe': Missing child element(s)")) &&
+          erro.contains(QStringLiteral("Signature")));
 }
 
 TEST(NFeWEsquema, CabecalhoEItensValidamNoLeiaute400) {
@@ -48,7 +51,8 @@ TEST(NFeWEsquema, CabecalhoEItensValidamNoLeiaute400) {
   zuntest::preencherNotaFixture(nfe, 3);
   zuntest::acrescentarGruposDeProduto(nfe);
   zuntest::acrescentarReferenciasELocais(nfe);
-  nfe.Det.Items(0)->Prod.DI.Items(0)->nDi = QStringLiteral("2612345678");  // valid for the schema (1-12 chars)
+  nfe.Det.Items(0)->Prod.DI.Items(0)->nDi =
+      QStringLiteral("2612345678");  // valid for the schema (1-12 chars)
   TNFeW w(&nfe);
   w.GerarXml();
   const QString esquema = zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4/nfe_v4.00.xsd");
@@ -66,9 +70,11 @@ TEST(NFeWEsquema, ErroDeCabecalhoEhApontado) {
   TNFeW w(&nfe);
   w.GerarXml();
   const QStringList erros =
-      errosDeEsquema(w.Gerador.ArquivoFormatoXML.toUtf8(), zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4/nfe_v4.00.xsd"));
+      errosDeEsquema(w.Gerador.ArquivoFormatoXML.toUtf8(),
+                     zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4/nfe_v4.00.xsd"));
   bool achou = false;
-  for (const QString& e : erros) achou = achou || (!faltaDeGrupoPosterior(e) && e.contains(QStringLiteral("cUF")));
+  for (const QString& e : erros)
+    achou = achou || (!faltaDeGrupoPosterior(e) && e.contains(QStringLiteral("cUF")));
   EXPECT_TRUE(achou) << erros.join(u'\n').toStdString();
 }
 

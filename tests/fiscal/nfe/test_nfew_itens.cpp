@@ -46,8 +46,10 @@ TEST_F(ItensTest, ValoresDoProduto) {
   prod().vProd = Currency(0);
   prod().vDesc = Currency(0.1);
   const QString xml = gerar();
-  EXPECT_TRUE(xml.contains(QStringLiteral("<qCom>1.0000</qCom><vUnCom>2.5000000000</vUnCom><vProd>0.00</vProd>")));
-  EXPECT_TRUE(xml.contains(QStringLiteral("<vUnTrib>12.5000000000</vUnTrib><vDesc>0.10</vDesc><indTot>1</indTot>")));
+  EXPECT_TRUE(
+      xml.contains(QStringLiteral("<qCom>1.0000</qCom><vUnCom>2.5000000000</vUnCom><vProd>0.00</vProd>")));
+  EXPECT_TRUE(
+      xml.contains(QStringLiteral("<vUnTrib>12.5000000000</vUnTrib><vDesc>0.10</vDesc><indTot>1</indTot>")));
   EXPECT_FALSE(xml.contains(QStringLiteral("<vFrete>")));
 }
 
@@ -63,7 +65,8 @@ TEST_F(ItensTest, GTINComDigitoErradoAlertaPeloValidador) {
   const QString xml = gerar();
   EXPECT_TRUE(xml.contains(QStringLiteral("<cEAN>7891000100104</cEAN>")));
   ASSERT_EQ(w.Gerador.ListaDeAlertas.size(), 1) << alertas().toStdString();
-  EXPECT_TRUE(alertas().contains(QStringLiteral("ID:I03/cEAN(Código de Barra do Item) - "))) << alertas().toStdString();
+  EXPECT_TRUE(alertas().contains(QStringLiteral("ID:I03/cEAN(Código de Barra do Item) - ")))
+      << alertas().toStdString();
 }
 
 TEST_F(ItensTest, AFRMMObrigatorioSoNaViaMaritima) {
@@ -88,7 +91,8 @@ TEST_F(ItensTest, VeiculoSemChassiNaoEscreveGrupo) {
 TEST_F(ItensTest, MedicamentosNoLeiaute400) {
   prod().med.New()->cProdANVISA = QStringLiteral("ABCDEF");
   gerar();
-  EXPECT_TRUE(alertas().contains(QStringLiteral("ID:K01a/cProdANVISA(Código de Produto da ANVISA) - Valor inválido..")));
+  EXPECT_TRUE(alertas().contains(
+      QStringLiteral("ID:K01a/cProdANVISA(Código de Produto da ANVISA) - Valor inválido..")));
   for (const char* valido : {"ISENTO", "1234567890123"}) {
     prod().med.Items(0)->cProdANVISA = QLatin1String(valido);
     gerar();
@@ -96,7 +100,8 @@ TEST_F(ItensTest, MedicamentosNoLeiaute400) {
   }
   prod().med.New()->cProdANVISA = QStringLiteral("ISENTO");
   gerar();
-  EXPECT_TRUE(alertas().contains(QStringLiteral("ID:K01/med(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 1.")));
+  EXPECT_TRUE(alertas().contains(QStringLiteral(
+      "ID:K01/med(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 1.")));
 }
 
 TEST_F(ItensTest, MedicamentoAbaixoDe400TemLoteEValidade) {
@@ -107,8 +112,9 @@ TEST_F(ItensTest, MedicamentoAbaixoDe400TemLoteEValidade) {
   m->dFab = TDateTime::EncodeDate(2024, 1, 2);
   m->dVal = TDateTime::EncodeDate(2025, 1, 2);
   m->vPMC = Currency(9.9);
-  EXPECT_TRUE(gerar().contains(QStringLiteral("<med><nLote>L1</nLote><qLote>3.000</qLote><dFab>2024-01-02</dFab>"
-                                              "<dVal>2025-01-02</dVal><vPMC>9.90</vPMC></med>")));
+  EXPECT_TRUE(
+      gerar().contains(QStringLiteral("<med><nLote>L1</nLote><qLote>3.000</qLote><dFab>2024-01-02</dFab>"
+                                      "<dVal>2025-01-02</dVal><vPMC>9.90</vPMC></med>")));
   prod().rastro.New()->nLote = QStringLiteral("R");
   EXPECT_FALSE(gerar().contains(QStringLiteral("<rastro>")));  // batches only from 4.00
 }
@@ -123,9 +129,11 @@ TEST_F(ItensTest, CombustivelGLPEPercentuais) {
   c.encerrante.nBico = 2;
   c.encerrante.nTanque = 1;
   const QString xml = gerar();
-  EXPECT_TRUE(xml.contains(QStringLiteral("<pGLP>60.5000</pGLP><pGNn>0.0000</pGNn><pGNi>0.0000</pGNi><vPart>0.00</vPart>")));
-  EXPECT_TRUE(xml.contains(QStringLiteral("<UFCons>SP</UFCons><CIDE><qBCProd>0.0000</qBCProd><vAliqProd>0.0000</vAliqProd>"
-                                          "<vCIDE>1.00</vCIDE></CIDE><encerrante><nBico>2</nBico><nTanque>1</nTanque>")));
+  EXPECT_TRUE(xml.contains(
+      QStringLiteral("<pGLP>60.5000</pGLP><pGNn>0.0000</pGNn><pGNi>0.0000</pGNi><vPart>0.00</vPart>")));
+  EXPECT_TRUE(xml.contains(
+      QStringLiteral("<UFCons>SP</UFCons><CIDE><qBCProd>0.0000</qBCProd><vAliqProd>0.0000</vAliqProd>"
+                     "<vCIDE>1.00</vCIDE></CIDE><encerrante><nBico>2</nBico><nTanque>1</nTanque>")));
   c.cProdANP = 0;
   EXPECT_FALSE(gerar().contains(QStringLiteral("<comb>")));
 }
@@ -138,10 +146,12 @@ TEST_F(ItensTest, CombustivelComUFInvalidaECODIFNaoNumerico) {
   c.qTemp = Currency(1.5);
   c.UFcons = QStringLiteral("ZZ");
   const QString xml = gerar();
-  EXPECT_TRUE(xml.contains(QStringLiteral("<descANP>GASOLINA</descANP><CODIF>12A</CODIF><qTemp>1.5000</qTemp>")));
+  EXPECT_TRUE(
+      xml.contains(QStringLiteral("<descANP>GASOLINA</descANP><CODIF>12A</CODIF><qTemp>1.5000</qTemp>")));
   EXPECT_FALSE(xml.contains(QStringLiteral("<pGLP>")));
   EXPECT_TRUE(alertas().contains(QStringLiteral("ID:L103/CODIF")));
-  EXPECT_TRUE(alertas().contains(QStringLiteral("ID:L120/UFcons(Sigla da UF de consumo) - Conteúdo inválido.")));
+  EXPECT_TRUE(
+      alertas().contains(QStringLiteral("ID:L120/UFcons(Sigla da UF de consumo) - Conteúdo inválido.")));
 }
 
 TEST_F(ItensTest, NVEEValidacaoELimite) {
@@ -150,8 +160,10 @@ TEST_F(ItensTest, NVEEValidacaoELimite) {
   const QString xml = gerar();
   EXPECT_EQ(xml.count(QStringLiteral("<NVE>")), 9);
   EXPECT_TRUE(xml.contains(QStringLiteral("<NCM>09012100</NCM><NVE>123456</NVE>")));
-  EXPECT_TRUE(alertas().contains(QStringLiteral("ID:I05a/NVE(Nomenclatura de Valor Aduaneiro e Estatística) - Conteúdo inválido.")));
-  EXPECT_TRUE(alertas().contains(QStringLiteral("ID:I05a/NVE(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 8.")));
+  EXPECT_TRUE(alertas().contains(
+      QStringLiteral("ID:I05a/NVE(Nomenclatura de Valor Aduaneiro e Estatística) - Conteúdo inválido.")));
+  EXPECT_TRUE(alertas().contains(QStringLiteral(
+      "ID:I05a/NVE(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 8.")));
 }
 
 TEST_F(ItensTest, ExportacaoIndiretaSempreVerificada) {
@@ -162,7 +174,8 @@ TEST_F(ItensTest, ExportacaoIndiretaSempreVerificada) {
   e->nDraw.clear();
   e->nRE = QStringLiteral("1");
   const QString xml = gerar();
-  EXPECT_TRUE(xml.contains(QStringLiteral("<detExport><exportInd><nRE>1</nRE><chNFe/><qExport>0.0000</qExport></exportInd></detExport>")));
+  EXPECT_TRUE(xml.contains(QStringLiteral(
+      "<detExport><exportInd><nRE>1</nRE><chNFe/><qExport>0.0000</qExport></exportInd></detExport>")));
   EXPECT_TRUE(alertas().contains(QStringLiteral("ID:I54/chNFe")));
   EXPECT_TRUE(alertas().contains(QStringLiteral("ID:I53/nRE")));
 }
@@ -174,7 +187,9 @@ TEST_F(ItensTest, NumeroDoItemDoModeloEMaximo990) {
   for (int i = 1; i <= 991; ++i) nfe.Det.New()->Prod.nItem = i;
   const QString xml = gerar();
   EXPECT_EQ(xml.count(QStringLiteral("<det nItem=")), 991);
-  EXPECT_TRUE(alertas().contains(QStringLiteral("TAG: ID:H02/nItem(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 990.")));
+  EXPECT_TRUE(
+      alertas().contains(QStringLiteral("TAG: ID:H02/nItem(Numero do item) - Número de ocorrências maior que "
+                                        "o máximo permitido - Máximo 990.")));
 }
 
 TEST_F(ItensTest, RECOPIInvalido) {

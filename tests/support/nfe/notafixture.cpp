@@ -165,7 +165,13 @@ void acrescentarReferenciasELocais(TNFe& nfe) {
   TNFrefCollectionItem* nf = nfe.Ide.NFref.New();
   nf->RefNF = {35, QStringLiteral("2402"), QStringLiteral("11222333000181"), 1, 2, 345};
   TNFrefCollectionItem* nfp = nfe.Ide.NFref.New();
-  nfp->RefNFP = {35, QStringLiteral("2401"), QStringLiteral("12345678909"), QStringLiteral("ISENTO"), QStringLiteral("4"), 1, 77};
+  nfp->RefNFP = {35,
+                 QStringLiteral("2401"),
+                 QStringLiteral("12345678909"),
+                 QStringLiteral("ISENTO"),
+                 QStringLiteral("4"),
+                 1,
+                 77};
   nfe.Ide.NFref.New()->refCTe = chave;
   TNFrefCollectionItem* ecf = nfe.Ide.NFref.New();
   ecf->RefECF = {ECFModRef2D, QStringLiteral("1"), QStringLiteral("123")};
