@@ -267,8 +267,17 @@ QString DesfazerEscapeXML(const QString& texto) {
       const int b = hex.mid(i, 2).toInt(&ok, 16);
       if (ok) bytes.append(char(b));
     }
-    // Hex pairs become bytes of the single-byte code page; anything else stays as the characters.
-    const QString substituto = ok ? AnsiParaTexto(bytes) : hex;
+    // One hex pair is a byte of the single-byte code page; a longer number is the Unicode
+    // character it names, as XML reads it; anything else stays as the characters.
+    QString substituto = ok ? AnsiParaTexto(bytes) : hex;
+    if (hex.size() > 2) {
+      bool valido = false;
+      const uint codigo = hex.toUInt(&valido, 16);
+      if (valido && codigo > 0 && codigo <= 0x10FFFF && (codigo < 0xD800 || codigo > 0xDFFF)) {
+        const char32_t c = codigo;
+        substituto = QString::fromUcs4(&c, 1);
+      }
+    }
     s.replace(referencia, substituto);
   }
   return aparar(s);

@@ -182,7 +182,9 @@ TEST(Confere, UndoingEscapes) {
     QString entrada, esperado;
   } casos[] = {
       {QStringLiteral("&#x41;"), QStringLiteral("A")},
-      {QStringLiteral("&#x4142;"), QStringLiteral("AB")},
+      {QStringLiteral("&#x2013; &#x20AC; &#x00E7;"), QStringLiteral("– € ç")},
+      {QStringLiteral("&#x1F600;"), QStringLiteral("😀")},
+      {QStringLiteral("&#x80;"), QStringLiteral("€")},
       {QStringLiteral("P&#xE3;o"), QStringLiteral("Pão")},
       {QStringLiteral("&#xZZ;"), QStringLiteral("ZZ")},
       {QStringLiteral("a&#x41"), QStringLiteral("aA")},
