@@ -72,6 +72,19 @@ QString erroFirebird(const ISC_STATUS* status) {
   return m;
 }
 
+// Turns the forced (synchronous) writes of a database file on or off; they are off only while
+// the script runs, since a commit per statement would otherwise wait for the disk each time.
+void defineEscritaForcada(const QByteArray& caminho, const QByteArray& usuario, bool ligada) {
+  QByteArray dpb;
+  dpb.append(char(isc_dpb_version1));
+  dpb.append(char(isc_dpb_user_name)).append(char(usuario.size())).append(usuario);
+  dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(ligada ? 1 : 0));
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle db = 0;
+  if (isc_attach_database(status, short(caminho.size()), caminho.constData(), &db, short(dpb.size()), dpb.constData()) == 0)
+    isc_detach_database(status, &db);
+}
+
 QString literal(const QString& s) {
   QString r = s;
   r.replace(QLatin1Char('\''), QLatin1String("''"));
@@ -98,6 +111,8 @@ bool CriaBancoFirebird(const QString& caminho, const QString& script, const QStr
     throw EDatabaseError(QStringLiteral("Não foi possível criar o banco de dados %1: %2").arg(absoluto, m));
   }
   isc_detach_database(status, &db);
+  const QByteArray caminhoBytes = absoluto.toUtf8();
+  defineEscritaForcada(caminhoBytes, usuario.toUtf8(), false);
 
   try {
     TDBConnection conexao;
@@ -117,6 +132,7 @@ bool CriaBancoFirebird(const QString& caminho, const QString& script, const QStr
       }
     }
     conexao.Close();
+    defineEscritaForcada(caminhoBytes, usuario.toUtf8(), true);
   } catch (...) {
     QFile::remove(absoluto);
     throw;

@@ -150,6 +150,19 @@ bool TQuery::InternalFetch(int n, std::vector<Registro>& out) {
   return true;
 }
 
+namespace {
+// A table or column name as the server stores it: unquoted names are folded the way the
+// server folds them (upper case on Firebird, lower case on PostgreSQL) before quoting, so
+// "from formaspagam" posts into FORMASPAGAM.
+QString identificador(QSqlDriver* drv, const QString& nome, QSqlDriver::IdentifierType tipo) {
+  if (drv->isIdentifierEscaped(nome, tipo)) return nome;
+  QString n = nome;
+  if (drv->dbmsType() == QSqlDriver::Interbase) n = n.toUpper();
+  else if (drv->dbmsType() == QSqlDriver::PostgreSQL) n = n.toLower();
+  return drv->escapeIdentifier(n, tipo);
+}
+}  // namespace
+
 QString TQuery::tabelaDeAtualizacao() {
   if (!UpdateTableName.isEmpty()) return UpdateTableName;
   static const QRegularExpression re(
@@ -191,7 +204,7 @@ void TQuery::montaWhere(const Registro& r, const QStringList& chaves, QString& w
     if (!f || f->Calculated())
       throw EDatabaseError(QStringLiteral("O campo chave '%1' não está no conjunto de dados").arg(k));
     const QVariant& v = r.valores[f->Index()];
-    const QString col = drv->escapeIdentifier(f->FieldName(), QSqlDriver::FieldName);
+    const QString col = identificador(drv, f->FieldName(), QSqlDriver::FieldName);
     if (v.isNull()) {
       partes << col + QStringLiteral(" IS NULL");
     } else {
@@ -223,14 +236,14 @@ void TQuery::InternalPost(const Registro* antigo, Registro& novo, const std::vec
       if (c.compare(f.FieldName(), Qt::CaseInsensitive) == 0) return true;
     return false;
   };
-  const QString nomeTabela = drv->escapeIdentifier(tabela, QSqlDriver::TableName);
+  const QString nomeTabela = identificador(drv, tabela, QSqlDriver::TableName);
   QStringList nomes;
   QVariantList valores;
   if (!antigo) {
     for (int i = 0; i < dataFieldCount(); ++i) {
       const TField& f = Fields(i);
       if (!naTabela(f) || (novo.valores[i].isNull() && !alterados[size_t(i)])) continue;
-      nomes << drv->escapeIdentifier(f.FieldName(), QSqlDriver::FieldName);
+      nomes << identificador(drv, f.FieldName(), QSqlDriver::FieldName);
       valores << novo.valores[i];
     }
     if (nomes.isEmpty()) throw EDatabaseError(QStringLiteral("Nenhum campo a gravar em %1").arg(tabela));
@@ -247,7 +260,7 @@ void TQuery::InternalPost(const Registro* antigo, Registro& novo, const std::vec
     const QVariant& a = antigo->valores[i];
     const QVariant& n = novo.valores[i];
     if (a.isNull() == n.isNull() && (a.isNull() || a == n)) continue;
-    nomes << drv->escapeIdentifier(f.FieldName(), QSqlDriver::FieldName) + QStringLiteral(" = ?");
+    nomes << identificador(drv, f.FieldName(), QSqlDriver::FieldName) + QStringLiteral(" = ?");
     valores << n;
   }
   if (nomes.isEmpty()) return;
@@ -273,7 +286,7 @@ void TQuery::InternalDelete(const Registro& r) {
   montaWhere(r, chaves, where, valores);
   QSqlDriver* drv = conexao().Database().driver();
   rowsAffected_ = executa(QStringLiteral("DELETE FROM %1 WHERE %2")
-                              .arg(drv->escapeIdentifier(tabela, QSqlDriver::TableName), where),
+                              .arg(identificador(drv, tabela, QSqlDriver::TableName), where),
                           valores);
 }
 
