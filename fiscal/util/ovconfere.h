@@ -40,7 +40,9 @@ bool IECorreta(const QString& ie, const QString& uf);
 // beyond the single-byte code page are kept (the XML is written in UTF-8).
 QString TratarTextoXML(bool tratarEspacos, const QString& texto, bool removerAcentos = false,
                        bool substituirQuebras = true, const QString& quebraDeLinha = QStringLiteral(";"));
-// The text of an XML field with its escapes (or one CDATA section) undone, trimmed.
+// The text of an XML field with its escapes (or one CDATA section) undone, trimmed. "&#xNN;"
+// is a byte of the single-byte code page, a longer "&#x...;" the Unicode character it names;
+// decimal references and "&apos;" stay as they are.
 QString DesfazerEscapeXML(const QString& texto);
 
 QString InteiroLarguraFixa(qint64 valor, int largura);      // 7, 3 -> "007"; 12345, 3 -> "345"
