@@ -148,6 +148,7 @@ void TDBConnection::Open() {
 
 void TDBConnection::Close() {
   if (!QSqlDatabase::contains(name_)) return;
+  Q_EMIT aboutToClose();
   if (inTransaction_) Rollback();
   {
     QSqlDatabase db = Database();

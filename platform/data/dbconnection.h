@@ -57,6 +57,8 @@ class TDBConnection : public QObject {
   // Emitted before a commit or rollback ends the transaction: cursors opened inside it read
   // their remaining rows, since the end of the transaction closes them.
   void transactionEnding();
+  // Emitted before the connection closes: open datasets close and release their cursors.
+  void aboutToClose();
   void connectionChanged();
 
  private:

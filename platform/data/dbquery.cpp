@@ -102,6 +102,8 @@ std::vector<TDataSet::DefinicaoCampo> TQuery::InternalOpen() {
     defs.push_back(d);
   }
   cursor_ = std::move(q);
+  QObject::disconnect(closeConn_);
+  closeConn_ = connect(&c, &TDBConnection::aboutToClose, this, [this] { Close(); });
   // A cursor opened inside the transaction dies with it: read the rest before it ends.
   if (c.InTransaction())
   {
@@ -118,6 +120,7 @@ void TQuery::leRestante() {
 
 void TQuery::InternalClose() {
   QObject::disconnect(txConn_);
+  QObject::disconnect(closeConn_);
   cursor_.reset();
 }
 

@@ -73,6 +73,7 @@ class TQuery : public TDataSet {
   QString masterFields_;
   QMetaObject::Connection masterConn_[2];
   QMetaObject::Connection txConn_;
+  QMetaObject::Connection closeConn_;
 };
 
 // A statement with parameters that returns no rows, executed on a TDBConnection.

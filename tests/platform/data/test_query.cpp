@@ -289,3 +289,71 @@ TEST_F(QuerySuite, RefreshKeepsTheCurrentRow) {
   EXPECT_EQ(q.FieldByName("ID").AsInteger(), 3);
   EXPECT_EQ(q.FieldByName("NOME").AsString(), "novo");
 }
+
+TEST_F(QuerySuite, TextsOfAnyAlphabetRoundTrip) {
+  const QStringList textos{QStringLiteral("ÁÉÍÓÚ áéíóú ÂÊÔ âêô ÃÕ ãõ Çç Üü"), QStringLiteral("preço € 10 – “aspas”"),
+                           QStringLiteral("º ª § ¹²³ ½")};
+  TQuery q(nullptr, &con);
+  q.SetSQL("SELECT ID, NOME FROM ITEM ORDER BY ID");
+  q.Open();
+  for (int i = 0; i < textos.size(); ++i) {
+    q.Append();
+    q.FieldByName("ID").SetAsInteger(i + 1);
+    q.FieldByName("NOME").SetAsString(textos[i]);
+    q.Post();
+  }
+  con.Commit();
+  TQuery r(nullptr, &con);
+  r.SetSQL("SELECT NOME FROM ITEM WHERE NOME = :N");
+  for (const QString& t : textos) {
+    r.ParamByName("N").SetAsString(t);
+    r.Open();
+    EXPECT_EQ(r.RecordCount(), 1) << t.toStdString();
+    EXPECT_EQ(r.Fields(0).AsString(), t);
+    r.Close();
+  }
+}
+
+TEST_F(QuerySuite, WhatCannotBeWrittenBackIsRefused) {
+  QSqlQuery(con.Database()).exec("INSERT INTO ITEM (ID, NOME) VALUES (1, 'a')");
+  QSqlQuery(con.Database()).exec("INSERT INTO ITEMLINHA (IDITEM, LINHA) VALUES (1, 1)");
+  struct Caso { const char* sql; bool somenteLeitura; };
+  const Caso casos[] = {{"SELECT I.ID, L.LINHA FROM ITEM I JOIN ITEMLINHA L ON L.IDITEM = I.ID", false},
+                        {"SELECT I.ID, I.NOME FROM ITEM I, ITEMLINHA L WHERE L.IDITEM = I.ID", false},
+                        {"SELECT * FROM ITEM", true}};
+  for (const Caso& c : casos) {
+    TQuery q(nullptr, &con);
+    q.SetSQL(c.sql);
+    q.UpdatesEnabled = !c.somenteLeitura;
+    q.Open();
+    q.Edit();
+    q.FieldByName("ID").SetAsInteger(2);
+    EXPECT_THROW(q.Post(), EDatabaseError) << c.sql;
+    q.Cancel();
+  }
+  // A joined query can still post when it names its table.
+  TQuery j(nullptr, &con);
+  j.SetSQL("SELECT I.ID, I.NOME FROM ITEM I JOIN ITEMLINHA L ON L.IDITEM = I.ID");
+  j.UpdateTableName = "ITEM";
+  j.Open();
+  j.Edit();
+  j.FieldByName("NOME").SetAsString("b");
+  j.Post();
+  EXPECT_EQ(j.RowsAffected(), 1);
+
+  TQuery x(nullptr, &con);
+  x.SetSQL("UPDATE ITEM SET NOME = :N WHERE ID > :ID");
+  x.ParamByName("N").SetAsString("c");
+  x.ParamByName("ID").SetAsInteger(0);
+  EXPECT_EQ(x.ExecSQL(), 1);
+}
+
+TEST_F(QuerySuite, ClosingTheConnectionClosesItsDatasets) {
+  TQuery q(nullptr, &con);
+  q.SetSQL("SELECT * FROM ITEM");
+  q.Open();
+  con.Close();
+  EXPECT_FALSE(q.Active());
+  q.Open();  // connects again
+  EXPECT_TRUE(con.Connected());
+}
