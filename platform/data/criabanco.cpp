@@ -103,6 +103,7 @@ bool CriaBancoFirebird(const QString& caminho, const QString& script, const QStr
   if (!senha.isEmpty()) ddl += QStringLiteral(" PASSWORD ") + literal(senha);
   ddl += QStringLiteral(" PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8");
   const QByteArray ddlBytes = ddl.toUtf8();
+  TDBConnection::PreparaMotorEmbutido();
   ISC_STATUS_ARRAY status{};
   isc_db_handle db = 0;
   isc_tr_handle tr = 0;

@@ -1,6 +1,9 @@
 #include "platform/data/dbconnection.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QUuid>
 
@@ -73,6 +76,15 @@ bool TDBConnection::ServidorLocal(const QString& servidor) {
          host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
 }
 
+void TDBConnection::PreparaMotorEmbutido() {
+  if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) return;
+  const QFileInfo comum(QStringLiteral("/tmp/firebird"));
+  if (!comum.exists() || comum.isWritable()) return;
+  const QString propria = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                          QStringLiteral("/zunnfe/firebird-lock");
+  if (QDir().mkpath(propria)) qputenv("FIREBIRD_LOCK", QFile::encodeName(propria));
+}
+
 QSqlDatabase TDBConnection::Database() const { return QSqlDatabase::database(name_, false); }
 
 bool TDBConnection::Connected() const {
@@ -98,6 +110,7 @@ void TDBConnection::openFirebird(QSqlDatabase& db) {
     sonda.abort();
   }
   if (embedded_) {
+    PreparaMotorEmbutido();
     db.setHostName(QString());
     db.setPort(-1);
   } else {

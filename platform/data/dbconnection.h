@@ -42,6 +42,10 @@ class TDBConnection : public QObject {
   // The Qt driver name chosen from DriverID ("QIBASE", "QPSQL", "QMYSQL", "QODBC").
   static QString QtDriverFor(const QString& driverId);
   static bool ServidorLocal(const QString& servidor);
+  // Before the first embedded attach: when Firebird's shared lock folder exists but this user
+  // cannot write to it (it was made by another user), the engine gets a lock folder of the
+  // user's own. An explicit FIREBIRD_LOCK is kept.
+  static void PreparaMotorEmbutido();
 
   bool InTransaction() const { return inTransaction_; }
   void StartTransaction();
