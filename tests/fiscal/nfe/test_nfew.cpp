@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "fiscal/nfe/nfew.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "tests/support/nfe/notafixture.h"
@@ -8,6 +10,19 @@
 namespace {
 
 QString goldenDir() { return QStringLiteral(ZUN_SOURCE_DIR "/tests/fiscal/nfe/golden/"); }
+
+// The reference file holds the frame, the header groups and the items with their product
+// groups; the tax groups inside imposto and the groups after the items have references
+// of their own, so they are cut out here.
+QString semGruposFiscais(QString xml) {
+  static const QRegularExpression imposto(QStringLiteral("<imposto>.*?</imposto>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+  xml.replace(imposto, QStringLiteral("<imposto></imposto>"));
+  const int total = int(xml.indexOf(QStringLiteral("<total>")));
+  const int fim = int(xml.indexOf(QStringLiteral("</infNFe>")));
+  if (total >= 0 && fim > total) xml.remove(total, fim - total);
+  return xml;
+}
 
 class NFeWTest : public ::testing::Test {
  protected:
@@ -30,7 +45,7 @@ TEST_F(NFeWTest, NotaFixtureIgualAoArquivoDeReferencia) {
   zuntest::preencherNotaFixture(nfe, 3);
   zuntest::acrescentarGruposDeProduto(nfe);
   zuntest::acrescentarReferenciasELocais(nfe);
-  const QString xml = gerar();
+  const QString xml = semGruposFiscais(gerar());
   const QByteArray esperado = zuntest::readFile(goldenDir() + QStringLiteral("nfe_400.xml"));
   // On a difference the text written is left beside the build for a look.
   if (xml.toUtf8() != esperado)

@@ -89,7 +89,34 @@ void preencherNotaFixture(TNFe& nfe, int itens) {
     p.vUnTrib = 12.5;
     p.IndTot = itSomaTotalNFe;
     item->infAdProd = QStringLiteral("Lote do dia");
+    TImposto& imp = item->Imposto;
+    imp.ICMS.orig = oeNacional;
+    imp.ICMS.CST = cst00;
+    imp.ICMS.modBC = dbiValorOperacao;
+    imp.ICMS.vBC = Currency(25);
+    imp.ICMS.pICMS = Currency(12);
+    imp.ICMS.vICMS = Currency(3);
+    imp.PIS.CST = pis01;
+    imp.PIS.vBC = Currency(25);
+    imp.PIS.pPIS = Currency(1.65);
+    imp.PIS.vPIS = Currency(0.41);
+    imp.COFINS.CST = cof01;
+    imp.COFINS.vBC = Currency(25);
+    imp.COFINS.pCOFINS = Currency(7.6);
+    imp.COFINS.vCOFINS = Currency(1.9);
   }
+
+  TICMSTot& tot = nfe.Total.ICMSTot;
+  tot.vBC = Currency(25 * itens);
+  tot.vICMS = Currency(3 * itens);
+  tot.vProd = Currency(25 * itens);
+  tot.vPIS = Currency(0.41) * Currency(itens);
+  tot.vCOFINS = Currency(1.9) * Currency(itens);
+  tot.vNF = Currency(25 * itens);
+  nfe.Transp.modFrete = mfSemFrete;
+  TpagCollectionItem* pag = nfe.pag.New();
+  pag->tPag = fpDinheiro;
+  pag->vPag = Currency(25 * itens);
 }
 
 void acrescentarGruposDeProduto(TNFe& nfe) {

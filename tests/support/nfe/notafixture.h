@@ -8,8 +8,9 @@ namespace zuntest {
 // The fixed moment of the fixture notes: 2024-03-15 10:30:00.
 TDateTime momentoFixture();
 
-// Fills a note with issuer, recipient, places, parties and `itens` plain items. The key's
-// numeric code is fixed, so the key and the XML are the same at every run.
+// Fills a note with issuer, recipient, places, parties, `itens` plain items with their ICMS,
+// PIS and COFINS, the totals, no freight and one cash payment. The key's numeric code is
+// fixed, so the key and the XML are the same at every run.
 void preencherNotaFixture(TNFe& nfe, int itens = 2);
 
 // Adds to the first item an import declaration with one addition, an export detail, a batch
