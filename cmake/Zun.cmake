@@ -49,6 +49,10 @@ function(zun_tests)
       ZUN_FIXTURES_DIR="${ZUN_FIXTURES_DIR}"
       ZUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       ZUN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # Tests that run the command-line driver need it built first.
+    if(TARGET dfe-cli AND base MATCHES "cli")
+      add_dependencies(${exe} dfe-cli)
+    endif()
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

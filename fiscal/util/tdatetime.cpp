@@ -3,7 +3,8 @@
 #include <cmath>
 
 namespace {
-const QDate kEpoca(1899, 12, 30);
+// Julian day of 1899-12-30 (a constant, so that values made during static start-up are right).
+constexpr qint64 kJulianoEpoca = 2415019;
 constexpr double kMsPorDia = 86400000.0;
 
 // Milliseconds of the fraction, rounded so that binary noise never loses a second.
@@ -19,7 +20,7 @@ TDateTime TDateTime::Today() { return fromQDate(QDate::currentDate()); }
 
 bool TDateTime::TryEncodeDate(int ano, int mes, int dia, TDateTime& out) {
   if (ano < 1 || ano > 9999 || !QDate::isValid(ano, mes, dia)) return false;
-  out = TDateTime(double(kEpoca.daysTo(QDate(ano, mes, dia))));
+  out = TDateTime(double(QDate(ano, mes, dia).toJulianDay() - kJulianoEpoca));
   return true;
 }
 
@@ -48,7 +49,7 @@ TDateTime TDateTime::EncodeDateTime(int ano, int mes, int dia, int hora, int min
 
 TDateTime TDateTime::fromQDate(const QDate& d) {
   if (!d.isValid()) return TDateTime();
-  return TDateTime(double(kEpoca.daysTo(d)));
+  return TDateTime(double(d.toJulianDay() - kJulianoEpoca));
 }
 
 TDateTime TDateTime::fromQDateTime(const QDateTime& dt) {
@@ -67,7 +68,7 @@ QDate TDateTime::toQDate() const {
   // A fraction that rounds up to a whole day belongs to the next day.
   if (std::llround(std::fabs(value_ - std::trunc(value_)) * kMsPorDia) >= qint64(kMsPorDia))
     dias += value_ >= 0 ? 1 : -1;
-  return kEpoca.addDays(dias);
+  return QDate::fromJulianDay(kJulianoEpoca + dias);
 }
 
 QTime TDateTime::toQTime() const {

@@ -1,0 +1,40 @@
+#include "core/aplicacao.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+#include "core/uiservicos.h"
+#include "fiscal/util/excecoes.h"
+
+namespace {
+QPointer<TApplicationEvents> eventosAtuais;
+}
+
+TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void TAplicacao::DefinirEventos(TApplicationEvents* eventos) { eventosAtuais = eventos; }
+
+QString TAplicacao::MensagemDe(const std::exception& e) {
+  if (auto* ov = dynamic_cast<const EOvException*>(&e)) return ov->Message();
+  return QString::fromUtf8(e.what());
+}
+
+void TAplicacao::TratarExcecao(QObject* sender, const std::exception& e) {
+  if (eventosAtuais && eventosAtuais->OnException) {
+    eventosAtuais->OnException(sender, e);
+    return;
+  }
+  QMessageBox caixa(QMessageBox::Critical, QApplication::applicationDisplayName(), MensagemDe(e), QMessageBox::Ok);
+  TUIServicos::Atual().ExecutarModal(caixa);
+}
+
+bool TAplicacao::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    TratarExcecao(receiver, e);
+  } catch (...) {
+    TratarExcecao(receiver, std::runtime_error("Erro desconhecido"));
+  }
+  return false;
+}

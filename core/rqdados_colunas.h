@@ -1,0 +1,13 @@
+#pragma once
+// The fixed column lists of the data module (single-byte SQL texts).
+#include <QByteArray>
+#include <QString>
+
+// Product columns of the point of sale, for the store 0 ("... where P.CODLOJA=0 ").
+QByteArray ColunasProdutosPdv();
+// Columns of the product search ("... where pr.codloja=:codloja ").
+QByteArray ColunasPesquisaProdutos();
+// Document columns of VENDA ("... from venda "); callers append their where clause.
+QByteArray ColunasNotas();
+// The store configuration row: the columns of CONFSISTEMA that TBConfig reads.
+QString ColunasConfiguracao();

@@ -1,0 +1,160 @@
+// Schema self-upgrade: the statement runner, the upgrade list and the repairs after it.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "core/atualizacaoestrutura.h"
+#include "core/lxquery.h"
+#include "core/rqdados.h"
+#include "fiscal/util/ansi.h"
+
+namespace {
+
+// A failure that only says the object is already there.
+bool jaExiste(const QString& erro) {
+  const QString e = erro.toLower();
+  return e.contains(QLatin1String("already exists")) || e.contains(QLatin1String("duplicate value")) ||
+         e.contains(QLatin1String("duplicate column")) || e.contains(QLatin1String("is already defined"));
+}
+
+// Splits a script at ";" outside string literals and quoted names.
+QStringList comandosDoScript(const QString& texto) {
+  QStringList out;
+  QString atual;
+  QChar aspas;
+  for (QChar c : texto) {
+    if (!aspas.isNull()) {
+      if (c == aspas) aspas = QChar();
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      aspas = c;
+    } else if (c == QLatin1Char(';')) {
+      if (!atual.trimmed().isEmpty()) out << atual.trimmed();
+      atual.clear();
+      continue;
+    }
+    atual += c;
+  }
+  if (!atual.trimmed().isEmpty()) out << atual.trimmed();
+  return out;
+}
+
+// ASCII letters lowered, except inside string literals and quoted names.
+QString minusculasForaDeLiterais(const QString& texto) {
+  QString out = texto;
+  QChar aspas;
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    const QChar c = out.at(i);
+    if (!aspas.isNull()) {
+      if (c == aspas) aspas = QChar();
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      aspas = c;
+    } else if (c.unicode() >= 'A' && c.unicode() <= 'Z') {
+      out[i] = QChar(c.unicode() + 32);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QString TRQDados::ArquivoLogEstrutura() const { return QDir(PastaPrograma()).filePath(QStringLiteral("Logs/estrutura.log")); }
+
+void TRQDados::scripts_atualizacao_dados(const QByteArray& varscript) {
+  const QString sql = AnsiParaTexto(varscript);
+  try {
+    TLXCommand cmd(this, ZConnection1);
+    cmd.SetCommandText(sql);
+    cmd.Execute();
+    if (ZConnection1->InTransaction()) ZConnection1->Commit();
+  } catch (const std::exception& e) {
+    try {
+      if (ZConnection1->InTransaction()) ZConnection1->Rollback();
+    } catch (...) {
+    }
+    const QString erro = TAplicacao::MensagemDe(e);
+    if (jaExiste(erro)) return;
+    QDir().mkpath(QFileInfo(ArquivoLogEstrutura()).absolutePath());
+    QFile log(ArquivoLogEstrutura());
+    if (log.open(QIODevice::Append | QIODevice::Text)) {
+      const QString linha = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
+                            QStringLiteral(" | ") + QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
+                            QStringLiteral(" | ") + QString(erro).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
+                            QLatin1Char('\n');
+      log.write(linha.toUtf8());
+    }
+  }
+}
+
+void TRQDados::Script(const QByteArray& varscript) {
+  for (const QString& c : comandosDoScript(minusculasForaDeLiterais(AnsiParaTexto(varscript))))
+    scripts_atualizacao_dados(ConverterParaAnsi(c));
+}
+
+void TRQDados::ExecutaAtualizacaoEstrutura() {
+  TCatalogoBanco catalogo;
+  bool comCatalogo = false;
+  try {
+    comCatalogo = catalogo.Carregar(*ZConnection1);
+  } catch (...) {
+    comCatalogo = false;
+  }
+  auto executa = [&](const QString& sql) {
+    if (comCatalogo && !catalogo.PrecisaExecutar(sql)) return;
+    scripts_atualizacao_dados(ConverterParaAnsi(sql));
+    if (comCatalogo) catalogo.Registrar(sql);
+  };
+  for (const char* passo : ScriptsAtualizacaoEstrutura()) {
+    const QString sql = QString::fromUtf8(passo);
+    if (sql == QLatin1String("@PREENCHE_PIS_COFINS")) {
+      // A failure here leaves the creation routine.
+      PreencheCSTPisCofins(QStringLiteral(" CSTCOFINS "));
+      PreencheCSTPisCofins(QStringLiteral(" CSTPIS "));
+    } else if (sql == QLatin1String("@PREENCHE_ICMS")) {
+      try {
+        PreencheCSTIcms(QStringLiteral(" CSTICMSSAIDA "));
+        PreencheCSTIcms(QStringLiteral(" CSTICMSENTRADA "));
+      } catch (...) {
+      }
+    } else if (sql.startsWith(QLatin1String("@DOMINIO "))) {
+      // A column whose type is a system-named domain of the reference database gets the
+      // length the program needs; where no column uses that domain nothing changes.
+      const QStringList p = sql.split(QLatin1Char(' '));
+      QString tabela;
+      const QString coluna = comCatalogo ? catalogo.ColunaDoDominio(p.value(1), &tabela) : QString();
+      if (!coluna.isEmpty())
+        executa(QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE VARCHAR(%3)").arg(tabela, coluna, p.value(2)));
+    } else {
+      executa(sql);
+    }
+  }
+  for (const char* passo : ScriptsAposAtualizacao()) executa(QString::fromUtf8(passo));
+}
+
+void TRQDados::AtualizaNomes_Financeiro() {
+  const struct {
+    int tipo;
+    const char* origem;
+  } fontes[] = {
+      {1, "(select c.nome_razaosocial from clientes c where c.cod_cli = contaspr.cod_forn)"},
+      {2, "(select f.nome_razaosocial from fornecedores f where f.cod_forn = contaspr.cod_forn)"},
+      {3, "(select u.nome from usuarios u where u.codusuario = contaspr.cod_forn)"},
+      {4, "(select t.nome_razaosocial from transportadora t where t.cod_forn = contaspr.cod_forn)"},
+  };
+  for (const auto& f : fontes)
+    scripts_atualizacao_dados(QByteArray("update contaspr set nomecredor = ") + f.origem +
+                              " where nomecredor is null and tipocliforn = " + QByteArray::number(f.tipo));
+}
+
+void TRQDados::CorrigeNomesSetorCategoria() {
+  // Names stored by an earlier version as UTF-8 bytes read as Windows-1252.
+  const QString setor = QStringLiteral("<NÃO CADASTRADO>");
+  const QString categoria = QStringLiteral("<NÃO CADASTRADA>");
+  auto estragado = [](const QString& t) { return AnsiParaTexto(t.toUtf8()); };
+  scripts_atualizacao_dados(ConverterParaAnsi(QStringLiteral("update setor set nomesetor='") + setor +
+                                              QStringLiteral("' where nomesetor='") + estragado(setor) +
+                                              QLatin1Char('\'')));
+  scripts_atualizacao_dados(ConverterParaAnsi(QStringLiteral("update categoria set categoria='") + categoria +
+                                              QStringLiteral("' where categoria='") + estragado(categoria) +
+                                              QLatin1Char('\'')));
+}

@@ -1,0 +1,310 @@
+// The data module's start-up on a new database: workstation settings, schema upgrade,
+// reference rows and default records, the second start, keys and generators, the store choice.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTimer>
+#include <QWheelEvent>
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "core/frmdialogo.h"
+#include "core/frmov_selecionar_empresa.h"
+#include "core/lxquery.h"
+#include "core/rqdados.h"
+#include "core/uiservicos.h"
+#include "platform/registroestacao.h"
+#include "qtapp.h"
+#include "testenv.h"
+
+using zun::platform::TRegistroEstacao;
+
+namespace {
+
+const QString kConfig = QStringLiteral("software\\ri_quarta\\rq_comercio\\3.0\\config");
+
+// Answers every dialog: the message box with its first visible button, the picker with Escape.
+class Respostas : public TUIServicos {
+ public:
+  QStringList mensagens;
+  int pickers = 0;
+  int ExecutarModal(QDialog& d) override {
+    if (auto* m = qobject_cast<TfrmDialogo*>(&d)) {
+      mensagens << m->lbMSG->text();
+      return m->btn1->property("modalResult").toInt();
+    }
+    if (qobject_cast<tfrmov_selecionar_empresa*>(&d)) {
+      ++pickers;
+      QTimer::singleShot(0, &d, [&d] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&d, &esc);
+      });
+      return d.exec();
+    }
+    return d.exec();
+  }
+  void Mostrar(QWidget&) override {}
+};
+
+qint64 conta(TRQDados& dm, const QString& sql) {
+  TLXQuery q(&dm, dm.ZConnection1);
+  q.SetSQL(sql);
+  q.Open();
+  const qint64 v = q.Fields(0).AsLargeInt();
+  q.Close();
+  return v;
+}
+
+class RQDadosTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    zuntest::qtApp();
+    pasta() = zuntest::makeTempDir(QStringLiteral("rqdados"));
+    TRegistroEstacao::DefinirArquivo(pasta() + QStringLiteral("/registro.ini"));
+  }
+  static void TearDownTestSuite() {
+    TRegistroEstacao::DefinirArquivo(QString());
+    QDir(pasta()).removeRecursively();
+  }
+  void SetUp() override { TUIServicos::Definir(&respostas); }
+  void TearDown() override { TUIServicos::Definir(nullptr); }
+  static QString& pasta() {
+    static QString p;
+    return p;
+  }
+  Respostas respostas;
+};
+
+}  // namespace
+
+TEST_F(RQDadosTest, FirstStartUpgradesTheNewDatabaseAndWritesTheDefaults) {
+  TRQDados dm(nullptr, pasta());
+  EXPECT_EQ(RQDados, &dm);
+  EXPECT_EQ(dm.varcasasdecimais, 2);
+  EXPECT_EQ(dm.varcasasdecimaisquantidade, 3);
+  EXPECT_EQ(dm.codigo_pdv_local, -1);
+  EXPECT_EQ(TRegistroEstacao::LerValor(kConfig, QStringLiteral("cod_pdv_local"), QStringLiteral("x")),
+            QStringLiteral("-1"));
+  EXPECT_EQ(dm.campotabeladepreco, QStringLiteral("precovenda"));
+  EXPECT_TRUE(dm.Campos_Notas.startsWith("select sequenciacompra, confirmada"));
+  EXPECT_TRUE(dm.Campos_Produtos.endsWith("where P.CODLOJA=0 "));
+  EXPECT_TRUE(dm.Timer1->isActive());
+  EXPECT_EQ(dm.Timer1->interval(), 8000);
+
+  // Columns and tables of the upgrade.
+  for (const char* c : {"VENDA.CONSUFINAL", "PRODUTOS.CEST", "CONFSISTEMA.EMAIL_HOST", "CONTASPR.CODPEDIDO",
+                        "ESTADOS.ALIM", "VENDA.MAQUINAORIGEM", "PRODIMPXML.VOUTRO"}) {
+    const QStringList p = QString::fromLatin1(c).split(QLatin1Char('.'));
+    EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name='%1' and "
+                                       "rdb$field_name='%2'")
+                            .arg(p[0], p[1])),
+              1)
+        << c;
+  }
+  for (const char* t : {"TAB_CEST", "ALIQ_INTERESTADUAL", "COLETAS", "ITENSCOLETA", "SUPERVISORACOES", "LOTEPRODUTOS"})
+    EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name='%1'").arg(t)), 1)
+        << t;
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name='COLETAS_BI'")), 1);
+
+  // Reference rows and default records.
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from cstpis")), 33);
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from cstcofins")), 33);
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from csticmssaida")), 11);
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from csticmsentrada")), 11);
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from formaspagam")), 7);
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from planocontas")), 21);
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from planocontas where codplancorigem is null or "
+                                     "codplancorigem = ''")),
+            6);
+  TLXQuery cli(&dm, dm.ZConnection1);
+  cli.SetSQL(QStringLiteral("select nome_razaosocial from clientes where cod_cli=0"));
+  cli.Open();
+  EXPECT_EQ(cli.Fields(0).AsString(), QStringLiteral("CLIENTE NÃO CADASTRADO"));
+  cli.Close();
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from contacorren where descricao='CONTA INTERNA'")), 1);
+  EXPECT_FALSE(QFile::exists(dm.ArquivoLogEstrutura()))
+      << zuntest::readFile(dm.ArquivoLogEstrutura()).left(2000).constData();
+}
+
+TEST_F(RQDadosTest, SecondStartChangesNothing) {
+  qint64 formatos = 0, linhas = 0;
+  {
+    TRQDados dm(nullptr, pasta());
+    formatos = conta(dm, QStringLiteral("select count(*) from rdb$formats"));
+    linhas = conta(dm, QStringLiteral("select count(*) from planocontas")) +
+             conta(dm, QStringLiteral("select count(*) from formaspagam"));
+  }
+  TRQDados dm(nullptr, pasta());
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from rdb$formats")), formatos);
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from planocontas")) +
+                conta(dm, QStringLiteral("select count(*) from formaspagam")),
+            linhas);
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from cstpis")), 33);
+  EXPECT_TRUE(respostas.mensagens.isEmpty());
+  EXPECT_FALSE(QFile::exists(dm.ArquivoLogEstrutura()));
+}
+
+TEST_F(RQDadosTest, GeneratorCases) {
+  TRQDados dm(nullptr, pasta(), false);
+  dm.ZConnection1->Open();
+  auto sql = [&](const QString& s) { dm.scripts_atualizacao_dados(s.toLatin1()); };
+  sql(QStringLiteral("create table tchave (id integer not null primary key)"));
+  struct Caso {
+    int maximo;     // 0 = empty table
+    int gerador;    // -1 = generator missing
+    int esperado;
+    int geradorDepois;
+  } casos[] = {{0, 0, 1, 1}, {57, 10, 58, 58}, {57, 100, 101, 101}, {57, -1, 58, 58}, {0, -1, 1, 1}};
+  int n = 0;
+  for (const Caso& c : casos) {
+    const QString g = QStringLiteral("gen_caso%1").arg(++n);
+    sql(QStringLiteral("delete from tchave"));
+    if (c.maximo > 0) sql(QStringLiteral("insert into tchave values (%1)").arg(c.maximo));
+    if (c.gerador >= 0) {
+      sql(QStringLiteral("create generator %1").arg(g));
+      sql(QStringLiteral("set generator %1 to %2").arg(g).arg(c.gerador));
+    }
+    EXPECT_EQ(dm.GravaCampoMestre_2(g, QStringLiteral("tchave"), QStringLiteral("id")), c.esperado) << n;
+    EXPECT_EQ(dm.GeradorBancoSemSomar(g.toUpper()), c.geradorDepois) << n;
+  }
+  // A lower-case name reaches the upper-case generator; the plain reads use the name as given.
+  EXPECT_EQ(dm.GeradorBanco(QStringLiteral("GEN_CASO2")), 59);
+  EXPECT_EQ(dm.Maximo(QStringLiteral("id"), QStringLiteral("tchave"), QStringLiteral("where id < 0")), 0);
+  // A dataset that is not inserting keeps its key and sends nothing.
+  TLXQuery t(&dm, dm.ZConnection1);
+  t.SetSQL(QStringLiteral("select id from tchave"));
+  t.Open();
+  EXPECT_EQ(dm.GravaCampoMestre(QStringLiteral("gen_caso1"), QStringLiteral("tchave"), QStringLiteral("id"), &t),
+            t.FieldByName(QStringLiteral("id")).AsInteger());
+  t.Close();
+  EXPECT_EQ(dm.MotivoSaida(QStringLiteral("Perda")), dm.MotivoSaida(QStringLiteral("PERDA")));
+}
+
+TEST_F(RQDadosTest, TwoWorkstationsInsertingAtOnceGetNoDuplicateKey) {
+  {
+    TRQDados dm(nullptr, pasta(), false);
+    dm.ZConnection1->Open();
+    dm.scripts_atualizacao_dados("create table tcorrida (id integer not null primary key, origem integer)");
+    dm.scripts_atualizacao_dados("insert into tcorrida values (57, 0)");  // the generator lags behind
+  }
+  std::atomic<int> falhas{0};
+  auto estacao = [&](int origem) {
+    try {
+      TRQDados dm(nullptr, pasta(), false);
+      dm.ZConnection1->Open();
+      TLXCommand ins(&dm, dm.ZConnection1);
+      ins.SetCommandText(QStringLiteral("insert into tcorrida (id, origem) values (:id, :origem)"));
+      for (int i = 0; i < 1000; ++i) {
+        ins.ParamByName(QStringLiteral("id"))
+            .SetAsInteger(dm.GravaCampoMestre_2(QStringLiteral("gen_corrida"), QStringLiteral("tcorrida"),
+                                                QStringLiteral("id")));
+        ins.ParamByName(QStringLiteral("origem")).SetAsInteger(origem);
+        ins.Execute();
+      }
+    } catch (const std::exception& e) {
+      ++falhas;
+      ADD_FAILURE() << e.what();
+    }
+  };
+  std::thread a(estacao, 1), b(estacao, 2);
+  a.join();
+  b.join();
+  EXPECT_EQ(falhas.load(), 0);
+  TRQDados dm(nullptr, pasta(), false);
+  dm.ZConnection1->Open();
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from tcorrida")), 2001);
+  EXPECT_EQ(conta(dm, QStringLiteral("select min(id) from tcorrida where origem > 0")), 58);
+}
+
+TEST_F(RQDadosTest, StoreChoice) {
+  TRQDados dm(nullptr, pasta());
+  // One store: no picker.
+  EXPECT_EQ(dm.selecionarempresa(), 0);
+  EXPECT_EQ(respostas.pickers, 0);
+  // Two stores: the picker appears and Escape keeps the lowest code.
+  dm.scripts_atualizacao_dados("insert into confsistema (codloja, razaosocial, nomefantasia) values (7, 'LOJA 7', 'SETE')");
+  EXPECT_EQ(dm.selecionarempresa(), 0);
+  EXPECT_EQ(respostas.pickers, 1);
+  dm.scripts_atualizacao_dados("delete from confsistema where codloja=7");
+  // validaconfig keeps a valid percentage and replaces an invalid one.
+  dm.scripts_atualizacao_dados("update confsistema set perabc_b = -5, perabc_c = 0.5, formtotalnota = ' ' where codloja=0");
+  dm.TBConfig->Close();
+  dm.validaconfig();
+  EXPECT_EQ(dm.CampoConfigReal(QStringLiteral("perabc_b")), 30.0);
+  EXPECT_EQ(dm.CampoConfigReal(QStringLiteral("perabc_c")), 0.5);
+  EXPECT_TRUE(dm.campoconfigstring(QStringLiteral("formtotalnota")).startsWith(QStringLiteral("Total_Produtos")));
+  // A column the store row lacks is added by the integer reader.
+  EXPECT_EQ(dm.CampoConfigInteger(QStringLiteral("coluna_nova_teste")), 0);
+  EXPECT_THROW(dm.campoconfigstring(QStringLiteral("coluna_que_nao_existe")), std::exception);
+}
+
+TEST_F(RQDadosTest, NoStoreEndsTheProgramAfterMakingOne) {
+  TRQDados dm(nullptr, pasta(), false);
+  dm.ZConnection1->Open();
+  dm.scripts_atualizacao_dados("create table confsistema_salva (codloja integer)");
+  TLXQuery q(&dm, dm.ZConnection1);
+  // A store table with no row: only its codloja, CNPJ and RAZAOSOCIAL get written.
+  dm.scripts_atualizacao_dados("insert into confsistema_salva select codloja from confsistema");
+  dm.scripts_atualizacao_dados("delete from confsistema");
+  EXPECT_EQ(dm.selecionarempresa(), 0);
+  EXPECT_EQ(respostas.mensagens, QStringList{QStringLiteral("O aplicativo será finalizado, por favor, execute-o novamente")});
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from confsistema")), 1);
+}
+
+TEST_F(RQDadosTest, ScriptKeepsStringLiteralsAndExceptionsShowAsTheyShould) {
+  TRQDados dm(nullptr, pasta(), false);
+  dm.ZConnection1->Open();
+  dm.Script("CREATE TABLE TSCRIPT (NOME VARCHAR(20)); INSERT INTO TSCRIPT VALUES ('Maria; Souza')");
+  TLXQuery q(&dm, dm.ZConnection1);
+  q.SetSQL(QStringLiteral("select nome from tscript"));
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("Maria; Souza"));
+  q.Close();
+
+  struct {
+    const char* msg;
+    int caixas;
+  } casos[] = {{"SQL Error: MySQL server has gone away", 0},
+               {"  ", 0},
+               {"sql error: mysql server has gone away", 1},
+               {"SQL Error: MySQL server has gone away.", 1}};
+  for (const auto& c : casos) {
+    respostas.mensagens.clear();
+    dm.applicationevents1exception(nullptr, EOvException(QString::fromUtf8(c.msg)));
+    EXPECT_EQ(respostas.mensagens.size(), c.caixas) << c.msg;
+  }
+}
+
+TEST_F(RQDadosTest, WheelMovesTheFocusedListOnlyOverTheList) {
+  TRQDados dm(nullptr, pasta(), false);
+  QWidget janela;
+  auto* lista = new QListWidget(&janela);
+  lista->addItems({"a", "b", "c"});
+  auto* spin = new QSpinBox(&janela);
+  spin->setValue(5);
+  janela.show();
+  lista->setCurrentRow(1);
+  lista->setFocus();
+  QApplication::setActiveWindow(&janela);
+  auto roda = [](QWidget* alvo, int delta) {
+    QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(alvo, &e);
+  };
+  if (QApplication::focusWidget() != lista) GTEST_SKIP() << "sem foco na plataforma de teste";
+  roda(lista->viewport(), -120);
+  EXPECT_EQ(lista->currentRow(), 2);
+  roda(lista->viewport(), 120);
+  EXPECT_EQ(lista->currentRow(), 1);
+  spin->setFocus();
+  roda(spin, 120);
+  EXPECT_EQ(lista->currentRow(), 1);
+}
