@@ -51,10 +51,32 @@ TEST_F(ConexaoTest, FirstConnectWritesTheFiveKeysAndOpensTheEmbeddedDefault) {
   EXPECT_EQ(lidos["PROTOCOLO"], "firebird-2.1");
   EXPECT_EQ(dados.vTipoConecao, "firebird-2.1");
 
-  // The default database was made from the base schema.
+  // The default database was made from the base schema, in UTF8.
   TLXQuery q;
-  q.SetSQL("SELECT COUNT(*) FROM CONFSISTEMA");
-  EXPECT_NO_THROW(q.Open());
+  for (const char* tabela : {"CONFSISTEMA", "USUARIOS", "NIVEISACESSO", "VENDA", "PRODVENDA", "PRODUTOS", "CONTASPR",
+                             "CLIENTES", "FORNECEDORES", "TRANSPORTADORA", "CONTACORREN", "PLANOCONTAS", "FORMASPAGAM",
+                             "CIDADES", "ESTADOS", "CEFOP", "TIPI", "SETOR", "CATEGORIA", "UNIDADES", "PRODKIT", "PDV"}) {
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela));
+    EXPECT_NO_THROW(q.Open()) << tabela;
+  }
+  q.SetSQL("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), "UTF8");
+  q.SetSQL("SELECT * FROM CONFSISTEMA");
+  q.Open();
+  q.Append();
+  q.FieldByName("CODLOJA").SetAsInteger(0);
+  q.FieldByName("RAZAOSOCIAL").SetAsString(QStringLiteral("Comércio de Pães São João Ltda"));
+  q.Post();
+  q.Close();
+  q.Open();
+  EXPECT_EQ(q.FieldByName("RAZAOSOCIAL").AsString(), QStringLiteral("Comércio de Pães São João Ltda"));
+
+  // A second connect uses the existing file and leaves it as it is.
+  dados.ZConnection1->Close();
+  dados.ZConnection1->Open();
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 1);
 }
 
 TEST_F(ConexaoTest, ParameterLinesFollowTheProtocolTable) {
