@@ -1,0 +1,91 @@
+// Fixture notes with every ICMS variant, the other item taxes and all the closing groups,
+// checked against the official layout 4.00 schema with libxml2.
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+#include "fiscal/nfe/nfew.h"
+#include "tests/support/nfe/notafixture.h"
+#include "tests/support/nfe/notafixture_impostos.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+QStringList errosDeEsquema(const QString& xml) {
+  const QByteArray bytes = xml.toUtf8();
+  const QByteArray caminho = (zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4/nfe_v4.00.xsd")).toUtf8();
+  QStringList erros;
+  xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(caminho.constData());
+  xmlSchemaPtr schema = xmlSchemaParse(pctx);
+  xmlSchemaFreeParserCtxt(pctx);
+  if (!schema) return {QStringLiteral("esquema não carregado: ") + QString::fromUtf8(caminho)};
+  xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET);
+  if (!doc) {
+    xmlSchemaFree(schema);
+    return {QStringLiteral("documento mal formado")};
+  }
+  xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
+  xmlSchemaSetValidStructuredErrors(
+      vctx,
+      [](void* ctx, xmlErrorPtr e) {
+        static_cast<QStringList*>(ctx)->append(QString::fromUtf8(e->message).trimmed());
+      },
+      &erros);
+  xmlSchemaValidateDoc(vctx, doc);
+  xmlSchemaFreeValidCtxt(vctx);
+  xmlFreeDoc(doc);
+  xmlSchemaFree(schema);
+  return erros;
+}
+
+// A note of the given regime, its items replaced by the tax fixture items, with every
+// closing group, written with a placeholder signature and the technical responsible's CSRT.
+QString notaCompleta(bool simples, QStringList* alertas = nullptr) {
+  TNFe nfe;
+  zuntest::preencherNotaFixture(nfe, 0);
+  if (simples)
+    zuntest::acrescentarItensSimplesNacional(nfe);
+  else
+    zuntest::acrescentarItensRegimeNormal(nfe);
+  zuntest::acrescentarGruposDeFechamento(nfe);
+  nfe.signature.DigestValue = QStringLiteral("ZGlnZXN0");
+  nfe.signature.SignatureValue = QStringLiteral("YXNzaW5hdHVyYQ==");
+  nfe.signature.X509Certificate = QStringLiteral("Y2VydGlmaWNhZG8=");
+  TNFeW w(&nfe);
+  w.IdCSRT = 1;
+  w.CSRT = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
+  w.GerarXml();
+  if (alertas) *alertas = w.Gerador.ListaDeAlertas;
+  return w.Gerador.ArquivoFormatoXML;
+}
+
+TEST(NFeWGruposEsquema, NotasDeCadaRegimeValidamSemErro) {
+  zuntest::FusoFixo fuso;
+  for (bool simples : {false, true}) {
+    QStringList alertas;
+    const QString xml = notaCompleta(simples, &alertas);
+    const QStringList erros = errosDeEsquema(xml);
+    EXPECT_TRUE(erros.isEmpty()) << (simples ? "Simples Nacional\n" : "regime normal\n")
+                                 << erros.join(u'\n').toStdString();
+    EXPECT_TRUE(alertas.isEmpty()) << alertas.join(u'\n').toStdString();
+  }
+}
+
+TEST(NFeWGruposEsquema, NotasCobremCadaVariante) {
+  zuntest::FusoFixo fuso;
+  const QString normal = notaCompleta(false);
+  for (const char* grupo : {"ICMS00", "ICMS10", "ICMS20", "ICMS30", "ICMS40", "ICMS51", "ICMS60", "ICMS70",
+                            "ICMS90", "ICMSPart", "ICMSST", "IPITrib", "IPINT", "PISAliq", "PISQtde", "PISNT",
+                            "PISOutr", "PISST", "COFINSAliq", "COFINSQtde", "COFINSNT", "COFINSOutr", "COFINSST",
+                            "II", "ISSQN", "ICMSUFDest", "impostoDevol", "ISSQNtot", "retTrib", "transporta",
+                            "retTransp", "veicTransp", "reboque", "lacres", "fat", "dup", "card", "procRef",
+                            "exporta", "compra", "deduc", "hashCSRT"})
+    EXPECT_TRUE(normal.contains(QStringLiteral("<%1>").arg(QLatin1String(grupo)))) << grupo;
+  const QString simples = notaCompleta(true);
+  for (const char* grupo : {"ICMSSN101", "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500", "ICMSSN900"})
+    EXPECT_TRUE(simples.contains(QStringLiteral("<%1>").arg(QLatin1String(grupo)))) << grupo;
+  EXPECT_EQ(simples.count(QStringLiteral("<ICMSSN102>")), 4);
+  EXPECT_EQ(simples.count(QStringLiteral("<ICMSSN202>")), 2);
+}
+
+}  // namespace
