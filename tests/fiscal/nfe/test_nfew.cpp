@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include "fiscal/nfe/nfew.h"
@@ -57,6 +58,15 @@ TEST_F(NFeWTest, NotaFixtureIgualAoArquivoDeReferencia) {
             QStringList{QStringLiteral(
                 "TAG:<det nItem=\"1\"><prod><DI> ID:I19/nDI(Numero do Documento de Importação DI/DSI/DA)"
                 " - Conteúdo inválido.")});
+}
+
+TEST_F(NFeWTest, PontoDecimalQualquerQueSejaOIdioma) {
+  const QLocale anterior;
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  zuntest::preencherNotaFixture(nfe, 1);
+  const QString xml = gerar();
+  QLocale::setDefault(anterior);
+  EXPECT_TRUE(xml.contains(QStringLiteral("<qCom>2.0000</qCom><vUnCom>12.5000000000</vUnCom><vProd>25.00</vProd>")));
 }
 
 TEST_F(NFeWTest, ChaveCompostaNoIdEDevolvidaAoModelo) {
