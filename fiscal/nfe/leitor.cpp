@@ -78,6 +78,11 @@ bool TLeitor::CarregarArquivo(const QString& CaminhoArquivo) {
   return true;
 }
 
+bool TLeitor::CarregarArquivo(QIODevice& Stream) {
+  Arquivo = QString::fromUtf8(Stream.readAll());
+  return true;
+}
+
 bool TLeitor::CarregarArquivoTexto(const QString& Texto) {
   Arquivo = Texto;
   return true;

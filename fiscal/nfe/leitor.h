@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class QIODevice;
+
 #include "fiscal/nfe/nfeenums.h"
 
 class TLeitor {
@@ -21,8 +23,9 @@ class TLeitor {
   // Reads a text file into Arquivo, line by line, each line followed by CR LF. The encoding
   // is the byte-order mark's, else Windows-1252. A missing file raises EOvException.
   bool CarregarArquivo(const QString& CaminhoArquivo);
-  // Arquivo := the whole text given.
+  // Arquivo := the whole text given, or the whole text of a stream (UTF-8).
   bool CarregarArquivoTexto(const QString& Texto);
+  bool CarregarArquivo(QIODevice& Stream);
 
   // The item-th group named TagInicio (closed by TagFim, default the same name) out of
   // level nivel - 1; stored at level nivel and in Grupo. "" when there is none.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include "fiscal/nfe/leitor.h"
 #include "fiscal/util/excecoes.h"
 #include "fiscal/util/tdatetime.h"
@@ -117,6 +119,11 @@ TEST(Leitor, PosLastECarregarArquivo) {
   ASSERT_TRUE(l.CarregarArquivo(arq));
   EXPECT_EQ(l.Arquivo, QStringLiteral("<a>\r\n<b>São</b>\r\n</a>\r\n"));
   EXPECT_THROW(l.CarregarArquivo(dir + QStringLiteral("/nada.xml")), EOvException);
+  QBuffer fluxo;
+  fluxo.setData(QByteArray("<a>S\xc3\xa3o</a>"));
+  fluxo.open(QIODevice::ReadOnly);
+  ASSERT_TRUE(l.CarregarArquivo(fluxo));
+  EXPECT_EQ(l.Arquivo, QStringLiteral("<a>São</a>"));
   EXPECT_THROW(l.rExtrai(11, QStringLiteral("a")), std::out_of_range);
 }
 
