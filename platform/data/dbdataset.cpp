@@ -99,6 +99,26 @@ void TDataSet::calcula(Registro& r) {
   calcTarget_ = alvoAnterior;
 }
 
+bool TDataSet::passaFiltro(Registro& r) {
+  if (!filtered_ || !OnFilterRecord) return true;
+  // The filter reads the candidate row through the fields, whatever the current row and state.
+  TDataSetState anterior = state_;
+  Registro* alvoAnterior = calcTarget_;
+  state_ = TDataSetState::dsCalcFields;
+  calcTarget_ = &r;
+  bool ok = false;
+  try {
+    ok = OnFilterRecord(*this);
+  } catch (...) {
+    state_ = anterior;
+    calcTarget_ = alvoAnterior;
+    throw;
+  }
+  state_ = anterior;
+  calcTarget_ = alvoAnterior;
+  return ok;
+}
+
 void TDataSet::appendRows(std::vector<Registro>& rows) {
   const int primeiro = int(view_.size());
   for (auto& r : rows) {
@@ -106,17 +126,7 @@ void TDataSet::appendRows(std::vector<Registro>& rows) {
     calcula(r);
     rows_.push_back(std::move(r));
     int idx = int(rows_.size()) - 1;
-    if (filtered_ && OnFilterRecord) {
-      // The filter reads the candidate row through the fields.
-      int salvo = cur_;
-      view_.push_back(idx);
-      cur_ = int(view_.size()) - 1;
-      bool ok = OnFilterRecord(*this);
-      cur_ = salvo;
-      if (!ok) view_.pop_back();
-    } else {
-      view_.push_back(idx);
-    }
+    if (passaFiltro(rows_.back())) view_.push_back(idx);
   }
   if (int(view_.size()) > primeiro && !ControlsDisabled())
     Q_EMIT rowsFetched(primeiro, int(view_.size()) - 1);
@@ -450,17 +460,8 @@ void TDataSet::rebuildView() {
   if (!Active()) return;
   view_.clear();
   view_.reserve(rows_.size());
-  int salvo = cur_;
-  for (int i = 0; i < int(rows_.size()); ++i) {
-    if (filtered_ && OnFilterRecord) {
-      view_.push_back(i);
-      cur_ = int(view_.size()) - 1;
-      if (!OnFilterRecord(*this)) view_.pop_back();
-    } else {
-      view_.push_back(i);
-    }
-  }
-  cur_ = salvo;
+  for (int i = 0; i < int(rows_.size()); ++i)
+    if (passaFiltro(rows_[size_t(i)])) view_.push_back(i);
   if (!indexFields_.isEmpty()) {
     fetchAll();
     struct Chave { int campo; bool desc; };

@@ -153,6 +153,7 @@ class TDataSet : public QObject {
  private:
   friend class TField;
   void calcula(Registro& r);
+  bool passaFiltro(Registro& r);
   void setState(TDataSetState s);
   void notifyScroll();
   void rebuildView();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -183,6 +184,28 @@ TEST_F(ConexaoTest, ConnectionFormReturnsTrueOnlyOnSave) {
   clica("bsSkinButton1");
   EXPECT_TRUE(dados.AbreConfiguracaoConexao());
   EXPECT_TRUE(QFile::exists(ini()));
+}
+
+TEST_F(ConexaoTest, SettingsSavedInTheFormAreUsedByTheNextConnect) {
+  const QString bom = zuntest::criaBancoTeste("CREATE TABLE SO_NO_BOM (X INTEGER);");
+  TRQDadosConexao dados(nullptr, pasta);
+  dados.GravaIni("CONEXAO.INI", "CONEXAO", pasta + "/errado/nada.fdb", "BANCO", true);
+  EXPECT_THROW(dados.ZConnection1->Open(), EDatabaseError);
+  QTimer::singleShot(0, [bom] {
+    QWidget* f = QApplication::activeModalWidget();
+    ASSERT_NE(f, nullptr);
+    auto* ed = f->findChild<QLineEdit*>("edBancoDados");
+    ASSERT_NE(ed, nullptr);
+    EXPECT_TRUE(ed->text().endsWith("/errado/nada.fdb"));
+    ed->setText(bom);
+    f->findChild<QPushButton*>("bsSkinButton1")->click();
+  });
+  ASSERT_TRUE(dados.AbreConfiguracaoConexao());
+  // No restart: the next dataset that opens connects with what was saved.
+  TLXQuery q;
+  q.SetSQL("SELECT COUNT(*) FROM SO_NO_BOM");
+  EXPECT_NO_THROW(q.Open());
+  EXPECT_TRUE(dados.ZConnection1->Connected());
 }
 
 int main(int argc, char** argv) {

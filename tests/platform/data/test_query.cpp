@@ -357,3 +357,24 @@ TEST_F(QuerySuite, ClosingTheConnectionClosesItsDatasets) {
   q.Open();  // connects again
   EXPECT_TRUE(con.Connected());
 }
+
+TEST_F(QuerySuite, FilterJudgesEachFetchedRowByItsOwnValues) {
+  TCommand ins(nullptr, &con);
+  ins.SetCommandText("INSERT INTO ITEM (ID, NOME) VALUES (:ID, :NOME)");
+  for (int i = 1; i <= 600; ++i) {
+    ins.ParamByName("ID").SetAsInteger(i);
+    ins.ParamByName("NOME").SetAsString(i % 2 ? "impar" : "par");
+    ins.Execute();
+  }
+  con.Commit();
+  TQuery q(nullptr, &con);
+  q.SetSQL("SELECT ID, NOME FROM ITEM ORDER BY ID");
+  q.OnFilterRecord = [](TDataSet& d) { return d.FieldByName("NOME").AsString() == "par"; };
+  q.SetFiltered(true);
+  q.Open();
+  q.Edit();
+  q.FieldByName("NOME").SetAsString("par");  // the row being edited must not leak into the filter
+  q.FetchMore(1000);
+  q.Cancel();
+  EXPECT_EQ(q.RecordCount(), 300);
+}
