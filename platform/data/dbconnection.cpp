@@ -88,11 +88,21 @@ void TDBConnection::PreparaMotorEmbutido() {
 QSqlDatabase TDBConnection::Database() const { return QSqlDatabase::database(name_, false); }
 
 bool TDBConnection::Connected() const {
-  return QSqlDatabase::contains(name_) && Database().isOpen();
+  return !perdida_ && QSqlDatabase::contains(name_) && Database().isOpen();
 }
 
 void TDBConnection::EnsureConnected() {
-  if (!Connected()) Open();
+  if (Connected()) return;
+  if (perdida_) Close();
+  Open();
+}
+
+void TDBConnection::VerificaErro(const QSqlError& erro) {
+  if (erro.type() == QSqlError::NoError || !QSqlDatabase::contains(name_)) return;
+  if (Database().driverName() == QLatin1String("QIBASE") && erro.nativeErrorCode() == QLatin1String("-902")) {
+    perdida_ = true;
+    inTransaction_ = false;
+  }
 }
 
 void TDBConnection::openFirebird(QSqlDatabase& db) {
@@ -121,6 +131,7 @@ void TDBConnection::openFirebird(QSqlDatabase& db) {
 
 void TDBConnection::Open() {
   if (Connected()) return;
+  if (perdida_) Close();
   if (BeforeConnect) BeforeConnect(*this);
   const QString driver = QtDriverFor(Param(QStringLiteral("DriverID")));
   if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
@@ -160,9 +171,19 @@ void TDBConnection::Open() {
 }
 
 void TDBConnection::Close() {
-  if (!QSqlDatabase::contains(name_)) return;
+  if (!QSqlDatabase::contains(name_)) {
+    perdida_ = false;
+    return;
+  }
   Q_EMIT aboutToClose();
-  if (inTransaction_) Rollback();
+  if (inTransaction_ && !perdida_) {
+    try {
+      Rollback();
+    } catch (const EDatabaseError&) {
+      // Nothing more can be undone on a connection that failed.
+    }
+  }
+  perdida_ = false;
   {
     QSqlDatabase db = Database();
     db.close();
@@ -176,7 +197,10 @@ void TDBConnection::StartTransaction() {
   EnsureConnected();
   if (inTransaction_) throw EDatabaseError(QStringLiteral("Já existe uma transação aberta"));
   QSqlDatabase db = Database();
-  if (!db.transaction()) throw EDatabaseError(mensagemErro(db.lastError()));
+  if (!db.transaction()) {
+    VerificaErro(db.lastError());
+    throw EDatabaseError(mensagemErro(db.lastError()));
+  }
   inTransaction_ = true;
 }
 
@@ -188,7 +212,10 @@ void TDBConnection::Commit() {
   if (!inTransaction_) return;
   Q_EMIT transactionEnding();
   QSqlDatabase db = Database();
-  if (!db.commit()) throw EDatabaseError(mensagemErro(db.lastError()));
+  if (!db.commit()) {
+    VerificaErro(db.lastError());
+    throw EDatabaseError(mensagemErro(db.lastError()));
+  }
   inTransaction_ = false;
 }
 
@@ -197,7 +224,10 @@ void TDBConnection::Rollback() {
   Q_EMIT transactionEnding();
   QSqlDatabase db = Database();
   inTransaction_ = false;
-  if (!db.rollback()) throw EDatabaseError(mensagemErro(db.lastError()));
+  if (!db.rollback()) {
+    VerificaErro(db.lastError());
+    throw EDatabaseError(mensagemErro(db.lastError()));
+  }
 }
 
 }  // namespace zun::data

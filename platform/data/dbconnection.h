@@ -8,6 +8,7 @@
 // Firebird server answers on its port, the database file is opened with the embedded engine.
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QStringList>
 #include <functional>
 
@@ -54,6 +55,12 @@ class TDBConnection : public QObject {
   void Commit();
   void Rollback();
 
+  // Called with the error of a failed statement: a fatal error of the connection itself
+  // (Firebird's -902: network failure, server gone, database shut down) marks the connection
+  // lost, so that the next statement connects again, running BeforeConnect again.
+  void VerificaErro(const QSqlError& erro);
+  bool Perdida() const { return perdida_; }
+
   QSqlDatabase Database() const;
   const QString& ConnectionName() const { return name_; }
 
@@ -70,6 +77,7 @@ class TDBConnection : public QObject {
   QString name_;
   bool inTransaction_ = false;
   bool embedded_ = false;
+  bool perdida_ = false;
 };
 
 }  // namespace zun::data

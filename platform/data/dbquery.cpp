@@ -17,6 +17,12 @@ QString mensagem(const QSqlError& e) {
   return m.isEmpty() ? e.text().trimmed() : m;
 }
 
+// The error of a failed statement, after the connection has seen it.
+[[noreturn]] void falha(TDBConnection* c, const QSqlError& e) {
+  if (c) c->VerificaErro(e);
+  throw EDatabaseError(mensagem(e));
+}
+
 TFieldType tipoDoCampo(const QSqlField& f, int& escala) {
   escala = 0;
   switch (f.metaType().id()) {
@@ -74,7 +80,7 @@ QSqlQuery TQuery::preparaComando(const QString& sql) {
   TDBConnection& c = conexao();
   QSqlQuery q(c.Database());
   const TSqlParametrizado p = LeParametros(sql);
-  if (!q.prepare(p.sql)) throw EDatabaseError(mensagem(q.lastError()));
+  if (!q.prepare(p.sql)) falha(connection_, q.lastError());
   BindParams(q, p, params_);
   return q;
 }
@@ -85,9 +91,9 @@ std::vector<TDataSet::DefinicaoCampo> TQuery::InternalOpen() {
   auto q = std::make_unique<QSqlQuery>(c.Database());
   q->setForwardOnly(true);
   const TSqlParametrizado p = LeParametros(sql_);
-  if (!q->prepare(p.sql)) throw EDatabaseError(mensagem(q->lastError()));
+  if (!q->prepare(p.sql)) falha(connection_, q->lastError());
   BindParams(*q, p, params_);
-  if (!q->exec()) throw EDatabaseError(mensagem(q->lastError()));
+  if (!q->exec()) falha(connection_, q->lastError());
   if (!q->isSelect()) throw EDatabaseError(QStringLiteral("O comando não devolve registros"));
   std::vector<DefinicaoCampo> defs;
   const QSqlRecord rec = q->record();
@@ -222,9 +228,9 @@ int TQuery::executa(const QString& sql, const QVariantList& valores) {
   TDBConnection& c = conexao();
   c.EnsureTransaction();
   QSqlQuery q(c.Database());
-  if (!q.prepare(sql)) throw EDatabaseError(mensagem(q.lastError()));
+  if (!q.prepare(sql)) falha(connection_, q.lastError());
   for (const QVariant& v : valores) q.addBindValue(v);
-  if (!q.exec()) throw EDatabaseError(mensagem(q.lastError()));
+  if (!q.exec()) falha(connection_, q.lastError());
   return q.numRowsAffected();
 }
 
@@ -298,7 +304,7 @@ int TQuery::ExecSQL() {
   TDBConnection& c = conexao();
   c.EnsureTransaction();
   QSqlQuery q = preparaComando(sql_);
-  if (!q.exec()) throw EDatabaseError(mensagem(q.lastError()));
+  if (!q.exec()) falha(connection_, q.lastError());
   rowsAffected_ = q.numRowsAffected();
   return rowsAffected_;
 }
@@ -362,9 +368,9 @@ void TCommand::Execute() {
   connection_->EnsureTransaction();
   QSqlQuery q(connection_->Database());
   const TSqlParametrizado p = LeParametros(sql_);
-  if (!q.prepare(p.sql)) throw EDatabaseError(mensagem(q.lastError()));
+  if (!q.prepare(p.sql)) falha(connection_, q.lastError());
   BindParams(q, p, params_);
-  if (!q.exec()) throw EDatabaseError(mensagem(q.lastError()));
+  if (!q.exec()) falha(connection_, q.lastError());
   rowsAffected_ = q.numRowsAffected();
   DoAfterExecute();
 }
