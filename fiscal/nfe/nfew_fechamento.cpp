@@ -2,6 +2,7 @@
 // referenced processes), export, purchase, sugar-cane supply and the technical responsible.
 #include "fiscal/nfe/nfew.h"
 
+#include "fiscal/nfe/nfew_campos.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovdfeutil.h"
 #include "fiscal/util/ovxmlutil.h"
@@ -9,10 +10,7 @@
 
 namespace {
 
-void texto(TGerador& g, const char* id, const char* tag, int min, int max, int occ, const QString& v,
-           const char* desc = "") {
-  g.wCampo(tcStr, QLatin1String(id), QLatin1String(tag), min, max, occ, v, QString::fromUtf8(desc));
-}
+using nfew::texto;
 
 // One observation list (obsCont or obsFisco). The field name goes into the attribute escaped,
 // so that a quote or an ampersand in it cannot break the document.

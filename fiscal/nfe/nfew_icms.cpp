@@ -2,6 +2,7 @@
 // the item's CST (regular regime) or CSOSN (Simples Nacional), per layout version.
 #include "fiscal/nfe/nfew.h"
 
+#include "fiscal/nfe/nfew_campos.h"
 #include "fiscal/util/pcnconversao.h"
 
 namespace {
@@ -62,12 +63,8 @@ QString descricaoICMS(const QString& tag) {
   return {};
 }
 
-bool positivo(Currency v) { return v > Currency(); }
-
-template <typename... T>
-bool algumPositivo(T... v) {
-  return (positivo(v) || ...);
-}
+using nfew::algumPositivo;
+using nfew::positivo;
 
 // The field shapes of the ICMS group over the generator.
 class CamposICMS {

@@ -2,6 +2,7 @@
 // ISSQN), the returned IPI and the ICMS of the destination state.
 #include "fiscal/nfe/nfew.h"
 
+#include "fiscal/nfe/nfew_campos.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/pcnconversao.h"
 
@@ -12,7 +13,8 @@ const char* const kDescVBC = "Valor da BC do ICMS";
 const char* const kDescQBCProd = "BC da CIDE";
 const char* const kDescVAliqProd = "Valor da alíquota (em reais)";
 
-bool positivo(Currency v) { return v > Currency(); }
+using nfew::algumPositivo;
+using nfew::positivo;
 
 // The field shapes of these groups over the generator.
 class CamposImposto {

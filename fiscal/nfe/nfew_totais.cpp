@@ -2,17 +2,11 @@
 // payments (pag, detPag, card). Every amount is written as the model holds it.
 #include "fiscal/nfe/nfew.h"
 
+#include "fiscal/nfe/nfew_campos.h"
 #include "fiscal/util/pcnconversao.h"
 
-namespace {
-
-bool positivo(Currency v) { return v > Currency(); }
-
-void valor(TGerador& g, const char* id, const char* tag, Currency v, int occ, const char* desc) {
-  g.wCampo(tcDe2, QLatin1String(id), QLatin1String(tag), 1, 15, occ, v, QString::fromUtf8(desc));
-}
-
-}  // namespace
+using nfew::positivo;
+using nfew::valor;
 
 void TNFeW::GerarTotal() {
   Gerador.wGrupo(QStringLiteral("total"), QStringLiteral("W01"));

@@ -2,6 +2,7 @@
 // volumes and their seals).
 #include "fiscal/nfe/nfew.h"
 
+#include "fiscal/nfe/nfew_campos.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovtexto.h"
 #include "fiscal/util/pcnconversaonfe.h"
@@ -10,9 +11,7 @@ namespace {
 
 const QString kDescUF = QStringLiteral("Sigla da UF");
 
-void texto(TGerador& g, const char* id, const char* tag, int min, int max, int occ, const QString& v, const char* desc) {
-  g.wCampo(tcStr, QLatin1String(id), QLatin1String(tag), min, max, occ, v, QString::fromUtf8(desc));
-}
+using nfew::texto;
 
 // A vehicle or trailer: plate, state and RNTC; the state is checked under the state's id.
 void veiculo(TGerador& g, const TveicTransp& v, const char* idPlaca, const char* idUF, const char* idRNTC) {
