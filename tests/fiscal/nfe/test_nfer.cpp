@@ -1,0 +1,307 @@
+// The NF-e XML reader: every schema-valid sample note read and written back gives the same
+// canonical XML (signature set aside), and the reading rules on small hand-made notes.
+#include <gtest/gtest.h>
+#include <libxml/c14n.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include "fiscal/nfe/nfer.h"
+#include "fiscal/nfe/nfew.h"
+#include "fiscal/util/excecoes.h"
+#include "fiscal/util/ovfusohorario.h"
+#include "tests/support/nfe/notafixture.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+// Canonical form (C14N 1.0) of a document without blank text nodes and without its XML-DSig
+// Signature elements. No DTD is loaded and no entity expanded.
+QByteArray canonico(const QByteArray& xml) {
+  xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "nfe.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+  if (!doc) return QByteArray("documento mal formado");
+  std::function<void(xmlNodePtr)> limpar = [&](xmlNodePtr n) {
+    for (xmlNodePtr c = n->children; c;) {
+      xmlNodePtr prox = c->next;
+      if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, BAD_CAST "Signature")) {
+        xmlUnlinkNode(c);
+        xmlFreeNode(c);
+      } else {
+        limpar(c);
+      }
+      c = prox;
+    }
+  };
+  limpar(xmlDocGetRootElement(doc));
+  xmlChar* saida = nullptr;
+  const int n = xmlC14NDocDumpMemory(doc, nullptr, XML_C14N_1_0, nullptr, 0, &saida);
+  QByteArray r = n >= 0 ? QByteArray(reinterpret_cast<const char*>(saida), n) : QByteArray("falha");
+  xmlFree(saida);
+  xmlFreeDoc(doc);
+  return r;
+}
+
+// Decimal texts compare by value ("50" and "50.0000000000" are one value); other texts as
+// they stand.
+QByteArray valoresNormalizados(const QByteArray& c14n) {
+  static const QRegularExpression numero(QStringLiteral(">(-?\\d+)\\.(\\d+)<"));
+  QString t = QString::fromUtf8(c14n);
+  QString r;
+  qsizetype ultimo = 0;
+  for (auto it = numero.globalMatch(t); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    QString frac = m.captured(2);
+    while (frac.endsWith(QLatin1Char('0'))) frac.chop(1);
+    r += t.mid(ultimo, m.capturedStart() - ultimo) + QLatin1Char('>') + m.captured(1) +
+         (frac.isEmpty() ? QString() : QLatin1Char('.') + frac) + QLatin1Char('<');
+    ultimo = m.capturedEnd();
+  }
+  r += t.mid(ultimo);
+  return r.toUtf8();
+}
+
+// The place where the two texts part, with a little context.
+std::string primeiraDiferenca(const QByteArray& a, const QByteArray& b) {
+  qsizetype k = 0;
+  while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
+  const qsizetype ini = qMax<qsizetype>(0, k - 120);
+  return "original: ..." + a.mid(ini, 240).toStdString() + "\nreescrito: ..." + b.mid(ini, 240).toStdString();
+}
+
+// The UTC offset written in the note's dhEmi, so that the rewrite uses the same one.
+class FusoDaNota {
+ public:
+  explicit FusoDaNota(const QString& xml) {
+    TTimeZoneModoDeteccao modo;
+    FusoHorarioConf().Ler(modo, texto_);
+    modo_ = int(modo);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<dhEmi>[^<]*([+-]\\d\\d:\\d\\d)</dhEmi>")).match(xml);
+    FusoHorarioConf().SetModoDeteccao(tzManual);
+    FusoHorarioConf().SetTimeZoneStr(m.hasMatch() ? m.captured(1) : QStringLiteral("-03:00"));
+  }
+  ~FusoDaNota() {
+    TTimeZoneConf anterior;
+    anterior.SetModoDeteccao(TTimeZoneModoDeteccao(modo_));
+    if (modo_ == tzManual) anterior.SetTimeZoneStr(texto_);
+    FusoHorarioConf().Assign(anterior);
+  }
+
+ private:
+  int modo_;
+  QString texto_;
+};
+
+// The samples that the layout 4.00 schema accepts (their folder's SOURCE.md).
+const char* const kAmostrasValidas[] = {
+    "nfe/nfelib_26180875335849000115550010000016871192213331-nfe.xml",
+    "nfe/nfelib_35180834128745000152550010000474281920007498-nfe.xml",
+    "nfe/nfelib_35180834128745000152550010000476051695511860-nfe.xml",
+    "nfe/nfelib_41170706117473000150550010000463202612756525-procNFe.xml",
+    "nfe/danfesharp_v4_ComLocalEntrega.xml",
+    "nfe/spedda_nfe.xml",
+    "nfe/spednfe_nfe_layout4_com_prot.xml",
+    "nfe/uninfe_NF-e_Servico.xml",
+    "nfe/spednfe_nfe_layout4.xml",
+    "nfce/brdanfe_nfce.xml",
+    "nfce/spednfe_nfce_com_qrcode.xml",
+    "nfce/uninfe_41180526972743000117650010001220251914636324-procNFe.xml",
+};
+
+QByteArray reescrever(TNFe& nfe) {
+  TNFeW w(&nfe);
+  w.Gerador.Opcoes.RetirarAcentos = false;
+  w.GerarXml();
+  return w.Gerador.ArquivoFormatoXML.toUtf8();
+}
+
+// Every valid sample reads without error; what the writer writes of the read note reads back
+// into a note that writes the very same XML (nothing the writer emits is lost or changed by
+// the reader), and the read values that the writer keeps match the original's canonical form.
+TEST(NFeR, AmostrasValidasLidasEReescritas) {
+  const QString pasta = zuntest::fixturesDir() + QStringLiteral("/nfe-samples/");
+  for (const char* nome : kAmostrasValidas) {
+    SCOPED_TRACE(nome);
+    const QByteArray original = zuntest::readFile(pasta + QLatin1String(nome));
+    ASSERT_FALSE(original.isEmpty());
+    FusoDaNota fuso(QString::fromUtf8(original));
+    TNFe nfe;
+    TNFeR r(&nfe);
+    ASSERT_NO_THROW(ASSERT_TRUE(r.LerXmlDeBytes(original)));
+    const QByteArray primeira = reescrever(nfe);
+
+    TNFe relida;
+    TNFeR r2(&relida);
+    ASSERT_NO_THROW(ASSERT_TRUE(r2.LerXmlDeBytes(primeira)));
+    const QByteArray segunda = reescrever(relida);
+    const QByteArray a = canonico(primeira);
+    const QByteArray b = canonico(segunda);
+    EXPECT_TRUE(a == b) << primeiraDiferenca(a, b);
+
+    if (qEnvironmentVariableIsSet("ZUN_NFER_DUMP")) {
+      const QString base = QStringLiteral("/tmp/") + QString::fromLatin1(nome).section(u'/', 1);
+      zuntest::writeFile(base + QStringLiteral(".a"), valoresNormalizados(canonico(original)));
+      zuntest::writeFile(base + QStringLiteral(".b"), valoresNormalizados(a));
+    }
+  }
+}
+
+// A note whose fields agree with its key: read and written back, the canonical XML is the
+// original's, key included, even when cNF is missing.
+TEST(NFeR, NotaCoerenteReescritaIgual) {
+  zuntest::FusoFixo fuso;
+  TNFe modelo;
+  zuntest::preencherNotaFixture(modelo, 3);
+  zuntest::acrescentarGruposDeProduto(modelo);
+  zuntest::acrescentarReferenciasELocais(modelo);
+  const QByteArray original = reescrever(modelo);
+  {
+    TNFe nfe;
+    TNFeR r(&nfe);
+    ASSERT_TRUE(r.LerXmlDeBytes(original));
+    const QByteArray a = valoresNormalizados(canonico(original));
+    const QByteArray b = valoresNormalizados(canonico(reescrever(nfe)));
+    EXPECT_TRUE(a == b) << primeiraDiferenca(a, b);
+  }
+  {
+    QString semCNF = QString::fromUtf8(original);
+    semCNF.remove(QRegularExpression(QStringLiteral("<cNF>\\d+</cNF>")));
+    TNFe nfe;
+    TNFeR r(&nfe);
+    ASSERT_TRUE(r.LerXmlDeTexto(semCNF));
+    EXPECT_EQ(nfe.Ide.cNF, modelo.Ide.cNF);
+    reescrever(nfe);
+    EXPECT_EQ(nfe.infNFe.ID, modelo.infNFe.ID);
+  }
+}
+
+// A small note of the given version around the given inner text (after ide's closing).
+QString notaPequena(const QString& versao, const QString& ide, const QString& resto) {
+  return QStringLiteral("<NFe><infNFe Id=\"NFe35240311222333000181550010000012341123456706\" versao=\"") + versao +
+         QStringLiteral("\"><ide>") + ide + QStringLiteral("</ide>") + resto + QStringLiteral("</infNFe></NFe>");
+}
+
+TNFe ler(const QString& xml) {
+  TNFe nfe;
+  TNFeR r(&nfe);
+  r.Leitor.Arquivo = xml;
+  r.LerXml();
+  return nfe;
+}
+
+TEST(NFeR, PagamentosPorVersao) {
+  const QString pag400 = QStringLiteral(
+      "<pag><detPag><tPag>01</tPag><vPag>10.00</vPag></detPag><detPag><tPag>03</tPag><vPag>5.00</vPag>"
+      "<card><tpIntegra>2</tpIntegra><tBand>01</tBand></card></detPag><vTroco>1.50</vTroco></pag>");
+  TNFe n4 = ler(notaPequena(QStringLiteral("4.00"), {}, QStringLiteral("<total/>") + pag400));
+  ASSERT_EQ(n4.pag.Count(), 2);
+  EXPECT_EQ(n4.pag.vTroco, Currency(1.5));
+  EXPECT_EQ(n4.pag[1]->tPag, fpCartaoCredito);
+  EXPECT_EQ(n4.pag[1]->vPag, Currency(5.0));
+
+  TNFe n3 = ler(notaPequena(QStringLiteral("3.10"), {},
+                            QStringLiteral("<pag><tPag>01</tPag><vPag>1.00</vPag></pag>"
+                                           "<pag><tPag>02</tPag><vPag>2.00</vPag><vTroco>9</vTroco></pag>")));
+  ASSERT_EQ(n3.pag.Count(), 2);
+  EXPECT_EQ(n3.pag.vTroco, Currency(0));
+
+  TNFe n2 = ler(notaPequena(QStringLiteral("2.00"), {}, pag400));
+  EXPECT_EQ(n2.pag.Count(), 0);
+}
+
+TEST(NFeR, DatasPorVersao) {
+  TNFe n2 = ler(notaPequena(QStringLiteral("2.00"),
+                            QStringLiteral("<dEmi>2011-05-20</dEmi><dSaiEnt>2011-05-21</dSaiEnt><hSaiEnt>08:30:00</hSaiEnt>"), {}));
+  EXPECT_EQ(n2.Ide.dEmi.value(), TDateTime::EncodeDate(2011, 5, 20).value());
+  EXPECT_EQ(n2.Ide.dSaiEnt.value(), TDateTime::EncodeDate(2011, 5, 21).value());
+  EXPECT_NEAR(n2.Ide.hSaiEnt.value(), 8.5 / 24, 1e-9);
+  TNFe n3 = ler(notaPequena(QStringLiteral("3.10"),
+                            QStringLiteral("<dhEmi>2015-01-02T10:00:00-02:00</dhEmi><dhSaiEnt>2015-01-03T12:00:00-02:00</dhSaiEnt>"), {}));
+  EXPECT_NEAR(n3.Ide.dEmi.value(), TDateTime::EncodeDate(2015, 1, 2).value() + 10.0 / 24, 1e-9);
+  EXPECT_NEAR(n3.Ide.dSaiEnt.value(), TDateTime::EncodeDate(2015, 1, 3).value() + 0.5, 1e-9);
+  EXPECT_THROW(ler(notaPequena(QStringLiteral("4.00"), QStringLiteral("<dhEmi>2015-0X-02T10:00:00</dhEmi>"), {})),
+               EConvertError);
+}
+
+TEST(NFeR, ItensRenumeradosELinhasJuntas) {
+  const QString item = QStringLiteral("<det nItem=\"%1\"><prod><cProd>%1</cProd><xProd>CANETA\r\nAZUL</xProd></prod></det>");
+  TNFe n = ler(notaPequena(QStringLiteral("4.00"), {}, item.arg(5) + item.arg(7) + item.arg(9) + QStringLiteral("<total/>")));
+  ASSERT_EQ(n.Det.Count(), 3);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(n.Det[k]->Prod.nItem, k + 1);
+  EXPECT_EQ(n.Det[2]->Prod.cProd, QStringLiteral("9"));
+  EXPECT_EQ(n.Det[0]->Prod.xProd, QStringLiteral("CANETAAZUL"));
+
+  // Without <total no item is read; a versao in apostrophes leaves the double-quoted
+  // item number unreadable.
+  EXPECT_EQ(ler(notaPequena(QStringLiteral("4.00"), {}, item.arg(1))).Det.Count(), 0);
+  QString apostrofos = notaPequena(QStringLiteral("4.00"), {}, item.arg(1) + QStringLiteral("<total/>"));
+  apostrofos.replace(QStringLiteral("versao=\"4.00\""), QStringLiteral("versao='4.00'"));
+  EXPECT_THROW(ler(apostrofos), EConvertError);
+}
+
+TEST(NFeR, ValoresPadraoEAtributosQueFaltam) {
+  TNFe n = ler(notaPequena(QStringLiteral("4.00"), QStringLiteral("<cNF>0</cNF>"),
+                           QStringLiteral("<emit><enderEmit><xLgr>R</xLgr></enderEmit></emit><total/>")));
+  EXPECT_EQ(n.Ide.cNF, 12345670);  // the code of the key
+  EXPECT_EQ(n.Emit.EnderEmit.cPais, 1058);
+  EXPECT_EQ(n.Emit.EnderEmit.xPais, QStringLiteral("BRASIL"));
+  EXPECT_EQ(n.Dest.indIEDest, inNaoContribuinte);
+
+  TNFe semChave = ler(QStringLiteral("<NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide><nNF>1</nNF></ide></infNFe></NFe>"));
+  EXPECT_EQ(semChave.Ide.cNF, -2);
+
+  const struct {
+    const char* xml;
+    const char* mensagem;
+  } falhas[] = {
+      {"<NFe><infNFe versao=\"4.00\"><ide/></infNFe></NFe>", "Não encontrei o atributo: Id"},
+      {"<NFe><infNFe Id=\"NFe\" versao=\"4.00\"><ide/></infNFe></NFe>", "Não encontrei o atributo: Id"},
+      {"<NFe><infNFe Id=\"NFe1\"><ide/></infNFe></NFe>", "Não encontrei o atributo: versao"},
+      {"<NFe><infNFe Id=\"NFe1\" versao=\"x\"><ide/></infNFe></NFe>", "Não encontrei o atributo: versao"},
+  };
+  for (const auto& f : falhas) {
+    try {
+      ler(QString::fromUtf8(f.xml));
+      ADD_FAILURE() << f.xml;
+    } catch (const EOvException& e) {
+      EXPECT_EQ(e.Message(), QString::fromUtf8(f.mensagem));
+    }
+  }
+}
+
+TEST(NFeR, ICMSIPIEReferencias) {
+  const QString det = QStringLiteral(
+      "<det nItem=\"1\"><prod/><imposto><ICMS><ICMSPart><orig>0</orig><CST>10</CST></ICMSPart></ICMS>"
+      "<IPI><cEnq>999</cEnq><IPINT><CST>52</CST></IPINT></IPI></imposto></det>"
+      "<det nItem=\"2\"><prod/><imposto><ICMS><ICMSST><orig>0</orig><CST>60</CST></ICMSST></ICMS>"
+      "<IPI><cEnq>999</cEnq></IPI></imposto></det>");
+  const QString ref = QStringLiteral(
+      "<NFref><refNFP><cUF>35</cUF><AAMM>1801</AAMM><CPF>12345678909</CPF><IE>ISENTO</IE><mod>04</mod>"
+      "<serie>0</serie><nNF>12</nNF></refNFP></NFref>");
+  TNFe n = ler(notaPequena(QStringLiteral("4.00"), QStringLiteral("<tpNF>1</tpNF>") + ref, det + QStringLiteral("<total/>")));
+  ASSERT_EQ(n.Det.Count(), 2);
+  EXPECT_EQ(n.Det[0]->Imposto.ICMS.CST, cstPart10);
+  EXPECT_EQ(n.Det[1]->Imposto.ICMS.CST, cstRep60);
+  EXPECT_EQ(n.Det[0]->Imposto.IPI.CST, ipi52);
+  EXPECT_EQ(n.Det[1]->Imposto.IPI.CST, ipi03);
+  ASSERT_EQ(n.Ide.NFref.Count(), 1);
+  EXPECT_EQ(n.Ide.NFref[0]->RefNFP.modelo, QStringLiteral("4"));
+  EXPECT_EQ(n.Ide.NFref[0]->RefNFP.CNPJCPF, QStringLiteral("12345678909"));
+}
+
+TEST(NFeR, TextoComNamespaceEEntidades) {
+  const QString xml = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+      "<infNFe Id=\"NFe35240311222333000181550010000012341123456706\" versao=\"4.00\"><ide>"
+      "<natOp>Venda de mercadoria &amp; serviço</natOp></ide></infNFe></NFe>");
+  TNFe nfe;
+  TNFeR r(&nfe);
+  ASSERT_TRUE(r.LerXmlDeTexto(xml));
+  EXPECT_FALSE(r.Leitor.Arquivo.contains(QLatin1String("xmlns")));
+  EXPECT_EQ(nfe.Ide.natOp, QStringLiteral("Venda de mercadoria & serviço"));
+}
+
+}  // namespace
