@@ -208,6 +208,18 @@ TEST_F(NFeWICMS, BlocosCondicionais) {
   icms().vBCFCP = icms().pFCP = icms().vFCP = Currency();
   icms().pFCPST = icms().vFCPST = Currency();
   EXPECT_EQ(campos(4.0), QStringLiteral("ICMS90 orig CST vBCFCPST"));  // the FCP fields are optional here
+
+  // CST 40 before 3.10: the reason goes with a positive ICMS only.
+  icms().CST = cst40;
+  icms().vICMS = Currency();
+  EXPECT_EQ(campos(2.0), QStringLiteral("ICMS40 orig CST"));
+
+  // CSOSN 900 without credit rate and without amounts: orig and CSOSN only.
+  nfe.Emit.CRT = crtSimplesNacional;
+  icms() = TICMS();
+  icms().CSOSN = csosn900;
+  icms().vCredICMSSN = Currency(1);
+  EXPECT_EQ(campos(4.0), QStringLiteral("ICMSSN900 orig CSOSN"));
 }
 
 TEST_F(NFeWICMS, CST60ParaConsumidorFinalOuNFCe) {
