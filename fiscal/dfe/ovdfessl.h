@@ -243,6 +243,9 @@ class TDFeSSL {
   // Trusted issuing authorities (PEM files or a hashed folder) for the signature check;
   // empty: the embedded certificate is not checked against a chain.
   QString PathCAs;
+  // Trusted authorities of the HTTPS servers (a PEM bundle file or a hashed folder); empty: the
+  // system's. The server's certificate is always verified.
+  QString ArquivoCAsHTTP;
 
   TSSLCryptLib SSLCryptLib() const { return FSSLCryptLib; }
   void SetSSLCryptLib(TSSLCryptLib valor);

@@ -1,0 +1,69 @@
+#pragma once
+// One SEFAZ web-service call: endpoint, request message, SOAP 1.2 envelope, saved request,
+// HTTPS send with the client certificate, answer treatment and saved answer, in that order.
+// The service classes fill the steps that depend on the service.
+#include <QString>
+#include <exception>
+#include <functional>
+
+class TOvDFe;
+class TConfiguracoes;
+
+class TDFeWebService {
+ public:
+  explicit TDFeWebService(TOvDFe* AOwner);
+  virtual ~TDFeWebService() = default;
+  TDFeWebService(const TDFeWebService&) = delete;
+  TDFeWebService& operator=(const TDFeWebService&) = delete;
+
+  // Run-time class name used in the messages.
+  virtual QString ClassName() const { return QStringLiteral("TDFeWebService"); }
+
+  virtual void Clear();
+  virtual bool Executar();
+
+  QString SoapVersion, SoapEnvelopeAtributtes, HeaderElement, BodyElement, CabMsg;
+  QString DadosMsg, EnvelopeSoap, RetornoWS, RetWS, Msg;
+  QString URL, VersaoServico, ArqEnv, ArqResp, Servico, SoapAction, MimeType;
+
+  TOvDFe* Owner() const { return FPDFeOwner; }
+  TConfiguracoes* Configuracoes() const { return FPConfiguracoes; }
+
+  // Shows a message of the web-service log when WebServices.Visualizar is on (the program
+  // registers its message box; none is shown without it).
+  static std::function<void(const QString&)>& ExibirMensagem();
+
+ protected:
+  virtual void FazerLog(const QString& Msg, bool Exibir);
+  virtual void GerarException(const QString& Msg, const std::exception* E = nullptr);
+  virtual void PrepararServico();
+  virtual void DefinirServicoEAction();
+  virtual void DefinirURL();
+  virtual void DefinirDadosMsg();
+  virtual void DefinirParamsIntegrador() {}
+  virtual void MontarEnvelopeSoap();
+  virtual void GravarEnvio();
+  virtual void TransmitirEnvelope();
+  virtual bool TratarResposta();
+  virtual void GravarResposta();
+  virtual void EncerrarServico() {}
+  virtual void ExigirResposta();
+  virtual QString NameSpaceWSDL();
+  virtual void AssinarDadosMsg(const QString& ConteudoXML, const QString& docElement, const QString& infElement,
+                               const QString& MsgErro, const QString& SignatureNode = {},
+                               const QString& SelectionNamespaces = {}, const QString& IdSignature = {});
+  virtual QString TextoDoResultado() { return {}; }
+  virtual QString TextoDoErro(const std::exception& E) { return {}; }
+  virtual QString CabecalhoSoap();
+  virtual QString GerarVersaoDadosSoap();
+  virtual QString ElementoUFSoap();
+  virtual QString PrefixoArquivo();
+
+  // The most attempts a transmit-error handler can ask for, so that a handler that always
+  // asks again cannot hang the call.
+  static constexpr int kMaxTentativas = 10;
+
+ private:
+  TOvDFe* FPDFeOwner;
+  TConfiguracoes* FPConfiguracoes;
+};

@@ -1,0 +1,127 @@
+// Web-service subcommands: post (one envelope to an address) and status (service status of the
+// authoriser). The certificate password comes from ZUN_CERT_SENHA or, with --senha-stdin, from
+// the first line of the standard input (never from the command line).
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+
+#include "clicommand.h"
+#include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/ovnfestatusservico.h"
+
+namespace {
+
+struct OpcoesWs {
+  QStringList posicionais;
+  QMap<QString, QString> valores;
+  QStringList chaves;
+};
+
+const QStringList kComValor{"servicos", "uf", "ambiente", "pfx", "ca", "timeout", "soap-action", "mime", "versao",
+                            "salvar", "schemas"};
+
+OpcoesWs Ler(const QStringList& a) {
+  OpcoesWs o;
+  for (int i = 0; i < a.size(); ++i) {
+    if (a[i].startsWith(QLatin1String("--"))) {
+      const QString chave = a[i].mid(2);
+      if (kComValor.contains(chave) && i + 1 < a.size())
+        o.valores[chave] = a[++i];
+      else
+        o.chaves << chave;
+    } else {
+      o.posicionais << a[i];
+    }
+  }
+  return o;
+}
+
+void Linhas(const QString& texto, bool erro) {
+  for (const QString& l : QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'))
+    erro ? cliErr(l) : cliOut(l);
+}
+
+QByteArray LerArquivoWs(const QString& caminho) {
+  QFile f(caminho);
+  if (!f.open(QIODevice::ReadOnly)) throw EOvDFeException(QStringLiteral("Arquivo não encontrado: ") + caminho);
+  return f.readAll();
+}
+
+// Component set up from the options: certificate, trusted authorities, table, state, environment.
+void Configurar(TOvNFe& nfe, const OpcoesWs& o) {
+  TConfiguracoesNFe& c = nfe.Configuracoes();
+  c.Geral().SetSSLLib(libOpenSSL);
+  c.Geral().Salvar = false;
+  if (o.valores.contains("salvar")) {
+    c.Geral().Salvar = true;
+    c.WebServices().Salvar = true;
+    c.Arquivos().SetPathSalvar(o.valores.value("salvar"));
+  }
+  if (o.valores.contains("pfx")) {
+    c.Certificados().SetArquivoPFX(o.valores.value("pfx"));
+    QByteArray senha = o.chaves.contains("senha-stdin") ? QTextStream(stdin).readLine().toUtf8()
+                                                        : qgetenv("ZUN_CERT_SENHA");
+    c.Certificados().SetSenha(senha);
+    senha.fill('\0');
+  } else {
+    nfe.SSL().UseCertificateHTTP = false;
+  }
+  if (o.valores.contains("schemas")) c.Arquivos().SetPathSchemas(o.valores.value("schemas"));
+  if (o.valores.contains("ca")) nfe.SSL().ArquivoCAsHTTP = o.valores.value("ca");
+  if (o.valores.contains("timeout")) c.WebServices().SetTimeOut(o.valores.value("timeout").toInt());
+  if (o.valores.contains("servicos")) {
+    const QString t = QString::fromUtf8(LerArquivoWs(o.valores.value("servicos")));
+    c.WebServices().SetParams(QString(t).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'));
+  }
+  if (o.valores.contains("uf")) c.WebServices().SetUF(o.valores.value("uf").toUpper());
+  c.WebServices().Ambiente = o.valores.value("ambiente", "H").toUpper() == QLatin1String("P") ? taProducao : taHomologacao;
+  if (o.valores.value("versao") == QLatin1String("3.10")) c.Geral().SetVersaoDF(ve310);
+}
+
+int Status(const QStringList& a) {
+  const OpcoesWs o = Ler(a);
+  try {
+    TOvNFe nfe;
+    Configurar(nfe, o);
+    nfe.OnGerarLog = [](const QString& linha, bool&) { Linhas(linha, linha.startsWith(QLatin1String("ERRO: "))); };
+    TNFeStatusServico status(&nfe);
+    return status.Executar() ? 0 : 1;
+  } catch (const std::exception& e) {
+    const auto* ov = dynamic_cast<const EOvException*>(&e);
+    Linhas(ov ? ov->Message() : QString::fromUtf8(e.what()), true);
+    return 2;
+  }
+}
+
+int Post(const QStringList& a) {
+  const OpcoesWs o = Ler(a);
+  if (o.posicionais.size() != 2) {
+    cliErr(QStringLiteral("uso: post URL ARQUIVO [--soap-action A] [--mime M] [--pfx P] [--ca CA] [--timeout ms]"));
+    return 2;
+  }
+  try {
+    TOvNFe nfe;
+    Configurar(nfe, o);
+    const QByteArray envelope = LerArquivoWs(o.posicionais.at(1));
+    const QString resposta = nfe.SSL().Enviar(QString::fromLatin1(envelope), o.posicionais.at(0),
+                                              o.valores.value("soap-action"), o.valores.value("mime"));
+    std::fwrite(resposta.toLatin1().constData(), 1, static_cast<size_t>(resposta.size()), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+  } catch (const std::exception& e) {
+    const auto* ov = dynamic_cast<const EOvException*>(&e);
+    Linhas(ov ? ov->Message() : QString::fromUtf8(e.what()), true);
+    return 1;
+  }
+}
+
+DfeCliCommand cmdStatus("status",
+                        "status [--servicos TABELA.ini] [--uf SP] [--ambiente H|P] [--pfx CERT.pfx [--senha-stdin]] "
+                        "[--ca CAS.pem] [--schemas PASTA] [--timeout ms] [--salvar PASTA] - status do serviço do autorizador",
+                        Status);
+DfeCliCommand cmdPost("post",
+                      "post URL ARQUIVO [--soap-action A] [--mime M] [--pfx CERT.pfx [--senha-stdin]] [--ca CAS.pem] "
+                      "[--timeout ms] - envia um envelope SOAP e mostra a resposta",
+                      Post);
+
+}  // namespace
