@@ -98,7 +98,10 @@ static QByteArray ValorAposPadrao(const QByteArray& dados, const QByteArray& pad
   if (resto.isEmpty()) return {};
   const int len = static_cast<unsigned char>(resto.at(0));
   QByteArray valor = resto.mid(1, len);
-  if (valor.size() > 1 && valor.at(0) == 4) valor = valor.mid(2, static_cast<unsigned char>(valor.at(1)));
+  // An OCTET STRING header goes; so do the headers of the text strings (UTF8, Printable, IA5).
+  const char tag = valor.isEmpty() ? 0 : valor.at(0);
+  if (valor.size() > 1 && (tag == 0x04 || tag == 0x0C || tag == 0x13 || tag == 0x16))
+    valor = valor.mid(2, static_cast<unsigned char>(valor.at(1)));
   return AparaControle(valor);
 }
 

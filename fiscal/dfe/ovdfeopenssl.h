@@ -40,9 +40,8 @@ class TDFeOpenSSL : public TDFeSSLCryptClass {
   void DescarregarCertificado() override;
   bool CarregarCertificadoPublico(const QByteArray& dadosX509Base64) override;
 
-  // The loaded certificate and private key, for the HTTPS transports (owned by the back end).
-  X509* Certificado() const { return FCertificado; }
-  EVP_PKEY* ChavePrivada() const { return FPrivKey; }
+  X509* CertificadoX509() const override { return FCertificado; }
+  EVP_PKEY* ChavePrivadaX509() const override { return FPrivKey; }
 
  private:
   bool LerPFX(const QByteArray& pfx);

@@ -47,6 +47,8 @@ const TDFeSeletorCertificado& TDFeSSL::SeletorCertificado() { return Seletor(); 
 TDFeSSL::TDFeSSL() : FHttpSendCriticalSection(std::make_shared<std::mutex>()) { Clear(); }
 
 TDFeSSL::~TDFeSSL() {
+  // A worker abandoned after a time-out may still be sending through this facade's settings.
+  std::lock_guard<std::mutex> trava(*FHttpSendCriticalSection);
   if (FSSLCryptClass) FSSLCryptClass->DescarregarCertificado();
 }
 

@@ -26,6 +26,9 @@ enum TSSLType { LT_all, LT_SSLv2, LT_SSLv3, LT_TLSv1, LT_TLSv1_1, LT_TLSv1_2, LT
 QString SSLDgstParaNome(TSSLDgst d);
 
 class TDFeSSL;
+// OpenSSL's own names of its certificate and key types.
+typedef struct x509_st X509;
+typedef struct evp_pkey_st EVP_PKEY;
 
 // Description of one certificate.
 class TDadosCertificado {
@@ -87,6 +90,10 @@ class TDFeSSLCryptClass {
   virtual QString SelecionarCertificado();
   virtual void LerCertificadosStore();
   virtual bool CarregarCertificadoPublico(const QByteArray& dadosX509Base64);
+  // The loaded certificate and its private key (owned by the back end), for the HTTPS
+  // transports; null when none is loaded or the back end has none.
+  virtual X509* CertificadoX509() const { return nullptr; }
+  virtual EVP_PKEY* ChavePrivadaX509() const { return nullptr; }
 
   void CarregarCertificadoSeNecessario();
   void CarregarDadosSeNecessario();

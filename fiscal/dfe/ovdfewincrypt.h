@@ -23,8 +23,8 @@ class TDFeWinCrypt : public TDFeSSLCryptClass {
   bool CarregarCertificadoPublico(const QByteArray& dadosX509Base64) override;
   QByteArray CertPFXData() override;
 
-  X509* Certificado() const { return FCertificado; }
-  EVP_PKEY* ChavePrivada() const { return FPrivKey; }
+  X509* CertificadoX509() const override { return FCertificado; }
+  EVP_PKEY* ChavePrivadaX509() const override { return FPrivKey; }
 
   // Folder of a store: $ZUN_CERT_STORE (or the user's ".zunnfe/certificados"; for the local
   // machine "/etc/zunnfe/certificados") followed by the store name.

@@ -50,6 +50,10 @@ basicConstraints = CA:false
 keyUsage = critical,digitalSignature,nonRepudiation,keyEncipherment
 extendedKeyUsage = clientAuth,emailProtection
 subjectAltName = otherName:2.16.76.1.3.3;PRINTABLESTRING:12345678000195
+[pessoa]
+basicConstraints = CA:false
+keyUsage = critical,digitalSignature
+subjectAltName = otherName:2.16.76.1.3.1;PRINTABLESTRING:0101198011144477735000000000000000000000
 [outra]
 basicConstraints = CA:false
 keyUsage = critical,digitalSignature,keyEncipherment
@@ -103,6 +107,7 @@ TestCerts Fazer() {
   FazerFolha(d, "ca", "loja", "EMPRESA TESTE LTDA:12345678000195", "loja", dezAnos, t.senha, t.loja);
   FazerFolha(d, "ca", "semcnpj", "EMPRESA SEM DOCUMENTO NO NOME", "loja", dezAnos, t.senha, t.semCnpjNoCN);
   FazerFolha(d, "ca", "vencido", "EMPRESA TESTE LTDA:12345678000195", "loja", expirado, t.senha, t.vencido);
+  FazerFolha(d, "ca", "pessoa", "FULANO DE TAL", "pessoa", dezAnos, t.senha, t.pessoa);
   FazerFolha(d, "outraca", "outra", "OUTRA EMPRESA:11222333000181", "outra", dezAnos, t.senha, t.outra);
   t.legado = t.loja;
   t.legado.pfx = d + "/legado.pfx";

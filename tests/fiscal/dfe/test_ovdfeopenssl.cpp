@@ -67,6 +67,16 @@ TEST(TDFeOpenSSL, CnpjSoNaExtensaoEPfxLegado) {
   Facade semCn(testCerts().semCnpjNoCN.pfx, testCerts().senha);
   EXPECT_EQ(semCn.ssl.CertCNPJ(), "12345678000195");
   EXPECT_EQ(semCn.ssl.CertRazaoSocial(), "EMPRESA SEM DOCUMENTO NO NOME");
+  Facade pessoa(testCerts().pessoa.pfx, testCerts().senha);
+  EXPECT_EQ(pessoa.ssl.CertCNPJ(), "11144477735");
+  // The raw-bytes reading of the extensions finds the same numbers.
+  for (const auto& [pfx, esperado] : {std::pair{testCerts().loja.pfx, QString("12345678000195")},
+                                      std::pair{testCerts().pessoa.pfx, QString("11144477735")}}) {
+    Facade f(pfx, testCerts().senha);
+    f.ssl.CarregarCertificado();
+    EXPECT_EQ(dfeossl::CNPJDoX509(f.ssl.SSLCryptClass()->CertificadoX509()), esperado);
+    EXPECT_NE(f.ssl.SSLCryptClass()->ChavePrivadaX509(), nullptr);
+  }
   // Old RC2/3DES files need the legacy provider.
   Facade legado(testCerts().legado.pfx, testCerts().senha);
   EXPECT_EQ(legado.ssl.CertNumeroSerie(), testCerts().loja.serial);
@@ -125,6 +135,11 @@ TEST(TDFeOpenSSL, DigestsConferemComOComandoOpenssl) {
     EXPECT_TRUE(f.ssl.ValidarHash(dados, c.d, "xx" + esperado + "yy")) << c.nome;
   }
   EXPECT_EQ(Mensagem([&] { f.ssl.CalcHash(dados, dgstMD2, outBinary); }), "Erro ao carregar Digest: md2");
+  const QString arq = zuntest::makeTempDir() + "/dados.bin";
+  zuntest::writeFile(arq, dados);
+  EXPECT_EQ(f.ssl.CalcHashArquivo(arq, dgstSHA256, outBinary), OpensslDgst("sha256", dados));
+  EXPECT_EQ(f.ssl.CalcHash(QStringList{"linha 1", "linha 2"}, dgstSHA1, outBinary),
+            OpensslDgst("sha1", "linha 1\r\nlinha 2\r\n"));
 }
 
 TEST(TDFeOpenSSL, AssinaturaRsaConfereComOComandoOpenssl) {
