@@ -40,7 +40,7 @@ QStringList errosDeEsquema(const QString& xml) {
 
 // A note of the given regime, its items replaced by the tax fixture items, with every
 // closing group, written with a placeholder signature and the technical responsible's CSRT.
-QString notaCompleta(bool simples, QStringList* alertas = nullptr) {
+QString notaCompleta(bool simples, QStringList* alertas = nullptr, bool identar = false) {
   TNFe nfe;
   zuntest::preencherNotaFixture(nfe, 0);
   if (simples)
@@ -54,6 +54,7 @@ QString notaCompleta(bool simples, QStringList* alertas = nullptr) {
   TNFeW w(&nfe);
   w.IdCSRT = 1;
   w.CSRT = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
+  w.Gerador.Opcoes.IdentarXML = identar;
   w.GerarXml();
   if (alertas) *alertas = w.Gerador.ListaDeAlertas;
   return w.Gerador.ArquivoFormatoXML;
@@ -61,14 +62,15 @@ QString notaCompleta(bool simples, QStringList* alertas = nullptr) {
 
 TEST(NFeWGruposEsquema, NotasDeCadaRegimeValidamSemErro) {
   zuntest::FusoFixo fuso;
-  for (bool simples : {false, true}) {
-    QStringList alertas;
-    const QString xml = notaCompleta(simples, &alertas);
-    const QStringList erros = errosDeEsquema(xml);
-    EXPECT_TRUE(erros.isEmpty()) << (simples ? "Simples Nacional\n" : "regime normal\n")
-                                 << erros.join(u'\n').toStdString();
-    EXPECT_TRUE(alertas.isEmpty()) << alertas.join(u'\n').toStdString();
-  }
+  for (bool identar : {false, true})
+    for (bool simples : {false, true}) {
+      QStringList alertas;
+      const QString xml = notaCompleta(simples, &alertas, identar);
+      const QStringList erros = errosDeEsquema(xml);
+      EXPECT_TRUE(erros.isEmpty()) << (simples ? "Simples Nacional" : "regime normal") << (identar ? ", indentado\n" : "\n")
+                                   << erros.join(u'\n').toStdString();
+      EXPECT_TRUE(alertas.isEmpty()) << alertas.join(u'\n').toStdString();
+    }
 }
 
 TEST(NFeWGruposEsquema, NotasCobremCadaVariante) {
