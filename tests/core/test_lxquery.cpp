@@ -37,6 +37,7 @@ class LXQueryTest : public ::testing::TestWithParam<Modo> {
  protected:
   void SetUp() override {
     if (GetParam() == Modo::Servidor) {
+      if (!zuntest::FirebirdServer::available()) GTEST_SKIP() << "servidor Firebird não disponível nesta máquina";
       if (!servidor) {
         servidor = std::make_unique<zuntest::FirebirdServer>();
         if (!servidor->start()) GTEST_FAIL() << servidor->error().toStdString();

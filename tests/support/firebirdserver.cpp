@@ -47,6 +47,11 @@ bool aceita(int porta) {
 
 FirebirdServer::~FirebirdServer() { stop(); }
 
+bool FirebirdServer::available() {
+  return QFileInfo(QString::fromLatin1(kServidor)).isExecutable() &&
+         QFileInfo(QString::fromLatin1(kSeguranca)).isReadable();
+}
+
 bool FirebirdServer::running() const { return proc_ && proc_->state() == QProcess::Running; }
 
 bool FirebirdServer::start() {

@@ -4,7 +4,8 @@
 // (SYSDBA's password is password()), and is stopped when the object goes away.
 //
 //   zuntest::FirebirdServer srv;
-//   if (!srv.start()) GTEST_SKIP() << srv.error();
+//   if (!zuntest::FirebirdServer::available()) GTEST_SKIP() << "sem servidor Firebird";
+//   ASSERT_TRUE(srv.start()) << srv.error().toStdString();
 //   ... Server = "127.0.0.1/" + QString::number(srv.port()) ...
 #include <QProcess>
 #include <QString>
@@ -18,6 +19,10 @@ class FirebirdServer {
   ~FirebirdServer();
   FirebirdServer(const FirebirdServer&) = delete;
   FirebirdServer& operator=(const FirebirdServer&) = delete;
+
+  // Whether this machine can run one: the server program and the system's security database
+  // (read as a template) are there and readable. Tests skip when not.
+  static bool available();
 
   // Starts the server and waits until it accepts connections; false (see error()) when the
   // server program or the system's security database is not available.

@@ -10,6 +10,7 @@
 using namespace zun::data;
 
 TEST(ConexaoServidor, LostConnectionConnectsAgainWithFreshParameters) {
+  if (!zuntest::FirebirdServer::available()) GTEST_SKIP() << "servidor Firebird não disponível nesta máquina";
   const QString banco = zuntest::criaBancoTeste("CREATE TABLE T (X INTEGER);", false);
   auto servidor = std::make_unique<zuntest::FirebirdServer>();
   ASSERT_TRUE(servidor->start()) << servidor->error().toStdString();
