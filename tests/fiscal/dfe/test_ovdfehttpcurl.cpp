@@ -131,6 +131,8 @@ TEST(TransporteHttps, FalhasNaFormaComum) {
       {"sem certificado do cliente", Resultado(kRet), true, false, "Erro HTTP: 0"},
       {"HTTP 500 com corpo", QJsonObject{{"status", 500}, {"body", "<falha/>"}}, false, false, "Erro HTTP: 500"},
       {"servidor de outra AC", Resultado(kRet), false, true, "Erro HTTP: 0"},
+      {"resposta depois do tempo limite", QJsonObject{{"status", 200}, {"result", kRet}, {"delay", 4}}, false, false,
+       "Erro HTTP: 0"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -139,6 +141,7 @@ TEST(TransporteHttps, FalhasNaFormaComum) {
     TOvNFe nfe;
     Configurar(nfe, srv.Url());
     if (c.semCertificado) nfe.SSL().UseCertificateHTTP = false;
+    nfe.Configuracoes().WebServices().SetTimeOut(1000);
     const QString m = Mensagem([&] { nfe.SSL().Enviar(QStringLiteral("<x/>"), srv.Url(), QString()); });
     EXPECT_TRUE(m.startsWith(QStringLiteral("Erro Interno: "))) << m;
     EXPECT_TRUE(m.contains(QStringLiteral("\r\n") + c.httpEsperado + QStringLiteral("\r\nURL: ") + srv.Url() +
@@ -198,4 +201,24 @@ TEST(DfeCli, StatusContraOSubstituto) {
   qunsetenv("ZUN_CERT_SENHA");
   EXPECT_EQ(r.exitCode, 0) << r.err.constData();
   EXPECT_TRUE(r.out.contains("Status Código: 107")) << r.out.constData() << r.err.constData();
+}
+
+TEST(DfeCli, PostMostraARespostaOuOErro) {
+  Servidor srv;
+  ASSERT_TRUE(srv.Iniciar(Cenario(Resultado(kRet))));
+  const QString dir = zuntest::makeTempDir(QStringLiteral("clipost"));
+  const QString envelope = dir + QStringLiteral("/env.xml");
+  zuntest::writeFile(envelope, "<env/>");
+  const auto& t = zuntest::testCerts();
+  qputenv("ZUN_CERT_SENHA", t.senha);
+  const QString cli = QStringLiteral(ZUN_BINARY_DIR "/tools/dfe-cli/dfe-cli");
+  const auto ok = zuntest::run(cli, {"post", srv.Url(), envelope, "--soap-action", "acao", "--pfx", t.loja.pfx, "--ca",
+                                     t.ca.certPem});
+  const auto semCert = zuntest::run(cli, {"post", srv.Url(), envelope, "--ca", t.ca.certPem});
+  qunsetenv("ZUN_CERT_SENHA");
+  EXPECT_EQ(ok.exitCode, 0) << ok.err.constData();
+  EXPECT_TRUE(ok.out.contains("<cStat>107</cStat>")) << ok.out.constData();
+  EXPECT_EQ(srv.s.requests().at(0).toObject().value("body").toString(), QStringLiteral("<env/>"));
+  EXPECT_EQ(semCert.exitCode, 1);
+  EXPECT_TRUE(semCert.err.startsWith("Erro Interno: ")) << semCert.err.constData();
 }
