@@ -177,7 +177,27 @@ QString TQuery::tabelaDeAtualizacao() {
   static const QRegularExpression re(
       QStringLiteral(R"(\bFROM\s+("?[A-Za-z_][A-Za-z0-9_$]*"?)(\s+(?:AS\s+)?[A-Za-z_][A-Za-z0-9_$]*)?\s*(,|\bJOIN\b)?)"),
       QRegularExpression::CaseInsensitiveOption);
-  auto m = re.match(sql_);
+  // The FROM of the statement itself, not one of a sub-select in its column list.
+  int inicio = -1, nivel = 0;
+  for (int i = 0; i < sql_.size(); ++i) {
+    const QChar c = sql_[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      const int fim = int(sql_.indexOf(c, i + 1));
+      if (fim < 0) break;
+      i = fim;
+    } else if (c == QLatin1Char('(')) {
+      ++nivel;
+    } else if (c == QLatin1Char(')')) {
+      --nivel;
+    } else if (nivel == 0 && sql_.mid(i, 4).compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0 &&
+               (i == 0 || !sql_[i - 1].isLetterOrNumber()) &&
+               (i + 4 >= sql_.size() || !sql_[i + 4].isLetterOrNumber())) {
+      inicio = i;
+      break;
+    }
+  }
+  auto m = inicio < 0 ? QRegularExpressionMatch() : re.match(sql_, inicio, QRegularExpression::NormalMatch,
+                                                              QRegularExpression::AnchorAtOffsetMatchOption);
   if (m.hasMatch() && m.captured(3).isEmpty()) {
     static const QRegularExpression juncao(QStringLiteral("^(JOIN|INNER|LEFT|RIGHT|FULL|CROSS|NATURAL)$"),
                                            QRegularExpression::CaseInsensitiveOption);

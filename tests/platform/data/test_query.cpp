@@ -341,6 +341,18 @@ TEST_F(QuerySuite, WhatCannotBeWrittenBackIsRefused) {
   j.Post();
   EXPECT_EQ(j.RowsAffected(), 1);
 
+  // A sub-select in the column list does not hide the statement's own table.
+  TQuery sub(nullptr, &con);
+  sub.SetSQL("SELECT I.ID, I.NOME, (SELECT FIRST 1 L.LINHA FROM ITEMLINHA L WHERE L.IDITEM = I.ID) AS LINHA "
+             "FROM ITEM I WHERE I.ID = 1");
+  sub.Open();
+  sub.Edit();
+  sub.FieldByName("NOME").SetAsString("sub");
+  sub.Post();
+  EXPECT_EQ(sub.RowsAffected(), 1);
+  con.Commit();
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM WHERE NOME = 'sub'"), 1);
+
   TQuery x(nullptr, &con);
   x.SetSQL("UPDATE ITEM SET NOME = :N WHERE ID > :ID");
   x.ParamByName("N").SetAsString("c");
