@@ -1,0 +1,57 @@
+// ZunNfe: the electronic-invoice workstation.
+#include <QLabel>
+#include <QMessageBox>
+
+#include "core/aplicacao.h"
+#include "core/rqdados.h"
+#include "core/uiservicos.h"
+#include "core/entradanfe.h"
+#include "platform/instanciaunica.h"
+#include "workbench/frmrq_entr_nota_fiscal.h"
+
+int main(int argc, char** argv) {
+  TAplicacao app(argc, argv);
+  // One instance: a second start brings the running one forward and ends.
+  zun::platform::TInstanciaUnica instancia(QStringLiteral("zunnfe"));
+  if (instancia.OutraEmExecucao()) return 0;
+  QApplication::setApplicationName(QStringLiteral("ZUN - NFe"));
+  QApplication::setApplicationDisplayName(QStringLiteral("ZUN - NFe"));
+
+  auto* splash = new TEntradaNFe;
+  splash->show();
+  splash->repaint();
+  splash->lbMensagem->setText(QStringLiteral("Carregando Dados"));
+  splash->repaint();
+  QApplication::processEvents();
+
+  try {
+    new TRQDados(&app);
+  } catch (const EEncerrarPrograma&) {
+    delete splash;
+    return 0;
+  } catch (const std::exception& e) {
+    // Start-up stops instead of going on half initialised.
+    splash->hide();
+    QMessageBox caixa(QMessageBox::Critical, QStringLiteral("ZUN - NFe"),
+                      QStringLiteral("Não foi possível iniciar o sistema:\n") + TAplicacao::MensagemDe(e),
+                      QMessageBox::Ok);
+    TUIServicos::Atual().ExecutarModal(caixa);
+    delete splash;
+    return 1;
+  }
+
+  splash->lbMensagem->setText(QStringLiteral("Carregando Interface Principal"));
+  splash->repaint();
+  auto* principal = new TfrmRQ_Entr_Nota_Fiscal(nullptr, app.arguments().mid(1));
+  QObject::connect(&instancia, &zun::platform::TInstanciaUnica::ativacaoSolicitada, principal, [principal] {
+    principal->showNormal();
+    principal->raise();
+    principal->activateWindow();
+  });
+  splash->hide();
+  delete splash;
+  principal->showMaximized();
+  const int r = app.exec();
+  delete principal;
+  return r;
+}
