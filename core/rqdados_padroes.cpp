@@ -1,4 +1,7 @@
 // Reference rows and default records written at start-up when they are missing.
+#include <functional>
+#include <type_traits>
+
 #include "core/lxquery.h"
 #include "core/rqdados.h"
 
@@ -107,38 +110,37 @@ const std::vector<Grupo>& planoPadrao() {
 
 }  // namespace
 
-void TRQDados::PreencheCSTIcms(const QString& t) {
-  TLXQuery q(this, ZConnection1);
+namespace {
+// Fills an empty code table: "insert into <t>(<chave>, DESCRICAO)" once per row, each committed.
+template <class Linha, std::size_t N>
+void preencheCodigos(TRQDados& dm, const QString& t, const char* chave, const Linha (&linhas)[N],
+                     const std::function<QVariant(const Linha&)>& codigo) {
+  TLXQuery q(&dm, dm.ZConnection1);
   q.SetSQL(QStringLiteral("select count(1) as conta from") + t);
   q.Open();
   const bool vazia = q.FieldByName(QStringLiteral("conta")).AsInteger() == 0;
   q.Close();
   if (!vazia) return;
-  IB_DSQL_Geral->SetCommandText(QStringLiteral("insert into ") + t + QStringLiteral("(CST, ") +
-                                QStringLiteral("DESCRICAO) ") + QStringLiteral(" values  ") + QStringLiteral("(:CST, ") +
-                                QStringLiteral(":DESCRICAO) "));
-  for (const auto& c : kIcms) {
-    IB_DSQL_Geral->ParamByName(QStringLiteral("CST")).SetAsString(QString::fromUtf8(c.cst));
-    IB_DSQL_Geral->ParamByName(QStringLiteral("DESCRICAO")).SetAsString(QString::fromUtf8(c.descricao));
-    IB_DSQL_Geral->Execute();
+  const QString c = QLatin1String(chave);
+  dm.IB_DSQL_Geral->SetCommandText(QStringLiteral("insert into ") + t + QStringLiteral("(") + c + QStringLiteral(", ") +
+                                   QStringLiteral("DESCRICAO) ") + QStringLiteral(" values  ") + QStringLiteral("(:") +
+                                   c + QStringLiteral(", ") + QStringLiteral(":DESCRICAO) "));
+  for (const Linha& l : linhas) {
+    dm.IB_DSQL_Geral->ParamByName(c).Value = codigo(l);
+    dm.IB_DSQL_Geral->ParamByName(QStringLiteral("DESCRICAO")).SetAsString(QString::fromUtf8(l.descricao));
+    dm.IB_DSQL_Geral->Execute();
   }
+}
+}  // namespace
+
+void TRQDados::PreencheCSTIcms(const QString& t) {
+  preencheCodigos<std::remove_cvref_t<decltype(kIcms[0])>>(
+      *this, t, "CST", kIcms, [](const auto& l) { return QVariant(QString::fromUtf8(l.cst)); });
 }
 
 void TRQDados::PreencheCSTPisCofins(const QString& t) {
-  TLXQuery q(this, ZConnection1);
-  q.SetSQL(QStringLiteral("select count(1) as conta from") + t);
-  q.Open();
-  const bool vazia = q.FieldByName(QStringLiteral("conta")).AsInteger() == 0;
-  q.Close();
-  if (!vazia) return;
-  IB_DSQL_Geral->SetCommandText(QStringLiteral("insert into ") + t + QStringLiteral("(ID, ") +
-                                QStringLiteral("DESCRICAO) ") + QStringLiteral(" values  ") + QStringLiteral("(:ID, ") +
-                                QStringLiteral(":DESCRICAO) "));
-  for (const auto& c : kPisCofins) {
-    IB_DSQL_Geral->ParamByName(QStringLiteral("ID")).SetAsInteger(c.id);
-    IB_DSQL_Geral->ParamByName(QStringLiteral("DESCRICAO")).SetAsString(QString::fromUtf8(c.descricao));
-    IB_DSQL_Geral->Execute();
-  }
+  preencheCodigos<std::remove_cvref_t<decltype(kPisCofins[0])>>(*this, t, "ID", kPisCofins,
+                                                                [](const auto& l) { return QVariant(l.id); });
 }
 
 void TRQDados::verifica_registros_padroes() {
