@@ -34,6 +34,11 @@ class TField {
 
   bool Required = false;
   bool ReadOnly = false;
+  // Column of the update table that a post writes this field to, when the query renames it
+  // ("DESATIVADO AS CANCELADO"); empty: the column of the field's own name.
+  QString Origin;
+  // False for fields that are shown but never written back by a post.
+  bool Gravar = true;
   QString DisplayLabel;
   // Mask of the text shown in grids and bound widgets (FormatFloat / FormatDateTime mask).
   QString DisplayFormat;

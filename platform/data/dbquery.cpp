@@ -233,7 +233,7 @@ void TQuery::montaWhere(const Registro& r, const QStringList& chaves, QString& w
     if (!f || f->Calculated())
       throw EDatabaseError(QStringLiteral("O campo chave '%1' não está no conjunto de dados").arg(k));
     const QVariant& v = r.valores[f->Index()];
-    const QString col = identificador(drv, f->FieldName(), QSqlDriver::FieldName);
+    const QString col = identificador(drv, f->Origin.isEmpty() ? f->FieldName() : f->Origin, QSqlDriver::FieldName);
     if (v.isNull()) {
       partes << col + QStringLiteral(" IS NULL");
     } else {
@@ -259,10 +259,11 @@ void TQuery::InternalPost(const Registro* antigo, Registro& novo, const std::vec
   const QString tabela = tabelaDeAtualizacao();
   QStringList colunas = colunasDaTabela(tabela);
   QSqlDriver* drv = conexao().Database().driver();
+  auto coluna = [](const TField& f) { return f.Origin.isEmpty() ? f.FieldName() : f.Origin; };
   auto naTabela = [&](const TField& f) {
-    if (f.Calculated()) return false;
+    if (f.Calculated() || !f.Gravar) return false;
     for (const QString& c : colunas)
-      if (c.compare(f.FieldName(), Qt::CaseInsensitive) == 0) return true;
+      if (c.compare(coluna(f), Qt::CaseInsensitive) == 0) return true;
     return false;
   };
   const QString nomeTabela = identificador(drv, tabela, QSqlDriver::TableName);
@@ -272,7 +273,7 @@ void TQuery::InternalPost(const Registro* antigo, Registro& novo, const std::vec
     for (int i = 0; i < dataFieldCount(); ++i) {
       const TField& f = Fields(i);
       if (!naTabela(f) || (novo.valores[i].isNull() && !alterados[size_t(i)])) continue;
-      nomes << identificador(drv, f.FieldName(), QSqlDriver::FieldName);
+      nomes << identificador(drv, coluna(f), QSqlDriver::FieldName);
       valores << novo.valores[i];
     }
     if (nomes.isEmpty()) throw EDatabaseError(QStringLiteral("Nenhum campo a gravar em %1").arg(tabela));
@@ -289,7 +290,7 @@ void TQuery::InternalPost(const Registro* antigo, Registro& novo, const std::vec
     const QVariant& a = antigo->valores[i];
     const QVariant& n = novo.valores[i];
     if (a.isNull() == n.isNull() && (a.isNull() || a == n)) continue;
-    nomes << identificador(drv, f.FieldName(), QSqlDriver::FieldName) + QStringLiteral(" = ?");
+    nomes << identificador(drv, coluna(f), QSqlDriver::FieldName) + QStringLiteral(" = ?");
     valores << n;
   }
   if (nomes.isEmpty()) return;

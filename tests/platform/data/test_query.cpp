@@ -353,6 +353,19 @@ TEST_F(QuerySuite, WhatCannotBeWrittenBackIsRefused) {
   con.Commit();
   EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM WHERE NOME = 'sub'"), 1);
 
+  // A renamed column is written to its origin; a field marked not to be written stays out.
+  TQuery ren(nullptr, &con);
+  ren.SetSQL("SELECT ID, NOME AS TITULO, PESO FROM ITEM");
+  ren.Open();
+  ren.FieldByName("TITULO").Origin = "NOME";
+  ren.FieldByName("PESO").Gravar = false;
+  ren.Edit();
+  ren.FieldByName("TITULO").SetAsString("renomeado");
+  ren.FieldByName("PESO").SetAsFloat(9);
+  ren.Post();
+  con.Commit();
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM WHERE NOME = 'renomeado' AND PESO IS NULL"), 1);
+
   TQuery x(nullptr, &con);
   x.SetSQL("UPDATE ITEM SET NOME = :N WHERE ID > :ID");
   x.ParamByName("N").SetAsString("c");
