@@ -292,6 +292,23 @@ TEST(NFeR, ICMSIPIEReferencias) {
   EXPECT_EQ(n.Ide.NFref[0]->RefNFP.CNPJCPF, QStringLiteral("12345678909"));
 }
 
+TEST(NFeR, DestinatarioETransporte) {
+  TNFe n = ler(notaPequena(QStringLiteral("4.00"), {},
+                           QStringLiteral("<dest><CPF>12345678909</CPF><enderDest><xLgr>R</xLgr></enderDest></dest><total/>"
+                                          "<transp><modFrete>9</modFrete><vol><qVol>2</qVol><lacres><nLacre>A</nLacre></lacres>"
+                                          "<lacres><nLacre>B</nLacre></lacres></vol></transp>")));
+  EXPECT_EQ(n.Dest.CNPJCPF, QStringLiteral("12345678909"));
+  EXPECT_EQ(n.Dest.EnderDest.cPais, 1058);
+  EXPECT_EQ(n.Dest.EnderDest.xPais, QStringLiteral("BRASIL"));
+  ASSERT_EQ(n.Transp.Vol.Count(), 1);
+  EXPECT_EQ(n.Transp.Vol[0]->qVol, 2);
+  ASSERT_EQ(n.Transp.Vol[0]->Lacres.Count(), 2);
+  EXPECT_EQ(n.Transp.Vol[0]->Lacres[1]->nLacre, QStringLiteral("B"));
+  EXPECT_THROW(ler(notaPequena(QStringLiteral("4.00"), {},
+                               QStringLiteral("<total/><transp><retTransp><vServ>1</vServ></retTransp></transp>"))),
+               EConvertError);
+}
+
 TEST(NFeR, TextoComNamespaceEEntidades) {
   const QString xml = QStringLiteral(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"

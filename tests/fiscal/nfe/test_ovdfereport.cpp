@@ -121,6 +121,26 @@ TEST(DANFeBase, TextosDaNota) {
   EXPECT_EQ(d.ManterCst(crtSimplesNacional, csosn101, cst00), QStringLiteral("101"));
   EXPECT_EQ(d.ManterVprod(100, 10), QStringLiteral("90,00"));
   EXPECT_EQ(d.ManterdvTotTrib(12.3), QStringLiteral("0,00"));
+  EXPECT_EQ(d.ManterUnidades(QStringLiteral(" UN "), QStringLiteral(" CX ")), QStringLiteral("UN\r\nCX"));
+  EXPECT_EQ(d.ManterUnidades(QStringLiteral("UN"), QStringLiteral("  ")), QStringLiteral("UN"));
+  d.ImprimeNomeFantasia = true;
+  EXPECT_EQ(d.ManterNomeImpresso(QStringLiteral("Razão"), QString()), QStringLiteral("Razão"));
+  EXPECT_EQ(d.ManterNomeImpresso(QStringLiteral("Razão"), QStringLiteral("Fantasia")), QStringLiteral("Fantasia"));
+}
+
+// A concrete DANFE that prints: the cancelled print marks the note only while it runs.
+class DANFeQueImprime : public TOvDFeDANFeReport {
+ public:
+  void ImprimirDANFE(TNFe*) override { canceladaAoImprimir = Cancelada; }
+  bool canceladaAoImprimir = false;
+};
+
+TEST(DANFeBase, CanceladoSoDuranteAImpressao) {
+  DANFeQueImprime d;
+  d.ImprimirDANFECancelado(nullptr);
+  EXPECT_TRUE(d.canceladaAoImprimir);
+  EXPECT_FALSE(d.Cancelada);
+  EXPECT_THROW(d.ImprimirDANFEPDF(nullptr), EOvNFeException);
 }
 
 TEST(DANFeBase, LigacaoNosDoisSentidosEEntradas) {
