@@ -222,3 +222,16 @@ TEST(DfeCli, PostMostraARespostaOuOErro) {
   EXPECT_EQ(semCert.exitCode, 1);
   EXPECT_TRUE(semCert.err.startsWith("Erro Interno: ")) << semCert.err.constData();
 }
+
+// With the send on a worker, the caller stops waiting at the time-out and the transfer is cut.
+TEST(TransporteHttps, EnvioPorThreadInterrompidoNoTempoLimite) {
+  Servidor srv;
+  ASSERT_TRUE(srv.Iniciar(Cenario(QJsonObject{{"status", 200}, {"result", kRet}, {"delay", 6}})));
+  TOvNFe nfe;
+  Configurar(nfe, srv.Url());
+  nfe.Configuracoes().WebServices().SetTimeOut(1000);
+  nfe.Configuracoes().WebServices().SetTimeOutPorThread(true);
+  const QString m = Mensagem([&] { nfe.SSL().Enviar(QStringLiteral("<x/>"), srv.Url(), QString()); });
+  EXPECT_TRUE(m.contains(QStringLiteral("Timeout")) || m.startsWith(QStringLiteral("Erro na thread de envio: Erro Interno: ")))
+      << m;
+}
