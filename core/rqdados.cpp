@@ -67,6 +67,7 @@ TRQDados::TRQDados(QObject* owner, const QString& pastaPrograma, bool executarCr
   FDCommand1 = comando("FDCommand1");
   ZSQLProcessor1 = comando("ZSQLProcessor1");
   FDScript1 = comando("FDScript1");
+  CriaDatasetsCompartilhados();
 
   if (executarCriacao) datamodulecreate(this);
 }

@@ -6,21 +6,33 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 #include "core/aplicacao.h"
 #include "core/messagedlgs.h"
 #include "core/rqdadosconexao.h"
+#include "core/servicoaliquotas.h"
 #include "fiscal/util/excecoes.h"
 #include "fiscal/util/tdatetime.h"
 
 class QTimer;
 class TLXQuery;
 class TLXCommand;
+namespace zun::data {
+class TDataSet;
+class TMemTable;
+}  // namespace zun::data
 
 // Raised when start-up must end without a message (the operator cancelled the connection form).
 class EEncerrarPrograma : public EOvException {
  public:
   EEncerrarPrograma() : EOvException(QString()) {}
+};
+
+// Ends the current action without a further message (the operator was already told).
+class EAbortSilencioso : public EOvException {
+ public:
+  EAbortSilencioso() : EOvException(QString()) {}
 };
 
 class TRQDados : public TRQDadosConexao {
@@ -124,10 +136,104 @@ class TRQDados : public TRQDadosConexao {
   QString lechavestring(const QString& enderecodachave, const QString& valorpadrao, const QString& nomechave);
   void gravachavestring(const QString& enderecodachave, const QString& valor, const QString& nomechave);
 
+  // --- shared datasets
+  TLXQuery *TBContas = nullptr, *TBProdutos = nullptr, *TBTotalKit = nullptr, *TBProdOrigem = nullptr,
+           *TBProdPesquisa = nullptr, *TBProdOCodigo = nullptr, *TBPlanContas_Serv = nullptr,
+           *TBContasReceber_ = nullptr;
+  zun::data::TMemTable* TBRecibo = nullptr;
+  void TBContasBeforeOpen(zun::data::TDataSet& d);
+  void TBContasBeforePost(zun::data::TDataSet& d);
+  void TBContasCalcFields(zun::data::TDataSet& d);
+  void TBContasNewRecord(zun::data::TDataSet& d);
+  void TBProdutosCalcFields(zun::data::TDataSet& d);
+  void TBProdOrigemCalcFields(zun::data::TDataSet& d);
+  void TBProdPesquisaBeforeOpen(zun::data::TDataSet& d);
+  void TBProdPesquisaCalcFields(zun::data::TDataSet& d);
+  // The clock of the promotion prices (tests set their own); empty: the system's.
+  std::function<TDateTime()> Relogio;
+  TDateTime AgoraDoPrograma() const;
+
+  // --- pricing formulas
+  double calcula_preco_venda(const QString& funcao, double varpreco_compra, double varpreco_compra_calculado,
+                             double varipi_entrada, double varicms_entrada, double varcomercializacao);
+  double calcula_custo_comercializacao(const QString& funcao, double varpis, double varcofins,
+                                       double varimposto_de_renda, double varcontrib_social,
+                                       double vardesp_operacionais, double varcomissao, double varmargem_lucro,
+                                       double vartributo_saida);
+  double calcula_margem_bruta(const QString& funcao, double varpreco_compra, double varicms_entrada,
+                              double varpreco_venda, double varipi_entrada);
+  double calcula_preco_custo(const QString& funcao, double vardesp_operacionais, double varpreco_compra,
+                             double varicms_entrada, double varipi_entrada);
+  double calcula_total_nota(const QString& funcao, double varbase_calc_icms, double varvalor_icms,
+                            double varbase_icms_subst, double varvalor_icms_subst, double vartotal_produtos,
+                            double varvalor_frete, double varvalor_seguro, double varoutras_despesas,
+                            double varbase_calc_ipi, double varvalor_ipi, double varValor_Desconto, double varValor_II,
+                            double varValor_Servicos);
+  double calcula_base_calculo_icms(const QString& funcao, double vartotal_dos_produtos,
+                                   double vartotal_de_produtos_com_icms, double vartotal_de_produtos_com_isencao,
+                                   double vartotal_de_produtos_com_substituicao);
+  double calcula_preco_sugerido(double comissao, double margemideal, const QString& aliquota_banco,
+                                double preco_compra, double icms_entrada, double ipi_entrada);
+  QString formulacustocomercializacao();
+  QString formulaprecosugerido();
+  QString formulaprecocusto();
+  QString formulamargembruta();
+  double retornavaloraliquota(const QString& aliquota);
+  double percentualtaxa(int idfpag);
+  int retorna_codigo_forma_pagamento(const QString& forma);
+
+  // --- fiscal reference data
+  void LancaCFOP();
+  void insereestados();
+  void CarregaCidades();
+  void CarregaNCMCest();
+  // Downloads the interstate rate table from the remote service into ESTADOS.
+  void ImportaTabelaSTdasNuvens();
+  // The service used (not owned); empty: the HTTP service of the workstation settings.
+  IServicoTabelaAliquotas* ServicoAliquotas = nullptr;
+  TConfServicoAliquotas ConfServicoAliquotas();
+  int Retorna_Cidade_IBGE(int CodigoIBGE);
+  int RetornaCidadeEstado(const QString& Cidade, const QString& Estado);
+  QString PegaCFOPPadrao();
+  QString RemoveAcento(const QString& Str);
+
+  // --- product codes and digests
+  bool GeraCodigoAutomaticoProdutos(QString& Codigo, double ComecaEm);
+  QString DigitoEAN13(const QString& data);
+  QString md5string(const QString& texto);
+  void gravamd5(int ID, const QString& tipo);
+  bool getsystemdirectory(QString& s);
+  QString unidadeproduto(int cod);
+
+  // --- text, number and date helpers
+  QString strzero(int avalue, int alength);
+  QString vstrzero(const QString& zeros, int quant);
+  QString ZeroEsquerda(double yZero, int vQtd);
+  QString strzerovalord(double xzeros, int quant);
+  QString numv(double Valor, int comprimento, int casasdecimais, bool valida);
+  double TruncaArrOV(double numero, int casas, bool arredonda);
+  QString Valor(double v);
+  QString ValorToICMS(double Valor);
+  QString tira(const QString& Valor, const QString& s);
+  QString limpa(const QString& Valor);
+  QString retiraargumento(const QString& retirar, const QString& argumento);
+  QString RetiraCaracteresEspeciais(const QString& Valor);
+  QString SomenteNumeros(const QString& Texto);
+  QByteArray Troca(const QByteArray& Original, const QByteArray& Trocar, const QByteArray& Por);
+  QString abrevianome(const QString& nome, int comprimento);
+  QString RetornaMes(TDateTime data);
+  void entredatas(TDateTime datafinal, TDateTime datainicial, int& anos, int& meses, int& dias);
+  TDateTime minutosparahoras(qint64 minutos);
+  qint64 minutosdoano(TDateTime datainicio, TDateTime datafim);
+  int fncalturabarratarefas();
+  QString Extenso(double valor);
+
  protected:
   bool eventFilter(QObject* alvo, QEvent* evento) override;
 
  private:
+  void CriaDatasetsCompartilhados();
+  bool PromocaoVigente(zun::data::TDataSet& d);
   void TBConfigBeforeOpen();
   int proximaChave(const QString& generator, const QString& nometabela, const QString& campochave);
   qint64 valorUnico(const QString& sql, const QVariantList& params = {});

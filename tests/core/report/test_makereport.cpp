@@ -1,0 +1,203 @@
+// The list report of a grid and the modal preview: the visible columns only, page layout,
+// navigation, the exports and a look at the page.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableView>
+
+#include "core/frmdialogo.h"
+#include "core/report/frmpreviewmodal.h"
+#include "core/report/makereport.h"
+#include "core/uiservicos.h"
+#include "platform/data/datasetmodel.h"
+#include "platform/data/memtable.h"
+#include "qtapp.h"
+#include "testenv.h"
+
+using zun::data::TFieldType;
+
+namespace {
+
+// Fills a product list of n rows: code, name, a hidden cost column and the price.
+void preenche(zun::data::TMemTable& t, int n) {
+  t.AddField(QStringLiteral("CODIGO"), TFieldType::ftString, 13);
+  t.AddField(QStringLiteral("NOME"), TFieldType::ftString, 60);
+  t.AddField(QStringLiteral("CUSTOSECRETO"), TFieldType::ftCurrency);
+  t.AddField(QStringLiteral("PRECO"), TFieldType::ftCurrency);
+  t.CreateDataSet();
+  for (int i = 1; i <= n; ++i) {
+    t.Append();
+    t.FieldByName(QStringLiteral("CODIGO")).SetAsString(QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')));
+    t.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("Produto número %1").arg(i));
+    t.FieldByName(QStringLiteral("CUSTOSECRETO")).SetAsCurrency(Currency(777.77));
+    t.FieldByName(QStringLiteral("PRECO")).SetAsCurrency(Currency(i * 1.5));
+    t.Post();
+  }
+}
+
+// Answers the preview: looks at it, exports it and closes it.
+class Respostas : public TUIServicos {
+ public:
+  QString pasta;
+  QStringList mensagens;
+  QImage tela;
+  QString statusAoMostrar;
+  int ExecutarModal(QDialog& d) override {
+    if (auto* m = qobject_cast<TfrmDialogo*>(&d)) {
+      mensagens << m->lbMSG->text();
+      return 1;
+    }
+    if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+      fd->selectFile(pasta + QStringLiteral("/escolhido.txt"));
+      return QDialog::Accepted;
+    }
+    if (auto* p = qobject_cast<tfrmPREVIEWModal*>(&d)) {
+      p->resize(900, 1100);
+      p->show();
+      statusAoMostrar = p->Painel1->text();
+      tela = p->grab().toImage();
+      EXPECT_TRUE(p->ExportaPara(QStringLiteral("pdf"), pasta + QStringLiteral("/lista.pdf")));
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(p, &esc);
+      EXPECT_FALSE(p->isVisible());
+      return 0;
+    }
+    return 0;
+  }
+  void Mostrar(QWidget&) override {}
+};
+
+class RelatorioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zuntest::qtApp();
+    respostas.pasta = zuntest::makeTempDir(QStringLiteral("relatorio"));
+    TUIServicos::Definir(&respostas);
+  }
+  void TearDown() override {
+    TUIServicos::Definir(nullptr);
+    QDir(respostas.pasta).removeRecursively();
+  }
+  Respostas respostas;
+};
+
+}  // namespace
+
+TEST_F(RelatorioTest, PreviewedListHoldsTheVisibleColumnsOnly) {
+  zun::data::TMemTable t;
+  preenche(t, 80);
+  zun::data::TDataSetModel modelo(&t);
+  QTableView grade;
+  grade.setModel(&modelo);
+  grade.setColumnHidden(2, true);
+  grade.setColumnWidth(0, 130);
+  grade.setColumnWidth(1, 300);
+  makereport(&grade, QStringLiteral("Lista de produtos"), true);
+
+  const QString pdf = respostas.pasta + QStringLiteral("/lista.pdf");
+  ASSERT_TRUE(QFile::exists(pdf));
+  ASSERT_EQ(zuntest::run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, respostas.pasta + QStringLiteral("/lista.txt")}).exitCode, 0);
+  const QString texto = QString::fromUtf8(zuntest::readFile(respostas.pasta + QStringLiteral("/lista.txt")));
+  for (const char* esperado : {"Lista de produtos", "CODIGO", "NOME", "PRECO", "Produto número 1", "Produto número 80",
+                               "7890000000080", "118,5", "Página 2 de 2"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.left(1500).toStdString();
+  EXPECT_FALSE(texto.contains(QStringLiteral("CUSTOSECRETO")));
+  EXPECT_FALSE(texto.contains(QStringLiteral("777")));
+
+  // The preview showed the first page: the screenshot has the page's white and its text.
+  ASSERT_FALSE(respostas.tela.isNull());
+  respostas.tela.save(respostas.pasta + QStringLiteral("/preview.png"));
+  if (qEnvironmentVariableIsSet("ZUN_SCREENSHOTS")) respostas.tela.save(qEnvironmentVariable("ZUN_SCREENSHOTS") + QStringLiteral("/preview.png"));
+  EXPECT_EQ(respostas.statusAoMostrar, QStringLiteral("página 1 de 2"));
+  int brancos = 0, escuros = 0;
+  for (int y = 60; y < respostas.tela.height() - 40; y += 3)
+    for (int x = 0; x < respostas.tela.width(); x += 3) {
+      const QRgb c = respostas.tela.pixel(x, y);
+      if (qGray(c) > 250) ++brancos;
+      if (qGray(c) < 80) ++escuros;
+    }
+  EXPECT_GT(brancos, 10000);
+  EXPECT_GT(escuros, 100);
+}
+
+TEST_F(RelatorioTest, NavigationStatusAndExports) {
+  zun::data::TMemTable t;
+  preenche(t, 120);
+  zun::data::TDataSetModel modelo(&t);
+  QTableView grade;
+  grade.setModel(&modelo);
+  grade.setColumnHidden(2, true);
+  const TRelatorioLista r = MontaRelatorioLista(&grade, QStringLiteral("Preços & <marcas>"));
+  ASSERT_EQ(r.Colunas.size(), 3);
+  EXPECT_TRUE(r.Colunas[2].direita);
+  EXPECT_EQ(r.PageCount(), (120 + r.LinhasPorPagina() - 1) / r.LinhasPorPagina());
+
+  tfrmPREVIEWModal p;
+  p.SetRelatorio(r);
+  EXPECT_EQ(p.windowTitle(), QStringLiteral("Preview"));
+  EXPECT_EQ(p.ZoomCB->count(), 14);
+  EXPECT_EQ(p.ZoomCB->currentText(), QStringLiteral("100%"));
+  p.MostraPagina(true);
+  EXPECT_EQ(p.Painel1->text(), QString::number(r.PageCount()));  // still laying out: the count only
+  p.Ultima();
+  EXPECT_EQ(p.PaginaAtual(), r.PageCount() - 1);
+  p.Proxima();
+  EXPECT_EQ(p.PaginaAtual(), r.PageCount() - 1);
+  p.Primeira();
+  p.Anterior();
+  EXPECT_EQ(p.PaginaAtual(), 0);
+  p.Proxima();
+  EXPECT_EQ(p.Painel1->text(), QStringLiteral("página 2 de %1").arg(r.PageCount()));
+  p.AplicaZoom(QStringLiteral("50 %"));
+  EXPECT_EQ(p.FPreview->pixmap().width(), int(TRelatorioLista::kLargura * 0.5 * 96 / 72));
+
+  const QString d = respostas.pasta;
+  struct Caso {
+    const char* tipo;
+    const char* arquivo;
+    const char* contem;
+  } casos[] = {{"txt", "l.txt", "Produto número 120"},
+               {"htm", "l.htm", "<td>Produto número 7</td>"},
+               {"htm", "l2.htm", "Preços &amp; &lt;marcas&gt;"},
+               {"xml", "l.xml", "<Data ss:Type=\"String\">Produto número 3</Data>"},
+               {"xls", "l.xls", "<Workbook"},
+               {"rtf", "l.rtf", "Produto n\\u250?mero 9"}};
+  for (const Caso& c : casos) {
+    const QString f = d + QLatin1Char('/') + QLatin1String(c.arquivo);
+    ASSERT_TRUE(p.ExportaPara(QLatin1String(c.tipo), f)) << c.tipo;
+    EXPECT_TRUE(QString::fromUtf8(zuntest::readFile(f)).contains(QString::fromUtf8(c.contem))) << c.tipo;
+    EXPECT_FALSE(QString::fromUtf8(zuntest::readFile(f)).contains(QStringLiteral("777"))) << c.tipo;
+  }
+  ASSERT_TRUE(p.ExportaPara(QStringLiteral("jpg"), d + QStringLiteral("/p.jpg")));
+  QImage img(d + QStringLiteral("/p.jpg"));
+  EXPECT_EQ(img.width(), int(TRelatorioLista::kLargura * 150 / 72));
+  EXPECT_TRUE(QFile::exists(d + QStringLiteral("/p_%1.jpg").arg(r.PageCount())));
+  // The export asks for the file name through the program's dialogs; an unknown kind does nothing.
+  p.exporta(QStringLiteral("txt"));
+  EXPECT_TRUE(zuntest::readFile(d + QStringLiteral("/escolhido.txt")).startsWith("Preços & <marcas>"));
+  p.exporta(QStringLiteral("doc"));
+  EXPECT_FALSE(QFile::exists(d + QStringLiteral("/escolhido.doc")));
+  // A file that cannot be written is reported.
+  EXPECT_FALSE(p.ExportaPara(QStringLiteral("txt"), d + QStringLiteral("/sem/pasta/x.txt")));
+  EXPECT_EQ(respostas.mensagens.size(), 1);
+}
+
+TEST_F(RelatorioTest, ClosedDatasetIsOpenedFirst) {
+  zun::data::TMemTable t;
+  t.AddField(QStringLiteral("A"), TFieldType::ftString, 5);
+  zun::data::TDataSetModel modelo(&t);
+  QTableView grade;
+  grade.setModel(&modelo);
+  ASSERT_FALSE(t.Active());
+  const TRelatorioLista r = MontaRelatorioLista(&grade, QStringLiteral("Vazio"));
+  EXPECT_TRUE(t.Active());
+  EXPECT_EQ(r.PageCount(), 1);
+  EXPECT_TRUE(r.Linhas.isEmpty());
+}
