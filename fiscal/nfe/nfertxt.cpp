@@ -1,0 +1,208 @@
+// Frame of the text note: header and version test, layout lookup of a field and the
+// conversion of its text by type.
+#include "fiscal/nfe/nfertxt.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <cmath>
+#include <stdexcept>
+
+#include "fiscal/nfe/nfelayouttxt.h"
+#include "fiscal/util/ansi.h"
+#include "fiscal/util/excecoes.h"
+#include "fiscal/util/ovconfere.h"
+#include "fiscal/util/ovnumeros.h"
+#include "fiscal/util/ovtexto.h"
+
+namespace {
+const QChar kMarca = QChar(0x00A7);  // in front of every line during a read
+const QChar kFimNome = QChar(0x00A8);  // ends every field name of a layout line
+
+QString decodificar(const QByteArray& bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    auto enc = bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    QStringDecoder dec(enc);
+    return dec(bytes.mid(2));
+  }
+  return AnsiParaTexto(bytes);
+}
+
+[[noreturn]] void falhaCampo(const QString& tag, const QString& conteudo) {
+  throw EOvException(QStringLiteral("Erro ao ler o campo ") + tag +
+                     QStringLiteral(". Conteúdo inválido = ") + conteudo);
+}
+
+// Digits at [pos, pos+len) of the text (1-based) as a number; -1 when they are not digits.
+int numeroEm(const QString& c, int pos, int len) {
+  const QString parte = c.mid(pos - 1, len);
+  if (parte.size() != len) return -1;
+  for (QChar ch : parte)
+    if (!ch.isDigit()) return -1;
+  return parte.toInt();
+}
+}  // namespace
+
+bool CabecalhoNotaTXT(const QString& linha) {
+  return linha.startsWith(QLatin1String("NOTAFISCAL")) || linha.startsWith(QLatin1String("NOTA FISCAL")) ||
+         linha.contains(QLatin1String("NOTAFISCAL|"));
+}
+
+bool TNFeRTXT::CarregarArquivo(const QString& caminho) {
+  QFileInfo info(caminho);
+  if (!info.exists() || !info.isFile()) return false;
+  QFile f(caminho);
+  if (!f.open(QIODevice::ReadOnly))
+    throw EOvException(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(caminho, f.errorString()));
+  QString texto = decodificar(f.readAll());
+  texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  ConteudoArquivo = texto.split(QLatin1Char('\n'));
+  if (!ConteudoArquivo.isEmpty() && ConteudoArquivo.last().isEmpty()) ConteudoArquivo.removeLast();
+  return true;
+}
+
+int TNFeRTXT::VersaoCentesimos() const { return int(std::lround(NFe.infNFe.Versao() * 100)); }
+
+bool TNFeRTXT::LerTxt() {
+  if (ConteudoArquivo.isEmpty()) return false;
+  if (!CabecalhoNotaTXT(ConteudoArquivo[0])) return false;
+  if (ConteudoArquivo.size() < 2)
+    throw EOvException(QStringLiteral("Arquivo TXT sem o registro A na linha 2."));
+  const QString versao = ConteudoArquivo[1].mid(2, 4);
+  if (versao.isEmpty() || versao.contains(QLatin1Char('|')) ||
+      !QStringLiteral("|1.10|2.00|3.10|4.00|").contains(QLatin1Char('|') + versao + QLatin1Char('|')))
+    return false;
+
+  LayoutArquivoTXT = CarregarLayoutTXT(versao).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+  NFe.infNFe.ID = ConteudoArquivo[1].mid(7);
+  for (QString& l : ConteudoArquivo) l = kMarca + l + QLatin1Char('|');
+  for (QString& l : LayoutArquivoTXT) {
+    const int p = l.indexOf(QLatin1Char('>'));
+    l = kMarca + (p >= 0 ? l.mid(p + 1) : l).trimmed();
+  }
+  NFe.infNFe.setVersao(versao.left(1).toInt() + versao.mid(2, 2).toInt() / 100.0);
+
+  for (int i = 1; i < ConteudoArquivo.size(); ++i) {
+    const QString& linha = ConteudoArquivo[i];
+    const QString id = linha.mid(1, linha.indexOf(QLatin1Char('|')) - 1).trimmed().toUpper();
+    // One note per file: the records of a second note would be mixed into the first.
+    if (i > 1 && id == QLatin1String("A"))
+      throw EOvException(QStringLiteral("O arquivo contém mais de uma nota (novo registro A na linha %1); "
+                                        "importe uma nota por arquivo.")
+                             .arg(i + 1));
+    try {
+      LerRegistro(linha);
+    } catch (const EOvException& e) {
+      throw EOvException(QStringLiteral("Linha %1 (registro %2): %3").arg(i + 1).arg(id, e.Message()));
+    } catch (const std::out_of_range&) {
+      throw EOvException(QStringLiteral("Linha %1: o registro %2 não tem o grupo a que pertence "
+                                        "(item H, DI, exportação ou volume) antes dele.")
+                             .arg(i + 1)
+                             .arg(id));
+    }
+  }
+  return true;
+}
+
+int TNFeRTXT::LocalizarPosicaoTAG(const QString& tag, const QString& linhaLayout) {
+  const int p = linhaLayout.indexOf(QLatin1Char('|') + tag.trimmed() + kFimNome);
+  if (p < 0) return 0;
+  return int(linhaLayout.left(p + 1).count(QLatin1Char('|')));
+}
+
+QString TNFeRTXT::RetornarConteudoTag(const QString& tag) const {
+  int n = 0;
+  const QString chave = kMarca + ID + QLatin1Char('|');
+  for (const QString& l : LayoutArquivoTXT) {
+    if (l.contains(chave)) {
+      n = LocalizarPosicaoTAG(tag.toUpper(), l);
+      break;
+    }
+  }
+  int pos = 0;  // 0-based index of the n-th "|"; 0 when n is 0
+  if (n > 0) {
+    int achados = 0, ultimo = -1;
+    for (int i = 0; i < Registro.size(); ++i) {
+      if (Registro[i] == QLatin1Char('|')) {
+        ultimo = i;
+        if (++achados == n) break;
+      }
+    }
+    pos = ultimo < 0 ? 0 : ultimo;
+  }
+  // Without a position the text starts at the line's own marker, and so reads as empty.
+  const int inicio = n > 0 ? pos + 1 : 0;
+  const int fim = Registro.indexOf(QLatin1Char('|'), inicio);
+  return fim < 0 ? Registro.mid(inicio) : Registro.mid(inicio, fim - inicio);
+}
+
+QVariant TNFeRTXT::LerCampo(TfisTipoCampo tipo, const QString& tag) {
+  QString c = RetornarConteudoTag(tag);
+  int i = 0;
+  while (i < c.size() && c[i].unicode() <= 0x20) ++i;
+  c = c.mid(i);
+  if (c.startsWith(kMarca)) c.clear();
+  const bool vazio = c.trimmed().isEmpty();
+  try {
+    switch (tipo) {
+      case tcStr:
+        return DesfazerEscapeXML(c).trimmed();
+      case tcEsp:
+        return c;
+      case tcInt: {
+        const QString dig = QLatin1Char('0') + ExtrairAlgarismos(c);
+        bool ok = false;
+        const qlonglong v = dig.toLongLong(&ok);
+        if (!ok || v > 2147483647LL) falhaCampo(tag, c);
+        return int(v);
+      }
+      case tcDat:
+      case tcDatHor: {
+        if (vazio) return 0.0;
+        TDateTime d;
+        const int a = numeroEm(c, 1, 4), m = numeroEm(c, 6, 2), di = numeroEm(c, 9, 2);
+        if (a < 0 || m < 0 || di < 0 || !TDateTime::TryEncodeDate(a, m, di, d)) falhaCampo(tag, c);
+        if (tipo == tcDat) return d.value();
+        const int h = numeroEm(c, 12, 2), mi = numeroEm(c, 15, 2), s = numeroEm(c, 18, 2);
+        TDateTime t;
+        if (h < 0 || mi < 0 || s < 0 || !TDateTime::TryEncodeTime(h, mi, s, 0, t)) falhaCampo(tag, c);
+        return d.value() + t.value();
+      }
+      case tcHor: {
+        if (vazio) return 0.0;
+        const int h = numeroEm(c, 1, 2), mi = numeroEm(c, 4, 2), s = numeroEm(c, 7, 2);
+        TDateTime t;
+        if (h < 0 || mi < 0 || s < 0 || !TDateTime::TryEncodeTime(h, mi, s, 0, t)) falhaCampo(tag, c);
+        return t.value();
+      }
+      case tcDe2:
+      case tcDe3:
+      case tcDe4:
+      case tcDe10:
+        if (vazio) return 0.0;
+        return LerValor(QLatin1Char('0') + c.trimmed());
+      default:
+        falhaCampo(tag, c);
+    }
+  } catch (const EOvException& e) {
+    if (e.Message().startsWith(QLatin1String("Erro ao ler o campo "))) throw;
+    falhaCampo(tag, c);
+  } catch (const std::exception&) {
+    falhaCampo(tag, c);
+  }
+}
+
+int TNFeRTXT::LerInteiroEstrito(const QString& tag) {
+  QString c = RetornarConteudoTag(tag);
+  if (c.startsWith(kMarca)) c.clear();
+  c = c.trimmed();
+  if (c.isEmpty()) return 0;
+  bool ok = true;
+  for (QChar ch : c) ok = ok && ch.isDigit() && ch.unicode() < 128;
+  const qlonglong v = ok ? c.toLongLong(&ok) : 0;
+  if (!ok || v > 2147483647LL) falhaCampo(tag, c);
+  return int(v);
+}
