@@ -114,7 +114,11 @@ TEST_F(RelatorioTest, PreviewedListHoldsTheVisibleColumnsOnly) {
   // The preview showed the first page: the screenshot has the page's white and its text.
   ASSERT_FALSE(respostas.tela.isNull());
   respostas.tela.save(respostas.pasta + QStringLiteral("/preview.png"));
-  if (qEnvironmentVariableIsSet("ZUN_SCREENSHOTS")) respostas.tela.save(qEnvironmentVariable("ZUN_SCREENSHOTS") + QStringLiteral("/preview.png"));
+  // With ZUN_SCREENSHOTS set, the screenshot and the PDF are kept there for a look.
+  if (qEnvironmentVariableIsSet("ZUN_SCREENSHOTS")) {
+    respostas.tela.save(qEnvironmentVariable("ZUN_SCREENSHOTS") + QStringLiteral("/preview.png"));
+    QFile::copy(pdf, qEnvironmentVariable("ZUN_SCREENSHOTS") + QStringLiteral("/lista.pdf"));
+  }
   EXPECT_EQ(respostas.statusAoMostrar, QStringLiteral("página 1 de 2"));
   int brancos = 0, escuros = 0;
   for (int y = 60; y < respostas.tela.height() - 40; y += 3)
