@@ -6,9 +6,13 @@
 
 #include <sstream>
 
+#include <QRegularExpression>
+
+#include "fiscal/nfe/nfelayouttxt.h"
 #include "fiscal/nfe/nfertxt.h"
 #include "fiscal/nfe/nfew.h"
 #include "fiscal/util/excecoes.h"
+#include "tests/support/nfe/notafixture.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -288,6 +292,82 @@ TEST(NFeRTXT, ArquivosReaisGeramXmlValido) {
     EXPECT_TRUE(erros.isEmpty()) << nome << ": " << erros.join(QStringLiteral(" / ")).toStdString();
   }
   if (!pulados.str().empty()) GTEST_SKIP() << pulados.str();
+}
+
+}  // namespace
+
+namespace {
+
+// One data line of the record, its fields put in the order of the 4.00 layout line.
+QString linhaTxt(const QString& id, const QMap<QString, QString>& valores) {
+  const QStringList layout = CarregarLayoutTXT(QStringLiteral("4.00")).split(QRegularExpression(QStringLiteral("[\r\n]+")));
+  for (const QString& l : layout) {
+    const QString registro = l.mid(l.indexOf(QLatin1Char('>')) + 1).trimmed();
+    if (!registro.startsWith(id.toUpper() + QLatin1Char('|'))) continue;
+    QString saida = id;
+    for (QString nome : registro.split(QLatin1Char('|')).mid(1)) {
+      nome.remove(QChar(0x00A8));
+      saida += QLatin1Char('|') + valores.value(nome.toUpper());
+    }
+    return saida + QLatin1Char('|');
+  }
+  return id + QLatin1Char('|');
+}
+
+QString dec(Currency v, int casas = 2) { return QString::number(v.toDouble(), 'f', casas); }
+
+TEST(NFeRTXT, NotaEscritaNoLayoutVoltaAoMesmoModelo) {
+  TNFe orig;
+  zuntest::preencherNotaFixture(orig, 2);
+  const TIde& i = orig.Ide;
+  QStringList l{QStringLiteral("NOTAFISCAL|1|"), QStringLiteral("A|4.00|") + orig.infNFe.ID};
+  l << linhaTxt("B", {{"CUF", QString::number(i.cUF)}, {"CNF", QString::number(i.cNF)}, {"NATOP", i.natOp},
+                      {"MOD", QString::number(i.modelo)}, {"SERIE", QString::number(i.serie)},
+                      {"NNF", QString::number(i.nNF)},
+                      {"DHEMI", i.dEmi.toQDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss-03:00"))},
+                      {"TPNF", TipoNFeParaCodigo(i.tpNF)}, {"CMUNFG", QString::number(i.cMunFG)},
+                      {"TPAMB", TipoAmbienteParaCodigo(i.tpAmb)}, {"VERPROC", i.verProc}});
+  l << linhaTxt("C", {{"XNOME", orig.Emit.xNome}, {"IE", orig.Emit.IE}, {"CRT", CRTParaCodigo(orig.Emit.CRT)}});
+  l << linhaTxt("C02", {{"CNPJ", orig.Emit.CNPJCPF}});
+  const TEndereco& ee = orig.Emit.EnderEmit;
+  l << linhaTxt("C05", {{"XLGR", ee.xLgr}, {"NRO", ee.nro}, {"XBAIRRO", ee.xBairro}, {"CMUN", QString::number(ee.cMun)},
+                        {"XMUN", ee.xMun}, {"UF", ee.UF}, {"CEP", QString::number(ee.CEP)},
+                        {"CPAIS", QString::number(ee.cPais)}, {"XPAIS", ee.xPais}});
+  l << linhaTxt("E", {{"XNOME", orig.Dest.xNome}}) << linhaTxt("E02", {{"CNPJ", orig.Dest.CNPJCPF}});
+  for (int k = 0; k < orig.Det.Count(); ++k) {
+    const TProd& p = orig.Det[k]->Prod;
+    l << linhaTxt("H", {{"NITEM", QString::number(p.nItem)}});
+    l << linhaTxt("I", {{"CPROD", p.cProd}, {"XPROD", p.xProd}, {"NCM", p.NCM}, {"CFOP", p.CFOP}, {"UCOM", p.uCom},
+                        {"QCOM", dec(p.qCom, 4)}, {"VUNCOM", QString::number(p.vUnCom, 'f', 4)},
+                        {"VPROD", dec(p.vProd)}, {"UTRIB", p.uTrib}, {"QTRIB", dec(p.qTrib, 4)},
+                        {"VUNTRIB", QString::number(p.vUnTrib, 'f', 4)}, {"INDTOT", IndicadorTotalParaCodigo(p.IndTot)}});
+  }
+  const TICMSTot& t = orig.Total.ICMSTot;
+  l << linhaTxt("W02", {{"VPROD", dec(t.vProd)}, {"VNF", dec(t.vNF)}, {"VICMS", dec(t.vICMS)}});
+
+  TNFe lida;
+  ASSERT_EQ(ler(lida, l), QString());
+  EXPECT_EQ(lida.infNFe.ID, orig.infNFe.ID);
+  EXPECT_EQ(lida.Ide.nNF, i.nNF);
+  EXPECT_EQ(lida.Ide.natOp, i.natOp);
+  EXPECT_EQ(lida.Ide.tpNF, i.tpNF);
+  EXPECT_NEAR(lida.Ide.dEmi.value(), i.dEmi.value(), 1.0 / 86400);
+  EXPECT_EQ(lida.Emit.CNPJCPF, orig.Emit.CNPJCPF);
+  EXPECT_EQ(lida.Emit.CRT, orig.Emit.CRT);
+  EXPECT_EQ(lida.Emit.EnderEmit.xLgr, ee.xLgr);
+  EXPECT_EQ(lida.Emit.EnderEmit.CEP, ee.CEP);
+  EXPECT_EQ(lida.Dest.CNPJCPF, orig.Dest.CNPJCPF);
+  ASSERT_EQ(lida.Det.Count(), orig.Det.Count());
+  for (int k = 0; k < orig.Det.Count(); ++k) {
+    const TProd& a = orig.Det[k]->Prod;
+    const TProd& b = lida.Det[k]->Prod;
+    EXPECT_EQ(b.cProd, a.cProd);
+    EXPECT_EQ(b.CFOP, a.CFOP);
+    EXPECT_EQ(b.qCom, a.qCom);
+    EXPECT_EQ(b.vProd, a.vProd);
+    EXPECT_EQ(b.IndTot, a.IndTot);
+  }
+  EXPECT_EQ(lida.Total.ICMSTot.vNF, t.vNF);
 }
 
 }  // namespace
