@@ -24,6 +24,7 @@
 
 #include "core/gradiente.h"
 #include "core/messagedlgs.h"
+#include "core/report/planilhaxlsx.h"
 #include "core/uiservicos.h"
 
 namespace {
@@ -219,7 +220,7 @@ void tfrmPREVIEWModal::exporta(const QString& tipo) {
   QFileDialog dlg(this, QStringLiteral("Salvar como"));
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setOption(QFileDialog::DontUseNativeDialog);
-  dlg.setDefaultSuffix(tipo == QLatin1String("xls") ? QStringLiteral("xml") : tipo);
+  dlg.setDefaultSuffix(tipo == QLatin1String("xls") ? QStringLiteral("xlsx") : tipo);
   dlg.setNameFilter(QStringLiteral("*.") + dlg.defaultSuffix());
   if (TUIServicos::Atual().ExecutarModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
   ExportaPara(tipo, dlg.selectedFiles().first());
@@ -255,8 +256,12 @@ bool tfrmPREVIEWModal::ExportaPara(const QString& tipo, const QString& arquivo) 
   }
   if (tipo == QLatin1String("txt")) return grava(relatorio_.Texto().toUtf8());
   if (tipo == QLatin1String("htm")) return grava(relatorio_.Html().toUtf8());
-  // The spreadsheet kinds: XML spreadsheet, which the spreadsheet programs open as a workbook.
-  if (tipo == QLatin1String("xml") || tipo == QLatin1String("xls")) return grava(relatorio_.XmlPlanilha().toUtf8());
+  if (tipo == QLatin1String("xml")) return grava(relatorio_.XmlPlanilha().toUtf8());
+  if (tipo == QLatin1String("xls")) {
+    if (GravaPlanilhaXlsx(relatorio_, arquivo)) return true;
+    messagedlgs(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(arquivo), mtError, {mbOK});
+    return false;
+  }
   if (tipo == QLatin1String("rtf")) return grava(relatorio_.Rtf());
   if (tipo == QLatin1String("jpg")) {
     // One picture per page: the first under the name chosen, the others numbered after it.

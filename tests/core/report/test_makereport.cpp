@@ -171,7 +171,6 @@ TEST_F(RelatorioTest, NavigationStatusAndExports) {
                {"htm", "l.htm", "<td>Produto número 7</td>"},
                {"htm", "l2.htm", "Preços &amp; &lt;marcas&gt;"},
                {"xml", "l.xml", "<Data ss:Type=\"String\">Produto número 3</Data>"},
-               {"xls", "l.xls", "<Workbook"},
                {"rtf", "l.rtf", "Produto n\\u250?mero 9"}};
   for (const Caso& c : casos) {
     const QString f = d + QLatin1Char('/') + QLatin1String(c.arquivo);
@@ -179,6 +178,13 @@ TEST_F(RelatorioTest, NavigationStatusAndExports) {
     EXPECT_TRUE(QString::fromUtf8(zuntest::readFile(f)).contains(QString::fromUtf8(c.contem))) << c.tipo;
     EXPECT_FALSE(QString::fromUtf8(zuntest::readFile(f)).contains(QStringLiteral("777"))) << c.tipo;
   }
+  // The workbook: a zip package whose sheet holds the rows.
+  ASSERT_TRUE(p.ExportaPara(QStringLiteral("xls"), d + QStringLiteral("/l.xlsx")));
+  const auto folha = zuntest::run(QStringLiteral("unzip"), {QStringLiteral("-p"), d + QStringLiteral("/l.xlsx"),
+                                                           QStringLiteral("xl/worksheets/sheet1.xml")});
+  ASSERT_EQ(folha.exitCode, 0);
+  EXPECT_TRUE(QString::fromUtf8(folha.out).contains(QStringLiteral("<c r=\"B121\" t=\"inlineStr\"><is><t>Produto número 120</t>")));
+  EXPECT_FALSE(folha.out.contains("777"));
   ASSERT_TRUE(p.ExportaPara(QStringLiteral("jpg"), d + QStringLiteral("/p.jpg")));
   QImage img(d + QStringLiteral("/p.jpg"));
   EXPECT_EQ(img.width(), int(TRelatorioLista::kLargura * 150 / 72));
