@@ -371,3 +371,17 @@ TEST(NFeRTXT, NotaEscritaNoLayoutVoltaAoMesmoModelo) {
 }
 
 }  // namespace
+
+namespace {
+TEST(NFeRTXT, Versao110LeDatasSemHoraDeSaida) {
+  TNFe nfe;
+  ASSERT_EQ(ler(nfe, nota(QStringLiteral("1.10"), {QStringLiteral("B|35|1|VENDA|0|55|1|7|2009-05-06|2009-05-07|1|3550308|1|1|3|2|1|0|1.0|")})),
+            QString());
+  EXPECT_EQ(nfe.Ide.nNF, 7);
+  EXPECT_EQ(nfe.Ide.dEmi, TDateTime::EncodeDate(2009, 5, 6));
+  EXPECT_EQ(nfe.Ide.dSaiEnt, TDateTime::EncodeDate(2009, 5, 7));
+  EXPECT_EQ(nfe.Ide.hSaiEnt.value(), 0.0);
+  EXPECT_EQ(nfe.Ide.dhCont.value(), 0.0);
+  EXPECT_EQ(nfe.Ide.verProc, QStringLiteral("1.0"));
+}
+}  // namespace
