@@ -121,3 +121,20 @@ TEST(NFeRegras, AmostrasAutorizadasNaoQuebramRegra) {
 }
 
 }  // namespace
+
+namespace {
+
+// The driver reports the broken rules of a note file (an old note is late at any clock now)
+// and refuses a file it cannot read.
+TEST(NFeRegras, ComandoRules) {
+  const QString cli = QStringLiteral(ZUN_BINARY_DIR "/tools/dfe-cli/dfe-cli");
+  const QString amostra = zuntest::fixturesDir() + "/nfe-samples/nfe/spednfe_nfe_layout4_com_prot.xml";
+  auto r = zuntest::run(cli, {"rules", amostra});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.out.contains("Erro(s) nas Regras de negócios da nota: 26"));
+  EXPECT_TRUE(r.out.contains("228-Rejeição: Data de Emissão muito atrasada"));
+  r = zuntest::run(cli, {"rules", "/nao/existe.xml"});
+  EXPECT_EQ(r.exitCode, 2);
+}
+
+}  // namespace
