@@ -50,7 +50,10 @@ TEST_F(ItensTest, ValoresDoProduto) {
       xml.contains(QStringLiteral("<qCom>1.0000</qCom><vUnCom>2.5000000000</vUnCom><vProd>0.00</vProd>")));
   EXPECT_TRUE(
       xml.contains(QStringLiteral("<vUnTrib>12.5000000000</vUnTrib><vDesc>0.10</vDesc><indTot>1</indTot>")));
-  EXPECT_FALSE(xml.contains(QStringLiteral("<vFrete>")));
+  // A zero freight is not written in the product (the totals always carry theirs).
+  const qsizetype ini = xml.indexOf(QStringLiteral("<prod>")), fim = xml.indexOf(QStringLiteral("</prod>"));
+  ASSERT_TRUE(ini >= 0 && fim > ini);
+  EXPECT_FALSE(xml.mid(ini, fim - ini).contains(QStringLiteral("<vFrete>")));
 }
 
 TEST_F(ItensTest, GTINVazioEscritoSemAlerta) {
