@@ -1,6 +1,7 @@
 #pragma once
 // Subcommand registry of dfe-cli. A command file registers itself with a static
 // DfeCliCommand object: DfeCliCommand cmd("key", "key compose|check ...", &runKey);
+#include <QMap>
 #include <QStringList>
 #include <functional>
 
@@ -13,3 +14,12 @@ struct DfeCliCommand {
 // Text output helpers: UTF-8 on stdout / stderr, one line each.
 void cliOut(const QString& line);
 void cliErr(const QString& line);
+
+// Arguments of a subcommand: "--name value" for the names in comValor, "--flag" otherwise,
+// and the positional arguments in order.
+struct DfeCliOpcoes {
+  QStringList posicionais;
+  QMap<QString, QString> valores;
+  QStringList chaves;
+};
+DfeCliOpcoes LerOpcoesCli(const QStringList& args, const QStringList& comValor);

@@ -14,27 +14,9 @@
 
 namespace {
 
-struct Opcoes {
-  QStringList posicionais;
-  QMap<QString, QString> valores;
-  QStringList chaves;
-};
+using Opcoes = DfeCliOpcoes;
 
-Opcoes LerOpcoes(const QStringList& a, const QStringList& comValor) {
-  Opcoes o;
-  for (int i = 0; i < a.size(); ++i) {
-    if (a[i].startsWith(QLatin1String("--"))) {
-      const QString chave = a[i].mid(2);
-      if (comValor.contains(chave) && i + 1 < a.size())
-        o.valores[chave] = a[++i];
-      else
-        o.chaves << chave;
-    } else {
-      o.posicionais << a[i];
-    }
-  }
-  return o;
-}
+Opcoes LerOpcoes(const QStringList& a, const QStringList& comValor) { return LerOpcoesCli(a, comValor); }
 
 QByteArray Senha(const Opcoes& o) {
   if (o.chaves.contains(QLatin1String("senha-stdin"))) {

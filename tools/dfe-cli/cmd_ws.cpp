@@ -11,30 +11,12 @@
 
 namespace {
 
-struct OpcoesWs {
-  QStringList posicionais;
-  QMap<QString, QString> valores;
-  QStringList chaves;
-};
+using OpcoesWs = DfeCliOpcoes;
 
 const QStringList kComValor{"servicos", "uf", "ambiente", "pfx", "ca", "timeout", "soap-action", "mime", "versao",
                             "salvar", "schemas"};
 
-OpcoesWs Ler(const QStringList& a) {
-  OpcoesWs o;
-  for (int i = 0; i < a.size(); ++i) {
-    if (a[i].startsWith(QLatin1String("--"))) {
-      const QString chave = a[i].mid(2);
-      if (kComValor.contains(chave) && i + 1 < a.size())
-        o.valores[chave] = a[++i];
-      else
-        o.chaves << chave;
-    } else {
-      o.posicionais << a[i];
-    }
-  }
-  return o;
-}
+OpcoesWs Ler(const QStringList& a) { return LerOpcoesCli(a, kComValor); }
 
 void Linhas(const QString& texto, bool erro) {
   for (const QString& l : QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'))

@@ -29,6 +29,22 @@ void cliErr(const QString& line) {
   fwrite(b.constData(), 1, size_t(b.size()), stderr);
 }
 
+DfeCliOpcoes LerOpcoesCli(const QStringList& a, const QStringList& comValor) {
+  DfeCliOpcoes o;
+  for (int i = 0; i < a.size(); ++i) {
+    if (a[i].startsWith(QLatin1String("--"))) {
+      const QString chave = a[i].mid(2);
+      if (comValor.contains(chave) && i + 1 < a.size())
+        o.valores[chave] = a[++i];
+      else
+        o.chaves << chave;
+    } else {
+      o.posicionais << a[i];
+    }
+  }
+  return o;
+}
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
