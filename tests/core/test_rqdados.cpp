@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTimer>
@@ -307,4 +308,34 @@ TEST_F(RQDadosTest, WheelMovesTheFocusedListOnlyOverTheList) {
   spin->setFocus();
   roda(spin, 120);
   EXPECT_EQ(lista->currentRow(), 1);
+}
+
+TEST_F(RQDadosTest, UnreachableDatabaseOffersTheConnectionForm) {
+  // The operator cancels: start-up ends at once.
+  {
+    TRQDados dm(nullptr, pasta(), false);
+    dm.GravaIni(QStringLiteral("CONEXAO.INI"), QStringLiteral("CONEXAO"), pasta() + QStringLiteral("/nao/existe.fdb"),
+                QStringLiteral("BANCO"), true);
+    QTimer::singleShot(200, [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<QDialog*>(w); f && w->isVisible()) f->reject();
+    });
+    EXPECT_THROW(dm.datamodulecreate(&dm), EEncerrarPrograma);
+  }
+  // The operator saves the right database: start-up goes on with it.
+  {
+    TRQDados dm(nullptr, pasta(), false);
+    QTimer::singleShot(200, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* f = qobject_cast<QDialog*>(w);
+        if (!f || !w->isVisible()) continue;
+        if (auto* banco = f->findChild<QLineEdit*>(QStringLiteral("edBancoDados")))
+          banco->setText(pasta() + QStringLiteral("/dados/comercial.fdb"));
+        if (auto* salvar = f->findChild<QPushButton*>(QStringLiteral("bsSkinButton1"))) salvar->click();
+      }
+    });
+    EXPECT_NO_THROW(dm.datamodulecreate(&dm));
+    EXPECT_TRUE(dm.ZConnection1->Connected());
+    EXPECT_TRUE(dm.TBConfig->Active());
+  }
 }
