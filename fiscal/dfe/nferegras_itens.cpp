@@ -123,7 +123,9 @@ void regrasDosItens(Contexto& c) {
       s.vICMSDeson += icms.vICMSDeson;
       s.vBCST += icms.vBCST;
       s.vST += icms.vICMSST;
-      if (p.NCM != "00" || n.Ide.finNFe == fnAjuste) s.vProd += p.vProd;
+      // A service item (with an ISSQN group) counts in the ISSQN totals, not in the products' total.
+      const bool servico = !det.Imposto.ISSQN.cListServ.isEmpty();
+      if (!servico && (p.NCM != "00" || n.Ide.finNFe == fnAjuste)) s.vProd += p.vProd;
       s.vFrete += p.vFrete;
       s.vSeg += p.vSeg;
       s.vDesc += p.vDesc;

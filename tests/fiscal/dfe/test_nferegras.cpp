@@ -109,6 +109,7 @@ TEST(NFeRegras, AmostrasAutorizadasNaoQuebramRegra) {
       "nfelib_35180834128745000152550010000474281920007498-nfe.xml",
       "nfelib_35180834128745000152550010000476051695511860-nfe.xml",
       "spednfe_nfe_layout4_com_prot.xml",
+      "uninfe_NF-e_Servico.xml",  // a note with a service item: its value is in ISSQNtot, not in vProd
   };
   const QString pasta = zuntest::fixturesDir() + "/nfe-samples/nfe/";
   for (const char* nome : amostras) {
