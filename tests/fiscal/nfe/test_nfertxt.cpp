@@ -12,6 +12,7 @@
 #include "fiscal/nfe/nfertxt.h"
 #include "fiscal/nfe/nfew.h"
 #include "fiscal/util/excecoes.h"
+#include "tests/support/nfe/esquema.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/testenv.h"
 
@@ -35,28 +36,7 @@ QStringList nota(const QString& versao, const QStringList& registros) {
   return l + registros;
 }
 
-QStringList errosDeEsquema(const QByteArray& xml) {
-  QStringList erros;
-  const QString esquema = zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4/nfe_v4.00.xsd");
-  xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(esquema.toUtf8().constData());
-  xmlSchemaPtr schema = xmlSchemaParse(pctx);
-  xmlSchemaFreeParserCtxt(pctx);
-  if (!schema) return {QStringLiteral("esquema não carregado")};
-  xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET);
-  if (!doc) {
-    xmlSchemaFree(schema);
-    return {QStringLiteral("documento mal formado")};
-  }
-  xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
-  xmlSchemaSetValidStructuredErrors(
-      vctx, [](void* ctx, xmlErrorPtr e) { static_cast<QStringList*>(ctx)->append(QString::fromUtf8(e->message).trimmed()); },
-      &erros);
-  xmlSchemaValidateDoc(vctx, doc);
-  xmlSchemaFreeValidCtxt(vctx);
-  xmlFreeDoc(doc);
-  xmlSchemaFree(schema);
-  return erros;
-}
+QStringList errosDeEsquema(const QByteArray& xml) { return zuntest::errosDeEsquema(xml, zuntest::esquemaNFe400()); }
 
 QString arquivoTxt(const char* nome) {
   return zuntest::fixturesDir() + QStringLiteral("/nfe-samples/txt/") + QString::fromLatin1(nome);

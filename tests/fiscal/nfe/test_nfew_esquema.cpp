@@ -5,35 +5,13 @@
 #include <libxml/xmlschemas.h>
 
 #include "fiscal/nfe/nfew.h"
+#include "tests/support/nfe/esquema.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/testenv.h"
 
 namespace {
 
-QStringList errosDeEsquema(const QByteArray& xml, const QString& esquema) {
-  QStringList erros;
-  xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(esquema.toUtf8().constData());
-  xmlSchemaPtr schema = xmlSchemaParse(pctx);
-  xmlSchemaFreeParserCtxt(pctx);
-  if (!schema) return {QStringLiteral("esquema não carregado: ") + esquema};
-  xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET);
-  if (!doc) {
-    xmlSchemaFree(schema);
-    return {QStringLiteral("documento mal formado")};
-  }
-  xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
-  xmlSchemaSetValidStructuredErrors(
-      vctx,
-      [](void* ctx, xmlErrorPtr e) {
-        static_cast<QStringList*>(ctx)->append(QString::fromUtf8(e->message).trimmed());
-      },
-      &erros);
-  xmlSchemaValidateDoc(vctx, doc);
-  xmlSchemaFreeValidCtxt(vctx);
-  xmlFreeDoc(doc);
-  xmlSchemaFree(schema);
-  return erros;
-}
+using zuntest::errosDeEsquema;
 
 // An error caused only by a group that the later writers add.
 const QString kEsquema = QStringLiteral("/schemas/PL_009_V4/nfe_v4.00.xsd");

@@ -5,38 +5,14 @@
 #include <libxml/xmlschemas.h>
 
 #include "fiscal/nfe/nfew.h"
+#include "tests/support/nfe/esquema.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/nfe/notafixture_impostos.h"
 #include "tests/support/testenv.h"
 
 namespace {
 
-QStringList errosDeEsquema(const QString& xml) {
-  const QByteArray bytes = xml.toUtf8();
-  const QByteArray caminho = (zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4/nfe_v4.00.xsd")).toUtf8();
-  QStringList erros;
-  xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(caminho.constData());
-  xmlSchemaPtr schema = xmlSchemaParse(pctx);
-  xmlSchemaFreeParserCtxt(pctx);
-  if (!schema) return {QStringLiteral("esquema não carregado: ") + QString::fromUtf8(caminho)};
-  xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET);
-  if (!doc) {
-    xmlSchemaFree(schema);
-    return {QStringLiteral("documento mal formado")};
-  }
-  xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
-  xmlSchemaSetValidStructuredErrors(
-      vctx,
-      [](void* ctx, xmlErrorPtr e) {
-        static_cast<QStringList*>(ctx)->append(QString::fromUtf8(e->message).trimmed());
-      },
-      &erros);
-  xmlSchemaValidateDoc(vctx, doc);
-  xmlSchemaFreeValidCtxt(vctx);
-  xmlFreeDoc(doc);
-  xmlSchemaFree(schema);
-  return erros;
-}
+QStringList errosDeEsquema(const QString& xml) { return zuntest::errosDeEsquema(xml.toUtf8(), zuntest::esquemaNFe400()); }
 
 // A note of the given regime, its items replaced by the tax fixture items, with every
 // closing group, written with a placeholder signature and the technical responsible's CSRT.
