@@ -155,9 +155,9 @@ TEST(EventoServico, CancelamentoGravaEventoProcessadoQueValidaNosEsquemas) {
   EXPECT_TRUE(arquivo.startsWith(a.pasta + QStringLiteral("/eventos"))) << arquivo;
   const QByteArray proc = zuntest::readFile(arquivo);
   ASSERT_FALSE(proc.isEmpty());
-  EXPECT_TRUE(proc.contains("<dhEvento>2026-12-16T10:30:00-03:00</dhEvento>")) << proc;
+  EXPECT_TRUE(proc.contains("<dhEvento>2026-12-16T10:30:00-03:00</dhEvento>")) << proc.toStdString();
   EXPECT_EQ(zuntest::errosDeEsquema(proc, zuntest::fixturesDir() + "/schemas/PL_009_V4/procEventoNFe_v1.00.xsd"),
-            QStringList()) << proc;
+            QStringList()) << proc.toStdString();
   EXPECT_EQ(zuntest::errosDeEsquema(proc, zuntest::fixturesDir() + "/schemas/eventos/nfe_evento_cancel/procEventoCancNFe_v1.00.xsd"),
             QStringList());
   EXPECT_EQ(item.RetInfEvento.XML, QString::fromUtf8(proc).mid(QString::fromUtf8(proc).indexOf("<procEventoNFe")));
