@@ -57,9 +57,9 @@ void Cupom::itens() {
   const int n = d_.Linhas(t);
   if (n == 0) return;
   const double h = TOvDesenhista::AlturaLinha(fPequena);
-  const double cols[] = {0, 12, 40, 50, 60};  // código, descrição / qtde, un, vl unit, vl total
-  g_.Texto(QRectF(cols[0], y_, 12, h), QStringLiteral("CÓDIGO"), fPequena, kEsq);
-  g_.Texto(QRectF(cols[1], y_, W - 12, h), QStringLiteral("DESCRIÇÃO"), fPequena, kEsq);
+  const double cols[] = {0, 15, 40, 50, 60};  // código, descrição / qtde, un, vl unit, vl total
+  g_.Texto(QRectF(cols[0], y_, 15, h), QStringLiteral("CÓDIGO"), fPequena, kEsq);
+  g_.Texto(QRectF(cols[1], y_, W - 15, h), QStringLiteral("DESCRIÇÃO"), fPequena, kEsq);
   y_ += h;
   g_.Texto(QRectF(cols[1], y_, 28, h), QStringLiteral("QTDE"), fPequena, kDir);
   g_.Texto(QRectF(cols[2], y_, 10, h), QStringLiteral("UN"), fPequena, kCentro);
@@ -68,10 +68,10 @@ void Cupom::itens() {
   y_ += h;
   separador();
   for (int i = 0; i < n; ++i) {
-    g_.Texto(QRectF(0, y_, 12, h), d_.Texto(t, QStringLiteral("CProd"), i), fPequena, kEsq);
+    g_.Texto(QRectF(0, y_, 14.5, h), d_.Texto(t, QStringLiteral("CProd"), i), fPequena, kEsq);
     const QStringList desc =
-        TOvDesenhista::QuebrarLinhas(d_.Texto(t, QStringLiteral("DescricaoProduto"), i), fPequena, W - 12.5);
-    y_ += g_.Linhas(QRectF(12.5, y_, W - 12.5, 200), desc, fPequena, kEsq);
+        TOvDesenhista::QuebrarLinhas(d_.Texto(t, QStringLiteral("DescricaoProduto"), i), fPequena, W - 15);
+    y_ += g_.Linhas(QRectF(15, y_, W - 15, 200), desc, fPequena, kEsq);
     const QString qtd = OvDanfeRender::LinhasDoTexto(d_.Texto(t, QStringLiteral("Quantidade"), i)).value(0);
     const QString un = OvDanfeRender::LinhasDoTexto(d_.Texto(t, QStringLiteral("Unidade"), i)).value(0);
     const QString vu = OvDanfeRender::LinhasDoTexto(d_.Texto(t, QStringLiteral("ValorUnitario"), i)).value(0);
