@@ -61,7 +61,7 @@ void Cupom::itens() {
   g_.Texto(QRectF(cols[0], y_, 15, h), QStringLiteral("CÓDIGO"), fPequena, kEsq);
   g_.Texto(QRectF(cols[1], y_, W - 15, h), QStringLiteral("DESCRIÇÃO"), fPequena, kEsq);
   y_ += h;
-  g_.Texto(QRectF(cols[1], y_, 28, h), QStringLiteral("QTDE"), fPequena, kDir);
+  g_.Texto(QRectF(cols[1], y_, 24.5, h), QStringLiteral("QTDE"), fPequena, kDir);
   g_.Texto(QRectF(cols[2], y_, 10, h), QStringLiteral("UN"), fPequena, kCentro);
   g_.Texto(QRectF(cols[3], y_, 11, h), QStringLiteral("VL UNIT"), fPequena, kDir);
   g_.Texto(QRectF(cols[4], y_, W - cols[4], h), QStringLiteral("VL TOTAL"), fPequena, kDir);
@@ -75,7 +75,7 @@ void Cupom::itens() {
     const QString qtd = OvDanfeRender::LinhasDoTexto(d_.Texto(t, QStringLiteral("Quantidade"), i)).value(0);
     const QString un = OvDanfeRender::LinhasDoTexto(d_.Texto(t, QStringLiteral("Unidade"), i)).value(0);
     const QString vu = OvDanfeRender::LinhasDoTexto(d_.Texto(t, QStringLiteral("ValorUnitario"), i)).value(0);
-    g_.Texto(QRectF(cols[1], y_, 28, h), qtd, fPequena, kDir);
+    g_.Texto(QRectF(cols[1], y_, 24.5, h), qtd, fPequena, kDir);
     g_.Texto(QRectF(cols[2], y_, 10, h), un, fPequena, kCentro);
     g_.Texto(QRectF(cols[3], y_, 11, h), vu, fPequena, kDir);
     g_.Texto(QRectF(cols[4], y_, W - cols[4], h), d_.Texto(t, QStringLiteral("VProd"), i), fPequena, kDir);
