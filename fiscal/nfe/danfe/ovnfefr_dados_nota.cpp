@@ -23,6 +23,21 @@ QString horaLonga(TDateTime d) {
 
 bool temHora(TDateTime d) { return d.value() - std::floor(d.value()) != 0.0; }
 
+// The address fields of the issuer and of the recipient.
+void preencherEndereco(TOvTabelaMemoria& t, const TEndereco& end) {
+  texto(t, "XLgr", end.xLgr);
+  texto(t, "Nro", end.nro);
+  texto(t, "XCpl", end.xCpl);
+  texto(t, "XBairro", end.xBairro);
+  texto(t, "CMun", QString::number(end.cMun));
+  texto(t, "XMun", TOvNFeFRDados::NomeMunicipioSemAcento(end.xMun));
+  texto(t, "UF", end.UF);
+  texto(t, "CEP", MascararCEPNumero(end.CEP));
+  texto(t, "CPais", QString::number(end.cPais));
+  texto(t, "XPais", end.xPais);
+  texto(t, "Fone", MascararFone(end.fone));
+}
+
 // The fields shared by the pick-up and delivery places.
 void preencherLocal(TOvTabelaMemoria& t, const TLocal& l) {
   t.CreateDataSet();
@@ -116,17 +131,7 @@ void TOvNFeFRDados::CarregaDadosEmitente() {
   texto(t, "CNPJ", MascararCPFouCNPJ(e.CNPJCPF));
   texto(t, "XNome", owner_->ManterNomeImpresso(e.xNome, e.xFant));
   texto(t, "XFant", e.xFant);
-  texto(t, "XLgr", end.xLgr);
-  texto(t, "Nro", end.nro);
-  texto(t, "XCpl", end.xCpl);
-  texto(t, "XBairro", end.xBairro);
-  texto(t, "CMun", QString::number(end.cMun));
-  texto(t, "XMun", NomeMunicipioSemAcento(end.xMun));
-  texto(t, "UF", end.UF);
-  texto(t, "CEP", MascararCEPNumero(end.CEP));
-  texto(t, "CPais", QString::number(end.cPais));
-  texto(t, "XPais", end.xPais);
-  texto(t, "Fone", MascararFone(end.fone));
+  preencherEndereco(t, end);
   texto(t, "IE", e.IE);
   texto(t, "IM", e.IM);
   texto(t, "IEST", e.IEST);
@@ -154,17 +159,7 @@ void TOvNFeFRDados::CarregaDadosDestinatario() {
   t.Append();
   texto(t, "CNPJCPF", d.idEstrangeiro.isEmpty() ? MascararCPFouCNPJ(d.CNPJCPF) : d.idEstrangeiro);
   texto(t, "XNome", d.xNome);
-  texto(t, "XLgr", end.xLgr);
-  texto(t, "Nro", end.nro);
-  texto(t, "XCpl", end.xCpl);
-  texto(t, "XBairro", end.xBairro);
-  texto(t, "CMun", QString::number(end.cMun));
-  texto(t, "XMun", NomeMunicipioSemAcento(end.xMun));
-  texto(t, "UF", end.UF);
-  texto(t, "CEP", MascararCEPNumero(end.CEP));
-  texto(t, "CPais", QString::number(end.cPais));
-  texto(t, "XPais", end.xPais);
-  texto(t, "Fone", MascararFone(end.fone));
+  preencherEndereco(t, end);
   texto(t, "IE", d.IE);
 
   const TOvTabelaMemoria& ident = *cdsIdentificacao_;
