@@ -2,6 +2,7 @@
 #include "fiscal/dfe/ovnfewebservices.h"
 
 #include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/ovnfeservicos_consulta.h"
 #include "fiscal/dfe/ovnfestatusservico.h"
 #include "fiscal/nfe/gerador.h"
 #include "fiscal/util/ovfusohorario.h"
@@ -97,9 +98,22 @@ QString TNFeWebService::RetWSParaLeitor() const {
 TWebServices::TWebServices(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais, TEventoNFe* AEventoNFe)
     : FOvNFe(AOwner), FNotasFiscais(ANotasFiscais), FEventoNFe(AEventoNFe) {
   FStatusServico = std::make_unique<TNFeStatusServico>(AOwner);
+  FConsulta = std::make_unique<TNFeConsulta>(AOwner, ANotasFiscais);
+  FInutilizacao = std::make_unique<TNFeInutilizacao>(AOwner);
+  FConsultaCadastro = std::make_unique<TNFeConsultaCadastro>(AOwner);
 }
 
 TWebServices::~TWebServices() {
   // Freed in the order of creation.
   FStatusServico.reset();
+  FConsulta.reset();
+  FInutilizacao.reset();
+  FConsultaCadastro.reset();
+}
+
+// The component's container, created on first use with the component's notes and event request.
+TWebServices& TOvNFe::WebServices() const {
+  if (!FWebServices)
+    FWebServices = std::make_shared<TWebServices>(const_cast<TOvNFe*>(this), &NotasFiscais(), &EventoNFe());
+  return *FWebServices;
 }

@@ -86,9 +86,21 @@ class TWebServices {
 
   TNFeStatusServico& StatusServico() const { return *FStatusServico; }
 
+  // Key query, number voiding and taxpayer registry (ovnfeservicos_consulta*.cpp).
+  TNFeConsulta& Consulta() const { return *FConsulta; }
+  TNFeInutilizacao& Inutilizacao() const { return *FInutilizacao; }
+  TNFeConsultaCadastro& ConsultaCadastro() const { return *FConsultaCadastro; }
+  // Voids a range of numbers: an invalid CNPJ is refused before the justification is checked
+  // and before anything is sent; a voiding not accepted raises with the authority's reason.
+  void Inutiliza(const QString& ACNPJ, const QString& AJustificativa, int Ano, int Modelo, int Serie,
+                 int NumeroInicial, int NumeroFinal);
+
  private:
   TOvNFe* FOvNFe;
   TNotasFiscais* FNotasFiscais;
   TEventoNFe* FEventoNFe;
   std::unique_ptr<TNFeStatusServico> FStatusServico;
+  std::unique_ptr<TNFeConsulta> FConsulta;
+  std::unique_ptr<TNFeInutilizacao> FInutilizacao;
+  std::unique_ptr<TNFeConsultaCadastro> FConsultaCadastro;
 };
