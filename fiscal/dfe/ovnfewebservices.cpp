@@ -2,6 +2,7 @@
 #include "fiscal/dfe/ovnfewebservices.h"
 
 #include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/ovnfeservicos_consulta.h"
 #include "fiscal/dfe/ovnfeservicos_eventos.h"
 #include "fiscal/dfe/ovnfestatusservico.h"
 #include "fiscal/nfe/gerador.h"
@@ -98,6 +99,9 @@ QString TNFeWebService::RetWSParaLeitor() const {
 TWebServices::TWebServices(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais, TEventoNFe* AEventoNFe)
     : FOvNFe(AOwner), FNotasFiscais(ANotasFiscais), FEventoNFe(AEventoNFe) {
   FStatusServico = std::make_unique<TNFeStatusServico>(AOwner);
+  FConsulta = std::make_unique<TNFeConsulta>(AOwner, ANotasFiscais);
+  FInutilizacao = std::make_unique<TNFeInutilizacao>(AOwner);
+  FConsultaCadastro = std::make_unique<TNFeConsultaCadastro>(AOwner);
   FEnvEvento = std::make_unique<TNFeEnvEvento>(AOwner, AEventoNFe);
   FAdministrarCSCNFCe = std::make_unique<TAdministrarCSCNFCe>(AOwner);
   FDistribuicaoDFe = std::make_unique<TDistribuicaoDFe>(AOwner);
@@ -107,13 +111,18 @@ TWebServices::TWebServices(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais, TEvento
 TWebServices::~TWebServices() {
   // Freed in the order of creation.
   FStatusServico.reset();
+  FConsulta.reset();
+  FInutilizacao.reset();
+  FConsultaCadastro.reset();
   FEnvEvento.reset();
   FAdministrarCSCNFCe.reset();
   FDistribuicaoDFe.reset();
   FEnvioWebService.reset();
 }
 
+// The component's container, created on first use with the component's notes and event request.
 TWebServices& TOvNFe::WebServices() const {
-  if (!FWebServices) FWebServices = std::make_shared<TWebServices>(const_cast<TOvNFe*>(this), &NotasFiscais(), &EventoNFe());
+  if (!FWebServices)
+    FWebServices = std::make_shared<TWebServices>(const_cast<TOvNFe*>(this), &NotasFiscais(), &EventoNFe());
   return *FWebServices;
 }

@@ -90,11 +90,23 @@ class TWebServices {
   TDistribuicaoDFe& DistribuicaoDFe() const { return *FDistribuicaoDFe; }
   TNFeEnvioWebService& EnvioWebService() const { return *FEnvioWebService; }
 
+  // Key query, number voiding and taxpayer registry (ovnfeservicos_consulta*.cpp).
+  TNFeConsulta& Consulta() const { return *FConsulta; }
+  TNFeInutilizacao& Inutilizacao() const { return *FInutilizacao; }
+  TNFeConsultaCadastro& ConsultaCadastro() const { return *FConsultaCadastro; }
+  // Voids a range of numbers: an invalid CNPJ is refused before the justification is checked
+  // and before anything is sent; a voiding not accepted raises with the authority's reason.
+  void Inutiliza(const QString& ACNPJ, const QString& AJustificativa, int Ano, int Modelo, int Serie,
+                 int NumeroInicial, int NumeroFinal);
+
  private:
   TOvNFe* FOvNFe;
   TNotasFiscais* FNotasFiscais;
   TEventoNFe* FEventoNFe;
   std::unique_ptr<TNFeStatusServico> FStatusServico;
+  std::unique_ptr<TNFeConsulta> FConsulta;
+  std::unique_ptr<TNFeInutilizacao> FInutilizacao;
+  std::unique_ptr<TNFeConsultaCadastro> FConsultaCadastro;
   std::unique_ptr<TNFeEnvEvento> FEnvEvento;
   std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSCNFCe;
   std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
