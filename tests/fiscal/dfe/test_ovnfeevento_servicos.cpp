@@ -325,3 +325,41 @@ TEST(EventoServico, ImpressaoSemDANFE) {
   EXPECT_EQ(Mensagem([&] { nfe.Cancelamento(QStringLiteral("Justificativa de teste")); }),
             QStringLiteral("ERRO: Nenhuma Nota Fiscal Eletrônica Informada!"));
 }
+
+TEST(EventoServico, CancelamentoDasNotasCarregadasECartaPreparadaAParte) {
+  Ambiente a;
+  const QString chave = Chave(555);
+  const QString consulta = QStringLiteral("<retConsSitNFe versao=\"4.00\" ") + kNs +
+                           QStringLiteral("><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
+                                          "<cUF>35</cUF><dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><chNFe>") + chave +
+                           QStringLiteral("</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic><chNFe>") + chave +
+                           QStringLiteral("</chNFe><dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><nProt>135260000000888</nProt>"
+                                          "<digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></retConsSitNFe>");
+  ASSERT_TRUE(a.Iniciar({{kSP, Respostas({Lote(RetEvento(chave, "110111", 1, 135, "135260000000901")),
+                                          Lote(RetEvento(chave, "110110", 2, 135, "135260000000902"))})},
+                         {kConsulta, Respostas({consulta})}}));
+  NotaFiscal* n = a.nfe.NotasFiscais().Add();
+  n->NFe().infNFe.ID = QStringLiteral("NFe") + chave;
+  n->NFe().Emit.CNPJCPF = QStringLiteral("12345678000195");
+  ASSERT_TRUE(a.nfe.Cancelamento(QStringLiteral("Cliente desistiu da compra"), 11));
+  const TInfEvento& e = a.nfe.EventoNFe().Evento.Items(0)->InfEvento;
+  EXPECT_EQ(e.tpEvento, teCancelamento);
+  EXPECT_EQ(e.detEvento.nProt, QStringLiteral("135260000000888"));
+  EXPECT_EQ(e.cOrgao(), 35);
+  const QString corpo = a.Corpos(kSP).value(0);
+  EXPECT_TRUE(corpo.contains(QStringLiteral("<idLote>11</idLote>"))) << corpo;
+  EXPECT_TRUE(corpo.contains(QStringLiteral("<nProt>135260000000888</nProt><xJust>Cliente desistiu da compra</xJust>")));
+
+  // Correction letters prepared apart replace the event request.
+  TInfEvento& c = a.nfe.CartaCorrecao().CCe.Evento.New()->InfEvento;
+  c.chNFe = chave;
+  c.nSeqEvento = 2;
+  c.CNPJ = QStringLiteral("12345678000195");
+  c.dhEvento = TDateTime::EncodeDateTime(2026, 12, 16, 11, 0, 0, 0);
+  c.detEvento.xCorrecao = QStringLiteral("Endereco de entrega correto");
+  ASSERT_TRUE(a.nfe.EnviarCartaCorrecao(12));
+  ASSERT_EQ(a.nfe.EventoNFe().Evento.Count(), 1);
+  EXPECT_EQ(a.nfe.EventoNFe().Evento.Items(0)->InfEvento.tpEvento, teCCe);
+  EXPECT_EQ(a.nfe.EventoNFe().Evento.Items(0)->RetInfEvento.nProt, QStringLiteral("135260000000902"));
+  EXPECT_TRUE(a.Corpos(kSP).value(1).contains(QStringLiteral("<xCorrecao>Endereco de entrega correto</xCorrecao>")));
+}
