@@ -363,3 +363,32 @@ TEST(EventoServico, CancelamentoDasNotasCarregadasECartaPreparadaAParte) {
   EXPECT_EQ(a.nfe.EventoNFe().Evento.Items(0)->RetInfEvento.nProt, QStringLiteral("135260000000902"));
   EXPECT_TRUE(a.Corpos(kSP).value(1).contains(QStringLiteral("<xCorrecao>Endereco de entrega correto</xCorrecao>")));
 }
+
+TEST(EventoServico, EnderecoPeloTipoDoEventoEPelaFormaDeEmissao) {
+  Ambiente a;
+  const QString svc = QStringLiteral("/ws/SVCAN");
+  ASSERT_TRUE(a.Iniciar({{svc, Respostas({Lote({}, 489)})}}));
+  QStringList params = a.nfe.Configuracoes().WebServices().Params();
+  params << QStringLiteral("[NFe_SVC-AN_H]") << QStringLiteral("RecepcaoEvento_1.00=") + a.srv.baseUrl() + svc
+         << QStringLiteral("[NFCe_SP_H]") << QStringLiteral("EventoEPEC_1.00=") + a.srv.baseUrl() + QStringLiteral("/ws/EPEC");
+  a.nfe.Configuracoes().WebServices().SetParams(params);
+
+  // A cancellation in SVC-AN contingency goes to the contingency authoriser.
+  a.nfe.Configuracoes().Geral().FormaEmissao = teSVCAN;
+  a.Evento(teCancelamento, Chave());
+  EXPECT_EQ(Mensagem([&] { a.nfe.EnviarEvento(1); }), QStringLiteral("Lote de evento processado"));
+  EXPECT_EQ(a.Corpos(svc).size(), 1);
+  EXPECT_EQ(a.nfe.WebServices().EnvEvento().Layout(), LayNFeEvento);
+
+  // An NFC-e EPEC of São Paulo uses the NFC-e EPEC service (whose schema the fixtures lack).
+  a.nfe.Configuracoes().Geral().FormaEmissao = teNormal;
+  a.nfe.Configuracoes().Geral().SetModeloDF(moNFCe);
+  a.nfe.EventoNFe().Evento.Clear();
+  const QString chave65 = ComporChaveDFe(35, TDateTime::EncodeDate(2026, 12, 1), QStringLiteral("12345678000195"), 1, 9,
+                                         1, 12345678, 65);
+  a.Evento(teEPECNFe, chave65).detEvento.dhEmi = TDateTime::EncodeDate(2026, 12, 16);
+  const QString m = Mensagem([&] { a.nfe.EnviarEvento(1); });
+  EXPECT_TRUE(m.startsWith(QStringLiteral("Falha na validação da Mensagem do Evento: "))) << m;
+  EXPECT_EQ(a.nfe.WebServices().EnvEvento().Layout(), LayNFCeEPEC);
+  EXPECT_EQ(a.srv.requests().size(), 1);
+}
