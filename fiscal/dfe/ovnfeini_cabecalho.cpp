@@ -43,9 +43,13 @@ void escreverIde(Escrita& e, const TNFe& nfe) {
 
 void escreverReferencias(Escrita& e, const TNFe& nfe) {
   Escrita::conferirTamanho(nfe.Ide.NFref.Count(), "NFRef");
+  // An entry of no kind writes nothing and gives its position to the next one, so that the
+  // reader, which stops at the first empty position, finds the later references.
+  int n = 0;
   for (int k = 0; k < nfe.Ide.NFref.Count(); ++k) {
     const TNFrefCollectionItem& r = *nfe.Ide.NFref[k];
-    const QString s = Secao("NFRef", k + 1);
+    const QString s = Secao("NFRef", n + 1);
+    ++n;
     if (!r.refNFe.trimmed().isEmpty()) {
       e.texto(s, "Tipo", QStringLiteral("NFe"));
       e.texto(s, "refNFe", r.refNFe);
@@ -74,6 +78,8 @@ void escreverReferencias(Escrita& e, const TNFe& nfe) {
       e.codigo(s, "modelo", ECFModRefParaCodigo, r.RefECF.modelo);
       e.texto(s, "nECF", r.RefECF.nECF);
       e.texto(s, "nCOO", r.RefECF.nCOO);
+    } else {
+      --n;
     }
   }
 }

@@ -379,8 +379,10 @@ void lerAdicionais(const Leitura& l, TNFe& nfe) {
   }
 
   const QString sx = QStringLiteral("exporta");
-  const QString uf = l.texto(sx, {"UFembarq", "UFSaidaPais"}, QStringLiteral("FIM"));
-  if (!uf.isEmpty() && uf != QLatin1String("FIM")) {
+  // Either state makes the group: the writer always writes both keys, and layout 4.00 fills
+  // only UFSaidaPais.
+  const auto uf = [&](const char* chave) { return !l.fim(sx, chave); };
+  if (uf("UFembarq") || uf("UFSaidaPais")) {
     nfe.exporta.UFembarq = l.texto(sx, {"UFembarq"});
     nfe.exporta.xLocEmbarq = l.texto(sx, {"xLocEmbarq"});
     nfe.exporta.UFSaidaPais = l.texto(sx, {"UFSaidaPais"});

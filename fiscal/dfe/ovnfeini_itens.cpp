@@ -44,14 +44,17 @@ void escreverProduto(Escrita& e, const TDetCollectionItem& det, int p) {
 }
 
 void escreverListasDoProduto(Escrita& e, const TProd& pr, int p) {
+  // An entry without its identifying field is left out and the next one takes its position,
+  // so that the reader, which stops at the first empty position, still finds the later ones.
   Escrita::conferirTamanho(pr.NVE.Count(), "NVE");
-  for (int k = 0; k < pr.NVE.Count() && !pr.NVE[k]->NVE.isEmpty(); ++k)
-    e.texto(Secao("NVE", p, k + 1), "NVE", pr.NVE[k]->NVE);
+  for (int k = 0, n = 0; k < pr.NVE.Count(); ++k)
+    if (!pr.NVE[k]->NVE.isEmpty()) e.texto(Secao("NVE", p, ++n), "NVE", pr.NVE[k]->NVE);
 
   Escrita::conferirTamanho(pr.rastro.Count(), "Rastro");
-  for (int k = 0; k < pr.rastro.Count() && !pr.rastro[k]->nLote.isEmpty(); ++k) {
+  for (int k = 0, n = 0; k < pr.rastro.Count(); ++k) {
     const TRastroCollectionItem& r = *pr.rastro[k];
-    const QString s = Secao("Rastro", p, k + 1);
+    if (r.nLote.isEmpty()) continue;
+    const QString s = Secao("Rastro", p, ++n);
     e.texto(s, "nLote", r.nLote);
     e.numero(s, "qLote", r.qLote);
     e.dataHora(s, "dFab", r.dFab);
@@ -60,9 +63,10 @@ void escreverListasDoProduto(Escrita& e, const TProd& pr, int p) {
   }
 
   Escrita::conferirTamanho(pr.DI.Count(), "DI");
-  for (int k = 0; k < pr.DI.Count() && !pr.DI[k]->nDi.isEmpty(); ++k) {
+  for (int k = 0, n = 0; k < pr.DI.Count(); ++k) {
     const TDICollectionItem& di = *pr.DI[k];
-    const QString s = Secao("DI", p, k + 1);
+    if (di.nDi.isEmpty()) continue;
+    const QString s = Secao("DI", p, ++n);
     e.texto(s, "nDi", di.nDi);
     e.data(s, "dDi", di.dDi);
     e.texto(s, "xLocDesemb", di.xLocDesemb);
@@ -85,7 +89,7 @@ void escreverListasDoProduto(Escrita& e, const TProd& pr, int p) {
     Escrita::conferirTamanho(di.adi.Count(), "LADI");
     for (int a = 0; a < di.adi.Count(); ++a) {
       const TAdiCollectionItem& ad = *di.adi[a];
-      const QString sa = Secao("LADI", p, k + 1, a + 1);
+      const QString sa = Secao("LADI", p, n, a + 1);
       e.inteiro(sa, "nAdicao", ad.nAdicao);
       e.inteiro(sa, "nSeqAdi", ad.nSeqAdi);
       e.texto(sa, "cFabricante", ad.cFabricante);
@@ -95,10 +99,11 @@ void escreverListasDoProduto(Escrita& e, const TProd& pr, int p) {
   }
 
   Escrita::conferirTamanho(pr.detExport.Count(), "detExport");
-  for (int k = 0; k < pr.detExport.Count(); ++k) {
+  for (int k = 0, n = 0; k < pr.detExport.Count(); ++k) {
     const TdetExportCollectionItem& x = *pr.detExport[k];
-    if (x.nDraw.isEmpty()) continue;
-    const QString s = Secao("detExport", p, k + 1);
+    // An export by the recipient's own registration (nRE) may have no drawback act.
+    if (x.nDraw.isEmpty() && x.nRE.isEmpty()) continue;
+    const QString s = Secao("detExport", p, ++n);
     e.texto(s, "nDraw", x.nDraw);
     e.texto(s, "nRe", x.nRE);
     e.texto(s, "chNFe", x.chNFe);
@@ -302,12 +307,14 @@ void escreverIPIeII(Escrita& e, const TImposto& im, int p) {
   }
 }
 
-// The keys after "CST" by the CST's kind: 1 rate on a base, 2 value per quantity, 3 both.
+// The keys after "CST" by the CST's kind: 1 rate on a base, 2 value per quantity, 3 both
+// (every CST of the "other operations" group, 49 to 99, whose values the XML carries), 0 none
+// (04 to 09, not taxed).
 int formaPisCofins(const QString& cst) {
   if (cst == QLatin1String("01") || cst == QLatin1String("02")) return 1;
   if (cst == QLatin1String("03")) return 2;
-  if (cst == QLatin1String("99")) return 3;
-  return 0;
+  if (cst.isEmpty() || cst < QLatin1String("49")) return 0;
+  return 3;
 }
 
 void escreverPisCofins(Escrita& e, const TImposto& im, int p) {
@@ -328,7 +335,8 @@ void escreverPisCofins(Escrita& e, const TImposto& im, int p) {
     }
     if (forma) e.numero(s, "vPIS", pis.vPIS);
   }
-  if (im.PISST.vBc > zero) {
+  // Substitution by quantity has no base: either one makes the group.
+  if (im.PISST.vBc > zero || im.PISST.qBCProd > zero) {
     const QString s = Secao("PISST", p);
     e.numero(s, "vBc", im.PISST.vBc);
     e.numero(s, "pPis", im.PISST.pPis);
@@ -352,7 +360,7 @@ void escreverPisCofins(Escrita& e, const TImposto& im, int p) {
     }
     if (forma) e.numero(s, "vCOFINS", cof.vCOFINS);
   }
-  if (im.COFINSST.vBC > zero) {
+  if (im.COFINSST.vBC > zero || im.COFINSST.qBCProd > zero) {
     const QString s = Secao("COFINSST", p);
     e.numero(s, "vBC", im.COFINSST.vBC);
     e.numero(s, "pCOFINS", im.COFINSST.pCOFINS);

@@ -1,12 +1,9 @@
 // Note INI commands: an INI note written out as NF-e XML, and an NF-e XML written out as INI.
-#include <QFile>
 #include <cstdio>
 
 #include "clicommand.h"
-#include "fiscal/dfe/ovnfeini.h"
-#include "fiscal/nfe/nfe.h"
-#include "fiscal/nfe/nfer.h"
-#include "fiscal/nfe/nfew.h"
+#include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/util/excecoes.h"
 
 namespace {
@@ -21,17 +18,14 @@ int cmdIni2Xml(const QStringList& a) {
     cliErr(QStringLiteral("uso: ini2xml ARQUIVO.ini"));
     return 2;
   }
-  TNFe nfe;
+  TOvNFe componente;
   try {
-    TNFeIniLayout(nfe).LerIni(a[0]);
+    componente.NotasFiscais().LoadFromIni(a[0]);
   } catch (const EOvException& e) {
     cliErr(QStringLiteral("Não foi possível ler a nota: ") + e.Message());
     return 1;
   }
-  TNFeW w(&nfe);
-  w.Gerador.Opcoes.RetirarAcentos = false;
-  w.GerarXml();
-  escrever(w.Gerador.ArquivoFormatoXML);
+  escrever(componente.NotasFiscais()[0]->XMLOriginal());
   return 0;
 }
 
@@ -40,16 +34,13 @@ int cmdXml2Ini(const QStringList& a) {
     cliErr(QStringLiteral("uso: xml2ini ARQUIVO.xml"));
     return 2;
   }
-  QFile f(a[0]);
-  if (!f.open(QIODevice::ReadOnly)) {
-    cliErr(QStringLiteral("Não foi possível abrir o arquivo ") + a[0]);
-    return 1;
-  }
-  TNFe nfe;
+  TOvNFe componente;
   try {
-    TNFeR r(&nfe);
-    r.LerXmlDeBytes(f.readAll());
-    escrever(TNFeIniLayout(nfe).GerarIni());
+    if (!componente.NotasFiscais().LoadFromFile(a[0])) {
+      cliErr(QStringLiteral("O arquivo não contém uma NF-e: ") + a[0]);
+      return 1;
+    }
+    escrever(componente.NotasFiscais().GerarIni());
   } catch (const EOvException& e) {
     cliErr(QStringLiteral("Não foi possível converter a nota: ") + e.Message());
     return 1;

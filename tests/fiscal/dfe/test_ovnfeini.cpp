@@ -14,6 +14,8 @@
 #include "fiscal/util/excecoes.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "fiscal/util/ovfusohorario.h"
+#include "tests/support/nfe/notafixture.h"
+#include "tests/support/nfe/notafixture_impostos.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -169,6 +171,52 @@ TEST(NFeIni, AmostrasValidasVoltamPeloIni) {
     EXPECT_EQ(relida.infNFe.ID, lida.infNFe.ID);
     EXPECT_EQ(relida.procNFe.nProt, QString());
   }
+}
+
+// A fixture note with every group of the layout filled (references of each kind, import
+// declarations with additions, export details, batches, medicines, vehicle, fuel, every tax
+// group, transport with trailers, volumes and seals, billing, payments, observations,
+// processes, export, purchase, sugar cane): written as INI and read back, its XML is the
+// same, apart from the losses above, the model of the tax-coupon reference, which the reader
+// looks for under another key, and the ICMS variants that share their CST code with another
+// (shared-tax and ST-transfer groups), which come back as the plain CST of that code.
+TEST(NFeIni, NotaCompletaVoltaPeloIni) {
+  zuntest::FusoFixo fuso;
+  TNFe nfe;
+  zuntest::preencherNotaFixture(nfe, 3);
+  zuntest::acrescentarGruposDeProduto(nfe);
+  zuntest::acrescentarReferenciasELocais(nfe);
+  zuntest::acrescentarItensRegimeNormal(nfe);
+  zuntest::acrescentarGruposDeFechamento(nfe);
+  const QByteArray direto = escreverXml(nfe);
+
+  const QString ini = TNFeIniLayout(nfe).GerarIni();
+  for (const char* secao : {"[NFRef005]", "[DI001001]", "[LADI001001001]", "[Rastro001001]",
+                            "[Medicamento001001]", "[Veiculo002]", "[Combustivel003]", "[encerrante003]",
+                            "[ISSQN", "[Reboque001]", "[Lacre001001]", "[Duplicata001]", "[pag002]",
+                            "[InfAdic001]", "[procRef001]", "[Exporta]", "[Compra]", "[forDia001]", "[procNFe]"})
+    EXPECT_TRUE(ini.contains(QLatin1String(secao))) << secao;
+
+  TNFe relida;
+  try {
+    TNFeIniLayout(relida).LerIni(ini);
+  } catch (const EOvException& e) {
+    FAIL() << e.what();
+  }
+  for (int k = 0; k < nfe.Ide.NFref.Count(); ++k) {
+    if (nfe.Ide.NFref[k]->RefECF.nCOO.isEmpty()) continue;
+    EXPECT_EQ(relida.Ide.NFref[k]->RefECF.modelo, ECFModRefVazio);
+    relida.Ide.NFref[k]->RefECF.modelo = nfe.Ide.NFref[k]->RefECF.modelo;
+  }
+  ASSERT_EQ(relida.Det.Count(), nfe.Det.Count());
+  for (int k = 0; k < nfe.Det.Count(); ++k) {
+    TICMS& lido = relida.Det[k]->Imposto.ICMS;
+    const TICMS& escrito = nfe.Det[k]->Imposto.ICMS;
+    EXPECT_EQ(CSTIcmsParaCodigo(lido.CST), CSTIcmsParaCodigo(escrito.CST)) << k;
+    lido.CST = escrito.CST;
+  }
+  const QByteArray a = notaCanonica(direto), b = notaCanonica(escreverXml(relida));
+  EXPECT_TRUE(a == b) << primeiraDiferenca(a, b);
 }
 
 }  // namespace
