@@ -142,6 +142,15 @@ TEST(NFeIniRegras, FormasEscritas) {
   EXPECT_EQ(relida.cana.qTotMes, 1e-10);
 }
 
+// A text with line breaks stays one value: nothing of it is read as a key or a section.
+TEST(NFeIniRegras, QuebraDeLinhaNoTexto) {
+  TNFe nfe = notaComChave();
+  nfe.InfAdic.infCpl = QStringLiteral("Pedido 12\r\n[Produto009]\ncProd=X\rfim");
+  const TNFe relida = ler(TNFeIniLayout(nfe).GerarIni());
+  EXPECT_EQ(relida.InfAdic.infCpl, QStringLiteral("Pedido 12 [Produto009] cProd=X fim"));
+  EXPECT_EQ(relida.Det.Count(), 1);
+}
+
 TEST(NFeIniRegras, ChaveInvalidaNaoGeraIni) {
   TNFe nfe;
   zuntest::preencherNotaFixture(nfe);
