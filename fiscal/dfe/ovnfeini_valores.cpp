@@ -21,6 +21,13 @@ QString Secao(const char* base, int p1, int p2, int p3) {
 // ---------- Writing ----------
 
 void Escrita::texto(const QString& secao, const char* chave, const QString& valor) {
+  // A value is one line: a line break inside a text would end it and let the rest be read as
+  // keys or sections of its own.
+  if (valor.contains(u'\r') || valor.contains(u'\n')) {
+    static const QRegularExpression quebras(QStringLiteral("\r\n|\r|\n"));
+    ini_.WriteString(secao, QLatin1String(chave), QString(valor).replace(quebras, QStringLiteral(" ")));
+    return;
+  }
   ini_.WriteString(secao, QLatin1String(chave), valor);
 }
 
