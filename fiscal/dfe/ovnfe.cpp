@@ -1,9 +1,7 @@
 // The NF-e component: status, status-code classes, schema choice and endpoint lookups by layout.
 #include "fiscal/dfe/ovnfe.h"
 
-#include "fiscal/dfe/ovnfeevento.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "fiscal/dfe/ovnfewebservices.h"
 #include "fiscal/util/ovxmlutil.h"
 
 TOvNFe::TOvNFe() : TOvDFe(SemIniciar{}) {
@@ -14,14 +12,6 @@ TOvNFe::TOvNFe() : TOvDFe(SemIniciar{}) {
 TOvNFe::~TOvNFe() {
   // The note list goes first; the DANFE learns of the removal through its notice.
   FNotasFiscais.reset();
-}
-
-TWebServices& TOvNFe::WebServices() const {
-  if (!FWebServices) {
-    TOvNFe* dono = const_cast<TOvNFe*>(this);
-    FWebServices = std::make_shared<TWebServices>(dono, FNotasFiscais.get(), &EventoNFe());
-  }
-  return *FWebServices;
 }
 
 void TOvNFe::SetDANFE(TOvDFeDANFeReport* danfe) {
