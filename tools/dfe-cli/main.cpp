@@ -1,4 +1,4 @@
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMap>
 #include <cstdio>
 
@@ -46,7 +46,9 @@ DfeCliOpcoes LerOpcoesCli(const QStringList& a, const QStringList& comValor) {
 }
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // A GUI application (without a screen unless one is asked for): the DANFE's PDF needs fonts.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
     cliOut(QStringLiteral("uso: dfe-cli COMANDO [argumentos]"));
