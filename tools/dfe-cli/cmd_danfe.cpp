@@ -45,6 +45,6 @@ int cmdDanfe(const QStringList& a) {
 DfeCliCommand cmdDanfeCmd("danfe",
                           "danfe ARQUIVO.xml [ARQUIVO.xml...] --pdf PASTA [--modelo MODELO]"
                           " - grava o DANFE das notas em um PDF na pasta",
-                          &cmdDanfe);
+                          &cmdDanfe, true);
 
 }  // namespace
