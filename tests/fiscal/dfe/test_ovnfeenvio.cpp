@@ -204,3 +204,168 @@ TEST(EnvioLote, DuasNotasAssincronasComEsperaEProtocolos) {
   EXPECT_EQ(a.ws->Retorno().cStat, 100);
   EXPECT_EQ(a.nfe.Status(), stIdle);
 }
+
+TEST(EnvioLote, SincronoAutorizaSemConsultarRecibo) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar(
+      [](const Loja& l) {
+        return Cenario({Resposta(RetEnvi(104, QStringLiteral("Lote processado"),
+                                         Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                              l.Digest(0), QStringLiteral("135260000000009"))))});
+      },
+      1));
+  ASSERT_TRUE(a.ws->Envia(2, true));
+  EXPECT_EQ(a.Pedidos(kAut).size(), 1);
+  EXPECT_TRUE(a.Pedidos(kRet).isEmpty());
+  EXPECT_TRUE(a.Pedidos(kAut)[0].value("body").toString().contains(QStringLiteral("<indSinc>1</indSinc>")));
+  EXPECT_EQ(a.ws->Enviar().cStat, 100);
+  EXPECT_EQ(a.ws->Enviar().Msg, QStringLiteral("Autorizado o uso da NF-e"));
+  EXPECT_TRUE(a.Nota(0).Confirmada());
+  EXPECT_EQ(a.Nota(0).NFe().procNFe.nProt, QStringLiteral("135260000000009"));
+  EXPECT_TRUE(zuntest::readFile(a.Nota(0).CalcularNomeArquivoCompleto()).contains("<nfeProc"));
+}
+
+TEST(EnvioLote, SincronoRespondidoComReciboSegueParaAConsulta) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar(
+      [](const Loja& l) {
+        return Cenario({Resposta(Recebido())},
+                       {Resposta(RetReci(104, QStringLiteral("Lote processado"),
+                                         Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                              l.Digest(0), QStringLiteral("135260000000010"))))});
+      },
+      1));
+  ASSERT_TRUE(a.ws->Envia(3, true));
+  EXPECT_EQ(a.Pedidos(kRet).size(), 1);
+  EXPECT_TRUE(a.Nota(0).Confirmada());
+}
+
+TEST(EnvioLote, LoteCompactadoConferidoPeloServidor) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar(
+      [](const Loja& l) {
+        QJsonObject aut = Resposta(Recebido());
+        aut.insert("require_inflated", QJsonArray{"<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                                  "<idLote>5</idLote><indSinc>0</indSinc><NFe xmlns",
+                                                  l.Chave(0), "</NFe></enviNFe>"});
+        return Cenario({aut}, {Resposta(RetReci(104, QStringLiteral("Lote processado"),
+                                                Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                                     l.Digest(0), QStringLiteral("135260000000011"))))});
+      },
+      1));
+  ASSERT_TRUE(a.ws->Envia(5, false, true)) << a.ws->Enviar().Msg;
+  const QJsonObject pedido = a.Pedidos(kAut).value(0);
+  EXPECT_TRUE(pedido.value("body").toString().contains(QStringLiteral(
+      "<nfeDadosMsgZip xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">")));
+  EXPECT_TRUE(pedido.value("headers").toObject().value("SOAPAction").toString().endsWith(
+      QStringLiteral("/nfeAutorizacaoLoteZIP\"")));
+  EXPECT_TRUE(a.Nota(0).Confirmada());
+}
+
+TEST(EnvioLote, AmbienteDiferenteETamanhoExcedidoNaoEnviamNada) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido())}); }, 1));
+  a.Nota(0).NFe().Ide.tpAmb = taProducao;
+  EXPECT_EQ(Mensagem([&] { a.ws->Envia(1); }),
+            QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                           "(Configuracoes.WebServices.Ambiente)"));
+  a.Nota(0).NFe().Ide.tpAmb = taHomologacao;
+  // A signed note padded past the limit of the request message.
+  QString grande = a.Nota(0).XMLOriginal();
+  grande.replace(QStringLiteral("</infNFe>"), QString(520000, QLatin1Char(' ')) + QStringLiteral("</infNFe>"));
+  a.Nota(0).SetXMLOriginal(grande);
+  const QString m = Mensagem([&] { a.ws->Envia(1); });
+  EXPECT_TRUE(m.startsWith(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")) &&
+              m.endsWith(QStringLiteral(" Kbytes")))
+      << m;
+  EXPECT_TRUE(a.srv.requests().isEmpty());
+  EXPECT_EQ(a.nfe.Status(), stIdle);
+}
+
+TEST(EnvioLote, ProtocoloComDigestDiferenteRecusadoSemPerderOsOutros) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar([](const Loja& l) {
+    const QString prots = Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"),
+                               QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="), QStringLiteral("135260000000021")) +
+                          Prot(l.Chave(1), 100, QStringLiteral("Autorizado o uso da NF-e"), l.Digest(1),
+                               QStringLiteral("135260000000022"));
+    return Cenario({Resposta(Recebido())}, {Resposta(RetReci(104, QStringLiteral("Lote processado"), prots))});
+  }));
+  EXPECT_EQ(Mensagem([&] { a.ws->Envia(8); }),
+            QStringLiteral("DigestValue do documento ") + a.Chave(0) + QStringLiteral(" não confere."));
+  EXPECT_EQ(a.Nota(0).cStat(), 0);
+  EXPECT_TRUE(a.Nota(0).NFe().procNFe.nProt.isEmpty());
+  EXPECT_FALSE(a.Nota(0).XMLOriginal().contains(QLatin1String("nfeProc")));
+  EXPECT_TRUE(a.Nota(1).Confirmada());
+  EXPECT_TRUE(a.Nota(1).XMLOriginal().contains(QLatin1String("nfeProc")));
+  // The refused note is authorised at the authority as far as anyone knows: not sent again.
+  EXPECT_TRUE(a.ws->NotasSemResposta().contains(a.Chave(0)));
+  EXPECT_FALSE(a.ws->NotasSemResposta().contains(a.Chave(1)));
+}
+
+TEST(EnvioLote, LoteAindaEmProcessamentoAposAsTentativas) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido())}, {Resposta(Processando())}); }, 1));
+  a.nfe.Configuracoes().WebServices().SetTentativas(2);
+  a.nfe.Configuracoes().WebServices().SetIntervaloTentativas(500);
+  EXPECT_EQ(Mensagem([&] { a.ws->Envia(9); }), QStringLiteral("Lote em processamento"));
+  const auto consultas = a.Pedidos(kRet);
+  ASSERT_EQ(consultas.size(), 3);
+  EXPECT_GE(consultas[2].value("time").toDouble() - consultas[1].value("time").toDouble(), 0.99);
+  EXPECT_EQ(a.ws->NotasSemResposta().value(a.Chave(0)), kRecibo);
+}
+
+TEST(EnvioLote, ConsultaSemRespostaNaoRejeitaEAProximaAutoriza) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar(
+      [](const Loja& l) {
+        return Cenario({Resposta(Recebido())},
+                       {Resposta(Processando(), 3), Resposta(RetReci(104, QStringLiteral("Lote processado"),
+                                                                     Prot(l.Chave(0), 100,
+                                                                          QStringLiteral("Autorizado o uso da NF-e"),
+                                                                          l.Digest(0), QStringLiteral("135260000000031")))),
+                        Resposta(Processando(), 3)});
+      },
+      1));
+  a.nfe.Configuracoes().WebServices().SetTimeOut(1500);
+  a.nfe.Configuracoes().WebServices().SetTimeOutPorThread(true);
+  const QString m = Mensagem([&] { a.ws->Envia(11); });
+  EXPECT_TRUE(m.startsWith(QStringLiteral("O resultado do recibo 351000000012345 não foi obtido: a situação das "
+                                          "notas é desconhecida (não foram rejeitadas).")))
+      << m;
+  EXPECT_EQ(a.Nota(0).cStat(), 0);
+  EXPECT_EQ(a.nfe.Status(), stIdle);
+  // Sending again before the outcome is known is refused, and nothing goes out.
+  const QString m2 = Mensagem([&] { a.ws->Envia(12); });
+  EXPECT_TRUE(m2.contains(QStringLiteral("já foi enviada e o autorizador não respondeu"))) << m2;
+  EXPECT_TRUE(m2.contains(kRecibo)) << m2;
+  EXPECT_EQ(a.Pedidos(kAut).size(), 1);
+  // The next receipt query authorises it.
+  ASSERT_TRUE(a.ws->Retorno().Executar());
+  EXPECT_TRUE(a.Nota(0).Confirmada());
+  EXPECT_EQ(a.Nota(0).NFe().procNFe.nProt, QStringLiteral("135260000000031"));
+  // A later query that gets no answer takes nothing away from the note.
+  EXPECT_FALSE(Mensagem([&] { a.ws->Retorno().Executar(); }).isEmpty());
+  EXPECT_TRUE(a.Nota(0).Confirmada());
+  EXPECT_EQ(a.Nota(0).NFe().procNFe.nProt, QStringLiteral("135260000000031"));
+}
+
+TEST(EnvioLote, EnvioSemRespostaFicaPendenteAteAConsulta) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido(), 3)}); }, 1));
+  a.nfe.Configuracoes().WebServices().SetTimeOut(1500);
+  a.nfe.Configuracoes().WebServices().SetTimeOutPorThread(true);
+  const QString m = Mensagem([&] { a.ws->Envia(13); });
+  EXPECT_TRUE(m.startsWith(QStringLiteral("O lote 13 foi enviado e o autorizador não respondeu no tempo limite")))
+      << m;
+  EXPECT_EQ(a.Nota(0).cStat(), 0);
+  EXPECT_TRUE(a.ws->NotasSemResposta().contains(a.Chave(0)));
+  const QString m2 = Mensagem([&] { a.ws->Envia(14); });
+  EXPECT_TRUE(m2.contains(QStringLiteral("Consulte a situação da nota pela chave"))) << m2;
+  EXPECT_EQ(a.Pedidos(kAut).size(), 1);
+  // A key query that gives the note its protocol releases it.
+  a.Nota(0).NFe().procNFe.cStat = 204;
+  a.srv.stop();
+  EXPECT_FALSE(Mensagem([&] { a.ws->Envia(15); }).contains(QStringLiteral("já foi enviada")));
+  EXPECT_FALSE(a.ws->NotasSemResposta().contains(a.Chave(0)));
+}
