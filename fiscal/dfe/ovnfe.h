@@ -5,6 +5,7 @@
 
 #include "fiscal/dfe/ovconfiguracoesnfe.h"
 #include "fiscal/dfe/ovdfe.h"
+#include "fiscal/nfe/danfe/ovnfefr_dados.h"
 #include "fiscal/nfe/ovdfereport.h"
 #include "fiscal/util/currency.h"
 #include "fiscal/util/pcnconversaonfe.h"
@@ -16,7 +17,7 @@ class TWebServices;
 class TEventoNFe;
 using TOvNFeNotifyEvent = std::function<void(TOvNFe* Sender)>;
 
-class TOvNFe : public TOvDFe, public TOvNFeBase {
+class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
  public:
   TOvNFe();
   ~TOvNFe() override;
@@ -77,6 +78,17 @@ class TOvNFe : public TOvDFe, public TOvNFeBase {
                        const QString& DigestValue, double Versao);
   static QString GerarChaveContingencia(const TNFe& FNFe);
   static bool DigitoChaveContingencia(const QString& dados, int& digito);
+
+  // ---- What the DANFE report reads of the component (ovnfe_danfe.cpp) ----
+  // GetURLConsultaNFCe and GetURLQRCode above answer the report as well.
+  QString ChaveContingenciaNFe(const TNFe& FNFe) override { return GerarChaveContingencia(FNFe); }
+  // The loaded events and the voiding answer, copied into the print's own form at each call.
+  const TOvEventoNFeImpressao* EventoNFeImpressao() override;
+  const TOvRetInutNFeImpressao* InutNFeImpressao() override;
+
+ private:
+  TOvEventoNFeImpressao FEventoImpressao;
+  TOvRetInutNFeImpressao FInutImpressao;
 
  protected:
   void Notification(TOvComponente* removido) override;
