@@ -15,6 +15,7 @@ class TOvNFe;
 class TNotasFiscais;
 class TWebServices;
 class TEventoNFe;
+class TCartaCorrecao;
 using TOvNFeNotifyEvent = std::function<void(TOvNFe* Sender)>;
 
 class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
@@ -31,6 +32,23 @@ class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
   // freed with the component after the note list).
   TWebServices& WebServices() const;
   TEventoNFe& EventoNFe() const;
+
+  // ---- Event operations ----
+  // At most this many events go in one call.
+  static constexpr int kMaximoEventosPorLote = 20;
+  // Correction letters prepared apart (owned; created on first use).
+  TCartaCorrecao& CartaCorrecao() const;
+  // Completes the events of EventoNFe from the settings and the loaded notes and sends them.
+  bool EnviarEvento(int idLote);
+  // One cancellation per loaded note, with the protocol of its key query.
+  bool Cancelamento(const QString& AJustificativa, int ALote = 0);
+  // Sends the correction letters of CartaCorrecao.
+  bool EnviarCartaCorrecao(int idLote);
+  void ImprimirEvento();
+  void ImprimirEventoPDF();
+  void EnviarEmailEvento(const QString& sPara, const QString& sAssunto, const QStringList* sMensagem = nullptr,
+                         const QStringList* sCC = nullptr, const QStringList* Anexos = nullptr,
+                         const QStringList* sReplyTo = nullptr);
 
   // Link (not owned) to the DANFE; kept both ways and cleared when the DANFE goes away.
   TOvDFeDANFeReport* DANFE() const override { return FDANFE; }
@@ -103,5 +121,6 @@ class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
   // the note list. Shared pointers, so that this header needs only their declarations.
   mutable std::shared_ptr<TWebServices> FWebServices;
   mutable std::shared_ptr<TEventoNFe> FEventoNFe;
+  mutable std::shared_ptr<TCartaCorrecao> FCartaCorrecao;
   std::unique_ptr<TNotasFiscais> FNotasFiscais;
 };

@@ -3,6 +3,7 @@
 
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfeservicos_envio.h"
+#include "fiscal/dfe/ovnfeservicos_eventos.h"
 #include "fiscal/dfe/ovnfestatusservico.h"
 #include "fiscal/nfe/gerador.h"
 #include "fiscal/util/ovfusohorario.h"
@@ -101,6 +102,10 @@ TWebServices::TWebServices(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais, TEvento
   FEnviar = std::make_unique<TNFeRecepcao>(AOwner, ANotasFiscais);
   FRetorno = std::make_unique<TNFeRetRecepcao>(AOwner, ANotasFiscais);
   FRecibo = std::make_unique<TNFeRecibo>(AOwner, ANotasFiscais);
+  FEnvEvento = std::make_unique<TNFeEnvEvento>(AOwner, AEventoNFe);
+  FAdministrarCSCNFCe = std::make_unique<TAdministrarCSCNFCe>(AOwner);
+  FDistribuicaoDFe = std::make_unique<TDistribuicaoDFe>(AOwner);
+  FEnvioWebService = std::make_unique<TNFeEnvioWebService>(AOwner);
 }
 
 TWebServices::~TWebServices() {
@@ -109,4 +114,13 @@ TWebServices::~TWebServices() {
   FEnviar.reset();
   FRetorno.reset();
   FRecibo.reset();
+  FEnvEvento.reset();
+  FAdministrarCSCNFCe.reset();
+  FDistribuicaoDFe.reset();
+  FEnvioWebService.reset();
+}
+
+TWebServices& TOvNFe::WebServices() const {
+  if (!FWebServices) FWebServices = std::make_shared<TWebServices>(const_cast<TOvNFe*>(this), &NotasFiscais(), &EventoNFe());
+  return *FWebServices;
 }

@@ -98,6 +98,10 @@ class TWebServices {
   // unknown until a receipt or key query gives them a protocol, and they are not sent again
   // before that. Key -> receipt of the batch (empty when the send itself had no answer).
   const QMap<QString, QString>& NotasSemResposta() const { return FSemResposta; }
+  TNFeEnvEvento& EnvEvento() const { return *FEnvEvento; }
+  TAdministrarCSCNFCe& AdministrarCSCNFCe() const { return *FAdministrarCSCNFCe; }
+  TDistribuicaoDFe& DistribuicaoDFe() const { return *FDistribuicaoDFe; }
+  TNFeEnvioWebService& EnvioWebService() const { return *FEnvioWebService; }
 
  private:
   TOvNFe* FOvNFe;
@@ -111,4 +115,8 @@ class TWebServices {
   std::unique_ptr<TNFeRetRecepcao> FRetorno;
   std::unique_ptr<TNFeRecibo> FRecibo;
   QMap<QString, QString> FSemResposta;
+  std::unique_ptr<TNFeEnvEvento> FEnvEvento;
+  std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSCNFCe;
+  std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
+  std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
 };
