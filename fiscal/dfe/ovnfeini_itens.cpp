@@ -317,57 +317,53 @@ int formaPisCofins(const QString& cst) {
   return 3;
 }
 
+// One contribution group (PIS or COFINS) with its keys after "CST" by the CST's kind.
+struct Contribuicao {
+  const char* secao;
+  const char* chaveAliquota;
+  const char* chaveValor;
+  QString cst;
+  Currency vBC, aliquota, qBCProd, vAliqProd, valor;
+};
+
+void escreverContribuicao(Escrita& e, const Contribuicao& c, int p) {
+  const QString s = Secao(c.secao, p);
+  e.texto(s, "CST", c.cst);
+  const int forma = formaPisCofins(c.cst);
+  if (forma & 1) {
+    e.numero(s, "vBC", c.vBC);
+    e.numero(s, c.chaveAliquota, c.aliquota);
+  }
+  if (forma & 2) {
+    e.numero(s, "qBCProd", c.qBCProd);
+    e.numero(s, "vAliqProd", c.vAliqProd);
+  }
+  if (forma) e.numero(s, c.chaveValor, c.valor);
+}
+
+// The substitution group: written when it has a base or, by quantity, a quantity.
+void escreverContribuicaoST(Escrita& e, const char* secao, Chaves chaves, Currency base, Currency aliquota,
+                            Currency qBCProd, Currency vAliqProd, Currency valor, int p) {
+  if (base <= Currency() && qBCProd <= Currency()) return;
+  const QString s = Secao(secao, p);
+  const Currency valores[] = {base, aliquota, qBCProd, vAliqProd, valor};
+  int k = 0;
+  for (const char* chave : chaves) e.numero(s, chave, valores[k++]);
+}
+
 void escreverPisCofins(Escrita& e, const TImposto& im, int p) {
-  const Currency zero;
-  {
-    const TPIS& pis = im.PIS;
-    const QString s = Secao("PIS", p);
-    const QString cst = CstPisParaCodigo(pis.CST);
-    e.texto(s, "CST", cst);
-    const int forma = formaPisCofins(cst);
-    if (forma & 1) {
-      e.numero(s, "vBC", pis.vBC);
-      e.numero(s, "pPIS", pis.pPIS);
-    }
-    if (forma & 2) {
-      e.numero(s, "qBCProd", pis.qBCProd);
-      e.numero(s, "vAliqProd", pis.vAliqProd);
-    }
-    if (forma) e.numero(s, "vPIS", pis.vPIS);
-  }
-  // Substitution by quantity has no base: either one makes the group.
-  if (im.PISST.vBc > zero || im.PISST.qBCProd > zero) {
-    const QString s = Secao("PISST", p);
-    e.numero(s, "vBc", im.PISST.vBc);
-    e.numero(s, "pPis", im.PISST.pPis);
-    e.numero(s, "qBCProd", im.PISST.qBCProd);
-    e.numero(s, "vAliqProd", im.PISST.vAliqProd);
-    e.numero(s, "vPIS", im.PISST.vPIS);
-  }
-  {
-    const TCOFINS& cof = im.COFINS;
-    const QString s = Secao("COFINS", p);
-    const QString cst = CstCofinsParaCodigo(cof.CST);
-    e.texto(s, "CST", cst);
-    const int forma = formaPisCofins(cst);
-    if (forma & 1) {
-      e.numero(s, "vBC", cof.vBC);
-      e.numero(s, "pCOFINS", cof.pCOFINS);
-    }
-    if (forma & 2) {
-      e.numero(s, "qBCProd", cof.qBCProd);
-      e.numero(s, "vAliqProd", cof.vAliqProd);
-    }
-    if (forma) e.numero(s, "vCOFINS", cof.vCOFINS);
-  }
-  if (im.COFINSST.vBC > zero || im.COFINSST.qBCProd > zero) {
-    const QString s = Secao("COFINSST", p);
-    e.numero(s, "vBC", im.COFINSST.vBC);
-    e.numero(s, "pCOFINS", im.COFINSST.pCOFINS);
-    e.numero(s, "qBCProd", im.COFINSST.qBCProd);
-    e.numero(s, "vAliqProd", im.COFINSST.vAliqProd);
-    e.numero(s, "vCOFINS", im.COFINSST.vCOFINS);
-  }
+  const TPIS& pis = im.PIS;
+  escreverContribuicao(e, {"PIS", "pPIS", "vPIS", CstPisParaCodigo(pis.CST), pis.vBC, pis.pPIS, pis.qBCProd,
+                           pis.vAliqProd, pis.vPIS}, p);
+  const TPISST& pst = im.PISST;
+  escreverContribuicaoST(e, "PISST", {"vBc", "pPis", "qBCProd", "vAliqProd", "vPIS"}, pst.vBc, pst.pPis, pst.qBCProd,
+                         pst.vAliqProd, pst.vPIS, p);
+  const TCOFINS& cof = im.COFINS;
+  escreverContribuicao(e, {"COFINS", "pCOFINS", "vCOFINS", CstCofinsParaCodigo(cof.CST), cof.vBC, cof.pCOFINS,
+                           cof.qBCProd, cof.vAliqProd, cof.vCOFINS}, p);
+  const TCOFINSST& cst = im.COFINSST;
+  escreverContribuicaoST(e, "COFINSST", {"vBC", "pCOFINS", "qBCProd", "vAliqProd", "vCOFINS"}, cst.vBC, cst.pCOFINS,
+                         cst.qBCProd, cst.vAliqProd, cst.vCOFINS, p);
 }
 
 void escreverISSQN(Escrita& e, const TISSQN& iss, int p) {

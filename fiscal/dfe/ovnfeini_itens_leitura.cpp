@@ -309,47 +309,45 @@ bool temST(const Leitura& l, const QString& s) {
   return !t.isEmpty() && t != QLatin1String("FIM");
 }
 
+// One contribution group: the CST, and the five values when the CST is known.
+template <class E>
+void lerContribuicao(const Leitura& l, const QString& s, E (*conv)(bool&, const QString&), E& cst,
+                     Chaves aliquota, Chaves valor, Currency& vBC, Currency& p, Currency& qBCProd,
+                     Currency& vAliqProd, Currency& v) {
+  if (l.fim(s, "CST")) return;
+  bool conhecido = false;
+  cst = conv(conhecido, l.texto(s, {"CST"}));
+  if (!conhecido) return;
+  vBC = l.numero(s, {"ValorBase", "vBC"});
+  p = l.numero(s, aliquota);
+  qBCProd = l.numero(s, {"Quantidade", "qBCProd"});
+  vAliqProd = l.numero(s, {"ValorAliquota", "vAliqProd"});
+  v = l.numero(s, valor);
+}
+
+void lerContribuicaoST(const Leitura& l, const QString& s, Chaves aliquota, Chaves valor, Currency& base,
+                       Currency& p, Currency& qBCProd, Currency& vAliqProd, Currency& v) {
+  if (!temST(l, s)) return;
+  base = l.numero(s, {"ValorBase", "vBC"});
+  p = l.numero(s, aliquota);
+  qBCProd = l.numero(s, {"Quantidade", "qBCProd"});
+  vAliqProd = l.numero(s, {"AliquotaValor", "vAliqProd"});
+  v = l.numero(s, valor);
+}
+
 void lerPisCofins(const Leitura& l, TImposto& im, int p) {
-  QString s = Secao("PIS", p);
-  if (!l.fim(s, "CST")) {
-    bool conhecido = false;
-    im.PIS.CST = CodigoParaCstPis(conhecido, l.texto(s, {"CST"}));
-    if (conhecido) {
-      im.PIS.vBC = l.numero(s, {"ValorBase", "vBC"});
-      im.PIS.pPIS = l.numero(s, {"Aliquota", "pPIS"});
-      im.PIS.qBCProd = l.numero(s, {"Quantidade", "qBCProd"});
-      im.PIS.vAliqProd = l.numero(s, {"ValorAliquota", "vAliqProd"});
-      im.PIS.vPIS = l.numero(s, {"Valor", "vPIS"});
-    }
-  }
-  s = Secao("PISST", p);
-  if (temST(l, s)) {
-    im.PISST.vBc = l.numero(s, {"ValorBase", "vBC"});
-    im.PISST.pPis = l.numero(s, {"AliquotaPerc", "pPis"});
-    im.PISST.qBCProd = l.numero(s, {"Quantidade", "qBCProd"});
-    im.PISST.vAliqProd = l.numero(s, {"AliquotaValor", "vAliqProd"});
-    im.PISST.vPIS = l.numero(s, {"ValorPISST", "vPIS"});
-  }
-  s = Secao("COFINS", p);
-  if (!l.fim(s, "CST")) {
-    bool conhecido = false;
-    im.COFINS.CST = CodigoParaCstCofins(conhecido, l.texto(s, {"CST"}));
-    if (conhecido) {
-      im.COFINS.vBC = l.numero(s, {"ValorBase", "vBC"});
-      im.COFINS.pCOFINS = l.numero(s, {"Aliquota", "pCOFINS"});
-      im.COFINS.qBCProd = l.numero(s, {"Quantidade", "qBCProd"});
-      im.COFINS.vAliqProd = l.numero(s, {"ValorAliquota", "vAliqProd"});
-      im.COFINS.vCOFINS = l.numero(s, {"Valor", "vCOFINS"});
-    }
-  }
-  s = Secao("COFINSST", p);
-  if (temST(l, s)) {
-    im.COFINSST.vBC = l.numero(s, {"ValorBase", "vBC"});
-    im.COFINSST.pCOFINS = l.numero(s, {"AliquotaPerc", "pCOFINS"});
-    im.COFINSST.qBCProd = l.numero(s, {"Quantidade", "qBCProd"});
-    im.COFINSST.vAliqProd = l.numero(s, {"AliquotaValor", "vAliqProd"});
-    im.COFINSST.vCOFINS = l.numero(s, {"ValorCOFINSST", "vCOFINS"});
-  }
+  TPIS& pis = im.PIS;
+  lerContribuicao(l, Secao("PIS", p), CodigoParaCstPis, pis.CST, {"Aliquota", "pPIS"}, {"Valor", "vPIS"}, pis.vBC,
+                  pis.pPIS, pis.qBCProd, pis.vAliqProd, pis.vPIS);
+  TPISST& pst = im.PISST;
+  lerContribuicaoST(l, Secao("PISST", p), {"AliquotaPerc", "pPis"}, {"ValorPISST", "vPIS"}, pst.vBc, pst.pPis,
+                    pst.qBCProd, pst.vAliqProd, pst.vPIS);
+  TCOFINS& cof = im.COFINS;
+  lerContribuicao(l, Secao("COFINS", p), CodigoParaCstCofins, cof.CST, {"Aliquota", "pCOFINS"},
+                  {"Valor", "vCOFINS"}, cof.vBC, cof.pCOFINS, cof.qBCProd, cof.vAliqProd, cof.vCOFINS);
+  TCOFINSST& cst = im.COFINSST;
+  lerContribuicaoST(l, Secao("COFINSST", p), {"AliquotaPerc", "pCOFINS"}, {"ValorCOFINSST", "vCOFINS"}, cst.vBC,
+                    cst.pCOFINS, cst.qBCProd, cst.vAliqProd, cst.vCOFINS);
 }
 
 void lerISSQN(const Leitura& l, TISSQN& iss, int p) {
