@@ -5,6 +5,7 @@
 #include "fiscal/dfe/ovnfeinut.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/ovnfeservicos_consulta.h"
+#include "fiscal/dfe/ovnfeservicos_eventos.h"
 #include "fiscal/dfe/ovnfewebservices.h"
 #include "fiscal/nfe/ovdfereport.h"
 
@@ -41,6 +42,42 @@ bool TOvNFe::Inutilizar(const QString& ACNPJ, const QString& AJustificativa, int
   WebServices().Inutiliza(ACNPJ, AJustificativa, AAno, Configuracoes().Geral().ModeloDFCodigo(), ASerie, ANumInicial,
                           ANumFinal);
   return true;
+}
+
+bool TOvNFe::DistribuicaoDFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU, const QString& ANSU,
+                             const QString& AchNFe) {
+  TDistribuicaoDFe& dist = WebServices().DistribuicaoDFe();
+  dist.cUFAutor = AcUFAutor;
+  dist.CNPJCPF = ACNPJCPF;
+  dist.ultNSU = AultNSU;
+  dist.NSU = ANSU;
+  dist.chNFe = AchNFe;
+  const bool resultado = dist.Executar();
+  if (!resultado) GerarException(dist.Msg);
+  return resultado;
+}
+
+bool TOvNFe::DistribuicaoDFePorUltNSU(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU) {
+  return DistribuicaoDFe(AcUFAutor, ACNPJCPF, AultNSU, QString(), QString());
+}
+
+bool TOvNFe::DistribuicaoDFePorNSU(int AcUFAutor, const QString& ACNPJCPF, const QString& ANSU) {
+  return DistribuicaoDFe(AcUFAutor, ACNPJCPF, QString(), ANSU, QString());
+}
+
+bool TOvNFe::DistribuicaoDFePorChaveNFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AchNFe) {
+  return DistribuicaoDFe(AcUFAutor, ACNPJCPF, QString(), QString(), AchNFe);
+}
+
+bool TOvNFe::AdministrarCSC(const QString& ARaizCNPJ, TfisIndOperacao AIndOP, int AIdCSC, const QString& ACodigoCSC) {
+  TAdministrarCSCNFCe& csc = WebServices().AdministrarCSCNFCe();
+  csc.RaizCNPJ = ARaizCNPJ;
+  csc.indOP = AIndOP;
+  csc.idCsc = AIdCSC;
+  csc.codigoCsc = ACodigoCSC;
+  const bool resultado = csc.Executar();
+  if (!resultado) GerarException(csc.Msg);
+  return resultado;
 }
 
 void TOvNFe::ImprimirInutilizacao() {

@@ -3,6 +3,7 @@
 
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfeservicos_consulta.h"
+#include "fiscal/dfe/ovnfeservicos_eventos.h"
 #include "fiscal/dfe/ovnfestatusservico.h"
 #include "fiscal/nfe/gerador.h"
 #include "fiscal/util/ovfusohorario.h"
@@ -101,6 +102,10 @@ TWebServices::TWebServices(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais, TEvento
   FConsulta = std::make_unique<TNFeConsulta>(AOwner, ANotasFiscais);
   FInutilizacao = std::make_unique<TNFeInutilizacao>(AOwner);
   FConsultaCadastro = std::make_unique<TNFeConsultaCadastro>(AOwner);
+  FEnvEvento = std::make_unique<TNFeEnvEvento>(AOwner, AEventoNFe);
+  FAdministrarCSCNFCe = std::make_unique<TAdministrarCSCNFCe>(AOwner);
+  FDistribuicaoDFe = std::make_unique<TDistribuicaoDFe>(AOwner);
+  FEnvioWebService = std::make_unique<TNFeEnvioWebService>(AOwner);
 }
 
 TWebServices::~TWebServices() {
@@ -109,11 +114,13 @@ TWebServices::~TWebServices() {
   FConsulta.reset();
   FInutilizacao.reset();
   FConsultaCadastro.reset();
+  FEnvEvento.reset();
+  FAdministrarCSCNFCe.reset();
+  FDistribuicaoDFe.reset();
+  FEnvioWebService.reset();
 }
 
-// The component's container, created on first use with the component's notes and event request.
 TWebServices& TOvNFe::WebServices() const {
-  if (!FWebServices)
-    FWebServices = std::make_shared<TWebServices>(const_cast<TOvNFe*>(this), &NotasFiscais(), &EventoNFe());
+  if (!FWebServices) FWebServices = std::make_shared<TWebServices>(const_cast<TOvNFe*>(this), &NotasFiscais(), &EventoNFe());
   return *FWebServices;
 }

@@ -85,6 +85,10 @@ class TWebServices {
   TEventoNFe* EventoNFe() const { return FEventoNFe; }
 
   TNFeStatusServico& StatusServico() const { return *FStatusServico; }
+  TNFeEnvEvento& EnvEvento() const { return *FEnvEvento; }
+  TAdministrarCSCNFCe& AdministrarCSCNFCe() const { return *FAdministrarCSCNFCe; }
+  TDistribuicaoDFe& DistribuicaoDFe() const { return *FDistribuicaoDFe; }
+  TNFeEnvioWebService& EnvioWebService() const { return *FEnvioWebService; }
 
   // Key query, number voiding and taxpayer registry (ovnfeservicos_consulta*.cpp).
   TNFeConsulta& Consulta() const { return *FConsulta; }
@@ -103,4 +107,8 @@ class TWebServices {
   std::unique_ptr<TNFeConsulta> FConsulta;
   std::unique_ptr<TNFeInutilizacao> FInutilizacao;
   std::unique_ptr<TNFeConsultaCadastro> FConsultaCadastro;
+  std::unique_ptr<TNFeEnvEvento> FEnvEvento;
+  std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSCNFCe;
+  std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
+  std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
 };
