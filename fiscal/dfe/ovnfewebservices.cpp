@@ -2,6 +2,7 @@
 #include "fiscal/dfe/ovnfewebservices.h"
 
 #include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/ovnfeservicos_envio.h"
 #include "fiscal/dfe/ovnfeservicos_consulta.h"
 #include "fiscal/dfe/ovnfeservicos_eventos.h"
 #include "fiscal/dfe/ovnfestatusservico.h"
@@ -99,6 +100,9 @@ QString TNFeWebService::RetWSParaLeitor() const {
 TWebServices::TWebServices(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais, TEventoNFe* AEventoNFe)
     : FOvNFe(AOwner), FNotasFiscais(ANotasFiscais), FEventoNFe(AEventoNFe) {
   FStatusServico = std::make_unique<TNFeStatusServico>(AOwner);
+  FEnviar = std::make_unique<TNFeRecepcao>(AOwner, ANotasFiscais);
+  FRetorno = std::make_unique<TNFeRetRecepcao>(AOwner, ANotasFiscais);
+  FRecibo = std::make_unique<TNFeRecibo>(AOwner, ANotasFiscais);
   FConsulta = std::make_unique<TNFeConsulta>(AOwner, ANotasFiscais);
   FInutilizacao = std::make_unique<TNFeInutilizacao>(AOwner);
   FConsultaCadastro = std::make_unique<TNFeConsultaCadastro>(AOwner);
@@ -111,6 +115,9 @@ TWebServices::TWebServices(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais, TEvento
 TWebServices::~TWebServices() {
   // Freed in the order of creation.
   FStatusServico.reset();
+  FEnviar.reset();
+  FRetorno.reset();
+  FRecibo.reset();
   FConsulta.reset();
   FInutilizacao.reset();
   FConsultaCadastro.reset();
