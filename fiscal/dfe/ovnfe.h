@@ -15,8 +15,8 @@ class TOvNFe;
 class TNotasFiscais;
 class TWebServices;
 class TEventoNFe;
-class TCartaCorrecao;
 class TinutNFe;
+class TCartaCorrecao;
 using TOvNFeNotifyEvent = std::function<void(TOvNFe* Sender)>;
 
 class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
@@ -118,7 +118,6 @@ class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
   void ImprimirInutilizacaoPDF();
   // The voiding that the voiding print reads (owned; created on first use).
   TinutNFe& InutNFe() const;
-
   // ---- What the DANFE report reads of the component (ovnfe_danfe.cpp) ----
   // GetURLConsultaNFCe and GetURLQRCode above answer the report as well.
   QString ChaveContingenciaNFe(const TNFe& FNFe) override { return GerarChaveContingencia(FNFe); }

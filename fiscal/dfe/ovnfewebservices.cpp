@@ -129,7 +129,6 @@ TWebServices::~TWebServices() {
 
 // The component's container, created on first use with the component's notes and event request.
 TWebServices& TOvNFe::WebServices() const {
-  if (!FWebServices)
-    FWebServices = std::make_shared<TWebServices>(const_cast<TOvNFe*>(this), &NotasFiscais(), &EventoNFe());
+  if (!FWebServices) FWebServices = std::make_shared<TWebServices>(const_cast<TOvNFe*>(this), &NotasFiscais(), &EventoNFe());
   return *FWebServices;
 }
