@@ -55,17 +55,22 @@ bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado) {
   FEnviar->Zipado = AZipado;
 
   bool enviado = false;
+  QString falha;
   try {
     enviado = FEnviar->Executar();
   } catch (const EOvException& e) {
     if (!FEnviar->SemResposta()) throw;
+    falha = MensagemDe(e);
+  }
+  // Also when a log handler took the failure: the batch may have reached the authoriser.
+  if (FEnviar->SemResposta()) {
     MarcarSemResposta({});
     throw EOvNFeException(
         QStringLiteral("O lote %1 foi enviado e o autorizador não respondeu no tempo limite: a situação das notas é "
                        "desconhecida (não foram rejeitadas).\r\nConsulte a situação das notas pela chave antes de "
-                       "enviá-las novamente.\r\n")
+                       "enviá-las novamente.")
             .arg(FEnviar->Lote()) +
-        MensagemDe(e));
+        (falha.isEmpty() ? QString() : QStringLiteral("\r\n") + falha));
   }
   const bool sincronoVirouAssincrono = ASincrono && FEnviar->cStat == 103 && !FEnviar->Recibo().isEmpty();
   if (!enviado && !sincronoVirouAssincrono) FOvNFe->GerarException(FEnviar->Msg);
