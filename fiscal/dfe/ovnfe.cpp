@@ -1,11 +1,51 @@
 // The NF-e component: status, status-code classes, schema choice and endpoint lookups by layout.
 #include "fiscal/dfe/ovnfe.h"
 
+#include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/util/ovxmlutil.h"
 
-TOvNFe::TOvNFe() : TOvDFe(SemIniciar{}) { Iniciar(); }
+TOvNFe::TOvNFe() : TOvDFe(SemIniciar{}) {
+  Iniciar();
+  FNotasFiscais = std::make_unique<TNotasFiscais>(this);
+}
 
-TOvNFe::~TOvNFe() = default;
+TOvNFe::~TOvNFe() {
+  // The note list goes first; the DANFE learns of the removal through its notice.
+  FNotasFiscais.reset();
+}
+
+void TOvNFe::SetDANFE(TOvDFeDANFeReport* danfe) {
+  if (danfe == FDANFE) return;
+  TOvDFeDANFeReport* antigo = FDANFE;
+  if (antigo) antigo->RemoveFreeNotification(this);
+  FDANFE = danfe;
+  if (antigo && antigo->OvNFe() == this) antigo->SetOvNFe(nullptr);
+  if (danfe) {
+    danfe->FreeNotification(this);
+    danfe->SetOvNFe(this);
+  }
+}
+
+void TOvNFe::Notification(TOvComponente* removido) {
+  TOvNFeBase::Notification(removido);
+  if (FDANFE && removido == FDANFE) FDANFE = nullptr;
+}
+
+int TOvNFe::NotasFiscaisCount() const { return FNotasFiscais ? FNotasFiscais->Count() : 0; }
+
+TNFe* TOvNFe::NotaFiscalNFe(int indice) const {
+  if (!FNotasFiscais || indice < 0 || indice >= FNotasFiscais->Count()) return nullptr;
+  return &FNotasFiscais->GetItem(indice)->NFe();
+}
+
+bool TOvNFe::EmissaoPathNFe() const { return Configuracoes().Arquivos().EmissaoPathNFe; }
+
+bool TOvNFe::AdicionarLiteral() const { return Configuracoes().Arquivos().AdicionarLiteral; }
+
+QString TOvNFe::GetPath(const QString& APath, const QString& ALiteral, const QString& CNPJ, const QString& IE,
+                        TDateTime Data, const QString& ModeloDescr) {
+  return Configuracoes().Arquivos().GetPath(APath, ALiteral, CNPJ, IE, Data, ModeloDescr);
+}
 
 void TOvNFe::SetStatus(TStatusOvNFe stNewStatus) {
   if (stNewStatus == FStatus) return;

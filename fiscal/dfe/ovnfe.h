@@ -5,17 +5,41 @@
 
 #include "fiscal/dfe/ovconfiguracoesnfe.h"
 #include "fiscal/dfe/ovdfe.h"
+#include "fiscal/nfe/ovdfereport.h"
 #include "fiscal/util/currency.h"
 #include "fiscal/util/pcnconversaonfe.h"
 
 class TNFe;
 class TOvNFe;
+class TNotasFiscais;
+class TWebServices;
+class TEventoNFe;
 using TOvNFeNotifyEvent = std::function<void(TOvNFe* Sender)>;
 
-class TOvNFe : public TOvDFe {
+class TOvNFe : public TOvDFe, public TOvNFeBase {
  public:
   TOvNFe();
   ~TOvNFe() override;
+  QString ClassName() const override { return QStringLiteral("TOvNFe"); }
+
+  // ---- Owned objects and the DANFE link ----
+  // The notes of the current operation (owned; created with the component).
+  TNotasFiscais& NotasFiscais() const { return *FNotasFiscais; }
+  // The container of the service objects and the event request (owned; each is created on
+  // first use by the file of its own class, ovnfewebservices.cpp and the event request's, and
+  // freed with the component after the note list).
+  TWebServices& WebServices() const;
+  TEventoNFe& EventoNFe() const;
+
+  // Link (not owned) to the DANFE; kept both ways and cleared when the DANFE goes away.
+  TOvDFeDANFeReport* DANFE() const override { return FDANFE; }
+  void SetDANFE(TOvDFeDANFeReport* danfe) override;
+  int NotasFiscaisCount() const override;
+  TNFe* NotaFiscalNFe(int indice) const override;
+  bool EmissaoPathNFe() const override;
+  bool AdicionarLiteral() const override;
+  QString GetPath(const QString& APath, const QString& ALiteral, const QString& CNPJ, const QString& IE,
+                  TDateTime Data, const QString& ModeloDescr) override;
 
   TConfiguracoesNFe& Configuracoes() const { return static_cast<TConfiguracoesNFe&>(TOvDFe::Configuracoes()); }
 
@@ -23,7 +47,7 @@ class TOvNFe : public TOvDFe {
   void SetStatus(TStatusOvNFe stNewStatus);
   TOvNFeNotifyEvent OnStatusChange;
 
-  QString GetNomeModeloDFe() const override;
+  QString GetNomeModeloDFe() const override;  // of TOvDFe and of TOvNFeBase
   QString GetNameSpaceURI() const override;
   QString NomeSchemaDoServico(const QString& NomeServico) const override;
   void EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList* sMensagem = nullptr,
@@ -55,10 +79,17 @@ class TOvNFe : public TOvDFe {
   static bool DigitoChaveContingencia(const QString& dados, int& digito);
 
  protected:
+  void Notification(TOvComponente* removido) override;
   std::unique_ptr<TConfiguracoes> CriarConfiguracoes(const TDonoConfiguracoes* dono) override {
     return std::make_unique<TConfiguracoesNFe>(dono);
   }
 
  private:
   TStatusOvNFe FStatus = stIdle;
+  TOvDFeDANFeReport* FDANFE = nullptr;
+  // Members are freed in reverse order: the service container and the event request go after
+  // the note list. Shared pointers, so that this header needs only their declarations.
+  mutable std::shared_ptr<TWebServices> FWebServices;
+  mutable std::shared_ptr<TEventoNFe> FEventoNFe;
+  std::unique_ptr<TNotasFiscais> FNotasFiscais;
 };

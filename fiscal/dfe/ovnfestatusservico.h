@@ -1,14 +1,10 @@
 #pragma once
-// Service status of the authoriser (consStatServ / retConsStatServ).
-#include "fiscal/dfe/ovdfessl.h"
-#include "fiscal/dfe/ovdfewebservice.h"
-#include "fiscal/util/pcnconversao.h"
-#include "fiscal/util/pcnconversaonfe.h"
+// Service status of the authoriser (consStatServ / retConsStatServ): whether the service runs
+// and its average processing time.
+#include "fiscal/dfe/ovnfewebservices.h"
 #include "fiscal/util/tdatetime.h"
 
-class TOvNFe;
-
-class TNFeStatusServico : public TDFeWebService {
+class TNFeStatusServico : public TNFeWebService {
  public:
   explicit TNFeStatusServico(TOvNFe* AOwner);
   QString ClassName() const override { return QStringLiteral("TNFeStatusServico"); }
@@ -19,19 +15,14 @@ class TNFeStatusServico : public TDFeWebService {
   int cStat = 0, cUF = 0, TMed = 0;
   TDateTime dhRecbto, dhRetorno;
 
+  // Host-name fragment of the virtual authoriser of Rio Grande do Sul, whose answers were an
+  // hour off outside summer time.
+  QString HostSVRS = QStringLiteral("svrs.rs.gov.br");
+
  protected:
-  void PrepararServico() override;
-  void EncerrarServico() override;
-  void DefinirURL() override;
   void DefinirServicoEAction() override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
-  QString GerarVersaoDadosSoap() override;
   QString TextoDoResultado() override;
   QString TextoDoErro(const std::exception& E) override;
-
- private:
-  TOvNFe* FOvNFe;
-  TSSLType FOldSSLType = LT_all;
-  QString FOldHeaderElement;
 };

@@ -1,0 +1,94 @@
+#pragma once
+// The NF-e web services: the base of every NF-e or NFC-e call (component status, endpoint by
+// layout, SOAP header version, header dropped for layout 4.00) and the container that owns one
+// object of each service class for the life of the component, with the composite operations.
+#include <QMap>
+#include <QString>
+#include <memory>
+
+#include "fiscal/dfe/ovdfessl.h"
+#include "fiscal/dfe/ovdfewebservice.h"
+#include "fiscal/util/pcnconversao.h"
+#include "fiscal/util/pcnconversaonfe.h"
+
+class TOvNFe;
+class TConfiguracoesNFe;
+class TGeradorOpcoes;
+class TNotasFiscais;
+class TEventoNFe;
+
+class TNFeWebService : public TDFeWebService {
+ public:
+  explicit TNFeWebService(TOvNFe* AOwner);
+  QString ClassName() const override { return QStringLiteral("TNFeWebService"); }
+
+  void Clear() override;
+
+  TStatusOvNFe Status() const { return FPStatus; }
+  TLayOut Layout() const { return FPLayout; }
+  TOvNFe* OvNFe() const { return FOvNFe; }
+  TConfiguracoesNFe* ConfiguracoesNFe() const { return FPConfiguracoesNFe; }
+
+  // Copies the configuration's generator options (alert format, accents, spaces, indentation,
+  // line break) into a writer's options and the time-zone setting into the shared one.
+  void ConfigurarOpcoesGerador(TGeradorOpcoes& Opcoes) const;
+
+ protected:
+  void PrepararServico() override;
+  void DefinirURL() override;
+  void EncerrarServico() override;
+  QString GerarVersaoDadosSoap() override;
+
+  // UF key of the endpoint table for the configured form of emission: "SVC-AN", "SVC-RS" or
+  // the abbreviation of the given state code.
+  QString UFParaFormaEmissao(int cUF) const;
+  // Endpoint lookup of the services whose endpoint depends on the notes, the key or the event:
+  // fills URL, Servico, SoapAction and VersaoServico ("0.00", point as separator).
+  void LerServicoDoModelo(TfisModeloDF Modelo, const QString& UF, TfisTipoAmbiente Ambiente, double Versao);
+  // RetWS ready for a reader: single-byte text with the XML entities decoded.
+  QString RetWSParaLeitor() const;
+  // Version text of a number, "4.00".
+  static QString VersaoComoTexto(double Versao);
+
+  TStatusOvNFe FPStatus = stIdle;
+  TLayOut FPLayout = LayNfeStatusServico;
+  TConfiguracoesNFe* FPConfiguracoesNFe = nullptr;
+  TSSLType FOldSSLType = LT_all;
+  QString FOldHeaderElement;
+
+ private:
+  TOvNFe* FOvNFe;
+};
+
+class TNFeStatusServico;
+class TNFeRecepcao;
+class TNFeRetRecepcao;
+class TNFeRecibo;
+class TNFeConsulta;
+class TNFeInutilizacao;
+class TNFeConsultaCadastro;
+class TNFeEnvEvento;
+class TAdministrarCSCNFCe;
+class TDistribuicaoDFe;
+class TNFeEnvioWebService;
+
+class TWebServices {
+ public:
+  // ANotasFiscais and AEventoNFe: the owner's note list and event request (kept, not owned).
+  TWebServices(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais, TEventoNFe* AEventoNFe = nullptr);
+  ~TWebServices();
+  TWebServices(const TWebServices&) = delete;
+  TWebServices& operator=(const TWebServices&) = delete;
+
+  TOvNFe* OvNFe() const { return FOvNFe; }
+  TNotasFiscais* NotasFiscais() const { return FNotasFiscais; }
+  TEventoNFe* EventoNFe() const { return FEventoNFe; }
+
+  TNFeStatusServico& StatusServico() const { return *FStatusServico; }
+
+ private:
+  TOvNFe* FOvNFe;
+  TNotasFiscais* FNotasFiscais;
+  TEventoNFe* FEventoNFe;
+  std::unique_ptr<TNFeStatusServico> FStatusServico;
+};
