@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "core/ligacaorelatorio.h"
 #include "core/lxquery.h"
 #include "core/rqdados_colunas.h"
 #include "fiscal/util/excecoes.h"
@@ -67,6 +68,15 @@ TRQDados::TRQDados(QObject* owner, const QString& pastaPrograma, bool executarCr
   FDCommand1 = comando("FDCommand1");
   ZSQLProcessor1 = comando("ZSQLProcessor1");
   FDScript1 = comando("FDScript1");
+  frxDSConf = new TLigacaoRelatorio(this, QStringLiteral("CONF"), TBConfig);
+  frxDBDatasetRELGERAL = new TLigacaoRelatorio(
+      this, QStringLiteral("GERAL"), IBOQuery1,
+      QStringList{QStringLiteral("CODLOJA"), QStringLiteral("RAZAOSOCIAL"), QStringLiteral("NOMEFANTASIA"),
+                  QStringLiteral("PORTASMTP"), QStringLiteral("ENDERECONUMERO"), QStringLiteral("ESTADO"),
+                  QStringLiteral("FORMMARGBRUTA"), QStringLiteral("DESPE_OPERAR"), QStringLiteral("LOGO"),
+                  QStringLiteral("CNPJ"), QStringLiteral("TELEFONE"), QStringLiteral("ENDERECO"),
+                  QStringLiteral("BAIRRO"), QStringLiteral("CIDADE"), QStringLiteral("CEP"), QStringLiteral("EMAIL")});
+  frxDBDataset1 = new TLigacaoRelatorio(this, QStringLiteral("USUARIOS"), TBUsuarios);
   CriaDatasetsCompartilhados();
 
   if (executarCriacao) datamodulecreate(this);

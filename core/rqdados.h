@@ -18,6 +18,7 @@
 class QTimer;
 class TLXQuery;
 class TLXCommand;
+class TLigacaoRelatorio;
 namespace zun::data {
 class TDataSet;
 class TMemTable;
@@ -50,6 +51,8 @@ class TRQDados : public TRQDadosConexao {
   TLXQuery* TBUsuarios = nullptr;
   TLXQuery *IB_Query1 = nullptr, *iboquery2 = nullptr, *IBOQuery1 = nullptr, *ZQuery1 = nullptr,
            *ZQuery2 = nullptr, *FDQuery1 = nullptr;
+  // Report links: "CONF" over TBConfig, "GERAL" over IBOQuery1, "USUARIOS" over TBUsuarios.
+  TLigacaoRelatorio *frxDSConf = nullptr, *frxDBDatasetRELGERAL = nullptr, *frxDBDataset1 = nullptr;
   TLXCommand *IB_DSQL_Geral = nullptr, *IB_DSQL = nullptr, *FDCommand1 = nullptr, *ZSQLProcessor1 = nullptr,
              *FDScript1 = nullptr;
 
@@ -194,6 +197,10 @@ class TRQDados : public TRQDadosConexao {
   TConfServicoAliquotas ConfServicoAliquotas();
   int Retorna_Cidade_IBGE(int CodigoIBGE);
   int RetornaCidadeEstado(const QString& Cidade, const QString& Estado);
+  // Looks a postal code up in the postal-code database (dados/CEP.fdb beside the program) and
+  // makes sure its city is in CIDADES; false when not found or on any error.
+  bool pegacep(const QString& cep, QString& cidade, QString& estado, QString& endereco, QString& bairro,
+               int& codcidade, TLXQuery* origembancocidade);
   QString PegaCFOPPadrao();
   QString RemoveAcento(const QString& Str);
 

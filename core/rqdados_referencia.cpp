@@ -1,5 +1,6 @@
 // The fiscal reference tables: operation codes, federative units, municipalities and NCM/CEST
 // (from the SQL scripts shipped beside the program) and the lookups on them.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
@@ -135,6 +136,66 @@ int TRQDados::RetornaCidadeEstado(const QString& Cidade, const QString& Estado) 
   const int v = q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
   q.Close();
   return v;
+}
+
+bool TRQDados::pegacep(const QString& cep, QString& cidade, QString& estado, QString& endereco, QString& bairro,
+                       int& codcidade, TLXQuery* origembancocidade) {
+  // The postal-code database is its own connection, released whatever happens.
+  zun::data::TDBConnection conexaoCep;
+  try {
+    const QString banco = QDir(PastaPrograma()).filePath(QStringLiteral("dados/CEP.fdb"));
+    if (!QFileInfo::exists(banco)) return false;
+    conexaoCep.Params = ParametrosConexao(banco);
+    conexaoCep.Open();
+    QString rua, uf, nomeCidade, nomeBairro;
+    {
+      TLXQuery q(nullptr, &conexaoCep);
+      q.SetSQL(QStringLiteral(
+          "select l.descricaonaoabreviada as endereco, l.uf, l.cep, c.descricao as cidade, b.descricao as bairro "
+          "from tbllogradouros l "
+          "left join tblcidades c on c.id = l.idcidade "
+          "left join tblbairros b on b.id = l.idbairro "
+          "where l.cep = :cep"));
+      q.ParamByName(QStringLiteral("cep")).SetAsString(cep);
+      q.Open();
+      if (q.IsEmpty()) {
+        q.Close();
+        conexaoCep.Close();
+        return false;
+      }
+      rua = q.FieldByName(QStringLiteral("endereco")).AsString().toUpper();
+      uf = q.FieldByName(QStringLiteral("uf")).AsString().toUpper();
+      nomeCidade = q.FieldByName(QStringLiteral("cidade")).AsString().toUpper();
+      nomeBairro = q.FieldByName(QStringLiteral("bairro")).AsString().toUpper();
+      q.Close();
+    }
+    conexaoCep.Close();
+
+    int chave = RetornaCidadeEstado(nomeCidade, uf);
+    if (chave == 0) {
+      chave = GravaCampoMestre_2(QStringLiteral("cidades_cod_cidade_gen"), QStringLiteral("cidades"),
+                                 QStringLiteral("cod_cidade"));
+      TLXCommand c(this, ZConnection1);
+      c.SetCommandText(QStringLiteral("insert into cidades (cod_cidade, cidade, estado) values (:cod, :cidade, :estado)"));
+      c.ParamByName(QStringLiteral("cod")).SetAsInteger(chave);
+      c.ParamByName(QStringLiteral("cidade")).SetAsString(nomeCidade);
+      c.ParamByName(QStringLiteral("estado")).SetAsString(uf);
+      c.Execute();
+    }
+    endereco = rua;
+    cidade = nomeCidade;
+    estado = uf;
+    bairro = nomeBairro;
+    codcidade = chave;
+    if (origembancocidade) {
+      origembancocidade->Close();
+      origembancocidade->Open();
+    }
+    return true;
+  } catch (const std::exception&) {
+    if (conexaoCep.Connected()) conexaoCep.Close();
+    return false;
+  }
 }
 
 QString TRQDados::PegaCFOPPadrao() { return QStringLiteral("5102"); }

@@ -41,12 +41,11 @@ QString TRQDadosConexao::DriverDoProtocolo(const QString& protocolo, bool& linha
   return QStringLiteral("FB");
 }
 
-void TRQDadosConexao::zconnection1beforeconnect(QObject*) {
+QStringList TRQDadosConexao::ParametrosConexao(const QString& banco, QString* servidorLido, QString* driverLido,
+                                               QString* protocoloLido) {
   const QString arq = QString::fromLatin1(conexao::kArquivoConexao);
   const QString sec = QString::fromLatin1(conexao::kSecaoConexao);
   QStringList p;
-  const QString banco = LeIni(arq, sec, conexao::BancoPadrao(pasta_ + QLatin1Char('/')),
-                              QString::fromLatin1(conexao::kChaveBanco), true);
   p << QStringLiteral("Database=") + banco;
   p << QStringLiteral("User_Name=") +
            LeIni(arq, sec, QString::fromLatin1(conexao::kUsuarioPadrao), QString::fromLatin1(conexao::kChaveUsuario), true);
@@ -56,14 +55,25 @@ void TRQDadosConexao::zconnection1beforeconnect(QObject*) {
       LeIni(arq, sec, QString::fromLatin1(conexao::kServidorPadrao), QString::fromLatin1(conexao::kChaveServidor), true);
   p << QStringLiteral("Server=") + servidor;
   p << QStringLiteral("Protocol=TCPIP");
-  vTipoConecao =
+  const QString protocolo =
       LeIni(arq, sec, QString::fromLatin1(conexao::kProtocoloPadrao), QString::fromLatin1(conexao::kChaveProtocolo), true);
   bool charset = false;
-  QString driver = DriverDoProtocolo(vTipoConecao, charset);
+  QString driver = DriverDoProtocolo(protocolo, charset);
   if (driver.trimmed().isEmpty()) driver = QStringLiteral("FB");
   if (charset) p << QStringLiteral("CharacterSet=NONE");
   p << QStringLiteral("DriverID=") + driver;
-  ZConnection1->Params = p;
+  if (servidorLido) *servidorLido = servidor;
+  if (driverLido) *driverLido = driver;
+  if (protocoloLido) *protocoloLido = protocolo;
+  return p;
+}
+
+void TRQDadosConexao::zconnection1beforeconnect(QObject*) {
+  const QString banco = LeIni(QString::fromLatin1(conexao::kArquivoConexao), QString::fromLatin1(conexao::kSecaoConexao),
+                              conexao::BancoPadrao(pasta_ + QLatin1Char('/')),
+                              QString::fromLatin1(conexao::kChaveBanco), true);
+  QString servidor, driver;
+  ZConnection1->Params = ParametrosConexao(banco, &servidor, &driver, &vTipoConecao);
 
   // The default database of this workstation is made from the base schema when missing.
   if (driver == QLatin1String("FB") && zun::data::TDBConnection::ServidorLocal(servidor))

@@ -28,6 +28,10 @@ class TRQDadosConexao : public QObject {
   const QString& PastaPrograma() const { return pasta_; }
 
   void zconnection1beforeconnect(QObject* sender);
+  // The parameter lines of a connection to the database file banco, with the user, password,
+  // server and protocol of CONEXAO.INI (the same the main connection uses).
+  QStringList ParametrosConexao(const QString& banco, QString* servidorLido = nullptr, QString* driverLido = nullptr,
+                                QString* protocoloLido = nullptr);
   void ZConnection1AfterConnect(QObject* sender);
   // Shows the connection settings form modally; true when the operator saved.
   bool AbreConfiguracaoConexao();

@@ -22,7 +22,7 @@ bool semGtin(const QString& s) { return s.trimmed().isEmpty() || s.trimmed() == 
 
 struct Somas {
   Currency vBC, vICMS, vICMSDeson, vBCST, vST, vProd, vFrete, vSeg, vDesc, vII, vIPI, vPIS, vCOFINS;
-  Currency vOutro, vFCP, vFCPST, vFCPSTRet, vIPIDevol, vISSQNBC, vTotTrib;
+  Currency vOutro, vFCP, vFCPST, vFCPSTRet, vIPIDevol, vServ, vTotTrib;
 };
 
 void regrasDoItem(Contexto& c, const TDetCollectionItem& det) {
@@ -126,6 +126,7 @@ void regrasDosItens(Contexto& c) {
       // A service item (with an ISSQN group) counts in the ISSQN totals, not in the products' total.
       const bool servico = !det.Imposto.ISSQN.cListServ.isEmpty();
       if (!servico && (p.NCM != "00" || n.Ide.finNFe == fnAjuste)) s.vProd += p.vProd;
+      if (servico) s.vServ += p.vProd;
       s.vFrete += p.vFrete;
       s.vSeg += p.vSeg;
       s.vDesc += p.vDesc;
@@ -138,7 +139,6 @@ void regrasDosItens(Contexto& c) {
       s.vFCPST += icms.vFCPST;
       s.vFCPSTRet += icms.vFCPSTRet;
       s.vIPIDevol += det.vIPIDevol;
-      s.vISSQNBC += det.Imposto.ISSQN.vBC;
       s.vTotTrib += det.Imposto.vTotTrib;
     }
     if (p.veicProd.tpOP == toFaturamentoDireto) faturamentoDireto = true;
@@ -176,7 +176,9 @@ void regrasDosItens(Contexto& c) {
     c.falha(t.vIPIDevol != s.vIPIDevol, "863-Rejeição: Total do IPI devolvido difere do somatório dos itens");
   }
   if (!importacao) {
-    Currency total = s.vProd + s.vFrete + s.vSeg + s.vOutro + s.vII + s.vIPI + s.vISSQNBC - s.vDesc - s.vICMSDeson;
+    // The services enter the note's total at their value (ISSQNtot.vServ), which a deduction in
+    // the ISS base does not lower.
+    Currency total = s.vProd + s.vFrete + s.vSeg + s.vOutro + s.vII + s.vIPI + s.vServ - s.vDesc - s.vICMSDeson;
     if (!faturamentoDireto) total += s.vST + s.vFCPST + s.vIPIDevol;
     c.falha(t.vNF != total && t.vNF != total + s.vICMSDeson,
             "610-Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF.");

@@ -5,6 +5,7 @@
 
 #include "fiscal/dfe/ovconfiguracoesnfe.h"
 #include "fiscal/dfe/ovdfe.h"
+#include "fiscal/nfe/danfe/ovnfefr_dados.h"
 #include "fiscal/nfe/ovdfereport.h"
 #include "fiscal/util/currency.h"
 #include "fiscal/util/pcnconversaonfe.h"
@@ -14,9 +15,10 @@ class TOvNFe;
 class TNotasFiscais;
 class TWebServices;
 class TEventoNFe;
+class TCartaCorrecao;
 using TOvNFeNotifyEvent = std::function<void(TOvNFe* Sender)>;
 
-class TOvNFe : public TOvDFe, public TOvNFeBase {
+class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
  public:
   TOvNFe();
   ~TOvNFe() override;
@@ -30,6 +32,23 @@ class TOvNFe : public TOvDFe, public TOvNFeBase {
   // freed with the component after the note list).
   TWebServices& WebServices() const;
   TEventoNFe& EventoNFe() const;
+
+  // ---- Event operations ----
+  // At most this many events go in one call.
+  static constexpr int kMaximoEventosPorLote = 20;
+  // Correction letters prepared apart (owned; created on first use).
+  TCartaCorrecao& CartaCorrecao() const;
+  // Completes the events of EventoNFe from the settings and the loaded notes and sends them.
+  bool EnviarEvento(int idLote);
+  // One cancellation per loaded note, with the protocol of its key query.
+  bool Cancelamento(const QString& AJustificativa, int ALote = 0);
+  // Sends the correction letters of CartaCorrecao.
+  bool EnviarCartaCorrecao(int idLote);
+  void ImprimirEvento();
+  void ImprimirEventoPDF();
+  void EnviarEmailEvento(const QString& sPara, const QString& sAssunto, const QStringList* sMensagem = nullptr,
+                         const QStringList* sCC = nullptr, const QStringList* Anexos = nullptr,
+                         const QStringList* sReplyTo = nullptr);
 
   // Link (not owned) to the DANFE; kept both ways and cleared when the DANFE goes away.
   TOvDFeDANFeReport* DANFE() const override { return FDANFE; }
@@ -78,6 +97,17 @@ class TOvNFe : public TOvDFe, public TOvNFeBase {
   static QString GerarChaveContingencia(const TNFe& FNFe);
   static bool DigitoChaveContingencia(const QString& dados, int& digito);
 
+  // ---- What the DANFE report reads of the component (ovnfe_danfe.cpp) ----
+  // GetURLConsultaNFCe and GetURLQRCode above answer the report as well.
+  QString ChaveContingenciaNFe(const TNFe& FNFe) override { return GerarChaveContingencia(FNFe); }
+  // The loaded events and the voiding answer, copied into the print's own form at each call.
+  const TOvEventoNFeImpressao* EventoNFeImpressao() override;
+  const TOvRetInutNFeImpressao* InutNFeImpressao() override;
+
+ private:
+  TOvEventoNFeImpressao FEventoImpressao;
+  TOvRetInutNFeImpressao FInutImpressao;
+
  protected:
   void Notification(TOvComponente* removido) override;
   std::unique_ptr<TConfiguracoes> CriarConfiguracoes(const TDonoConfiguracoes* dono) override {
@@ -91,5 +121,6 @@ class TOvNFe : public TOvDFe, public TOvNFeBase {
   // the note list. Shared pointers, so that this header needs only their declarations.
   mutable std::shared_ptr<TWebServices> FWebServices;
   mutable std::shared_ptr<TEventoNFe> FEventoNFe;
+  mutable std::shared_ptr<TCartaCorrecao> FCartaCorrecao;
   std::unique_ptr<TNotasFiscais> FNotasFiscais;
 };

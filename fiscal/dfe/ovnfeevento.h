@@ -148,3 +148,9 @@ class TEventoNFe {
   // at least).
   static QString MontarId(const TInfEvento& evento);
 };
+
+// Correction letters prepared apart from the component's event request.
+class TCartaCorrecao {
+ public:
+  TEventoNFe CCe;
+};

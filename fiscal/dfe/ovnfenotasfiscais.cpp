@@ -266,8 +266,9 @@ bool NotaFiscal::GravarXML(const QString& NomeArquivo, const QString& PathArquiv
 }
 
 bool NotaFiscal::GravarTXT(const QString& NomeArquivo, const QString& PathArquivo) {
-  FNomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
+  // Generated first, so that a first generation (which sets the key) keeps the name asked for.
   const QString txt = GerarTXT();
+  FNomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
   const QFileInfo fi(FNomeArq);
   const QString nomeTxt = PastaDe(FNomeArq) + fi.completeBaseName() + QStringLiteral(".txt");
   return OvNFe().Gravar(nomeTxt, txt, QString(), true);

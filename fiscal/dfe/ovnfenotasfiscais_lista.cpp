@@ -1,6 +1,7 @@
 // The note list: adding and loading notes, the operations run on every note, printing the
 // whole list and saving it.
 #include <QFile>
+#include <QRegularExpression>
 
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
@@ -147,10 +148,9 @@ bool TNotasFiscais::GravarXML(const QString& APathNomeArquivo) {
 
 bool TNotasFiscais::GravarTXT(const QString& APathNomeArquivo) {
   QStringList linhas;
-  for (auto& n : FItems) {
-    const QString t = n->GerarTXT();
-    if (!t.isEmpty()) linhas << t;
-  }
+  // The records of a note are separated by CR, LF or both; empty ones are dropped.
+  static const QRegularExpression quebra(QStringLiteral("[\r\n]+"));
+  for (auto& n : FItems) linhas << n->GerarTXT().split(quebra, Qt::SkipEmptyParts);
   if (linhas.isEmpty()) return false;
   linhas.prepend(QStringLiteral("NOTA FISCAL|") + QString::number(Count()));
   QString arquivo = APathNomeArquivo;

@@ -2,6 +2,7 @@
 #include "fiscal/dfe/ovnfewebservices.h"
 
 #include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/ovnfeservicos_eventos.h"
 #include "fiscal/dfe/ovnfestatusservico.h"
 #include "fiscal/nfe/gerador.h"
 #include "fiscal/util/ovfusohorario.h"
@@ -97,9 +98,22 @@ QString TNFeWebService::RetWSParaLeitor() const {
 TWebServices::TWebServices(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais, TEventoNFe* AEventoNFe)
     : FOvNFe(AOwner), FNotasFiscais(ANotasFiscais), FEventoNFe(AEventoNFe) {
   FStatusServico = std::make_unique<TNFeStatusServico>(AOwner);
+  FEnvEvento = std::make_unique<TNFeEnvEvento>(AOwner, AEventoNFe);
+  FAdministrarCSCNFCe = std::make_unique<TAdministrarCSCNFCe>(AOwner);
+  FDistribuicaoDFe = std::make_unique<TDistribuicaoDFe>(AOwner);
+  FEnvioWebService = std::make_unique<TNFeEnvioWebService>(AOwner);
 }
 
 TWebServices::~TWebServices() {
   // Freed in the order of creation.
   FStatusServico.reset();
+  FEnvEvento.reset();
+  FAdministrarCSCNFCe.reset();
+  FDistribuicaoDFe.reset();
+  FEnvioWebService.reset();
+}
+
+TWebServices& TOvNFe::WebServices() const {
+  if (!FWebServices) FWebServices = std::make_shared<TWebServices>(const_cast<TOvNFe*>(this), &NotasFiscais(), &EventoNFe());
+  return *FWebServices;
 }

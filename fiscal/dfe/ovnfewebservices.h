@@ -85,10 +85,18 @@ class TWebServices {
   TEventoNFe* EventoNFe() const { return FEventoNFe; }
 
   TNFeStatusServico& StatusServico() const { return *FStatusServico; }
+  TNFeEnvEvento& EnvEvento() const { return *FEnvEvento; }
+  TAdministrarCSCNFCe& AdministrarCSCNFCe() const { return *FAdministrarCSCNFCe; }
+  TDistribuicaoDFe& DistribuicaoDFe() const { return *FDistribuicaoDFe; }
+  TNFeEnvioWebService& EnvioWebService() const { return *FEnvioWebService; }
 
  private:
   TOvNFe* FOvNFe;
   TNotasFiscais* FNotasFiscais;
   TEventoNFe* FEventoNFe;
   std::unique_ptr<TNFeStatusServico> FStatusServico;
+  std::unique_ptr<TNFeEnvEvento> FEnvEvento;
+  std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSCNFCe;
+  std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
+  std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
 };

@@ -10,11 +10,13 @@
 #include <cmath>
 
 #include "core/frmdialogo.h"
+#include "core/ligacaorelatorio.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
 #include "core/uiservicos.h"
 #include "platform/data/dbdataset.h"
 #include "platform/registroestacao.h"
+#include "firebirddb.h"
 #include "qtapp.h"
 #include "testenv.h"
 
@@ -464,4 +466,84 @@ TEST_F(ServicosTest, RateTableOutOfRangeIsNotStored) {
     EXPECT_THROW(d.ImportaTabelaSTdasNuvens(), EOvException) << linhas;
     EXPECT_EQ(valor(QStringLiteral("select alrs from estados where estado='RS'")).toDouble(), 12) << linhas;
   }
+}
+
+TEST_F(ServicosTest, PostalCodeFromTheCepDatabase) {
+  TRQDados& d = *dm();
+  QString cidade, estado, endereco, bairro;
+  int codcidade = -1;
+  // Without dados/CEP.fdb beside the program: not found, nothing raised.
+  EXPECT_FALSE(d.pegacep(QStringLiteral("60000000"), cidade, estado, endereco, bairro, codcidade, nullptr));
+
+  const QString cep = zuntest::criaBancoTeste(
+      QStringLiteral("CREATE TABLE TBLCIDADES (ID INTEGER NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(60), UF VARCHAR(2));\n"
+                     "CREATE TABLE TBLBAIRROS (ID INTEGER NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(60), IDCIDADE INTEGER);\n"
+                     "CREATE TABLE TBLLOGRADOUROS (CEP VARCHAR(8) NOT NULL PRIMARY KEY, DESCRICAONAOABREVIADA VARCHAR(100),"
+                     " UF VARCHAR(2), IDCIDADE INTEGER, IDBAIRRO INTEGER);\n"
+                     "INSERT INTO TBLCIDADES VALUES (1, 'Caucaia', 'ce');\n"
+                     "INSERT INTO TBLCIDADES VALUES (2, 'Sobral', 'CE');\n"
+                     "INSERT INTO TBLBAIRROS VALUES (10, 'Aldeota', 1);\n"
+                     "INSERT INTO TBLBAIRROS VALUES (11, 'Centro', 2);\n"
+                     "INSERT INTO TBLLOGRADOUROS VALUES ('60150160', 'Avenida Santos Dumont', 'ce', 1, 10);\n"
+                     "INSERT INTO TBLLOGRADOUROS VALUES ('62010000', 'Rua Coronel José Sabóia', 'CE', 2, 11);\n"),
+      false);
+  QDir().mkpath(pasta() + QStringLiteral("/dados"));
+  ASSERT_TRUE(QFile::copy(cep, pasta() + QStringLiteral("/dados/CEP.fdb")));
+
+  sql(QStringLiteral("update or insert into cidades (cod_cidade, cidade, estado) values (9101, 'CAUCAIA', 'CE') "
+                     "matching (cod_cidade)"));
+  TLXQuery origem(dm(), dm()->ZConnection1);
+  origem.SetSQL(QStringLiteral("select cod_cidade from cidades"));
+  origem.Open();
+  const int antes = origem.RecordCount();
+
+  // A known city keeps its key; texts come upper-cased.
+  ASSERT_TRUE(d.pegacep(QStringLiteral("60150160"), cidade, estado, endereco, bairro, codcidade, &origem));
+  EXPECT_EQ(endereco, QStringLiteral("AVENIDA SANTOS DUMONT"));
+  EXPECT_EQ(cidade, QStringLiteral("CAUCAIA"));
+  EXPECT_EQ(estado, QStringLiteral("CE"));
+  EXPECT_EQ(bairro, QStringLiteral("ALDEOTA"));
+  EXPECT_EQ(codcidade, 9101);
+
+  // An unknown city is added to CIDADES and the caller's dataset sees it.
+  ASSERT_TRUE(d.pegacep(QStringLiteral("62010000"), cidade, estado, endereco, bairro, codcidade, &origem));
+  EXPECT_EQ(endereco, QStringLiteral("RUA CORONEL JOSÉ SABÓIA"));
+  EXPECT_GT(codcidade, 0);
+  EXPECT_EQ(valor(QStringLiteral("select cidade || '/' || estado from cidades where cod_cidade = %1").arg(codcidade))
+                .toString(),
+            QStringLiteral("SOBRAL/CE"));
+  EXPECT_TRUE(origem.Active());
+  EXPECT_EQ(origem.RecordCount(), antes + 1);
+
+  // An unknown code, and a code that would break the statement, are just not found.
+  EXPECT_FALSE(d.pegacep(QStringLiteral("99999999"), cidade, estado, endereco, bairro, codcidade, nullptr));
+  EXPECT_FALSE(d.pegacep(QStringLiteral("1' or '1'='1"), cidade, estado, endereco, bairro, codcidade, nullptr));
+  QFile::remove(pasta() + QStringLiteral("/dados/CEP.fdb"));
+}
+
+TEST_F(ServicosTest, ReportLinksPublishTheirDatasets) {
+  TRQDados& d = *dm();
+  TLigacaoRelatorio* conf = TLigacaoRelatorio::Procurar(QStringLiteral("conf"));
+  ASSERT_EQ(conf, d.frxDSConf);
+  ASSERT_TRUE(d.TBConfig->Active());
+  EXPECT_TRUE(conf->TemCampo(QStringLiteral("NOMEFANTASIA")));
+  EXPECT_EQ(conf->Valor(QStringLiteral("nomefantasia")).toString(), QStringLiteral("Loja"));
+
+  TLigacaoRelatorio* usuarios = TLigacaoRelatorio::Procurar(QStringLiteral("USUARIOS"));
+  ASSERT_EQ(usuarios, d.frxDBDataset1);
+  EXPECT_EQ(usuarios->DataSet(), d.TBUsuarios);
+  EXPECT_FALSE(usuarios->TemCampo(QStringLiteral("SENHA")));
+
+  TLigacaoRelatorio* geral = TLigacaoRelatorio::Procurar(QStringLiteral("GERAL"));
+  ASSERT_EQ(geral, d.frxDBDatasetRELGERAL);
+  EXPECT_EQ(geral->Campos().size(), 16);
+  d.IBOQuery1->SetSQL(QStringLiteral("select codloja, nomefantasia, cnpj from confsistema where codloja = %1")
+                          .arg(d.varcodigolojaatual));
+  d.IBOQuery1->Open();
+  EXPECT_EQ(geral->Valor(QStringLiteral("NOMEFANTASIA")).toString(), QStringLiteral("Loja"));
+  // Only the published fields are readable.
+  EXPECT_THROW(geral->Valor(QStringLiteral("CONTAPADRAO")), EOvException);
+  d.IBOQuery1->Close();
+  EXPECT_THROW(geral->Valor(QStringLiteral("NOMEFANTASIA")), EOvException);
+  EXPECT_EQ(TLigacaoRelatorio::Procurar(QStringLiteral("NADA")), nullptr);
 }

@@ -24,6 +24,7 @@ class EOvNFeDANFEFR : public EOvNFeException {
 
 // One event of a note as sent (InfEvento) and as answered by the authority (RetInfEvento).
 struct TOvInfEventoImpressao {
+  QString Id;  // the event's Id: "ID", the event code, the key and the sequence
   TfisTpEvento tpEvento = teNaoMapeado;
   QString chNFe;
   int cOrgao = 0;
@@ -86,7 +87,7 @@ class TOvNFeServicosDANFE {
   // The NFC-e consultation address of the state, environment and layout version.
   virtual QString GetURLConsultaNFCe(int CUF, TfisTipoAmbiente TipoAmbiente, double Versao) = 0;
   // The 36 digits of the contingency data of a note (teContingencia, teFSDA).
-  virtual QString GerarChaveContingencia(const TNFe& FNFe) = 0;
+  virtual QString ChaveContingenciaNFe(const TNFe& FNFe) = 0;
   // The NFC-e QR-code text of a note.
   virtual QString GetURLQRCode(int CUF, TfisTipoAmbiente TipoAmbiente, const QString& AChaveNFe,
                                const QString& Destinatario, TDateTime DataHoraEmissao, Currency ValorTotalNF,

@@ -333,8 +333,9 @@ void TOvNFeFRDados::CarregaDadosInformacoesAdicionais() {
   }
   const bool temTexto = !obs.trimmed().isEmpty();
   QString linhas;
+  // Split at every ";" as it stands: quotes in the text are printed, not taken as field quotes.
   if (temTexto)
-    for (const QString& parte : PartirTexto(u';', obs)) linhas += parte + kCRLF;
+    for (const QString& parte : obs.split(u';')) linhas += parte + kCRLF;
   t.Append();
   texto(t, "OBS", linhas);
   inteiro(t, "LinhasOBS", temTexto ? 1 : 0);

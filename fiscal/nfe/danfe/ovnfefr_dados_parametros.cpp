@@ -126,7 +126,7 @@ void TOvNFeFRDados::carregarProtocolo(TOvTabelaMemoria& t) {
   switch (n.Ide.tpEmis) {
     case teContingencia:
     case teFSDA: {
-      const QString id = ServicosNFe().GerarChaveContingencia(n);
+      const QString id = ServicosNFe().ChaveContingenciaNFe(n);
       texto(t, "Contingencia_ID", id);
       texto(t, "ChaveAcesso_Descricao", QStringLiteral("CHAVE DE ACESSO"));
       texto(t, "Contingencia_Descricao", QStringLiteral("DADOS DA NF-E"));

@@ -92,10 +92,11 @@ QVariant TOvCampoMemoria::Converte(const QVariant& v) const {
   return QVariant();
 }
 
-QString TOvCampoMemoria::AsString() const {
-  const QVariant v = Value();
+QString TOvCampoMemoria::AsString() const { return TextoDoValor(def_.Tipo, Value()); }
+
+QString TOvCampoMemoria::TextoDoValor(TOvTipoCampo tipo, const QVariant& v) {
   if (v.isNull()) return QString();
-  switch (def_.Tipo) {
+  switch (tipo) {
     case TOvTipoCampo::ftString: return v.toString();
     case TOvTipoCampo::ftFloat: return ValorComSeparador(v.toDouble(), u',');
     case TOvTipoCampo::ftInteger: return QString::number(v.toLongLong());
@@ -322,10 +323,9 @@ QVariant TOvTabelaMemoria::Valor(int linha, const QString& campo) const {
 }
 
 QString TOvTabelaMemoria::Texto(int linha, const QString& campo) const {
-  const QVariant v = Valor(linha, campo);
-  if (v.isNull()) return QString();
-  if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
-  return v.toString();
+  const int i = indiceCampo(campo);
+  if (i < 0) return QString();
+  return TOvCampoMemoria::TextoDoValor(campos_[size_t(i)]->DataType(), Valor(linha, campo));
 }
 
 double TOvTabelaMemoria::Real(int linha, const QString& campo) const { return Valor(linha, campo).toDouble(); }

@@ -62,6 +62,9 @@ class TOvCampoMemoria {
   void SetAsDateTime(TDateTime v);
   void SetAsBytes(const QByteArray& v);
 
+  // The text of a stored value of a field of that kind, as AsString gives it.
+  static QString TextoDoValor(TOvTipoCampo tipo, const QVariant& v);
+
   // The storage form of a value for this field: texts cut to their size; a text that does
   // not convert to a number or date raises EConvertError.
   QVariant Converte(const QVariant& v) const;
@@ -124,7 +127,7 @@ class TOvTabelaMemoria {
   QStringList FieldNames() const;
 
   // The stored value of a field in any posted row (0-based) without moving; null when the
-  // row or the field does not exist.
+  // row or the field does not exist. Texto is its text as AsString gives it, Real its number.
   QVariant Valor(int linha, const QString& campo) const;
   QString Texto(int linha, const QString& campo) const;
   double Real(int linha, const QString& campo) const;

@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QJsonArray>
+#include <QRegularExpression>
 #include <QFile>
 
 #include "fiscal/dfe/ovnfe.h"
@@ -14,7 +16,9 @@
 #include "fiscal/util/ovxmlutil.h"
 #include "qstring_ostream.h"
 #include "qt_gtest_print.h"
+#include "services/mail/ovmail.h"
 #include "tests/support/nfe/notafixture.h"
+#include "tests/support/smtp_sink.h"
 #include "tests/support/testcerts.h"
 #include "tests/support/testenv.h"
 
@@ -429,8 +433,77 @@ TEST(OvNFe, VinculoComODANFENosDoisSentidos) {
   EXPECT_EQ(segundo.OvNFe(), nullptr);
 }
 
-TEST(NotaFiscal, EmailSemComponenteDeMail) {
+// Writes the PDF file a real DANFE would, so that the mail can attach it.
+class DanfePDF : public DanfeRegistro {
+ public:
+  void ImprimirDANFEPDF(TNFe* n) override {
+    DanfeRegistro::ImprimirDANFEPDF(n);
+    QDir().mkpath(PathPDF());
+    zuntest::writeFile(ComBarraFinal(PathPDF()) + n->infNFe.ID.mid(3) + "-nfe.pdf", "%PDF-1.4 teste");
+  }
+};
+
+TEST(NotaFiscal, EmailLevaOXMLEOPDFDoDANFE) {
+  zuntest::FusoFixo fuso;
   TOvNFe comp;
-  NotaFiscal* n = comp.NotasFiscais().Add();
+  Preparar(comp, zuntest::makeTempDir());
+  NotaFiscal* n = NovaNota(comp);
   EXPECT_EQ(Mensagem([&] { n->EnviarEmail("a@b.c", "x"); }), "Componente OvMail não associado");
+
+  zuntest::SmtpSink sink;
+  QString erro;
+  ASSERT_TRUE(sink.start(&erro)) << erro;
+  TOvMail mail;
+  mail.setHost("127.0.0.1");
+  mail.setPort(sink.portText());
+  mail.setFrom("loja@zun.test");
+  comp.SetMAIL(&mail);
+  const QString anexo = zuntest::makeTempDir() + "/condicoes.txt";
+  zuntest::writeFile(anexo, "condições");
+  const QStringList anexos{anexo}, corpo{"Segue a nota"};
+  // Without a DANFE the PDF is left out and nothing fails.
+  n->EnviarEmail("cliente@zun.test", "Sua NF-e", &corpo, true, nullptr, &anexos);
+  DanfePDF danfe;
+  danfe.SetPathPDF(zuntest::makeTempDir());
+  comp.SetDANFE(&danfe);
+  n->EnviarEmail("cliente@zun.test", "Sua NF-e", &corpo, true, nullptr, &anexos);
+  ASSERT_EQ(sink.messageCount(), 2);
+
+  auto nomes = [&](int m) {
+    QStringList r;
+    std::function<void(const QJsonObject&)> visitar = [&](const QJsonObject& parte) {
+      if (!parte.value("filename").toString().isEmpty()) r << parte.value("filename").toString();
+      for (const QJsonValue v : parte.value("parts").toArray()) visitar(v.toObject());
+    };
+    visitar(sink.parsed(m).value("tree").toObject());
+    return r;
+  };
+  const QString xml = n->NumID() + "-nfe.xml";
+  EXPECT_EQ(nomes(1), QStringList({xml, "condicoes.txt"}));
+  EXPECT_EQ(nomes(2), QStringList({xml, "condicoes.txt", n->NumID() + "-nfe.pdf"}));
+  EXPECT_EQ(danfe.chamadas, QStringList{"PDF " + QString::number(n->NFe().Ide.nNF)});
+  EXPECT_TRUE(sink.rawMessage(2).contains("Sua NF-e"));
+  comp.SetDANFE(nullptr);
+}
+
+TEST(NotasFiscais, GravarTXTDaNotaEDaLista) {
+  zuntest::FusoFixo fuso;
+  const QString pasta = zuntest::makeTempDir();
+  TOvNFe comp;
+  Preparar(comp, pasta);
+  NotaFiscal* a = NovaNota(comp);
+  NotaFiscal* b = NovaNota(comp);
+  b->NFe().Ide.nNF += 1;
+  ASSERT_TRUE(a->GravarTXT("nota.xml", pasta));
+  EXPECT_EQ(a->NomeArq(), pasta + "/nota.xml");
+  const QByteArray txt = zuntest::readFile(pasta + "/nota.txt");
+  EXPECT_TRUE(txt.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << txt.left(80).constData();
+  EXPECT_TRUE(txt.contains("|")) << txt.left(200).constData();
+
+  ASSERT_TRUE(comp.NotasFiscais().GravarTXT());
+  const QStringList linhas = QString::fromLatin1(zuntest::readFile(pasta + "/NFe.TXT")).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_FALSE(linhas.isEmpty());
+  EXPECT_EQ(linhas.first(), "NOTA FISCAL|2");
+  EXPECT_EQ(linhas.filter(QRegularExpression("^A\\|4\\.00\\|NFe")).size(), 2) << linhas.join('\n');
+  EXPECT_TRUE(linhas.contains(QStringLiteral("C02|11222333000181")));
 }

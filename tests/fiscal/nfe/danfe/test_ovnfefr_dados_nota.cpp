@@ -297,6 +297,9 @@ TEST(DadosNota, InformacoesAdicionais) {
   n.Ide.tpEmis = teNormal;
   dados.CarregaDadosInformacoesAdicionais();
   EXPECT_EQ(txt(t, "OBS"), QStringLiteral("Pedido \"123\"\r\nObs\r\n"));
+  n.InfAdic.infCpl = QStringLiteral("Obs;\"Frágil; não empilhar\" sempre");
+  dados.CarregaDadosInformacoesAdicionais();
+  EXPECT_EQ(txt(t, "OBS"), QStringLiteral("Obs\r\n\"Frágil\r\n não empilhar\" sempre\r\n"));
 
   // Another owner class leaves the references and the contingency out.
   n.InfAdic.infCpl = QStringLiteral("A;B");

@@ -49,6 +49,9 @@ TEST(TabelaMemoria, TextoCortadoNoTamanhoEValoresTipados) {
   // Reading any row without moving.
   EXPECT_EQ(t.Texto(0, QStringLiteral("NOME")), QStringLiteral("ÁRVOR"));
   EXPECT_EQ(t.Texto(1, QStringLiteral("nome")), QStringLiteral("B"));
+  EXPECT_EQ(t.Texto(0, QStringLiteral("Valor")), QStringLiteral("12,5"));
+  EXPECT_EQ(t.Texto(0, QStringLiteral("Quando")), QStringLiteral("01/03/2024 10:20:30"));
+  EXPECT_EQ(t.Texto(1, QStringLiteral("Valor")), QString());
   EXPECT_FALSE(t.Valor(2, QStringLiteral("Nome")).isValid());
   EXPECT_FALSE(t.Valor(0, QStringLiteral("NaoExiste")).isValid());
 }

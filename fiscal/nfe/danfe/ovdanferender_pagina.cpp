@@ -1,0 +1,304 @@
+#include "fiscal/nfe/danfe/ovdanferender_pagina.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include "fiscal/util/excecoes.h"
+
+namespace {
+
+constexpr double kDpiReferencia = 720;
+
+QFont fonteQt(const TOvFonte& f, double escala = 1) {
+  QFont q(QStringLiteral("DejaVu Sans"));
+  q.setStretch(QFont::Condensed);
+  q.setStyleHint(QFont::SansSerif);
+  q.setHintingPreference(QFont::PreferNoHinting);
+  q.setPointSizeF(f.Pontos * escala);
+  q.setBold(f.Negrito);
+  q.setItalic(f.Italico);
+  return q;
+}
+
+const QImage& referencia() {
+  static const QImage ref = [] {
+    QImage i(8, 8, QImage::Format_RGB32);
+    i.setDotsPerMeterX(int(kDpiReferencia / 0.0254 + 0.5));
+    i.setDotsPerMeterY(int(kDpiReferencia / 0.0254 + 0.5));
+    return i;
+  }();
+  return ref;
+}
+
+QFontMetricsF metricas(const TOvFonte& f) { return QFontMetricsF(fonteQt(f), &referencia()); }
+
+constexpr double pxParaMm(double px) { return px * 25.4 / kDpiReferencia; }
+
+QString xmlEscapado(const QString& s) { return s.toHtmlEscaped(); }
+
+QByteArray xmp(const TOvMetadadosPDF& m) {
+  const QString t = QStringLiteral(
+                        "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+                        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                        "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                        "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">"
+                        "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>"
+                        "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">%2</rdf:li></rdf:Alt></dc:description>"
+                        "<dc:creator><rdf:Seq><rdf:li>%3</rdf:li></rdf:Seq></dc:creator>"
+                        "<pdf:Keywords>%4</pdf:Keywords><pdf:Producer>%5</pdf:Producer>"
+                        "<xmp:CreatorTool>%6</xmp:CreatorTool>"
+                        "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>")
+                        .arg(xmlEscapado(m.Titulo), xmlEscapado(m.Assunto), xmlEscapado(m.Autor),
+                             xmlEscapado(m.PalavrasChave), xmlEscapado(m.Produtor), xmlEscapado(m.Criador));
+  return t.toUtf8();
+}
+
+}  // namespace
+
+QStringList TOvPaginaRelatorio::Textos() const {
+  QStringList r;
+  for (const TOvItemPagina& i : Itens)
+    if (i.tipo == TOvItemPagina::Texto) r << i.Conteudo;
+  return r;
+}
+
+void TOvDesenhista::Retangulo(const QRectF& r, double espessura, const QColor& fundo) {
+  TOvItemPagina i;
+  i.tipo = TOvItemPagina::Retangulo;
+  i.Area = r;
+  i.Espessura = espessura;
+  i.Fundo = fundo;
+  pagina_->Itens.append(i);
+}
+
+void TOvDesenhista::Linha(const QPointF& a, const QPointF& b, double espessura, bool tracejada) {
+  TOvItemPagina i;
+  i.tipo = TOvItemPagina::Linha;
+  i.Area = QRectF(a, b);
+  i.Espessura = espessura;
+  i.Tracejada = tracejada;
+  pagina_->Itens.append(i);
+}
+
+void TOvDesenhista::Texto(const QRectF& r, const QString& texto, const TOvFonte& f, int alinhamento,
+                          const QColor& cor) {
+  if (texto.isEmpty()) return;
+  TOvItemPagina i;
+  i.tipo = TOvItemPagina::Texto;
+  i.Area = r;
+  i.Conteudo = CortarNaLargura(texto, f, r.width());
+  i.Fonte = f;
+  i.Alinhamento = alinhamento;
+  i.Cor = cor;
+  pagina_->Itens.append(i);
+}
+
+double TOvDesenhista::Linhas(const QRectF& r, const QStringList& linhas, const TOvFonte& f, int alinhamento,
+                             const QColor& cor) {
+  const double h = AlturaLinha(f);
+  double y = r.top();
+  for (const QString& l : linhas) {
+    Texto(QRectF(r.left(), y, r.width(), h), l, f, alinhamento | Qt::AlignVCenter, cor);
+    y += h;
+  }
+  return y - r.top();
+}
+
+void TOvDesenhista::Campo(const QRectF& r, const QString& rotulo, const QString& valor, int alinhamento,
+                          const TOvFonte& fonteValor) {
+  Retangulo(r);
+  const TOvFonte fr{5, false, false};
+  const double hr = AlturaLinha(fr);
+  Texto(QRectF(r.left() + 0.6, r.top() + 0.3, r.width() - 1.2, hr), rotulo, fr, Qt::AlignLeft | Qt::AlignVCenter);
+  const int al = alinhamento ? alinhamento : int(Qt::AlignLeft);
+  Texto(QRectF(r.left() + 0.8, r.top() + hr + 0.2, r.width() - 1.6, r.height() - hr - 0.4), valor, fonteValor,
+        al | Qt::AlignVCenter);
+}
+
+void TOvDesenhista::Barras(const QRectF& r, const TOvCodigoBarras& codigo) {
+  TOvItemPagina i;
+  i.tipo = TOvItemPagina::Barras;
+  i.Area = r;
+  i.CodigoBarras = codigo;
+  pagina_->Itens.append(i);
+}
+
+void TOvDesenhista::QRCode(const QRectF& r, const TOvQRCode& qr) {
+  TOvItemPagina i;
+  i.tipo = TOvItemPagina::QRCode;
+  i.Area = r;
+  i.QR = qr;
+  pagina_->Itens.append(i);
+}
+
+void TOvDesenhista::Imagem(const QRectF& r, const QImage& imagem) {
+  if (imagem.isNull()) return;
+  TOvItemPagina i;
+  i.tipo = TOvItemPagina::Imagem;
+  i.Area = r;
+  i.Figura = imagem;
+  pagina_->Itens.append(i);
+}
+
+double TOvDesenhista::LarguraTexto(const QString& texto, const TOvFonte& f) {
+  return pxParaMm(metricas(f).horizontalAdvance(texto));
+}
+
+double TOvDesenhista::AlturaLinha(const TOvFonte& f) { return pxParaMm(metricas(f).height()); }
+
+QString TOvDesenhista::CortarNaLargura(const QString& texto, const TOvFonte& f, double largura) {
+  const QFontMetricsF fm = metricas(f);
+  const double limite = largura * kDpiReferencia / 25.4;
+  if (fm.horizontalAdvance(texto) <= limite) return texto;
+  int lo = 0, hi = int(texto.size());
+  while (lo < hi) {
+    const int meio = (lo + hi + 1) / 2;
+    if (fm.horizontalAdvance(texto.left(meio)) <= limite)
+      lo = meio;
+    else
+      hi = meio - 1;
+  }
+  return texto.left(lo);
+}
+
+QStringList TOvDesenhista::QuebrarLinhas(const QString& texto, const TOvFonte& f, double largura) {
+  QStringList r;
+  const QFontMetricsF fm = metricas(f);
+  const double limite = largura * kDpiReferencia / 25.4;
+  static const QRegularExpression quebra(QStringLiteral("\r\n|\r|\n"));
+  for (const QString& paragrafo : texto.split(quebra)) {
+    QString linha;
+    for (const QString& palavra : paragrafo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QString tentativa = linha.isEmpty() ? palavra : linha + QLatin1Char(' ') + palavra;
+      if (fm.horizontalAdvance(tentativa) <= limite) {
+        linha = tentativa;
+        continue;
+      }
+      if (!linha.isEmpty()) r << linha;
+      linha = palavra;
+      while (fm.horizontalAdvance(linha) > limite && linha.size() > 1) {
+        const QString parte = CortarNaLargura(linha, f, largura);
+        if (parte.isEmpty()) break;
+        r << parte;
+        linha = linha.mid(parte.size());
+      }
+    }
+    r << linha;
+  }
+  while (!r.isEmpty() && r.last().isEmpty()) r.removeLast();
+  return r;
+}
+
+void TOvRelatorioPreparado::DesenharPagina(QPainter& painter, const TOvPaginaRelatorio& pagina, double dpi) {
+  const double pxMm = dpi / 25.4;
+  const QSizeF alvo(pagina.Tamanho.width() - pagina.Margens.left() - pagina.Margens.right(),
+                    pagina.Tamanho.height() - pagina.Margens.top() - pagina.Margens.bottom());
+  double escala = 1;
+  if (pagina.Conteudo.width() > 0 && pagina.Conteudo.height() > 0)
+    escala = qMin(1.0, qMin(alvo.width() / pagina.Conteudo.width(), alvo.height() / pagina.Conteudo.height()));
+  const double f = pxMm * escala;
+  const QPointF origem(pagina.Margens.left() * pxMm, pagina.Margens.top() * pxMm);
+  auto px = [&](const QRectF& r) {
+    return QRectF(origem.x() + r.left() * f, origem.y() + r.top() * f, r.width() * f, r.height() * f);
+  };
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (const TOvItemPagina& i : pagina.Itens) {
+    switch (i.tipo) {
+      case TOvItemPagina::Retangulo: {
+        QPen pen(Qt::black, qMax(1.0, i.Espessura * f));
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(i.Espessura > 0 ? pen : QPen(Qt::NoPen));
+        painter.setBrush(i.Fundo.isValid() ? QBrush(i.Fundo) : QBrush(Qt::NoBrush));
+        painter.drawRect(px(i.Area));
+        break;
+      }
+      case TOvItemPagina::Linha: {
+        QPen pen(Qt::black, qMax(1.0, i.Espessura * f), i.Tracejada ? Qt::DashLine : Qt::SolidLine);
+        painter.setPen(pen);
+        const QRectF r = px(i.Area);
+        painter.drawLine(r.topLeft(), r.bottomRight());
+        break;
+      }
+      case TOvItemPagina::Texto:
+        painter.setPen(i.Cor);
+        painter.setFont(fonteQt(i.Fonte, escala));
+        painter.drawText(px(i.Area), i.Alinhamento | Qt::TextSingleLine | Qt::TextDontClip, i.Conteudo);
+        break;
+      case TOvItemPagina::Barras:
+        i.CodigoBarras.Desenhar(painter, px(i.Area));
+        break;
+      case TOvItemPagina::QRCode:
+        i.QR.Desenhar(painter, px(i.Area), 1);
+        break;
+      case TOvItemPagina::Imagem: {
+        const QRectF r = px(i.Area);
+        const QSizeF s = QSizeF(i.Figura.size()).scaled(r.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(r.left() + (r.width() - s.width()) / 2, r.top() + (r.height() - s.height()) / 2,
+                                 s.width(), s.height()),
+                          i.Figura);
+        break;
+      }
+    }
+  }
+  painter.restore();
+}
+
+void TOvRelatorioPreparado::ExportarPDF(const QString& arquivo, const TOvMetadadosPDF& meta) const {
+  QPdfWriter pdf(arquivo);
+  pdf.setTitle(meta.Titulo);
+  pdf.setCreator(meta.Criador);
+  pdf.setDocumentXmpMetadata(xmp(meta));
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  if (!Paginas.isEmpty())
+    pdf.setPageSize(QPageSize(Paginas.first().Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+  QPainter painter;
+  if (!painter.begin(&pdf))
+    throw EOvException(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(arquivo));
+  for (int i = 0; i < Paginas.size(); ++i) {
+    if (i > 0) {
+      pdf.setPageSize(QPageSize(Paginas[i].Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+      pdf.newPage();
+    }
+    DesenharPagina(painter, Paginas[i], pdf.resolution());
+  }
+  if (!painter.end() || !QFileInfo::exists(arquivo))
+    throw EOvException(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(arquivo));
+}
+
+void TOvRelatorioPreparado::Imprimir(QPrinter& impressora) const {
+  if (Paginas.isEmpty()) return;
+  impressora.setFullPage(true);
+  impressora.setPageSize(QPageSize(Paginas.first().Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+  QPainter painter;
+  if (!painter.begin(&impressora))
+    throw EOvException(QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(impressora.printerName()));
+  for (int i = 0; i < Paginas.size(); ++i) {
+    if (i > 0) {
+      impressora.setPageSize(QPageSize(Paginas[i].Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+      impressora.newPage();
+    }
+    DesenharPagina(painter, Paginas[i], impressora.resolution());
+  }
+  painter.end();
+}
+
+QImage TOvRelatorioPreparado::ImagemPagina(int indice, double dpi) const {
+  const TOvPaginaRelatorio& p = Paginas.at(indice);
+  QImage img(int(p.Tamanho.width() / 25.4 * dpi + 0.5), int(p.Tamanho.height() / 25.4 * dpi + 0.5),
+             QImage::Format_RGB32);
+  img.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+  img.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+  img.fill(Qt::white);
+  QPainter painter(&img);
+  DesenharPagina(painter, p, dpi);
+  return img;
+}

@@ -1,0 +1,55 @@
+// Note INI commands: an INI note written out as NF-e XML, and an NF-e XML written out as INI.
+#include <cstdio>
+
+#include "clicommand.h"
+#include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/ovnfenotasfiscais.h"
+#include "fiscal/util/excecoes.h"
+
+namespace {
+
+void escrever(const QString& texto) {
+  const QByteArray b = texto.toUtf8();
+  fwrite(b.constData(), 1, size_t(b.size()), stdout);
+}
+
+int cmdIni2Xml(const QStringList& a) {
+  if (a.size() != 1) {
+    cliErr(QStringLiteral("uso: ini2xml ARQUIVO.ini"));
+    return 2;
+  }
+  TOvNFe componente;
+  try {
+    componente.NotasFiscais().LoadFromIni(a[0]);
+  } catch (const EOvException& e) {
+    cliErr(QStringLiteral("Não foi possível ler a nota: ") + e.Message());
+    return 1;
+  }
+  escrever(componente.NotasFiscais()[0]->XMLOriginal());
+  return 0;
+}
+
+int cmdXml2Ini(const QStringList& a) {
+  if (a.size() != 1) {
+    cliErr(QStringLiteral("uso: xml2ini ARQUIVO.xml"));
+    return 2;
+  }
+  TOvNFe componente;
+  try {
+    if (!componente.NotasFiscais().LoadFromFile(a[0])) {
+      cliErr(QStringLiteral("O arquivo não contém uma NF-e: ") + a[0]);
+      return 1;
+    }
+    escrever(componente.NotasFiscais().GerarIni());
+  } catch (const EOvException& e) {
+    cliErr(QStringLiteral("Não foi possível converter a nota: ") + e.Message());
+    return 1;
+  }
+  return 0;
+}
+
+DfeCliCommand cmdIni2XmlReg("ini2xml", "ini2xml ARQUIVO.ini - lê uma nota no formato INI e escreve o XML", &cmdIni2Xml);
+DfeCliCommand cmdXml2IniReg("xml2ini", "xml2ini ARQUIVO.xml - lê uma NF-e em XML e escreve a nota no formato INI",
+                            &cmdXml2Ini);
+
+}  // namespace
