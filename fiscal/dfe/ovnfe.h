@@ -27,9 +27,8 @@ class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
   // ---- Owned objects and the DANFE link ----
   // The notes of the current operation (owned; created with the component).
   TNotasFiscais& NotasFiscais() const { return *FNotasFiscais; }
-  // The container of the service objects and the event request (owned; each is created on
-  // first use by the file of its own class, ovnfewebservices.cpp and the event request's, and
-  // freed with the component after the note list).
+  // The container of the service objects (ovnfewebservices.cpp) and the event request (ovnfe_eventos.cpp):
+  // owned, each created on first use and freed with the component after the note list.
   TWebServices& WebServices() const;
   TEventoNFe& EventoNFe() const;
 

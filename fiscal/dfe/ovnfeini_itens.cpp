@@ -284,7 +284,9 @@ void escreverICMS(Escrita& e, const TImposto& im, int p) {
 void escreverIPIeII(Escrita& e, const TImposto& im, int p) {
   const TIPI& ipi = im.IPI;
   const Currency zero;
-  if (ipi.vBC > zero || ipi.qUnid > zero || ipi.vIPI > zero || ipi.cEnq == QLatin1String("999")) {
+  // Every IPI group carries its classification code: an exempt or untaxed item (all values
+  // 0) keeps its group whatever the code.
+  if (ipi.vBC > zero || ipi.qUnid > zero || ipi.vIPI > zero || !ipi.cEnq.isEmpty()) {
     const QString s = Secao("IPI", p);
     e.codigo(s, "CST", CstIpiParaCodigo, ipi.CST);
     e.texto(s, "cEnq", ipi.cEnq);

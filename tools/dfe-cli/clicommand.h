@@ -8,7 +8,8 @@
 using DfeCliHandler = std::function<int(const QStringList& args)>;
 
 struct DfeCliCommand {
-  DfeCliCommand(const char* name, const char* usage, DfeCliHandler handler);
+  // grafico: the command draws (fonts, PDF pages) and needs a GUI application.
+  DfeCliCommand(const char* name, const char* usage, DfeCliHandler handler, bool grafico = false);
 };
 
 // Text output helpers: UTF-8 on stdout / stderr, one line each.

@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 #include <QMap>
 #include <cstdio>
 
@@ -8,6 +10,7 @@ namespace {
 struct Entry {
   QString usage;
   DfeCliHandler handler;
+  bool grafico = false;
 };
 QMap<QString, Entry>& registry() {
   static QMap<QString, Entry> map;
@@ -15,8 +18,8 @@ QMap<QString, Entry>& registry() {
 }
 }  // namespace
 
-DfeCliCommand::DfeCliCommand(const char* name, const char* usage, DfeCliHandler handler) {
-  registry().insert(QString::fromUtf8(name), Entry{QString::fromUtf8(usage), std::move(handler)});
+DfeCliCommand::DfeCliCommand(const char* name, const char* usage, DfeCliHandler handler, bool grafico) {
+  registry().insert(QString::fromUtf8(name), Entry{QString::fromUtf8(usage), std::move(handler), grafico});
 }
 
 void cliOut(const QString& line) {
@@ -46,8 +49,17 @@ DfeCliOpcoes LerOpcoesCli(const QStringList& a, const QStringList& comValor) {
 }
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QStringList args = app.arguments().mid(1);
+  // A command that draws (fonts, PDF pages) runs in a GUI application, without a screen unless
+  // one is asked for; the others in a plain one.
+  std::unique_ptr<QCoreApplication> app;
+  const auto escolhido = argc > 1 ? registry().constFind(QString::fromLocal8Bit(argv[1])) : registry().cend();
+  if (escolhido != registry().cend() && escolhido->grafico) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  QStringList args = app->arguments().mid(1);
   if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
     cliOut(QStringLiteral("uso: dfe-cli COMANDO [argumentos]"));
     for (auto it = registry().cbegin(); it != registry().cend(); ++it) cliOut(QStringLiteral("  ") + it->usage);

@@ -293,9 +293,13 @@ TEST(NFeIniRegras, GruposDeImpostoCondicionais) {
   a.COFINSST.qBCProd = Currency(10);
   a.COFINSST.vAliqProd = Currency(0.3);
   nfe.Det[1]->Imposto.IPI = TIPI();
+  nfe.Det.New()->Prod = nfe.Det[0]->Prod;
+  nfe.Det[2]->Imposto.IPI.cEnq = QStringLiteral("301");
+  nfe.Det[2]->Imposto.IPI.CST = ipi54;
   const QString ini = TNFeIniLayout(nfe).GerarIni();
   EXPECT_TRUE(secao(ini, QStringLiteral("IPI001")).contains(QStringLiteral("cEnq=999")));
   EXPECT_FALSE(ini.contains(QLatin1String("[IPI002]")));
+  EXPECT_TRUE(secao(ini, QStringLiteral("IPI003")).contains(QStringLiteral("CST=54")));
   EXPECT_TRUE(secao(ini, QStringLiteral("ICMS001")).contains(QStringLiteral("CSOSN=0")));
   EXPECT_TRUE(secao(ini, QStringLiteral("PIS001")).contains(QStringLiteral("vBC=100")));
   EXPECT_TRUE(ini.contains(QLatin1String("[COFINSST001]")));
@@ -303,6 +307,7 @@ TEST(NFeIniRegras, GruposDeImpostoCondicionais) {
   const TNFe relida = ler(ini);
   const TImposto& r = relida.Det[0]->Imposto;
   EXPECT_EQ(r.IPI.CST, ipi53);
+  EXPECT_EQ(relida.Det[2]->Imposto.IPI.cEnq, QStringLiteral("301"));
   EXPECT_EQ(r.ICMS.CST, cst40);
   bool ok = true;
   EXPECT_EQ(r.ICMS.CSOSN, CodigoParaCSOSNIcms(ok, QStringLiteral("0")));

@@ -11,6 +11,7 @@
 
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
+#include "fiscal/dfe/ovnfewebservices.h"
 #include "fiscal/util/ansi.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "fiscal/util/ovxmlutil.h"
@@ -506,4 +507,13 @@ TEST(NotasFiscais, GravarTXTDaNotaEDaLista) {
   EXPECT_EQ(linhas.first(), "NOTA FISCAL|2");
   EXPECT_EQ(linhas.filter(QRegularExpression("^A\\|4\\.00\\|NFe")).size(), 2) << linhas.join('\n');
   EXPECT_TRUE(linhas.contains(QStringLiteral("C02|11222333000181")));
+}
+
+TEST(OvNFe, ContainerDeServicosUsaAListaDoComponente) {
+  TOvNFe comp;
+  TWebServices& ws = comp.WebServices();
+  EXPECT_EQ(&comp.WebServices(), &ws);  // one container for the component's life
+  EXPECT_EQ(ws.OvNFe(), &comp);
+  EXPECT_EQ(ws.NotasFiscais(), &comp.NotasFiscais());
+  EXPECT_EQ(ws.EventoNFe(), &comp.EventoNFe());
 }

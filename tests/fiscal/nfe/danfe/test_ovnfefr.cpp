@@ -36,7 +36,7 @@ class ComponenteDeTeste : public TOvNFeBase, public TOvNFeServicosDANFE {
   void SetDANFE(TOvDFeDANFeReport* d) override { danfe_ = d; }
 
   QString GetURLConsultaNFCe(int, TfisTipoAmbiente, double) override { return QStringLiteral("https://consulta.example"); }
-  QString GerarChaveContingencia(const TNFe&) override { return QString(36, QLatin1Char('1')); }
+  QString ChaveContingenciaNFe(const TNFe&) override { return QString(36, QLatin1Char('1')); }
   QString GetURLQRCode(int, TfisTipoAmbiente, const QString&, const QString&, TDateTime, Currency, Currency,
                        const QString&, double) override {
     return qrCodeGerado;
