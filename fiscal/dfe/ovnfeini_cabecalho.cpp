@@ -224,7 +224,8 @@ void lerReferencias(const Leitura& l, TNFe& nfe) {
     } else if (tipo == QLatin1String("CTE")) {
       r.refCTe = l.texto(s, {"refCTe"});
     } else if (tipo == QLatin1String("ECF")) {
-      r.RefECF.modelo = l.codigo(s, {"ModECF", "mod"}, CodigoParaECFModRef, QString());
+      // "modelo" is the key the writer uses: without it the model would not come back.
+      r.RefECF.modelo = l.codigo(s, {"ModECF", "mod", "modelo"}, CodigoParaECFModRef, QString());
       r.RefECF.nECF = l.texto(s, {"nECF"});
       r.RefECF.nCOO = l.texto(s, {"nCOO"});
     }

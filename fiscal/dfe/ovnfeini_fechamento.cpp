@@ -329,8 +329,11 @@ void lerCobranca(const Leitura& l, TNFe& nfe) {
 
   for (int k = 1; k <= TNFeIniLayout::kMaxPosicoes; ++k) {
     const QString s = l.escolher(Secao("Duplicata", k), Secao("dup", k));
+    // The number of a duplicate is optional in layout 4.00: an empty one still makes an entry
+    // when the section holds its due date or value.
     const QString numero = l.texto(s, {"Numero", "nDup"}, QStringLiteral("FIM"));
-    if (numero.isEmpty() || numero == QLatin1String("FIM")) break;
+    if (numero == QLatin1String("FIM")) break;
+    if (numero.isEmpty() && !l.algumPreenchido(s, {"DataVencimento", "dVenc", "Valor", "vDup"})) break;
     TDupCollectionItem& d = *nfe.Cobr.Dup.New();
     d.nDup = numero;
     d.dVenc = l.data(s, {"DataVencimento", "dVenc"});

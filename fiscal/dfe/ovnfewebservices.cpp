@@ -2,6 +2,7 @@
 #include "fiscal/dfe/ovnfewebservices.h"
 
 #include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/ovnfeservicos_envio.h"
 #include "fiscal/dfe/ovnfeservicos_eventos.h"
 #include "fiscal/dfe/ovnfestatusservico.h"
 #include "fiscal/nfe/gerador.h"
@@ -98,6 +99,9 @@ QString TNFeWebService::RetWSParaLeitor() const {
 TWebServices::TWebServices(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais, TEventoNFe* AEventoNFe)
     : FOvNFe(AOwner), FNotasFiscais(ANotasFiscais), FEventoNFe(AEventoNFe) {
   FStatusServico = std::make_unique<TNFeStatusServico>(AOwner);
+  FEnviar = std::make_unique<TNFeRecepcao>(AOwner, ANotasFiscais);
+  FRetorno = std::make_unique<TNFeRetRecepcao>(AOwner, ANotasFiscais);
+  FRecibo = std::make_unique<TNFeRecibo>(AOwner, ANotasFiscais);
   FEnvEvento = std::make_unique<TNFeEnvEvento>(AOwner, AEventoNFe);
   FAdministrarCSCNFCe = std::make_unique<TAdministrarCSCNFCe>(AOwner);
   FDistribuicaoDFe = std::make_unique<TDistribuicaoDFe>(AOwner);
@@ -107,6 +111,9 @@ TWebServices::TWebServices(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais, TEvento
 TWebServices::~TWebServices() {
   // Freed in the order of creation.
   FStatusServico.reset();
+  FEnviar.reset();
+  FRetorno.reset();
+  FRecibo.reset();
   FEnvEvento.reset();
   FAdministrarCSCNFCe.reset();
   FDistribuicaoDFe.reset();

@@ -85,6 +85,19 @@ class TWebServices {
   TEventoNFe* EventoNFe() const { return FEventoNFe; }
 
   TNFeStatusServico& StatusServico() const { return *FStatusServico; }
+  TNFeRecepcao& Enviar() const { return *FEnviar; }
+  TNFeRetRecepcao& Retorno() const { return *FRetorno; }
+  TNFeRecibo& Recibo() const { return *FRecibo; }
+
+  // Submits the loaded notes as one batch and, when the answer asks for it, queries the
+  // receipt. True or raises; each note's outcome is in the note list and in Retorno().Msg.
+  bool Envia(qint64 ALote, bool ASincrono = false, bool AZipado = false);
+  bool Envia(const QString& ALote, bool ASincrono = false, bool AZipado = false);
+
+  // Notes sent without an answer (the send or the receipt query timed out): their outcome is
+  // unknown until a receipt or key query gives them a protocol, and they are not sent again
+  // before that. Key -> receipt of the batch (empty when the send itself had no answer).
+  const QMap<QString, QString>& NotasSemResposta() const { return FSemResposta; }
   TNFeEnvEvento& EnvEvento() const { return *FEnvEvento; }
   TAdministrarCSCNFCe& AdministrarCSCNFCe() const { return *FAdministrarCSCNFCe; }
   TDistribuicaoDFe& DistribuicaoDFe() const { return *FDistribuicaoDFe; }
@@ -94,7 +107,14 @@ class TWebServices {
   TOvNFe* FOvNFe;
   TNotasFiscais* FNotasFiscais;
   TEventoNFe* FEventoNFe;
+  void MarcarSemResposta(const QString& Recibo);
+  void ConferirSemResposta();
+
   std::unique_ptr<TNFeStatusServico> FStatusServico;
+  std::unique_ptr<TNFeRecepcao> FEnviar;
+  std::unique_ptr<TNFeRetRecepcao> FRetorno;
+  std::unique_ptr<TNFeRecibo> FRecibo;
+  QMap<QString, QString> FSemResposta;
   std::unique_ptr<TNFeEnvEvento> FEnvEvento;
   std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSCNFCe;
   std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;

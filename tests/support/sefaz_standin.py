@@ -11,6 +11,9 @@ An answer: {"status": 200, "body": "<raw text>"}  or  {"status": 200, "result": 
            "service": "NFeStatusServico4"} (wrapped in a SOAP 1.2 envelope and the service's
            nfeResultMsg), with optional "delay": seconds and "content_type". The answers of a path
 are used in turn; the last one repeats. A path without answers gets HTTP 404.
+An answer may also hold "require_inflated": [texts]: the request must carry a compressed
+message (nfeDadosMsgZip) whose inflated text holds every one of them, else HTTP 400 with
+"inflated check failed" in the body.
 
 Usage: sefaz_standin.py --cert server.pem --key server.key --ca ca.pem --scenario s.json --log log.jsonl
 Prints "PORT <n>" on standard output once it listens, and stops by itself after the lifetime.
@@ -37,10 +40,16 @@ ENVELOPE = ('<?xml version="1.0" encoding="utf-8"?>'
 def inflate_zip_message(body):
     """Text of a compressed request message (nfeDadosMsgZip), or None."""
     start = body.find("<nfeDadosMsgZip>")
-    if start < 0:
-        return None
+    if start >= 0:
+        start += len("<nfeDadosMsgZip>")
+    else:
+        # The element may carry its namespace attribute.
+        start = body.find("<nfeDadosMsgZip ")
+        if start < 0:
+            return None
+        start = body.find(">", start) + 1
     end = body.find("</nfeDadosMsgZip>", start)
-    data = base64.b64decode(body[start + len("<nfeDadosMsgZip>"):end].strip())
+    data = base64.b64decode(body[start:end].strip())
     try:
         return gzip.decompress(data).decode("utf-8")
     except OSError:
@@ -86,6 +95,12 @@ class Handler(BaseHTTPRequestHandler):
         if not answer:
             self.send_answer(404, b"", "text/plain")
             return
+        required = answer.get("require_inflated")
+        if required is not None:
+            text = record.get("inflated") or ""
+            if text.startswith("ERRO: ") or not all(r in text for r in required):
+                self.send_answer(400, b"inflated check failed", "text/plain")
+                return
         delay = float(answer.get("delay", 0))
         if delay > 0:
             time.sleep(delay)

@@ -21,6 +21,9 @@ TOvCodigoBarras TOvCodigoBarras::Code128(const QString& texto) {
   s->symbology = BARCODE_CODE128;
   s->show_hrt = 0;
   s->whitespace_width = 0;
+  for (QChar c : texto)
+    if (c.unicode() > 0xFF)
+      throw EOvException(QStringLiteral("O código de barras não aceita o caractere \"%1\".").arg(c));
   const QByteArray dados = texto.toLatin1();
   const int erro = ZBarcode_Encode_and_Buffer_Vector(s.get(), reinterpret_cast<const unsigned char*>(dados.constData()),
                                                      int(dados.size()), 0);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -37,7 +38,14 @@ const QImage& referencia() {
   return ref;
 }
 
-QFontMetricsF metricas(const TOvFonte& f) { return QFontMetricsF(fonteQt(f), &referencia()); }
+// Metrics per font, kept for the thread's lifetime: layouts measure many short texts.
+const QFontMetricsF& metricas(const TOvFonte& f) {
+  thread_local QHash<quint64, QFontMetricsF> cache;
+  const quint64 chave = (quint64(qRound64(f.Pontos * 100)) << 2) | (f.Negrito ? 1u : 0u) | (f.Italico ? 2u : 0u);
+  auto it = cache.find(chave);
+  if (it == cache.end()) it = cache.insert(chave, QFontMetricsF(fonteQt(f), &referencia()));
+  return *it;
+}
 
 constexpr double pxParaMm(double px) { return px * 25.4 / kDpiReferencia; }
 
@@ -155,7 +163,7 @@ double TOvDesenhista::LarguraTexto(const QString& texto, const TOvFonte& f) {
 double TOvDesenhista::AlturaLinha(const TOvFonte& f) { return pxParaMm(metricas(f).height()); }
 
 QString TOvDesenhista::CortarNaLargura(const QString& texto, const TOvFonte& f, double largura) {
-  const QFontMetricsF fm = metricas(f);
+  const QFontMetricsF& fm = metricas(f);
   const double limite = largura * kDpiReferencia / 25.4;
   if (fm.horizontalAdvance(texto) <= limite) return texto;
   int lo = 0, hi = int(texto.size());
@@ -171,7 +179,7 @@ QString TOvDesenhista::CortarNaLargura(const QString& texto, const TOvFonte& f, 
 
 QStringList TOvDesenhista::QuebrarLinhas(const QString& texto, const TOvFonte& f, double largura) {
   QStringList r;
-  const QFontMetricsF fm = metricas(f);
+  const QFontMetricsF& fm = metricas(f);
   const double limite = largura * kDpiReferencia / 25.4;
   static const QRegularExpression quebra(QStringLiteral("\r\n|\r|\n"));
   for (const QString& paragrafo : texto.split(quebra)) {

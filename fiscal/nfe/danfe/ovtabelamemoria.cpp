@@ -174,13 +174,16 @@ void TOvTabelaMemoria::ClearFieldDefs() { defs_.clear(); }
 void TOvTabelaMemoria::CreateDataSet() {
   Close();
   campos_.reserve(defs_.size());
-  for (size_t i = 0; i < defs_.size(); ++i)
+  for (size_t i = 0; i < defs_.size(); ++i) {
     campos_.push_back(std::make_unique<TOvCampoMemoria>(this, int(i), defs_[i]));
+    indicePorNome_.insert(defs_[i].Nome.toCaseFolded(), int(i));
+  }
   ativo_ = true;
 }
 
 void TOvTabelaMemoria::Close() {
   campos_.clear();
+  indicePorNome_.clear();
   linhas_.clear();
   buffer_.clear();
   estado_ = Estado::Navegando;
@@ -281,9 +284,7 @@ void TOvTabelaMemoria::SetRecNo(int linha) {
 }
 
 int TOvTabelaMemoria::indiceCampo(const QString& nome) const {
-  for (size_t i = 0; i < campos_.size(); ++i)
-    if (QString::compare(campos_[i]->FieldName(), nome, Qt::CaseInsensitive) == 0) return int(i);
-  return -1;
+  return indicePorNome_.value(nome.toCaseFolded(), -1);
 }
 
 TOvCampoMemoria* TOvTabelaMemoria::FindField(const QString& nome) const {

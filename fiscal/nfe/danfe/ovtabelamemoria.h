@@ -5,6 +5,7 @@
 // any row without moving, for the page renderer. A field that a row never sets stays null.
 // Qt Core only, so that the report data can be filled and checked without a screen.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -143,6 +144,7 @@ class TOvTabelaMemoria {
   QString nome_;
   std::vector<TOvDefinicaoCampo> defs_;
   std::vector<std::unique_ptr<TOvCampoMemoria>> campos_;
+  QHash<QString, int> indicePorNome_;  // case-folded name -> field index
   std::vector<std::vector<QVariant>> linhas_;
   std::vector<QVariant> buffer_;
   Estado estado_ = Estado::Navegando;

@@ -177,9 +177,8 @@ TEST(NFeIni, AmostrasValidasVoltamPeloIni) {
 // declarations with additions, export details, batches, medicines, vehicle, fuel, every tax
 // group, transport with trailers, volumes and seals, billing, payments, observations,
 // processes, export, purchase, sugar cane): written as INI and read back, its XML is the
-// same, apart from the losses above, the model of the tax-coupon reference, which the reader
-// looks for under another key, and the ICMS variants that share their CST code with another
-// (shared-tax and ST-transfer groups), which come back as the plain CST of that code.
+// same, apart from the losses above and the ICMS variants that share their CST code with
+// another (shared-tax and ST-transfer groups), which come back as the plain CST of that code.
 TEST(NFeIni, NotaCompletaVoltaPeloIni) {
   zuntest::FusoFixo fuso;
   TNFe nfe;
@@ -202,11 +201,6 @@ TEST(NFeIni, NotaCompletaVoltaPeloIni) {
     TNFeIniLayout(relida).LerIni(ini);
   } catch (const EOvException& e) {
     FAIL() << e.what();
-  }
-  for (int k = 0; k < nfe.Ide.NFref.Count(); ++k) {
-    if (nfe.Ide.NFref[k]->RefECF.nCOO.isEmpty()) continue;
-    EXPECT_EQ(relida.Ide.NFref[k]->RefECF.modelo, ECFModRefVazio);
-    relida.Ide.NFref[k]->RefECF.modelo = nfe.Ide.NFref[k]->RefECF.modelo;
   }
   ASSERT_EQ(relida.Det.Count(), nfe.Det.Count());
   for (int k = 0; k < nfe.Det.Count(); ++k) {

@@ -359,6 +359,13 @@ TEST(NFeIniRegras, FechamentoDaNota) {
   EXPECT_EQ(nfe.infRespTec.xContato, QStringLiteral("Ana"));
   EXPECT_EQ(nfe.procNFe.nProt, QString());
 
+  // A duplicate without its optional number is kept; an empty section ends the list.
+  const TNFe dups = ler(QStringLiteral("[Duplicata001]\nnDup=\nvDup=10\n[dup002]\nNumero=002\n[Duplicata003]\nnDup=\n"
+                                       "[Duplicata004]\nnDup=004"));
+  ASSERT_EQ(dups.Cobr.Dup.Count(), 2);
+  EXPECT_EQ(dups.Cobr.Dup[0]->vDup, Currency(10));
+  EXPECT_EQ(dups.Cobr.Dup[1]->nDup, QStringLiteral("002"));
+
   // Two payments: the change goes with the second and comes back.
   TNFe nota = notaComChave();
   nota.pag.New()->tPag = fpCartaoCredito;

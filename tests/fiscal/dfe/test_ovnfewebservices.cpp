@@ -262,3 +262,31 @@ TEST(MensagensNFe, SituacaoDaChaveComProtocoloECancelamento) {
   EXPECT_TRUE(naoEncontrada.XMLprotNFe.isEmpty());
   EXPECT_EQ(naoEncontrada.retCancNFe.cStat, 0);
 }
+
+TEST(ServicoNFe, HoraDoAutorizadorVirtualDoRSCorrigida) {
+  struct Caso {
+    QString url;
+    int minutosAdiante;
+    int minutosEsperados;
+  };
+  const Caso casos[] = {
+      {"https://nfe-homologacao.svrs.rs.gov.br/ws/NfeStatusServico/NfeStatusServico4.asmx", 61, 1},
+      {"https://nfe-homologacao.svrs.rs.gov.br/ws/NfeStatusServico/NfeStatusServico4.asmx", 30, 30},
+      {"https://homologacao.nfe.fazenda.sp.gov.br/ws/nfestatusservico4.asmx", 61, 61},
+  };
+  for (const Caso& k : casos) {
+    Componente a;
+    a.nfe.Configuracoes().WebServices().SetUF(QStringLiteral("RS"));
+    a.nfe.Configuracoes().WebServices().SetParams(
+        {QStringLiteral("[NFe_RS_H]"), QStringLiteral("NfeStatusServico_4.00=") + k.url});
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QString quando = agora.addSecs(k.minutosAdiante * 60).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    a.resposta = Resultado(QString(kRetStatus)
+                               .replace(QStringLiteral("2019-05-10T14:30:00-03:00"), quando + "-03:00")
+                               .replace(QStringLiteral("<cUF>35</cUF>"), QStringLiteral("<cUF>43</cUF>")));
+    TNFeStatusServico st(&a.nfe);
+    ASSERT_TRUE(st.Executar()) << st.Msg;
+    const qint64 adiante = agora.secsTo(st.dhRecbto.toQDateTime());
+    EXPECT_NEAR(double(adiante), k.minutosEsperados * 60.0, 5.0) << k.url << " " << k.minutosAdiante;
+  }
+}

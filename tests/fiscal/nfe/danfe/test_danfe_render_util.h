@@ -53,6 +53,15 @@ inline QStringList codigosNaImagem(const QString& png) {
   return s;
 }
 
+// The bytes of the one QR code in a picture, as they stand in the symbol.
+inline QByteArray bytesDoQRCode(const QString& png) {
+  const auto r = zuntest::run(QStringLiteral("zbarimg"),
+                              {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sbinary"), png});
+  QByteArray b = r.out;
+  while (b.endsWith('\n')) b.chop(1);
+  return b;
+}
+
 inline bool temPrograma(const QString& nome) { return !QStandardPaths::findExecutable(nome).isEmpty(); }
 
 inline void guardarParaVer(const QString& arquivo, const QString& nome) {

@@ -1,0 +1,97 @@
+// A 200-item DANFE written to PDF, by stage (datasets, page layout, PDF), against the floor of
+// Qt's PDF writer putting the same texts at the same places on the same pages (what any
+// renderer on this writer pays at least).
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include "fiscal/nfe/danfe/ovnfefr.h"
+#include "fiscal/nfe/nfew.h"
+#include "tests/support/nfe/notafixture.h"
+
+namespace {
+
+constexpr int kItens = 200;
+
+struct Nota {
+  TNFe nfe;
+  Nota() {
+    zuntest::preencherNotaFixture(nfe, kItens);
+    TNFeW w(&nfe);
+    w.GerarXml();
+  }
+};
+
+void BM_DanfeDados200Itens(benchmark::State& state) {
+  Nota n;
+  TOvNFeDANFEFR danfe;
+  danfe.Dados().SetNFe(&n.nfe);
+  for (auto _ : state) danfe.Dados().CarregaDadosNFe();
+}
+
+void BM_DanfePaginas200Itens(benchmark::State& state) {
+  Nota n;
+  TOvNFeDANFEFR danfe;
+  danfe.SetFastFile(QStringLiteral("DANFE"));
+  for (auto _ : state) benchmark::DoNotOptimize(danfe.Dados().PrepareReport(&n.nfe));
+  state.counters["folhas"] = danfe.Dados().frxReport().Paginas.Count();
+}
+
+void BM_DanfePDF200Itens(benchmark::State& state) {
+  Nota n;
+  QTemporaryDir pasta;
+  TOvNFeDANFEFR danfe;
+  danfe.SetFastFile(QStringLiteral("DANFE"));
+  danfe.SetPathPDF(pasta.path());
+  for (auto _ : state) danfe.ImprimirDANFEPDF(&n.nfe);
+  state.counters["bytes"] = double(QFileInfo(danfe.ArquivoPDF()).size());
+}
+
+// Floor: the same texts, fonts and places written straight through QPdfWriter.
+void BM_Piso_QPdfWriterMesmosTextos(benchmark::State& state) {
+  Nota n;
+  TOvNFeDANFEFR danfe;
+  danfe.SetFastFile(QStringLiteral("DANFE"));
+  danfe.Dados().PrepareReport(&n.nfe);
+  const TOvRelatorioPreparado& preparado = danfe.Dados().frxReport().Paginas;
+  QTemporaryDir pasta;
+  const QString arquivo = pasta.path() + QStringLiteral("/piso.pdf");
+  for (auto _ : state) {
+    QPdfWriter pdf(arquivo);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&pdf);
+    const double f = pdf.resolution() / 25.4;
+    for (int i = 0; i < preparado.Count(); ++i) {
+      if (i > 0) pdf.newPage();
+      for (const TOvItemPagina& item : preparado.Paginas[i].Itens) {
+        if (item.tipo != TOvItemPagina::Texto) continue;
+        QFont fonte(QStringLiteral("DejaVu Sans"));
+        fonte.setPointSizeF(item.Fonte.Pontos);
+        fonte.setBold(item.Fonte.Negrito);
+        p.setFont(fonte);
+        p.drawText(QPointF((item.Area.left() + 5) * f, (item.Area.bottom() + 5) * f), item.Conteudo);
+      }
+    }
+  }
+}
+
+BENCHMARK(BM_DanfeDados200Itens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DanfePaginas200Itens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DanfePDF200Itens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Piso_QPdfWriterMesmosTextos)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,107 @@
+// Pieces of the page renderer: Code-128 bars and QR codes that read back through zbarimg,
+// text broken into lines that fit, and the preview window of a prepared print.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+
+#include "fiscal/nfe/danfe/ovdanferender_preview.h"
+#include "fiscal/nfe/danfe/ovnfefr.h"
+#include "tests/fiscal/nfe/danfe/test_danfe_render_util.h"
+#include "tests/support/qtapp.h"
+
+namespace {
+
+QString salvar(const QImage& img, const QString& nome) {
+  const QString arquivo = zuntest::makeTempDir() + QLatin1Char('/') + nome;
+  img.save(arquivo);
+  return arquivo;
+}
+
+TEST(DanfePecas, Code128LeDeVoltaOTexto) {
+  zuntest::qtApp();
+  if (!danfeteste::temPrograma(QStringLiteral("zbarimg"))) GTEST_SKIP() << "zbar-tools ausente";
+  struct Caso {
+    QString texto;
+    int modulos;
+  };
+  const Caso casos[] = {
+      {QStringLiteral("35240311222333000181550010000012341234567806"), 11 * 24 + 13},  // 22 pairs in subset C
+      {QStringLiteral("110110352403112223330001815500100000123412345678060 1"), 0},
+      {QStringLiteral("ID35241122233300018155001000000100000000110"), 0},
+  };
+  for (const Caso& c : casos) {
+    const TOvCodigoBarras cb = TOvCodigoBarras::Code128(c.texto);
+    if (c.modulos) EXPECT_EQ(cb.Modulos, c.modulos);
+    QImage img(cb.Modulos * 3 + 60, 80, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    cb.Desenhar(p, QRectF(30, 10, cb.Modulos * 3, 60));
+    p.end();
+    EXPECT_EQ(danfeteste::codigosNaImagem(salvar(img, QStringLiteral("barras.png"))),
+              QStringList{QStringLiteral("CODE-128:") + c.texto});
+  }
+  EXPECT_TRUE(TOvCodigoBarras::Code128(QString()).Vazio());
+  EXPECT_THROW(TOvCodigoBarras::Code128(QStringLiteral("preço 5 €")), EOvException);
+}
+
+TEST(DanfePecas, QRCodeLeDeVoltaOTextoUtf8) {
+  zuntest::qtApp();
+  if (!danfeteste::temPrograma(QStringLiteral("zbarimg"))) GTEST_SKIP() << "zbar-tools ausente";
+  const QString texto = QStringLiteral("https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=43180112345678000190650010000000011000000019|2|2|1|ação");
+  QImage img;
+  DesenharQRCode(texto, img);
+  EXPECT_EQ(img.width(), (TOvQRCode::Gerar(texto).Tamanho + 2) * 4);
+  const QString png = salvar(img.scaled(img.size() * 3), QStringLiteral("qr.png"));
+  EXPECT_EQ(danfeteste::bytesDoQRCode(png), texto.toUtf8());
+  EXPECT_THROW(TOvQRCode::Gerar(QString(8000, QLatin1Char('x'))), EOvException);
+}
+
+TEST(DanfePecas, QuebraDeLinhasCabeNaLargura) {
+  zuntest::qtApp();
+  const TOvFonte f{7, false, false};
+  struct Caso {
+    QString texto;
+    double largura;
+  };
+  const Caso casos[] = {
+      {QStringLiteral("uma frase curta"), 100},
+      {QStringLiteral("PRIMEIRA LINHA\r\nSEGUNDA LINHA\rTERCEIRA\nQUARTA"), 100},
+      {QStringLiteral("palavras que não cabem numa coluna estreita de descrição do produto"), 20},
+      {QStringLiteral("CODIGOMUITOLONGOSEMESPACOSQUEPRECISASERCORTADO"), 10},
+  };
+  for (const Caso& c : casos) {
+    const QStringList linhas = TOvDesenhista::QuebrarLinhas(c.texto, f, c.largura);
+    ASSERT_FALSE(linhas.isEmpty());
+    for (const QString& l : linhas) EXPECT_LE(TOvDesenhista::LarguraTexto(l, f), c.largura + 1e-6) << l.toStdString();
+    QString junto = linhas.join(QString());
+    QString original = c.texto;
+    original.remove(QLatin1Char(' ')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    EXPECT_EQ(junto.remove(QLatin1Char(' ')), original);  // nothing lost or repeated
+  }
+  EXPECT_EQ(TOvDesenhista::QuebrarLinhas(QStringLiteral("A\r\nB"), f, 50), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+TEST(DanfePecas, PreviewMostraAsFolhas) {
+  zuntest::qtApp();
+  TNFe nfe;
+  danfeteste::notaDeTeste(nfe, 40);
+  TOvNFeDANFEFR danfe;
+  danfe.SetFastFile(QStringLiteral("DANFE"));
+  danfe.SetExibeCaptionButton(true);
+  danfe.SetBorderIcon(TBorderIcons{biSystemMenu});
+  ASSERT_TRUE(danfe.Dados().PrepareReport(&nfe));
+  TOvPreviewRelatorio janela(danfe.Dados().frxReport());
+  janela.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(janela.Visualizacao()->pageCount(), danfe.Dados().frxReport().Paginas.Count());
+  EXPECT_FALSE(janela.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  const auto* pagina = janela.findChild<QLabel*>(QStringLiteral("lbPagina"));
+  ASSERT_NE(pagina, nullptr);
+  EXPECT_EQ(pagina->text().trimmed(), QStringLiteral("Página 1 de %1").arg(danfe.Dados().frxReport().Paginas.Count()));
+  const QString png = salvar(janela.grab().toImage(), QStringLiteral("preview.png"));
+  danfeteste::guardarParaVer(png, QStringLiteral("preview.png"));
+}
+
+}  // namespace
