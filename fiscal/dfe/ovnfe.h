@@ -15,6 +15,7 @@ class TOvNFe;
 class TNotasFiscais;
 class TWebServices;
 class TEventoNFe;
+class TinutNFe;
 class TCartaCorrecao;
 using TOvNFeNotifyEvent = std::function<void(TOvNFe* Sender)>;
 
@@ -96,6 +97,27 @@ class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
   static QString GerarChaveContingencia(const TNFe& FNFe);
   static bool DigitoChaveContingencia(const QString& dados, int& digito);
 
+  // ---- Operations on notes: batch, key query, voiding, distribution, CSC, voiding print ----
+  // (ovnfe_operacoes.cpp). Failures go through GerarException.
+  // Signs, checks and sends the loaded notes (at most 50) as one batch; prints the confirmed
+  // ones when asked and a DANFE is linked.
+  bool Enviar(int ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+  bool Enviar(const QString& ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+  // Queries AChave (the note list is emptied first) or, without a key, every loaded note; a
+  // query that is neither processed nor cancelled fails with the authority's reason.
+  bool Consultar(const QString& AChave = {});
+  bool Inutilizar(const QString& ACNPJ, const QString& AJustificativa, int AAno, int ASerie, int ANumInicial,
+                  int ANumFinal);
+  bool DistribuicaoDFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU, const QString& ANSU,
+                       const QString& AchNFe = {});
+  bool DistribuicaoDFePorUltNSU(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU);
+  bool DistribuicaoDFePorNSU(int AcUFAutor, const QString& ACNPJCPF, const QString& ANSU);
+  bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AchNFe);
+  bool AdministrarCSC(const QString& ARaizCNPJ, TfisIndOperacao AIndOP, int AIdCSC, const QString& ACodigoCSC);
+  void ImprimirInutilizacao();
+  void ImprimirInutilizacaoPDF();
+  // The voiding that the voiding print reads (owned; created on first use).
+  TinutNFe& InutNFe() const;
   // ---- What the DANFE report reads of the component (ovnfe_danfe.cpp) ----
   // GetURLConsultaNFCe and GetURLQRCode above answer the report as well.
   QString ChaveContingenciaNFe(const TNFe& FNFe) override { return GerarChaveContingencia(FNFe); }
@@ -122,4 +144,5 @@ class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
   mutable std::shared_ptr<TEventoNFe> FEventoNFe;
   mutable std::shared_ptr<TCartaCorrecao> FCartaCorrecao;
   std::unique_ptr<TNotasFiscais> FNotasFiscais;
+  mutable std::shared_ptr<TinutNFe> FInutNFe;
 };

@@ -3,6 +3,7 @@
 
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfeservicos_envio.h"
+#include "fiscal/dfe/ovnfeservicos_consulta.h"
 #include "fiscal/dfe/ovnfeservicos_eventos.h"
 #include "fiscal/dfe/ovnfestatusservico.h"
 #include "fiscal/nfe/gerador.h"
@@ -102,6 +103,9 @@ TWebServices::TWebServices(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais, TEvento
   FEnviar = std::make_unique<TNFeRecepcao>(AOwner, ANotasFiscais);
   FRetorno = std::make_unique<TNFeRetRecepcao>(AOwner, ANotasFiscais);
   FRecibo = std::make_unique<TNFeRecibo>(AOwner, ANotasFiscais);
+  FConsulta = std::make_unique<TNFeConsulta>(AOwner, ANotasFiscais);
+  FInutilizacao = std::make_unique<TNFeInutilizacao>(AOwner);
+  FConsultaCadastro = std::make_unique<TNFeConsultaCadastro>(AOwner);
   FEnvEvento = std::make_unique<TNFeEnvEvento>(AOwner, AEventoNFe);
   FAdministrarCSCNFCe = std::make_unique<TAdministrarCSCNFCe>(AOwner);
   FDistribuicaoDFe = std::make_unique<TDistribuicaoDFe>(AOwner);
@@ -114,6 +118,9 @@ TWebServices::~TWebServices() {
   FEnviar.reset();
   FRetorno.reset();
   FRecibo.reset();
+  FConsulta.reset();
+  FInutilizacao.reset();
+  FConsultaCadastro.reset();
   FEnvEvento.reset();
   FAdministrarCSCNFCe.reset();
   FDistribuicaoDFe.reset();

@@ -103,6 +103,15 @@ class TWebServices {
   TDistribuicaoDFe& DistribuicaoDFe() const { return *FDistribuicaoDFe; }
   TNFeEnvioWebService& EnvioWebService() const { return *FEnvioWebService; }
 
+  // Key query, number voiding and taxpayer registry (ovnfeservicos_consulta*.cpp).
+  TNFeConsulta& Consulta() const { return *FConsulta; }
+  TNFeInutilizacao& Inutilizacao() const { return *FInutilizacao; }
+  TNFeConsultaCadastro& ConsultaCadastro() const { return *FConsultaCadastro; }
+  // Voids a range of numbers: an invalid CNPJ is refused before the justification is checked
+  // and before anything is sent; a voiding not accepted raises with the authority's reason.
+  void Inutiliza(const QString& ACNPJ, const QString& AJustificativa, int Ano, int Modelo, int Serie,
+                 int NumeroInicial, int NumeroFinal);
+
  private:
   TOvNFe* FOvNFe;
   TNotasFiscais* FNotasFiscais;
@@ -115,6 +124,9 @@ class TWebServices {
   std::unique_ptr<TNFeRetRecepcao> FRetorno;
   std::unique_ptr<TNFeRecibo> FRecibo;
   QMap<QString, QString> FSemResposta;
+  std::unique_ptr<TNFeConsulta> FConsulta;
+  std::unique_ptr<TNFeInutilizacao> FInutilizacao;
+  std::unique_ptr<TNFeConsultaCadastro> FConsultaCadastro;
   std::unique_ptr<TNFeEnvEvento> FEnvEvento;
   std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSCNFCe;
   std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;

@@ -239,7 +239,17 @@ void TOvRelatorioPreparado::DesenharPagina(QPainter& painter, const TOvPaginaRel
       case TOvItemPagina::Texto:
         painter.setPen(i.Cor);
         painter.setFont(fonteQt(i.Fonte, escala));
-        painter.drawText(px(i.Area), i.Alinhamento | Qt::TextSingleLine | Qt::TextDontClip, i.Conteudo);
+        if (i.Vertical) {
+          const QRectF r = px(i.Area);
+          painter.save();
+          painter.translate(r.center());
+          painter.rotate(-90);
+          painter.drawText(QRectF(-r.height() / 2, -r.width() / 2, r.height(), r.width()),
+                           i.Alinhamento | Qt::TextSingleLine | Qt::TextDontClip, i.Conteudo);
+          painter.restore();
+        } else {
+          painter.drawText(px(i.Area), i.Alinhamento | Qt::TextSingleLine | Qt::TextDontClip, i.Conteudo);
+        }
         break;
       case TOvItemPagina::Barras:
         i.CodigoBarras.Desenhar(painter, px(i.Area));

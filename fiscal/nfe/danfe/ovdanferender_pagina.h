@@ -36,6 +36,7 @@ struct TOvItemPagina {
   QColor Fundo;          // fill of a rectangle; invalid for none
   double Espessura = 0.2;  // mm
   bool Tracejada = false;
+  bool Vertical = false;  // text read from bottom to top, laid in its (tall) rectangle
   TOvCodigoBarras CodigoBarras;
   TOvQRCode QR;
   QImage Figura;

@@ -64,6 +64,7 @@ class Retrato {
   void montarItens();
   void montarObservacoes();
   double canhoto(TOvDesenhista& g, double y);
+  void canhotoAEsquerda(TOvPaginaRelatorio& pagina);
   double cabecalho(TOvDesenhista& g, double y, int folha, int folhas);
   double destinatario(TOvDesenhista& g, double y);
   double fatura(TOvDesenhista& g, double y);
@@ -82,6 +83,7 @@ class Retrato {
   QList<LinhaItem> itens_;
   QStringList obs_;
   double alturaCabItens_ = 6;
+  double comprimentoCanhoto_ = W;
 };
 
 double Retrato::secao(TOvDesenhista& g, double y, const QString& titulo) {
@@ -128,7 +130,7 @@ void Retrato::montarObservacoes() {
 double Retrato::canhoto(TOvDesenhista& g, double y) {
   const double alto = 17;
   const double direita = 38;
-  const double larg = W - direita;
+  const double larg = comprimentoCanhoto_ - direita;
   g.Retangulo(QRectF(0, y, larg, alto));
   g.Linha(QPointF(0, y + alto / 2), QPointF(larg, y + alto / 2));
   QString recebemos = QStringLiteral("RECEBEMOS DE %1 OS PRODUTOS E/OU SERVIÇOS CONSTANTES DA NOTA FISCAL ELETRÔNICA "
@@ -149,8 +151,37 @@ double Retrato::canhoto(TOvDesenhista& g, double y) {
           kCentro | Qt::AlignVCenter);
   g.Texto(QRectF(larg, y + 11.5, direita, 4), QStringLiteral("SÉRIE ") + ide(QStringLiteral("Serie")),
           TOvFonte{8, true, false}, kCentro | Qt::AlignVCenter);
-  g.Linha(QPointF(0, y + alto + 2), QPointF(W, y + alto + 2), 0.2, true);
+  g.Linha(QPointF(0, y + alto + 2), QPointF(comprimentoCanhoto_, y + alto + 2), 0.2, true);
   return y + kCanhoto;
+}
+
+// The stub turned a quarter to the left along the left edge of the first page: it is laid out
+// as the header stub across the page's height, and each of its steps is turned; the rest of
+// the page moves right and the whole is fitted into the margins.
+void Retrato::canhotoAEsquerda(TOvPaginaRelatorio& pagina) {
+  TOvPaginaRelatorio faixa;
+  TOvDesenhista gf(&faixa);
+  const double comprimento = H;
+  {
+    // Laid out as if the page were as wide as it is tall.
+    const double larguraAntes = comprimentoCanhoto_;
+    comprimentoCanhoto_ = comprimento;
+    canhoto(gf, 0);
+    comprimentoCanhoto_ = larguraAntes;
+  }
+  for (TOvItemPagina& i : pagina.Itens) i.Area.translate(kCanhoto, 0);
+  for (TOvItemPagina i : faixa.Itens) {
+    if (i.tipo == TOvItemPagina::Linha) {
+      const QPointF a = i.Area.topLeft(), b = i.Area.bottomRight();
+      i.Area = QRectF(QPointF(a.y(), comprimento - a.x()), QPointF(b.y(), comprimento - b.x()));
+    } else {
+      const QRectF r = i.Area;
+      i.Area = QRectF(r.top(), comprimento - r.right(), r.height(), r.width());
+      i.Vertical = i.tipo == TOvItemPagina::Texto;
+    }
+    pagina.Itens.append(i);
+  }
+  pagina.Conteudo = QSizeF(W + kCanhoto, H);
 }
 
 double Retrato::cabecalho(TOvDesenhista& g, double y, int folha, int folhas) {
@@ -440,8 +471,9 @@ void Retrato::Gerar() {
   montarItens();
   montarObservacoes();
   const int poscanhoto = par(QStringLiteral("poscanhoto")).toInt();
-  const bool canhotoTopo = poscanhoto != 1;
+  const bool canhotoTopo = poscanhoto == 0;
   const bool canhotoRodape = poscanhoto == 1;
+  const bool canhotoEsquerda = poscanhoto == 2;
 
   // The first page: where its sections end, and how much room the items have.
   TOvPaginaRelatorio medida;
@@ -498,6 +530,7 @@ void Retrato::Gerar() {
       if (temISSQN()) ya = issqn(g, ya);
       adicionais(g, ya, obsPrimeira);
       if (canhotoRodape) canhoto(g, H - kRodape - kCanhoto + 1);
+      if (canhotoEsquerda) canhotoAEsquerda(pagina);
     } else {
       y = cabecalho(g, 0, p + 1, folhas);
       tabelaItens(g, y, fimCont, faixas[p].first, faixas[p].second, true);

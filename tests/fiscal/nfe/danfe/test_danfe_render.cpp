@@ -115,6 +115,27 @@ TEST(DanfeRetrato, CanhotoNoRodapeFicaAbaixoDosDadosAdicionais) {
   danfe.PosCanhoto = prRodape;
   ASSERT_TRUE(danfe.Dados().PrepareReport(&nfe));
   EXPECT_GT(yDe(QStringLiteral("DATA DE RECEBIMENTO")), yDe(QStringLiteral("DADOS ADICIONAIS")));
+
+  // At the left the stub runs up the page's edge and the form moves right of it.
+  danfe.PosCanhoto = prEsquerda;
+  danfe.SetPathPDF(zuntest::makeTempDir());
+  danfe.ImprimirDANFEPDF(&nfe);
+  const auto& pagina = danfe.Dados().frxReport().Paginas.Paginas[0];
+  const TOvItemPagina* recebimento = nullptr;
+  const TOvItemPagina* titulo = nullptr;
+  for (const auto& i : pagina.Itens) {
+    if (i.Conteudo == QStringLiteral("DATA DE RECEBIMENTO")) recebimento = &i;
+    if (i.Conteudo == QStringLiteral("DANFE")) titulo = &i;
+  }
+  ASSERT_TRUE(recebimento && titulo);
+  EXPECT_TRUE(recebimento->Vertical);
+  EXPECT_GT(recebimento->Area.height(), recebimento->Area.width());
+  EXPECT_LT(recebimento->Area.right(), 21);
+  EXPECT_NEAR(titulo->Area.left(), 21 + 82, 1e-9);
+  EXPECT_DOUBLE_EQ(pagina.Conteudo.width(), 221);
+  if (danfeteste::temPrograma(QStringLiteral("pdftoppm")))
+    danfeteste::guardarParaVer(danfeteste::imagemDaPagina(danfe.ArquivoPDF(), 1, 100, zuntest::makeTempDir()),
+                               QStringLiteral("canhoto-esquerda.png"));
 }
 
 }  // namespace

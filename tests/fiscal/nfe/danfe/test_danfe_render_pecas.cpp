@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 
 #include "fiscal/nfe/danfe/ovdanferender_preview.h"
 #include "fiscal/nfe/danfe/ovnfefr.h"
@@ -102,6 +103,24 @@ TEST(DanfePecas, PreviewMostraAsFolhas) {
   EXPECT_EQ(pagina->text().trimmed(), QStringLiteral("Página 1 de %1").arg(danfe.Dados().frxReport().Paginas.Count()));
   const QString png = salvar(janela.grab().toImage(), QStringLiteral("preview.png"));
   danfeteste::guardarParaVer(png, QStringLiteral("preview.png"));
+}
+
+TEST(DanfePecas, ImpressoraRecebeTodasAsFolhas) {
+  zuntest::qtApp();
+  if (!danfeteste::temPrograma(QStringLiteral("pdfinfo"))) GTEST_SKIP() << "poppler-utils ausente";
+  TNFe nfe;
+  danfeteste::notaDeTeste(nfe, 40);
+  TOvNFeDANFEFR danfe;
+  danfe.SetFastFile(QStringLiteral("DANFE"));
+  ASSERT_TRUE(danfe.Dados().PrepareReport(&nfe));
+  // The print engine writing to a file stands for the spooler.
+  QPrinter impressora(QPrinter::HighResolution);
+  impressora.setOutputFormat(QPrinter::PdfFormat);
+  const QString arquivo = zuntest::makeTempDir() + QStringLiteral("/impresso.pdf");
+  impressora.setOutputFileName(arquivo);
+  danfe.Dados().frxReport().Paginas.Imprimir(impressora);
+  EXPECT_EQ(danfeteste::paginasDoPdf(arquivo), danfe.Dados().frxReport().Paginas.Count());
+  EXPECT_TRUE(danfeteste::textoDoPdf(arquivo).contains(QStringLiteral("P0040")));
 }
 
 }  // namespace

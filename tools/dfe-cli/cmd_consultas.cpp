@@ -1,0 +1,160 @@
+// Query subcommands: query (status of an access key, optionally bringing a note file up to
+// date), void (voiding of a number range) and registry (taxpayer registry of a state). The
+// certificate password comes from ZUN_CERT_SENHA or, with --senha-stdin, from the first line
+// of the standard input (never from the command line).
+#include <QFile>
+#include <QTextStream>
+
+#include "clicommand.h"
+#include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/ovnfenotasfiscais.h"
+#include "fiscal/dfe/ovnfeservicos_consulta.h"
+#include "fiscal/dfe/ovnfewebservices.h"
+#include "fiscal/util/ansi.h"
+#include "fiscal/util/ovdatas.h"
+
+namespace {
+
+const QStringList kComValor{"servicos", "uf", "ambiente", "pfx", "ca", "timeout", "salvar", "schemas",
+                            "nfe", "modelo", "cnpj", "cpf", "ie"};
+
+void Linhas(const QString& texto, bool erro) {
+  for (const QString& l : QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'))
+    erro ? cliErr(l) : cliOut(l);
+}
+
+// Component set up from the options: certificate, trusted authorities, table, state,
+// environment, folders; the outcome texts and errors of the services go to the output.
+void Configurar(TOvNFe& nfe, const DfeCliOpcoes& o) {
+  TConfiguracoesNFe& c = nfe.Configuracoes();
+  c.Geral().SetSSLLib(libOpenSSL);
+  c.Geral().Salvar = false;
+  c.Arquivos().Salvar = false;
+  if (o.valores.contains("salvar")) {
+    c.Geral().Salvar = true;
+    c.Arquivos().Salvar = true;
+    c.Arquivos().SetPathSalvar(o.valores.value("salvar"));
+  }
+  if (o.valores.contains("pfx")) {
+    c.Certificados().SetArquivoPFX(o.valores.value("pfx"));
+    QByteArray senha =
+        o.chaves.contains("senha-stdin") ? QTextStream(stdin).readLine().toUtf8() : qgetenv("ZUN_CERT_SENHA");
+    c.Certificados().SetSenha(senha);
+    senha.fill('\0');
+  } else {
+    nfe.SSL().UseCertificateHTTP = false;
+  }
+  if (o.valores.contains("schemas")) c.Arquivos().SetPathSchemas(o.valores.value("schemas"));
+  if (o.valores.contains("ca")) nfe.SSL().ArquivoCAsHTTP = o.valores.value("ca");
+  if (o.valores.contains("timeout")) c.WebServices().SetTimeOut(o.valores.value("timeout").toInt());
+  if (o.valores.contains("servicos")) {
+    QFile f(o.valores.value("servicos"));
+    if (!f.open(QIODevice::ReadOnly))
+      throw EOvDFeException(QStringLiteral("Arquivo não encontrado: ") + o.valores.value("servicos"));
+    c.WebServices().SetParams(QString::fromUtf8(f.readAll()).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'));
+  }
+  if (o.valores.contains("uf")) c.WebServices().SetUF(o.valores.value("uf").toUpper());
+  c.WebServices().Ambiente =
+      o.valores.value("ambiente", "H").toUpper() == QLatin1String("P") ? taProducao : taHomologacao;
+  nfe.OnGerarLog = [](const QString& linha, bool&) { Linhas(linha, linha.startsWith(QLatin1String("ERRO: "))); };
+}
+
+// Runs f and turns an exception into its message on the error output and exit code 2.
+int Executar(const std::function<int()>& f) {
+  try {
+    return f();
+  } catch (const std::exception& e) {
+    const auto* ov = dynamic_cast<const EOvException*>(&e);
+    Linhas(ov ? ov->Message() : QString::fromUtf8(e.what()), true);
+    return 2;
+  }
+}
+
+int Query(const QStringList& a) {
+  const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
+  if (o.posicionais.size() > 1 || (o.posicionais.isEmpty() && !o.valores.contains("nfe"))) {
+    cliErr(QStringLiteral("uso: query CHAVE | query --nfe NOTA.xml [opções do serviço]"));
+    return 2;
+  }
+  return Executar([&] {
+    TOvNFe nfe;
+    Configurar(nfe, o);
+    TNFeConsulta& consulta = nfe.WebServices().Consulta();
+    if (o.valores.contains("nfe")) {
+      // The note is brought up to date and, with --salvar, saved with its protocol in that
+      // folder; the file given is only read.
+      QFile f(o.valores.value("nfe"));
+      if (!f.open(QIODevice::ReadOnly) || !nfe.NotasFiscais().LoadFromString(AnsiParaTexto(f.readAll())))
+        throw EOvDFeException(QStringLiteral("Nenhuma NF-e no arquivo: ") + o.valores.value("nfe"));
+      nfe.Consultar();
+      NotaFiscal* nota = nfe.NotasFiscais().Items(0);
+      cliOut(QStringLiteral("Situação da nota: ") + QString::number(nota->cStat()) + QStringLiteral(" - ") + nota->Msg());
+      if (!nota->NomeArq().isEmpty() && nfe.Configuracoes().Arquivos().Salvar)
+        cliOut(QStringLiteral("Arquivo: ") + nota->NomeArq());
+    } else {
+      nfe.Consultar(o.posicionais.at(0));
+    }
+    cliOut(QStringLiteral("Protocolo: ") + consulta.Protocolo);
+    return 0;
+  });
+}
+
+int Void(const QStringList& a) {
+  const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
+  if (o.posicionais.size() != 6) {
+    cliErr(QStringLiteral("uso: void CNPJ ANO SERIE INICIAL FINAL JUSTIFICATIVA [--modelo 55|65] [opções do serviço]"));
+    return 2;
+  }
+  return Executar([&] {
+    TOvNFe nfe;
+    Configurar(nfe, o);
+    const QStringList& p = o.posicionais;
+    nfe.WebServices().Inutiliza(p.at(0), p.at(5), p.at(1).toInt(), o.valores.value("modelo", "55").toInt(),
+                                p.at(2).toInt(), p.at(3).toInt(), p.at(4).toInt());
+    const TNFeInutilizacao& inu = nfe.WebServices().Inutilizacao();
+    cliOut(QStringLiteral("Protocolo: ") + inu.Protocolo);
+    if (!inu.NomeArquivo.isEmpty() && nfe.Configuracoes().Arquivos().Salvar)
+      cliOut(QStringLiteral("Arquivo: ") + inu.NomeArquivo);
+    return 0;
+  });
+}
+
+int Registry(const QStringList& a) {
+  const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
+  if (o.posicionais.size() != 1 || (!o.valores.contains("cnpj") && !o.valores.contains("cpf") && !o.valores.contains("ie"))) {
+    cliErr(QStringLiteral("uso: registry UF --cnpj CNPJ | --cpf CPF | --ie IE [opções do serviço]"));
+    return 2;
+  }
+  return Executar([&] {
+    TOvNFe nfe;
+    Configurar(nfe, o);
+    TNFeConsultaCadastro& cad = nfe.WebServices().ConsultaCadastro();
+    cad.UF = o.posicionais.at(0);
+    if (o.valores.contains("ie")) cad.SetIE(o.valores.value("ie"));
+    if (o.valores.contains("cnpj")) cad.SetCNPJ(o.valores.value("cnpj"));
+    if (o.valores.contains("cpf")) cad.SetCPF(o.valores.value("cpf"));
+    if (!cad.Executar()) return 1;
+    for (int i = 0; i < cad.RetConsCad->InfCad.Count(); ++i) {
+      const TInfCadCollectionItem& e = *cad.RetConsCad->InfCad[i];
+      const QString doc = e.CNPJ.isEmpty() ? e.CPF : e.CNPJ;
+      cliOut(QStringLiteral("%1|%2|%3|%4|%5|%6|%7").arg(doc, e.IE, e.UF, QString::number(e.cSit), e.xNome, e.xMun,
+                                                      e.dIniAtiv.value() == 0 ? QString() : DataParaTexto(e.dIniAtiv)));
+    }
+    return 0;
+  });
+}
+
+#define ZUN_OPCOES_SERVICO                                                                                  \
+  "[--servicos TABELA.ini] [--uf SP] [--ambiente H|P] [--pfx CERT.pfx [--senha-stdin]] [--ca CAS.pem] [--timeout " \
+  "ms] [--salvar PASTA]"
+
+DfeCliCommand cmdQuery("query", "query CHAVE | query --nfe NOTA.xml " ZUN_OPCOES_SERVICO " - situação de uma chave de acesso",
+                       Query);
+DfeCliCommand cmdVoid("void",
+                      "void CNPJ ANO SERIE INICIAL FINAL JUSTIFICATIVA [--modelo 55|65] " ZUN_OPCOES_SERVICO
+                      " - inutiliza uma faixa de números",
+                      Void);
+DfeCliCommand cmdRegistry("registry", "registry UF --cnpj CNPJ | --cpf CPF | --ie IE " ZUN_OPCOES_SERVICO " - consulta cadastro",
+                          Registry);
+
+}  // namespace
