@@ -378,3 +378,19 @@ TEST(EnvioLote, EnvioSemRespostaFicaPendenteAteAConsulta) {
   EXPECT_FALSE(Mensagem([&] { a.ws->Envia(15); }).contains(QStringLiteral("já foi enviada")));
   EXPECT_FALSE(a.ws->NotasSemResposta().contains(a.Chave(0)));
 }
+
+TEST(EnvioLote, CinquentaEUmaNotasNaoEnviamNada) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido())}); }, 1));
+  for (int i = 2; i <= 51; ++i) {
+    NotaFiscal* n = a.nfe.NotasFiscais().Add();
+    zuntest::preencherNotaFixture(n->NFe());
+    n->NFe().Ide.nNF = i;
+    n->NFe().Ide.tpAmb = taHomologacao;
+  }
+  EXPECT_EQ(Mensagem([&] { a.nfe.Enviar(QStringLiteral("51")); }),
+            QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"));
+  EXPECT_TRUE(a.srv.requests().isEmpty());
+  // Nothing was signed either: the last note was never generated.
+  EXPECT_TRUE(a.Nota(50).XMLOriginal().isEmpty());
+}
