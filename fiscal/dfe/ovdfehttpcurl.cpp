@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "fiscal/dfe/ovdfeopenssl.h"
+#include "fiscal/util/ansi.h"
 
 namespace {
 
@@ -61,11 +62,12 @@ CURLcode AjustarContextoSSL(CURL*, void* sslctx, void* user) {
   return CURLE_OK;
 }
 
-// The envelope as bytes: one per character; a text with characters past one byte is UTF-8.
+// The envelope as bytes: one per character of the single-byte code page (in which the encoded
+// XML texts hold their UTF-8 bytes); a text with a character outside it is sent as UTF-8.
 QByteArray BytesDoEnvelope(const QString& texto) {
   for (const QChar c : texto)
-    if (c.unicode() > 0xFF) return texto.toUtf8();
-  return texto.toLatin1();
+    if (c.unicode() > 0x7F && CaractereParaAnsi(c.unicode()) < 0) return texto.toUtf8();
+  return ConverterParaAnsi(texto);
 }
 
 }  // namespace

@@ -95,10 +95,8 @@ int Send(const QStringList& a) {
     for (const QString& arq : o.posicionais)
       if (!nfe.NotasFiscais().LoadFromFile(arq))
         throw EOvDFeException(QStringLiteral("Nenhuma NF-e encontrada no arquivo: ") + arq);
-    nfe.NotasFiscais().Assinar();
-    nfe.NotasFiscais().Validar();
     TWebServices& ws = nfe.WebServices();
-    ws.Envia(o.valores.value("lote", "1"), o.chaves.contains("sincrono"), o.chaves.contains("zip"));
+    nfe.Enviar(o.valores.value("lote", "1"), false, o.chaves.contains("sincrono"), o.chaves.contains("zip"));
     MostrarNotas(nfe);
     if (!ws.Enviar().Recibo().isEmpty()) cliOut(QStringLiteral("RECIBO ") + ws.Enviar().Recibo());
     const bool todas = [&] {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -155,8 +157,15 @@ TEST(EnvioLote, DuasNotasAssincronasComEsperaEProtocolos) {
   }));
   QList<TStatusOvNFe> estados;
   a.nfe.OnStatusChange = [&](TOvNFe* n) { estados << n->Status(); };
+  a.nfe.Configuracoes().Geral().Salvar = true;
 
   ASSERT_TRUE(a.ws->Envia(QStringLiteral(" 17"))) << a.ws->Retorno().Msg;
+  // Request and answer files named by the batch and by the receipt.
+  QStringList salvos;
+  for (QDirIterator it(a.pasta, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    salvos << QFileInfo(it.next()).fileName();
+  for (const char* nome : {"17-env-lot.xml", "17-rec.xml", "351000000012345-ped-rec.xml", "351000000012345-pro-rec.xml"})
+    EXPECT_TRUE(salvos.contains(QString::fromLatin1(nome))) << nome << " " << salvos.join(' ').toStdString();
   EXPECT_EQ(estados, (QList<TStatusOvNFe>{stNFeRecepcao, stIdle, stNFeRetRecepcao, stIdle}));
 
   // One batch with exactly the two signed notes, no declarations, the batch text as given.
@@ -368,4 +377,20 @@ TEST(EnvioLote, EnvioSemRespostaFicaPendenteAteAConsulta) {
   a.srv.stop();
   EXPECT_FALSE(Mensagem([&] { a.ws->Envia(15); }).contains(QStringLiteral("já foi enviada")));
   EXPECT_FALSE(a.ws->NotasSemResposta().contains(a.Chave(0)));
+}
+
+TEST(EnvioLote, CinquentaEUmaNotasNaoEnviamNada) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido())}); }, 1));
+  for (int i = 2; i <= 51; ++i) {
+    NotaFiscal* n = a.nfe.NotasFiscais().Add();
+    zuntest::preencherNotaFixture(n->NFe());
+    n->NFe().Ide.nNF = i;
+    n->NFe().Ide.tpAmb = taHomologacao;
+  }
+  EXPECT_EQ(Mensagem([&] { a.nfe.Enviar(QStringLiteral("51")); }),
+            QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"));
+  EXPECT_TRUE(a.srv.requests().isEmpty());
+  // Nothing was signed either: the last note was never generated.
+  EXPECT_TRUE(a.Nota(50).XMLOriginal().isEmpty());
 }

@@ -1,10 +1,11 @@
-// Pieces of the page renderer: Code-128 bars and QR codes that read back through zbarimg,
+// Building blocks of the page renderer: Code-128 bars and QR codes that read back through zbarimg,
 // text broken into lines that fit, and the preview window of a prepared print.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPainter>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 
 #include "fiscal/nfe/danfe/ovdanferender_preview.h"
 #include "fiscal/nfe/danfe/ovnfefr.h"
@@ -19,7 +20,7 @@ QString salvar(const QImage& img, const QString& nome) {
   return arquivo;
 }
 
-TEST(DanfePecas, Code128LeDeVoltaOTexto) {
+TEST(DanfeBlocos, Code128LeDeVoltaOTexto) {
   zuntest::qtApp();
   if (!danfeteste::temPrograma(QStringLiteral("zbarimg"))) GTEST_SKIP() << "zbar-tools ausente";
   struct Caso {
@@ -46,7 +47,7 @@ TEST(DanfePecas, Code128LeDeVoltaOTexto) {
   EXPECT_THROW(TOvCodigoBarras::Code128(QStringLiteral("preço 5 €")), EOvException);
 }
 
-TEST(DanfePecas, QRCodeLeDeVoltaOTextoUtf8) {
+TEST(DanfeBlocos, QRCodeLeDeVoltaOTextoUtf8) {
   zuntest::qtApp();
   if (!danfeteste::temPrograma(QStringLiteral("zbarimg"))) GTEST_SKIP() << "zbar-tools ausente";
   const QString texto = QStringLiteral("https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=43180112345678000190650010000000011000000019|2|2|1|ação");
@@ -58,7 +59,7 @@ TEST(DanfePecas, QRCodeLeDeVoltaOTextoUtf8) {
   EXPECT_THROW(TOvQRCode::Gerar(QString(8000, QLatin1Char('x'))), EOvException);
 }
 
-TEST(DanfePecas, QuebraDeLinhasCabeNaLargura) {
+TEST(DanfeBlocos, QuebraDeLinhasCabeNaLargura) {
   zuntest::qtApp();
   const TOvFonte f{7, false, false};
   struct Caso {
@@ -83,7 +84,7 @@ TEST(DanfePecas, QuebraDeLinhasCabeNaLargura) {
   EXPECT_EQ(TOvDesenhista::QuebrarLinhas(QStringLiteral("A\r\nB"), f, 50), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
 
-TEST(DanfePecas, PreviewMostraAsFolhas) {
+TEST(DanfeBlocos, PreviewMostraAsFolhas) {
   zuntest::qtApp();
   TNFe nfe;
   danfeteste::notaDeTeste(nfe, 40);
@@ -102,6 +103,24 @@ TEST(DanfePecas, PreviewMostraAsFolhas) {
   EXPECT_EQ(pagina->text().trimmed(), QStringLiteral("Página 1 de %1").arg(danfe.Dados().frxReport().Paginas.Count()));
   const QString png = salvar(janela.grab().toImage(), QStringLiteral("preview.png"));
   danfeteste::guardarParaVer(png, QStringLiteral("preview.png"));
+}
+
+TEST(DanfeBlocos, ImpressoraRecebeTodasAsFolhas) {
+  zuntest::qtApp();
+  if (!danfeteste::temPrograma(QStringLiteral("pdfinfo"))) GTEST_SKIP() << "poppler-utils ausente";
+  TNFe nfe;
+  danfeteste::notaDeTeste(nfe, 40);
+  TOvNFeDANFEFR danfe;
+  danfe.SetFastFile(QStringLiteral("DANFE"));
+  ASSERT_TRUE(danfe.Dados().PrepareReport(&nfe));
+  // The print engine writing to a file stands for the spooler.
+  QPrinter impressora(QPrinter::HighResolution);
+  impressora.setOutputFormat(QPrinter::PdfFormat);
+  const QString arquivo = zuntest::makeTempDir() + QStringLiteral("/impresso.pdf");
+  impressora.setOutputFileName(arquivo);
+  danfe.Dados().frxReport().Paginas.Imprimir(impressora);
+  EXPECT_EQ(danfeteste::paginasDoPdf(arquivo), danfe.Dados().frxReport().Paginas.Count());
+  EXPECT_TRUE(danfeteste::textoDoPdf(arquivo).contains(QStringLiteral("P0040")));
 }
 
 }  // namespace
