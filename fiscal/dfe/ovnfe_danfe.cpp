@@ -2,6 +2,7 @@
 // print's own form.
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfeevento.h"
+#include "fiscal/dfe/ovnfeinut.h"
 
 const TOvEventoNFeImpressao* TOvNFe::EventoNFeImpressao() {
   const TEventoNFe& eventos = EventoNFe();
@@ -35,6 +36,23 @@ const TOvEventoNFeImpressao* TOvNFe::EventoNFeImpressao() {
   return &FEventoImpressao;
 }
 
-// The component keeps no voiding request of its own yet: the voiding print then stops with
-// its "not set" error.
-const TOvRetInutNFeImpressao* TOvNFe::InutNFeImpressao() { return nullptr; }
+const TOvRetInutNFeImpressao* TOvNFe::InutNFeImpressao() {
+  const TRetInutNFe& r = InutNFe().RetInutNFe;
+  FInutImpressao.Id = r.Id;
+  FInutImpressao.CNPJ = r.CNPJ;
+  FInutImpressao.nProt = r.nProt;
+  FInutImpressao.Modelo = r.Modelo;
+  FInutImpressao.Serie = r.Serie;
+  FInutImpressao.ano = r.ano;
+  FInutImpressao.nNFIni = r.nNFIni;
+  FInutImpressao.nNFFin = r.nNFFin;
+  FInutImpressao.xJust = r.xJust;
+  FInutImpressao.versao = r.versao;
+  FInutImpressao.tpAmb = r.tpAmb;
+  FInutImpressao.verAplic = r.verAplic;
+  FInutImpressao.cStat = r.cStat;
+  FInutImpressao.xMotivo = r.xMotivo;
+  FInutImpressao.cUF = r.cUF;
+  FInutImpressao.dhRecbto = r.dhRecbto;
+  return &FInutImpressao;
+}

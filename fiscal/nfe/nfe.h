@@ -15,6 +15,12 @@
 class TInfNFe {
  public:
   QString ID;
+  // Set by the XML reader: the access key of the Id as read (44 digits) and the key that the
+  // read fields compose. While the fields still compose that key, the writer keeps the read
+  // key, so a read note is written back with its own key even where that key does not agree
+  // with its fields. Empty for notes built by the program.
+  QString ChaveLida;
+  QString ChaveDosCamposLidos;
   // Layout version; reads 2 while the stored value is 0 or less.
   double Versao() const { return versao_ > 0 ? versao_ : 2.0; }
   void setVersao(double v) { versao_ = v; }
@@ -281,6 +287,7 @@ struct TCobr {
 struct TpagCollectionItem {
   TfisIndicadorPagamento indPag = ipNenhum;
   TfisFormaPagamento tPag{};
+  QString xPag;  // description of the payment means (written when not empty)
   Currency vPag;
   TtpIntegra tpIntegra{};
   QString CNPJ;

@@ -1,6 +1,8 @@
 // Record layouts of the NF-e text format, one per layout version.
 #include "fiscal/nfe/nfelayouttxt.h"
 
+#include <iterator>
+
 #include "fiscal/nfe/nfew.h"
 
 namespace {
@@ -280,6 +282,63 @@ QString CarregarLayoutTXT(const QString& versao) {
       if (const TLinhaLayout* l = linhaDoRegistro(registro, mascara)) AdicionarLinhaLayout(montarLinha(*l, mascara), texto);
   }
   return texto;
+}
+
+namespace {
+
+struct TRevisaoFonte {
+  const char* registro;
+  int minCampos, maxCampos;
+  const char* lidoComo;
+  const char* campos;
+  bool soComIntermediador = false;
+};
+
+// Lines of the later revisions of the 4.00 text layout: the identification record with the
+// intermediary indicator after indPres; the product record with the 3.10 shape (CEST and
+// the scale fields left to I05C), with cBenef alone before EXTIPI, or with every prod field
+// up to EXTIPI in the order of the XML (NVE first); the ICMS totals without the
+// destination-state values (which go to W04C, W04E and W04G), or with them at its end in the
+// files whose B carries the intermediary indicator; the payment group split into the change
+// (YA) and one YA01 record per payment, the 3.10 payment record, or the payment record with
+// the card fields in the order CNPJ, tBand, cAut, tpIntegra.
+const TRevisaoFonte kRevisoes400[] = {
+    {"B", 23, 23, "B", "cUF,cNF,NatOp,mod,serie,nNF,dhEmi,dhSaiEnt,tpNF,idDest,cMunFG,tpImp,tpEmis,CDV,tpAmb,finNFe,indFinal,indPres,indIntermed,procEmi,verProc,dhCont,xJust"},
+    {"I", 22, 22, "I", "CProd,CEAN,XProd,NCM,EXTIPI,CFOP,UCom,QCom,VUnCom,VProd,CEANTrib,UTrib,QTrib,VUnTrib,VFrete,VSeg,VDesc,VOutro,indTot,xPed,nItemPed,nFCI"},
+    {"I", 23, 23, "I", "CProd,CEAN,XProd,NCM,cBenef,EXTIPI,CFOP,UCom,QCom,VUnCom,VProd,CEANTrib,UTrib,QTrib,VUnTrib,VFrete,VSeg,VDesc,VOutro,indTot,xPed,nItemPed,nFCI"},
+    {"I", 27, 27, "I", "CProd,CEAN,XProd,NCM,NVE,CEST,indEscala,CNPJFab,cBenef,EXTIPI,CFOP,UCom,QCom,VUnCom,VProd,CEANTrib,UTrib,QTrib,VUnTrib,VFrete,VSeg,VDesc,VOutro,indTot,xPed,nItemPed,nFCI"},
+    {"W02", 20, 20, "W02", "vBC,vICMS,vICMSDeson,vFCP,vBCST,vST,vFCPST,vFCPSTRet,vProd,vFrete,vSeg,vDesc,vII,vIPI,vIPIDevol,vPIS,vCOFINS,vOutro,vNF,vTotTrib"},
+    {"W02", 23, 23, "W02", "vBC,vICMS,vICMSDeson,vFCP,vBCST,vST,vFCPST,vFCPSTRet,vProd,vFrete,vSeg,vDesc,vII,vIPI,vIPIDevol,vPIS,vCOFINS,vOutro,vNF,vTotTrib,vFCPUFDest,vICMSUFDest,vICMSUFRemet", true},
+    {"W04C", 0, 9999, "W04C", "vFCPUFDest"},
+    {"W04E", 0, 9999, "W04E", "vICMSUFDest"},
+    {"W04G", 0, 9999, "W04G", "vICMSUFRemet"},
+    {"YA", 1, 1, "YA09", "vTroco"},
+    {"YA", 2, 6, "YA", "TPag,VPag,Card,CNPJ,TBand,CAut"},
+    {"YA", 8, 8, "YA", "indPag,TPag,VPag,CNPJ,TBand,CAut,Card"},
+    {"YA01", 0, 9999, "YA", "indPag,TPag,VPag,Card,CNPJ,TBand,CAut"},
+};
+
+QList<TRevisaoLayoutTXT> montarRevisoes(const TRevisaoFonte* inicio, const TRevisaoFonte* fim) {
+  QList<TRevisaoLayoutTXT> r;
+  for (const TRevisaoFonte* f = inicio; f != fim; ++f) {
+    QString linha = QLatin1String(f->lidoComo);
+    for (const QString& campo : QString::fromLatin1(f->campos).split(QLatin1Char(',')))
+      linha += QLatin1Char('|') + campo + QChar(0x00A8);
+    QString texto;
+    AdicionarLinhaLayout(linha, texto);
+    texto.chop(2);
+    r.append({QLatin1String(f->registro), f->minCampos, f->maxCampos, QLatin1String(f->lidoComo), texto,
+              f->soComIntermediador});
+  }
+  return r;
+}
+
+}  // namespace
+
+const QList<TRevisaoLayoutTXT>& RevisoesLayoutTXT(const QString& versao) {
+  static const QList<TRevisaoLayoutTXT> nenhuma;
+  static const QList<TRevisaoLayoutTXT> r400 = montarRevisoes(std::begin(kRevisoes400), std::end(kRevisoes400));
+  return versao == QLatin1String("4.00") ? r400 : nenhuma;
 }
 
 QStringList TNFeW::LayoutTXT(const QString& versao) const {

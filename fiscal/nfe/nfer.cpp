@@ -63,7 +63,19 @@ bool TNFeR::LerXml() {
   LerExportaCompraCana();
   LerRespTecAssinaturaSupl();
   LerProtNFe();
+  GuardarChaveLida();
   return true;
+}
+
+void TNFeR::GuardarChaveLida() {
+  TInfNFe& inf = NFe->infNFe;
+  const TIde& ide = NFe->Ide;
+  const QString chave = ExtrairAlgarismos(inf.ID);
+  if (chave.size() != 44) return;
+  const QString documento = NFe->Avulsa.CNPJ.isEmpty() ? NFe->Emit.CNPJCPF : NFe->Avulsa.CNPJ;
+  inf.ChaveLida = chave;
+  inf.ChaveDosCamposLidos = ComporChaveDFe(ide.cUF, ide.dEmi, documento, ide.serie, ide.nNF,
+                                           TipoEmissaoParaCodigo(ide.tpEmis).toInt(), ide.cNF, ide.modelo);
 }
 
 void TNFeR::LerIde() {

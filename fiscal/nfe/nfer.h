@@ -75,6 +75,8 @@ class TNFeR {
   void LerExportaCompraCana();
   void LerRespTecAssinaturaSupl();
   void LerProtNFe();
+  // Keeps the read key and the key of the read fields (see TInfNFe::ChaveLida).
+  void GuardarChaveLida();
 
   QChar FAspas = QLatin1Char('"');
 };

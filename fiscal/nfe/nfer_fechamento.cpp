@@ -139,6 +139,7 @@ void TNFeR::LerPag() {
     TpagCollectionItem& p = *NFe->pag.New();
     p.indPag = cod(CodigoParaIndicadorPagamento, QStringLiteral("indPag"));
     p.tPag = cod(CodigoParaFormaPagamento, QStringLiteral("tPag"));
+    p.xPag = s(QStringLiteral("xPag"));
     p.vPag = d(QStringLiteral("vPag"));
     if (!Leitor.rExtrai(2, QStringLiteral("card")).isEmpty()) {
       p.tpIntegra = cod(CodigoParaTipoIntegracao, QStringLiteral("tpIntegra"));
@@ -249,6 +250,8 @@ void TNFeR::LerRespTecAssinaturaSupl() {
 void TNFeR::LerProtNFe() {
   if (Leitor.rExtrai(1, QStringLiteral("protNFe")).isEmpty()) return;
   TProcNFe& p = NFe->procNFe;
+  if (!Leitor.rExtrai(2, QStringLiteral("infProt")).isEmpty()) p.Id = Leitor.rAtributo(QStringLiteral("Id="), QStringLiteral("infProt")).toString();
+  Leitor.rExtrai(1, QStringLiteral("protNFe"));
   p.tpAmb = cod(CodigoParaTipoAmbiente, QStringLiteral("tpAmb"));
   p.verAplic = s(QStringLiteral("verAplic"));
   p.chNFe = s(QStringLiteral("chNFe"));

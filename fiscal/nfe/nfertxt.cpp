@@ -77,6 +77,7 @@ bool TNFeRTXT::LerTxt() {
     return false;
 
   LayoutArquivoTXT = CarregarLayoutTXT(versao).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+  FRevisaoIntermediador = false;
   NFe.infNFe.ID = ConteudoArquivo[1].mid(7);
   for (QString& l : ConteudoArquivo) l = kMarca + l + QLatin1Char('|');
   for (QString& l : LayoutArquivoTXT) {
@@ -94,7 +95,7 @@ bool TNFeRTXT::LerTxt() {
                                         "importe uma nota por arquivo.")
                              .arg(i + 1));
     try {
-      LerRegistro(linha);
+      LerRegistro(linhaComRevisao(linha, id));
     } catch (const EOvException& e) {
       throw EOvException(QStringLiteral("Linha %1 (registro %2): %3").arg(i + 1).arg(id, e.Message()));
     } catch (const std::out_of_range&) {
@@ -107,6 +108,45 @@ bool TNFeRTXT::LerTxt() {
   return true;
 }
 
+QString TNFeRTXT::linhaComRevisao(const QString& linha, const QString& id) {
+  LinhaRevisao.clear();
+  if (id.isEmpty()) return linha;
+  // The fields of the line as written (the marker and the closing "|" of the read left out);
+  // a closing "|" of the file itself does not count as one more field.
+  const QStringList partes = linha.mid(1, linha.size() - 2).split(QLatin1Char('|'));
+  qsizetype campos = partes.size() - 1;
+  if (campos > 0 && partes.last().isEmpty()) --campos;
+  int proprios = -1;  // fields of the version's own line; -1: the version has no such record
+  const QString chave = kMarca + id;
+  for (const QString& l : LayoutArquivoTXT)
+    if (l == chave || l.startsWith(chave + QLatin1Char('|'))) {
+      proprios = int(l.count(QLatin1Char('|')));
+      break;
+    }
+  QString lida = linha;
+  int previstos = proprios;
+  for (const TRevisaoLayoutTXT& r : RevisoesLayoutTXT(NFe.infNFe.VersaoStr().mid(8, 4))) {
+    if (r.registro != id || campos < r.minCampos || campos > r.maxCampos) continue;
+    if (r.soComIntermediador ? !FRevisaoIntermediador : campos == proprios) continue;
+    LinhaRevisao = kMarca + r.linha;
+    previstos = int(r.linha.count(QLatin1Char('|')));
+    lida = kMarca + r.lidoComo + linha.mid(linha.indexOf(QLatin1Char('|')));
+    if (id == QLatin1String("B") && r.linha.contains(QLatin1String("|INDINTERMED"))) FRevisaoIntermediador = true;
+    break;
+  }
+  // Values beyond the fields of the layout mean the line follows another layout: its values
+  // would land in the wrong fields, so the read stops instead.
+  if (previstos >= 0)
+    for (qsizetype k = previstos + 1; k < partes.size(); ++k)
+      if (!partes[k].trimmed().isEmpty())
+        throw EOvException(QStringLiteral("o registro tem %1 campos, mas o layout %2 prevê %3 (valor a mais: \"%4\").")
+                               .arg(campos)
+                               .arg(NFe.infNFe.VersaoStr().mid(8, 4))
+                               .arg(previstos)
+                               .arg(partes[k].trimmed()));
+  return lida;
+}
+
 int TNFeRTXT::LocalizarPosicaoTAG(const QString& tag, const QString& linhaLayout) {
   const int p = linhaLayout.indexOf(QLatin1Char('|') + tag.trimmed() + kFimNome);
   if (p < 0) return 0;
@@ -116,10 +156,14 @@ int TNFeRTXT::LocalizarPosicaoTAG(const QString& tag, const QString& linhaLayout
 QString TNFeRTXT::RetornarConteudoTag(const QString& tag) const {
   int n = 0;
   const QString chave = kMarca + ID + QLatin1Char('|');
-  for (const QString& l : LayoutArquivoTXT) {
-    if (l.contains(chave)) {
-      n = LocalizarPosicaoTAG(tag.toUpper(), l);
-      break;
+  if (!LinhaRevisao.isEmpty()) {
+    n = LocalizarPosicaoTAG(tag.toUpper(), LinhaRevisao);
+  } else {
+    for (const QString& l : LayoutArquivoTXT) {
+      if (l.contains(chave)) {
+        n = LocalizarPosicaoTAG(tag.toUpper(), l);
+        break;
+      }
     }
   }
   int pos = 0;  // 0-based index of the n-th "|"; 0 when n is 0

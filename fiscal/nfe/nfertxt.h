@@ -19,6 +19,10 @@ class TNFeRTXT {
   QStringList LayoutArquivoTXT; // the version's layout lines, marked in place by LerTxt
   QString Registro;             // the data line being mapped
   QString ID;                   // its record id, upper case
+  // The later-revision layout line that reads the current record (empty: the version's own
+  // line). A data line is read by such a line when its field count is that line's and not
+  // the count of the version's own line (see RevisoesLayoutTXT).
+  QString LinhaRevisao;
 
   // False, with nothing loaded, when no file exists at the path. The byte-order mark picks
   // the encoding; a file without one is read as Windows-1252.
@@ -38,6 +42,12 @@ class TNFeRTXT {
 
   // The layout version in hundredths (110, 200, 310, 400).
   int VersaoCentesimos() const;
+
+ private:
+  // The data line to map: the line itself, or, when a later-revision line reads it, the line
+  // under that line's record id (LinhaRevisao is set then).
+  QString linhaComRevisao(const QString& linha, const QString& id);
+  bool FRevisaoIntermediador = false;  // the file's B record carried the intermediary indicator
 };
 
 // The first line of a text note: "NOTAFISCAL" or "NOTA FISCAL" at its start, or

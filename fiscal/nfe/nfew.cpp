@@ -43,9 +43,15 @@ bool TNFeW::GerarXml() {
   const QString documento = NFe->Avulsa.CNPJ.isEmpty() ? NFe->Emit.CNPJCPF : NFe->Avulsa.CNPJ;
   FChaveNFe = ComporChaveDFe(NFe->Ide.cUF, NFe->Ide.dEmi, documento, NFe->Ide.serie, NFe->Ide.nNF,
                              TipoEmissaoParaCodigo(NFe->Ide.tpEmis).toInt(), NFe->Ide.cNF, NFe->Ide.modelo);
+  // A read note whose key fields are unchanged keeps the key, cNF and cDV it was read with.
+  const TInfNFe& inf = NFe->infNFe;
+  const bool chaveLida = inf.ChaveLida.size() == 44 && FChaveNFe == inf.ChaveDosCamposLidos;
+  if (chaveLida) FChaveNFe = inf.ChaveLida;
   NFe->infNFe.ID = QStringLiteral("NFe") + FChaveNFe;
-  NFe->Ide.cDV = DigitoDaChave(FChaveNFe);
-  NFe->Ide.cNF = CodigoNumericoDaChave(FChaveNFe);
+  if (!chaveLida) {
+    NFe->Ide.cDV = DigitoDaChave(FChaveNFe);
+    NFe->Ide.cNF = CodigoNumericoDaChave(FChaveNFe);
+  }
 
   Gerador.LayoutArquivoTXT.clear();
   if (Opcoes.GerarTXTSimultaneamente) Gerador.LayoutArquivoTXT = LayoutTXT(FVersao);
@@ -108,7 +114,7 @@ void TNFeW::GerarIde() {
   campoConferido(tcInt, QStringLiteral("B02"), QStringLiteral("cUF"), 2, 2, 1, ide.cUF,
                  QStringLiteral("Código do UF (Unidade da Federação)"), CodigoUFConfere(ide.cUF));
   Gerador.wCampo(tcStr, QStringLiteral("B03"), QStringLiteral("cNF"), 8, 8, 1,
-                 InteiroComZeros(CodigoNumericoDaChave(NFe->infNFe.ID), 8),
+                 InteiroComZeros(ide.cNF > 0 ? ide.cNF : CodigoNumericoDaChave(NFe->infNFe.ID), 8),
                  QStringLiteral("Número da Nota Fiscal Eletrônica"));
   Gerador.wCampo(tcStr, QStringLiteral("B04"), QStringLiteral("natOp"), 1, 60, 1, ide.natOp,
                  QStringLiteral("Descrição da Natureza da Operação"));
@@ -325,7 +331,10 @@ void TNFeW::GerarProtNFe() {
   };
   QString dh = DataHoraISO(p.dhRecbto);
   if (versao() >= 310) dh += ObterFusoUF(UFDoCodigoIBGE(NFe->Ide.cUF), p.dhRecbto);
-  QString t = QStringLiteral("<protNFe ") + NFe->infNFe.VersaoStr() + QStringLiteral("><infProt>") +
+  const QString infProt = p.Id.isEmpty() ? QStringLiteral("<infProt>")
+                                          : QStringLiteral("<infProt ") + NFeXml::Atributo(QStringLiteral("Id"), p.Id) +
+                                                QLatin1Char('>');
+  QString t = QStringLiteral("<protNFe ") + NFe->infNFe.VersaoStr() + QLatin1Char('>') + infProt +
               el(QStringLiteral("tpAmb"), TipoAmbienteParaCodigo(p.tpAmb)) +
               el(QStringLiteral("verAplic"), p.verAplic) + el(QStringLiteral("chNFe"), p.chNFe) +
               el(QStringLiteral("dhRecbto"), dh) + el(QStringLiteral("nProt"), p.nProt) +

@@ -154,6 +154,9 @@ void TNFeW::GerarPag() {
     }
     g.wCampo(tcStr, QStringLiteral("YA02"), QStringLiteral("tPag"), 2, 2, 1, FormaPagamentoParaCodigo(p.tPag),
              QStringLiteral("Forma de Pagamento"));
+    if (v4 && !p.xPag.trimmed().isEmpty())
+      g.wCampo(tcStr, QStringLiteral("YA02a"), QStringLiteral("xPag"), 2, 60, 0, p.xPag,
+               QStringLiteral("Descrição do meio de pagamento"));
     valor(g, "YA03", "vPag", p.vPag, 1, "Valor do Pagamento");
     const bool cartao = p.tPag == fpCartaoCredito || p.tPag == fpCartaoDebito;
     if (cartao && (!p.CNPJ.isEmpty() || p.tpIntegra != tiNaoInformado)) {

@@ -106,6 +106,7 @@ TProcNFe& TProcNFe::operator=(const TProcNFe& o) {
   Versao = o.Versao;
   cMsg = o.cMsg;
   xMsg = o.xMsg;
+  Id = o.Id;
   XML_NFe = o.XML_NFe;
   XML_prot = o.XML_prot;
   return *this;

@@ -72,6 +72,9 @@ class TProcNFe {
   QString Versao;
   int cMsg = 0;
   QString xMsg;
+  // The Id attribute of infProt as read from a processed note; empty when it had none. The
+  // note writer gives it back to infProt.
+  QString Id;
   QString XML_NFe;
   QString XML_prot;
 

@@ -27,7 +27,9 @@ bool lerEReescrever(const QStringList& a, TNFe& nfe, TNFeW& w) {
     cliErr(QStringLiteral("Não foi possível ler a nota: ") + QString::fromUtf8(e.what()));
     return false;
   }
+  // The texts come back as read: accents and runs of spaces kept.
   w.Gerador.Opcoes.RetirarAcentos = false;
+  w.Gerador.Opcoes.RetirarEspacos = false;
   w.GerarXml();
   return true;
 }

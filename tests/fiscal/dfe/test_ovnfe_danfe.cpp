@@ -4,6 +4,7 @@
 
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfeevento.h"
+#include "fiscal/dfe/ovnfeinut.h"
 #include "fiscal/nfe/danfe/ovnfedanfe.h"
 #include "fiscal/nfe/danfe/ovnfefr_dados.h"
 #include "qt_gtest_print.h"
@@ -79,6 +80,33 @@ TEST(NFeParaDANFE, EventosNaFormaDaImpressao) {
   // A second call reflects the list as it is then.
   componente.EventoNFe().Evento.Clear();
   EXPECT_TRUE(componente.EventoNFeImpressao()->Evento.empty());
+}
+
+TEST(NFeParaDANFE, InutilizacaoNaFormaDaImpressao) {
+  TOvNFe componente;
+  TRetInutNFe& r = componente.InutNFe().RetInutNFe;
+  r.Id = QStringLiteral("ID35241234567800019555001000000010000000020");
+  r.CNPJ = QStringLiteral("12345678000195");
+  r.nProt = QStringLiteral("135240000000009");
+  r.nNFIni = 10;
+  r.nNFFin = 20;
+  r.cUF = 35;
+  r.xJust = QString(200, u'j');
+  r.dhRecbto = TDateTime::EncodeDateTime(2024, 3, 15, 11, 0, 0);
+
+  TOvNFeDANFEClass danfe;
+  danfe.SetOvNFe(&componente);
+  TOvNFeFRDados dados(&danfe);
+  dados.SetInutilizacao(componente.InutNFeImpressao());
+  dados.CarregaDadosInutilizacao();
+  const TOvTabelaMemoria& t = dados.cdsInutilizacao();
+  ASSERT_EQ(t.RecordCount(), 1);
+  EXPECT_EQ(t.Texto(0, QStringLiteral("ID")), QStringLiteral("35241234567800019555001000000010000000020"));
+  EXPECT_EQ(t.Texto(0, QStringLiteral("CNPJ")), QStringLiteral("12.345.678/0001-95"));
+  EXPECT_EQ(t.Texto(0, QStringLiteral("cUF")), QStringLiteral("SP"));
+  EXPECT_EQ(t.Texto(0, QStringLiteral("xJust")).size(), 200);
+  EXPECT_EQ(t.Valor(0, QStringLiteral("nNFFin")).toInt(), 20);
+  EXPECT_DOUBLE_EQ(t.Real(0, QStringLiteral("dhRecbto")), r.dhRecbto.value());
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include <QRegularExpression>
 
@@ -241,37 +243,181 @@ TEST(NFeRTXT, ArquivoComErrosFalhaNomeandoALinha) {
     r.LerTxt();
     FAIL() << "lido";
   } catch (const EOvException& e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Linha "))) << e.what();
+    // Its IPI record O carries one value more than the layout's four fields.
+    EXPECT_EQ(e.Message(), QStringLiteral("Linha 54 (registro O): o registro tem 5 campos, mas o layout 4.00 "
+                                          "prevê 4 (valor a mais: \"999\")."));
   }
 }
 
+// The real 4.00 files of other emitters follow later revisions of the text layout (B with
+// the intermediary indicator, I in the 3.10 shape or with cBenef only, W02 without the
+// destination-state totals, the payments in YA01 records...): each reads into a note whose
+// XML the 4.00 schema accepts, with its values in their own fields.
 TEST(NFeRTXT, ArquivosReaisGeramXmlValido) {
-  std::ostringstream pulados;
-  for (const char* nome : {"spednfe_nfe_4.00_local_01.txt", "spednfe_nota_4.00_sebrae.txt",
-                           "uninfe_99999999999999999999999999999999999999999991-nfe.txt"}) {
+  struct Caso {
+    const char* arquivo;
+    int itens;
+    const char* cfop1;
+    const char* cest1;
+    double vProd, vNF;
+    const char* tPag;
+    double vPag;
+  };
+  const Caso casos[] = {
+      {"spednfe_nfe_4.00_local_01.txt", 4, "5401", "1700700", 103.88, 116.39, "01", 116.39},
+      {"spednfe_nota_4.00_sebrae.txt", 1, "5411", "2000800", 18.08, 18.08, "90", 18.08},
+      {"uninfe_99999999999999999999999999999999999999999991-nfe.txt", 2, "6108", "2805700", 816.70, 857.54, "15", 857.54},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.arquivo);
     TNFe nfe;
     TNFeRTXT r(nfe);
-    ASSERT_TRUE(r.CarregarArquivo(arquivoTxt(nome))) << nome;
+    ASSERT_TRUE(r.CarregarArquivo(arquivoTxt(c.arquivo)));
     bool ok = false;
-    try {
-      ok = r.LerTxt();
-    } catch (const EOvException& e) {
-      // These files follow a later revision of the 4.00 text layout (B carries indIntermed,
-      // I leaves CEST to I05C) than the layout table holds; the read stops at the shifted field.
-      pulados << nome << ": " << e.what() << "\n";
-      continue;
-    }
-    ASSERT_TRUE(ok) << nome;
-    EXPECT_GT(nfe.Det.Count(), 0) << nome;
+    ASSERT_NO_THROW(ok = r.LerTxt());
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(nfe.Det.Count(), c.itens);
+    EXPECT_EQ(nfe.Det[0]->Prod.CFOP, QString::fromLatin1(c.cfop1));
+    EXPECT_EQ(nfe.Det[0]->Prod.CEST, QString::fromLatin1(c.cest1));
+    EXPECT_EQ(nfe.Total.ICMSTot.vProd, Currency::fromDouble(c.vProd));
+    EXPECT_EQ(nfe.Total.ICMSTot.vNF, Currency::fromDouble(c.vNF));
+    ASSERT_EQ(nfe.pag.Count(), 1);
+    EXPECT_EQ(FormaPagamentoParaCodigo(nfe.pag[0]->tPag), QString::fromLatin1(c.tPag));
+    EXPECT_EQ(nfe.pag[0]->vPag, Currency::fromDouble(c.vPag));
     nfe.signature.DigestValue = QStringLiteral("ZGlnZXN0");
     nfe.signature.SignatureValue = QStringLiteral("YXNzaW5hdHVyYQ==");
     nfe.signature.X509Certificate = QStringLiteral("Y2VydGlmaWNhZG8=");
     TNFeW w(&nfe);
     w.GerarXml();
     const QStringList erros = errosDeEsquema(w.Gerador.ArquivoFormatoXML.toUtf8());
-    EXPECT_TRUE(erros.isEmpty()) << nome << ": " << erros.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QStringLiteral(" / ")).toStdString();
   }
-  if (!pulados.str().empty()) GTEST_SKIP() << pulados.str();
+}
+
+// A 4.00 record is read by a later revision's line when its field count is that line's and
+// not the count of the layout's own line; the W02 with the UF totals at its end only in files
+// whose B carried the intermediary indicator.
+TEST(NFeRTXT, RevisoesPosterioresDoLayout400PeloNumeroDeCampos) {
+  const QString b22 = QStringLiteral("B|35|1|VENDA|55|1|7|2018-08-13T17:28:10-03:00||1|1|3550308|1|1|8|2|1|0|3|0|V1|||");
+  const QString b23 = QStringLiteral("B|35|1|VENDA|55|1|7|2018-08-13T17:28:10-03:00||1|1|3550308|1|1|8|2|1|0|3|1|0|V1|||");
+  const QString fimI = QStringLiteral("5102|UN|2.0000|5.0000|10.00||UN|2.0000|5.0000|||||1|PED|7||");
+  const QString w20 = QStringLiteral("W02|1|2|0|0|0|0|0|0|10.00|0|0|0|0|0|0|0|0|0|12.00|3.00|");
+  const QString w23 = QStringLiteral("W02|1|2|0|0|0|0|0|0|10.00|0|0|0|0|0|0|0|0|0|12.00|3.00|4|5|6|");
+  struct Caso {
+    const char* nome;
+    QStringList registros;
+    std::function<void(const TNFe&)> confere;
+  };
+  const std::vector<Caso> casos = {
+      {"B da tabela", {b22}, [](const TNFe& n) {
+         EXPECT_EQ(n.Ide.procEmi, peAplicativoContribuinte);
+         EXPECT_EQ(n.Ide.verProc, QStringLiteral("V1"));
+       }},
+      {"B com indIntermed", {b23}, [](const TNFe& n) {
+         EXPECT_EQ(n.Ide.indPres, pcTeleatendimento);
+         EXPECT_EQ(n.Ide.procEmi, peAplicativoContribuinte);
+         EXPECT_EQ(n.Ide.verProc, QStringLiteral("V1"));
+       }},
+      {"I da tabela (26 campos)", {QStringLiteral("H|1||"), QStringLiteral("I|P1||PROD|12345678|2805700|||||") + fimI},
+       [](const TNFe& n) {
+         EXPECT_EQ(n.Det[0]->Prod.CEST, QStringLiteral("2805700"));
+         EXPECT_EQ(n.Det[0]->Prod.CFOP, QStringLiteral("5102"));
+       }},
+      {"I na forma da 3.10 (22 campos)", {QStringLiteral("H|1||"), QStringLiteral("I|P1||PROD|12345678||") + fimI},
+       [](const TNFe& n) {
+         EXPECT_EQ(n.Det[0]->Prod.CFOP, QStringLiteral("5102"));
+         EXPECT_EQ(n.Det[0]->Prod.qCom, Currency::fromDouble(2));
+         EXPECT_EQ(n.Det[0]->Prod.xPed, QStringLiteral("PED"));
+         EXPECT_EQ(n.Det[0]->Prod.nItemPed, QStringLiteral("7"));
+       }},
+      {"I com cBenef (23 campos)", {QStringLiteral("H|1||"), QStringLiteral("I|P1||PROD|12345678|SP123456||") + fimI},
+       [](const TNFe& n) {
+         EXPECT_EQ(n.Det[0]->Prod.cBenef, QStringLiteral("SP123456"));
+         EXPECT_EQ(n.Det[0]->Prod.CFOP, QStringLiteral("5102"));
+       }},
+      {"I com NVE a EXTIPI (27 campos)",
+       {QStringLiteral("H|1||"), QStringLiteral("I|P1||PROD|12345678||2805700|||||") + fimI},
+       [](const TNFe& n) {
+         EXPECT_EQ(n.Det[0]->Prod.CEST, QStringLiteral("2805700"));
+         EXPECT_EQ(n.Det[0]->Prod.CFOP, QStringLiteral("5102"));
+       }},
+      {"W02 sem os totais da UF (20 campos)", {w20}, [](const TNFe& n) {
+         EXPECT_EQ(n.Total.ICMSTot.vProd, Currency::fromDouble(10));
+         EXPECT_EQ(n.Total.ICMSTot.vNF, Currency::fromDouble(12));
+         EXPECT_EQ(n.Total.ICMSTot.vTotTrib, Currency::fromDouble(3));
+       }},
+      {"W02 de 23 campos segue a tabela sem indIntermed", {b22, w23}, [](const TNFe& n) {
+         EXPECT_EQ(n.Total.ICMSTot.vFCPUFDest, Currency());
+         EXPECT_EQ(n.Total.ICMSTot.vICMSUFDest, Currency());
+         EXPECT_EQ(n.Total.ICMSTot.vProd, Currency());
+         EXPECT_EQ(n.Total.ICMSTot.vNF, Currency::fromDouble(5));
+       }},
+      {"W02 de 23 campos com os totais da UF no fim depois de B com indIntermed", {b23, w23},
+       [](const TNFe& n) {
+         EXPECT_EQ(n.Total.ICMSTot.vNF, Currency::fromDouble(12));
+         EXPECT_EQ(n.Total.ICMSTot.vFCPUFDest, Currency::fromDouble(4));
+         EXPECT_EQ(n.Total.ICMSTot.vICMSUFDest, Currency::fromDouble(5));
+         EXPECT_EQ(n.Total.ICMSTot.vICMSUFRemet, Currency::fromDouble(6));
+       }},
+      {"W04C/E/G da revisão", {w20, QStringLiteral("W04c|1.50|"), QStringLiteral("W04e|2.50|"), QStringLiteral("W04g|3.50|")},
+       [](const TNFe& n) {
+         EXPECT_EQ(n.Total.ICMSTot.vFCPUFDest, Currency::fromDouble(1.5));
+         EXPECT_EQ(n.Total.ICMSTot.vICMSUFDest, Currency::fromDouble(2.5));
+         EXPECT_EQ(n.Total.ICMSTot.vICMSUFRemet, Currency::fromDouble(3.5));
+       }},
+      {"YA da tabela (7 campos)", {QStringLiteral("YA|1|03|50.00|1|12345678000195|01|AUT1|")}, [](const TNFe& n) {
+         ASSERT_EQ(n.pag.Count(), 1);
+         EXPECT_EQ(n.pag[0]->indPag, ipPrazo);
+         EXPECT_EQ(n.pag[0]->tPag, fpCartaoCredito);
+         EXPECT_EQ(n.pag[0]->CNPJ, QStringLiteral("12345678000195"));
+         EXPECT_EQ(n.pag[0]->cAut, QStringLiteral("AUT1"));
+       }},
+      {"YA de troco e YA01 por pagamento", {QStringLiteral("YA|2.50|"), QStringLiteral("YA01|0|01|20.00|"),
+                                            QStringLiteral("YA01||90|5.00|")},
+       [](const TNFe& n) {
+         EXPECT_EQ(n.pag.vTroco, Currency::fromDouble(2.5));
+         ASSERT_EQ(n.pag.Count(), 2);
+         EXPECT_EQ(n.pag[0]->tPag, fpDinheiro);
+         EXPECT_EQ(n.pag[0]->vPag, Currency::fromDouble(20));
+         EXPECT_EQ(n.pag[1]->tPag, fpSemPagamento);
+       }},
+      {"YA na forma da 3.10", {QStringLiteral("YA|15|857.54")}, [](const TNFe& n) {
+         ASSERT_EQ(n.pag.Count(), 1);
+         EXPECT_EQ(n.pag[0]->tPag, fpBoletoBancario);
+         EXPECT_EQ(n.pag[0]->vPag, Currency::fromDouble(857.54));
+       }},
+      {"YA de 8 campos (cartão em CNPJ, tBand, cAut, tpIntegra)", {QStringLiteral("YA|0|04|9.90|12345678000195|02|A9|1||")},
+       [](const TNFe& n) {
+         ASSERT_EQ(n.pag.Count(), 1);
+         EXPECT_EQ(n.pag[0]->CNPJ, QStringLiteral("12345678000195"));
+         EXPECT_EQ(n.pag[0]->tBand, bcMasterCard);
+         EXPECT_EQ(n.pag[0]->cAut, QStringLiteral("A9"));
+         EXPECT_EQ(n.pag[0]->tpIntegra, tiPagIntegrado);
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TNFe nfe;
+    ASSERT_EQ(ler(nfe, nota(QStringLiteral("4.00"), c.registros)), QString());
+    c.confere(nfe);
+  }
+  // The revisions belong to 4.00: under 3.10 the same record has values beyond its 16 fields.
+  TNFe n310;
+  EXPECT_EQ(ler(n310, nota(QStringLiteral("3.10"), {w20})),
+            QStringLiteral("Linha 3 (registro W02): o registro tem 20 campos, mas o layout 3.10 prevê 16 (valor a mais: \"0\")."));
+}
+
+// Values beyond a record's fields stop the read naming the line; empty ones do not.
+TEST(NFeRTXT, ValoresAlemDoLayoutParamALeitura) {
+  TNFe nfe;
+  EXPECT_EQ(ler(nfe, nota(QStringLiteral("4.00"), {QStringLiteral("E03|12345678909|||"), QStringLiteral("X|9||")})),
+            QString());
+  EXPECT_EQ(nfe.Dest.CNPJCPF, QStringLiteral("12345678909"));
+  TNFe n2;
+  EXPECT_EQ(ler(n2, nota(QStringLiteral("3.10"), {QStringLiteral("X|9|1|")})),
+            QStringLiteral("Linha 3 (registro X): o registro tem 2 campos, mas o layout 3.10 prevê 1 (valor a mais: \"1\")."));
+  TNFe n3;
+  EXPECT_TRUE(ler(n3, nota(QStringLiteral("4.00"), {QStringLiteral("N|x|")})).startsWith(QStringLiteral("Linha 3 (registro N)")));
 }
 
 }  // namespace
