@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include "fiscal/dfe/ovdfehttpcurl.h"
+#include "fiscal/util/textocodificado.h"
 #include "fiscal/util/ansi.h"
 #include "fiscal/util/ovxmlutil.h"
 #include "services/mail/ovmail.h"
@@ -83,13 +84,7 @@ bool TOvDFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, cons
       conteudo = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + conteudo;
 
     if (!QDir().mkpath(pasta)) throw EOvDFeException(QStringLiteral("Não foi possível criar a pasta: ") + pasta);
-    // One byte per character (the single-byte code page, in which the encoded texts hold their
-    // bytes); a character outside it (a text not yet encoded) makes the whole text go as UTF-8.
-    QByteArray bytes;
-    bool umByte = true;
-    for (const QChar c : conteudo)
-      if (c.unicode() > 0x7F && CaractereParaAnsi(c.unicode()) < 0) { umByte = false; break; }
-    bytes = umByte ? ConverterParaAnsi(conteudo) : conteudo.toUtf8();
+    const QByteArray bytes = BytesDoTextoCodificado(conteudo);
     // Written beside and renamed, so that a failure never leaves half a file.
     QSaveFile f(pasta + nome);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "fiscal/dfe/ovdfeopenssl.h"
+#include "fiscal/util/textocodificado.h"
 #include "fiscal/util/ansi.h"
 
 namespace {
@@ -62,13 +63,6 @@ CURLcode AjustarContextoSSL(CURL*, void* sslctx, void* user) {
   return CURLE_OK;
 }
 
-// The envelope as bytes: one per character of the single-byte code page (in which the encoded
-// XML texts hold their UTF-8 bytes); a text with a character outside it is sent as UTF-8.
-QByteArray BytesDoEnvelope(const QString& texto) {
-  for (const QChar c : texto)
-    if (c.unicode() > 0x7F && CaractereParaAnsi(c.unicode()) < 0) return texto.toUtf8();
-  return ConverterParaAnsi(texto);
-}
 
 }  // namespace
 
@@ -140,7 +134,7 @@ QString TDFeHttpCurl::Enviar(const QString& conteudoXML, const QString& url, con
   if (!curl) throw EOvDFeException(MensagemErroHttp(-1, 0, url, QStringLiteral("Falha ao iniciar o cliente HTTP")));
   char erro[CURL_ERROR_SIZE] = {0};
   const QByteArray urlBytes = url.toUtf8();
-  const QByteArray corpo = BytesDoEnvelope(conteudoXML);
+  const QByteArray corpo = BytesDoTextoCodificado(conteudoXML);
   curl_slist* cabecalhos = nullptr;
   FCabecalhos << ("Content-Type: " + FMimeType.toUtf8());
   if (!FSoapAction.isEmpty()) FCabecalhos << ("SOAPAction: \"" + FSoapAction.toUtf8() + "\"");

@@ -5,6 +5,7 @@
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfeconsmsg.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
+#include "fiscal/util/textocodificado.h"
 #include "fiscal/util/ovcompressao.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovdatas.h"
@@ -14,14 +15,6 @@
 namespace {
 
 QString DataHoraOuVazio(TDateTime d) { return d.value() == 0 ? QString() : DataHoraParaTexto(d); }
-
-// The text as the bytes it stands for: one byte per character, or UTF-8 when a character does
-// not fit in one byte.
-QByteArray BytesDoTexto(const QString& s) {
-  for (const QChar ch : s)
-    if (ch.unicode() > 0xFF) return s.toUtf8();
-  return s.toLatin1();
-}
 
 // A failed send that may have reached the authoriser: the answer did not come in time.
 bool EhTempoEsgotado(int codigoInterno, const QString& mensagem) {
@@ -140,7 +133,7 @@ void TNFeRecepcao::DefinirDadosMsg() {
   DadosMsg = QStringLiteral("<enviNFe ") + NameSpaceNFeAtributo() + QStringLiteral(" versao=\"") + VersaoServico +
              QStringLiteral("\"><idLote>") + FLote + QStringLiteral("</idLote>") + sinc + notas +
              QStringLiteral("</enviNFe>");
-  if (Zipado) DadosMsg = QString::fromLatin1(ComprimirTextoGZip(BytesDoTexto(DadosMsg)).toBase64());
+  if (Zipado) DadosMsg = QString::fromLatin1(ComprimirTextoGZip(BytesDoTextoCodificado(DadosMsg)).toBase64());
   if (DadosMsg.size() > kTamanhoMaximoDados)
     GerarException(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") +
                    QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTextStream>
 
-#include "clicommand.h"
+#include "clicomponente.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/ovnfeservicos_envio.h"
@@ -28,9 +28,8 @@ QString MensagemDe(const std::exception& e) {
 // Component set up from the options: certificate, trusted authorities, table, state,
 // environment, folders, waits and the time-out (sent on the worker thread, as the workbench does).
 void ConfigurarEnvio(TOvNFe& nfe, const DfeCliOpcoes& o) {
+  ConfigurarComponenteCli(nfe, o);
   TConfiguracoesNFe& c = nfe.Configuracoes();
-  c.Geral().SetSSLLib(libOpenSSL);
-  c.Geral().Salvar = false;
   c.Arquivos().Salvar = false;
   if (o.valores.contains("salvar")) {
     c.Geral().Salvar = true;
@@ -41,28 +40,7 @@ void ConfigurarEnvio(TOvNFe& nfe, const DfeCliOpcoes& o) {
     c.Arquivos().Salvar = true;
     c.Arquivos().PathNFe = o.valores.value("pasta-nfe");
   }
-  if (o.valores.contains("pfx")) {
-    c.Certificados().SetArquivoPFX(o.valores.value("pfx"));
-    QByteArray senha = o.chaves.contains("senha-stdin") ? QTextStream(stdin).readLine().toUtf8()
-                                                        : qgetenv("ZUN_CERT_SENHA");
-    c.Certificados().SetSenha(senha);
-    senha.fill('\0');
-  }
-  if (o.valores.contains("schemas")) c.Arquivos().SetPathSchemas(o.valores.value("schemas"));
-  if (o.valores.contains("ca")) nfe.SSL().ArquivoCAsHTTP = o.valores.value("ca");
-  if (o.valores.contains("timeout")) {
-    c.WebServices().SetTimeOut(o.valores.value("timeout").toInt());
-    c.WebServices().SetTimeOutPorThread(true);
-  }
-  if (o.valores.contains("servicos")) {
-    QFile f(o.valores.value("servicos"));
-    if (!f.open(QIODevice::ReadOnly))
-      throw EOvDFeException(QStringLiteral("Arquivo não encontrado: ") + o.valores.value("servicos"));
-    const QString t = QString::fromUtf8(f.readAll());
-    c.WebServices().SetParams(QString(t).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'));
-  }
-  if (o.valores.contains("uf")) c.WebServices().SetUF(o.valores.value("uf").toUpper());
-  c.WebServices().Ambiente = o.valores.value("ambiente", "H").toUpper() == QLatin1String("P") ? taProducao : taHomologacao;
+  if (o.valores.contains("timeout")) c.WebServices().SetTimeOutPorThread(true);
   if (o.valores.contains("tentativas")) c.WebServices().SetTentativas(o.valores.value("tentativas").toInt());
   if (o.valores.contains("intervalo"))
     c.WebServices().SetIntervaloTentativas(o.valores.value("intervalo").toUInt());

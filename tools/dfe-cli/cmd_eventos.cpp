@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTextStream>
 
-#include "clicommand.h"
+#include "clicomponente.h"
 #include "fiscal/dfe/ovdistdfe.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfecsc.h"
@@ -20,41 +20,19 @@ const QStringList kComValor{"servicos", "uf", "ambiente", "pfx", "ca", "timeout"
                             "prot", "just", "correcao", "lote", "orgao", "ult", "nsu", "chave", "uf-autor", "op",
                             "id", "codigo"};
 
-void Linhas(const QString& texto, bool erro) {
-  for (const QString& l : QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'))
-    erro ? cliErr(l) : cliOut(l);
-}
+void Linhas(const QString& texto, bool erro) { LinhasCli(texto, erro); }
 
 // Component set up from the options: certificate, trusted authorities, table, state,
 // environment, schema folder and the folder of saved files.
 void Configurar(TOvNFe& nfe, const DfeCliOpcoes& o) {
+  ConfigurarComponenteCli(nfe, o);
   TConfiguracoesNFe& c = nfe.Configuracoes();
-  c.Geral().SetSSLLib(libOpenSSL);
-  c.Geral().Salvar = false;
   c.Arquivos().Salvar = false;
   if (o.valores.contains("salvar")) {
     c.Arquivos().Salvar = true;
     c.Arquivos().SalvarEvento = true;
     c.Arquivos().SetPathSalvar(o.valores.value("salvar"));
   }
-  if (o.valores.contains("pfx")) {
-    c.Certificados().SetArquivoPFX(o.valores.value("pfx"));
-    QByteArray senha = o.chaves.contains("senha-stdin") ? QTextStream(stdin).readLine().toUtf8()
-                                                        : qgetenv("ZUN_CERT_SENHA");
-    c.Certificados().SetSenha(senha);
-    senha.fill('\0');
-  }
-  if (o.valores.contains("schemas")) c.Arquivos().SetPathSchemas(o.valores.value("schemas"));
-  if (o.valores.contains("ca")) nfe.SSL().ArquivoCAsHTTP = o.valores.value("ca");
-  if (o.valores.contains("timeout")) c.WebServices().SetTimeOut(o.valores.value("timeout").toInt());
-  if (o.valores.contains("servicos")) {
-    QFile f(o.valores.value("servicos"));
-    if (!f.open(QIODevice::ReadOnly))
-      throw EOvDFeException(QStringLiteral("Arquivo não encontrado: ") + o.valores.value("servicos"));
-    c.WebServices().SetParams(QString::fromUtf8(f.readAll()).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'));
-  }
-  if (o.valores.contains("uf")) c.WebServices().SetUF(o.valores.value("uf").toUpper());
-  c.WebServices().Ambiente = o.valores.value("ambiente", "H").toUpper() == QLatin1String("P") ? taProducao : taHomologacao;
   c.WebServices().TimeZoneConf().SetModoDeteccao(tzFIS);
   nfe.OnGerarLog = [](const QString& linha, bool&) {
     if (linha.startsWith(QLatin1String("Inicio "))) return;

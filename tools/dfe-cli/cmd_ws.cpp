@@ -5,7 +5,7 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "clicommand.h"
+#include "clicomponente.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfestatusservico.h"
 
@@ -18,10 +18,7 @@ const QStringList kComValor{"servicos", "uf", "ambiente", "pfx", "ca", "timeout"
 
 OpcoesWs Ler(const QStringList& a) { return LerOpcoesCli(a, kComValor); }
 
-void Linhas(const QString& texto, bool erro) {
-  for (const QString& l : QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'))
-    erro ? cliErr(l) : cliOut(l);
-}
+void Linhas(const QString& texto, bool erro) { LinhasCli(texto, erro); }
 
 QByteArray LerArquivoWs(const QString& caminho) {
   QFile f(caminho);
@@ -31,32 +28,14 @@ QByteArray LerArquivoWs(const QString& caminho) {
 
 // Component set up from the options: certificate, trusted authorities, table, state, environment.
 void Configurar(TOvNFe& nfe, const OpcoesWs& o) {
+  ConfigurarComponenteCli(nfe, o);
   TConfiguracoesNFe& c = nfe.Configuracoes();
-  c.Geral().SetSSLLib(libOpenSSL);
-  c.Geral().Salvar = false;
   if (o.valores.contains("salvar")) {
     c.Geral().Salvar = true;
     c.WebServices().Salvar = true;
     c.Arquivos().SetPathSalvar(o.valores.value("salvar"));
   }
-  if (o.valores.contains("pfx")) {
-    c.Certificados().SetArquivoPFX(o.valores.value("pfx"));
-    QByteArray senha = o.chaves.contains("senha-stdin") ? QTextStream(stdin).readLine().toUtf8()
-                                                        : qgetenv("ZUN_CERT_SENHA");
-    c.Certificados().SetSenha(senha);
-    senha.fill('\0');
-  } else {
-    nfe.SSL().UseCertificateHTTP = false;
-  }
-  if (o.valores.contains("schemas")) c.Arquivos().SetPathSchemas(o.valores.value("schemas"));
-  if (o.valores.contains("ca")) nfe.SSL().ArquivoCAsHTTP = o.valores.value("ca");
-  if (o.valores.contains("timeout")) c.WebServices().SetTimeOut(o.valores.value("timeout").toInt());
-  if (o.valores.contains("servicos")) {
-    const QString t = QString::fromUtf8(LerArquivoWs(o.valores.value("servicos")));
-    c.WebServices().SetParams(QString(t).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'));
-  }
-  if (o.valores.contains("uf")) c.WebServices().SetUF(o.valores.value("uf").toUpper());
-  c.WebServices().Ambiente = o.valores.value("ambiente", "H").toUpper() == QLatin1String("P") ? taProducao : taHomologacao;
+  if (!o.valores.contains("pfx")) nfe.SSL().UseCertificateHTTP = false;
   if (o.valores.value("versao") == QLatin1String("3.10")) c.Geral().SetVersaoDF(ve310);
 }
 

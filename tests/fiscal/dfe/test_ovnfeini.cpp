@@ -12,8 +12,10 @@
 #include "fiscal/nfe/nfer.h"
 #include "fiscal/nfe/nfew.h"
 #include "fiscal/util/excecoes.h"
+#include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "fiscal/util/ovfusohorario.h"
+#include "fiscal/util/ovtexto.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/nfe/notafixture_impostos.h"
 #include "tests/support/testenv.h"
@@ -25,12 +27,13 @@ namespace {
 // the layout, the protocol is written but never read, the recipient's IM is written but not
 // read, the authorised readers and the technical contact are read but never written, and the
 // pick-up and delivery places carry only CNPJCPF and the street address; the municipality of
-// the taxable event is written in the identification but read from the emitter's section.
+// the taxable event is written in the identification but read from the emitter's section; the
+// payment means' description has no key in the layout.
 const char* const kPerdas[] = {
     "ide/cMunFG",        "NFe/Signature",     "NFe/infNFeSupl",    "infNFe/autXML",   "infNFe/infRespTec", "dest/IM",
     "retirada/xNome",    "retirada/CEP",      "retirada/cPais",  "retirada/xPais",    "retirada/fone",
     "retirada/email",    "retirada/IE",       "entrega/xNome",   "entrega/CEP",       "entrega/cPais",
-    "entrega/xPais",     "entrega/fone",      "entrega/email",   "entrega/IE",
+    "entrega/xPais",     "entrega/fone",      "entrega/email",   "entrega/IE",        "detPag/xPag",
 };
 
 bool ehPerda(xmlNodePtr pai, xmlNodePtr filho) {
@@ -150,6 +153,13 @@ TEST(NFeIni, AmostrasValidasVoltamPeloIni) {
     FusoDaNota fuso(QString::fromUtf8(original));
     TNFe lida;
     ASSERT_NO_THROW(TNFeR(&lida).LerXmlDeBytes(original));
+    // A key that is not a valid access key is refused before anything is written.
+    if (!ChaveAcessoConfere(ExtrairAlgarismos(lida.infNFe.ID))) {
+      EXPECT_THROW(TNFeIniLayout(lida).GerarIni(), EOvNFeException);
+    }
+    // The layout carries the note's fields, not the key as read: a sample whose key does not
+    // match its own fields comes back with the key of its fields.
+    lida.infNFe.ChaveLida.clear();
     const QByteArray direto = escreverXml(lida);
 
     QString ini;
