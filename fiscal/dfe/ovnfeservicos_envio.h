@@ -82,7 +82,33 @@ class TNFeRecepcao : public TNFeServicoLote {
   std::unique_ptr<TRetConsSitNFe> FNFeRetornoSincrono;
 };
 
-class TNFeRetRecepcao : public TNFeServicoLote {
+// What the receipt query and the batch-result query share: the request with the receipt
+// number and the answer with its fields and protocol list.
+class TNFeServicoRecibo : public TNFeServicoLote {
+ public:
+  TNFeServicoRecibo(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais);
+  ~TNFeServicoRecibo() override;
+  TRetConsReciDFe& NFeRetorno() const { return *FNFeRetorno; }
+
+  QString versao, verAplic, xMotivo, xMsg;
+  TfisTipoAmbiente TpAmb = taHomologacao;
+  int cStat = 0, cUF = 0, cMsg = 0;
+
+ protected:
+  // The service's Clear after the base one: status, layout, file names, an empty answer.
+  void LimparResposta(TStatusOvNFe status);
+  void DefinirServicoEAction() override;
+  // The request for the receipt number nRec.
+  void GerarPedido(const QString& nRec);
+  // Reads the answer into the fields; the status code tells the caller's success.
+  void LerResposta();
+  TLayOut LayoutAutorizacao() const override { return LayNfeRetAutorizacao; }
+  TLayOut LayoutAntigo() const override { return LayNfeRetRecepcao; }
+
+  std::unique_ptr<TRetConsReciDFe> FNFeRetorno;
+};
+
+class TNFeRetRecepcao : public TNFeServicoRecibo {
  public:
   TNFeRetRecepcao(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais);
   ~TNFeRetRecepcao() override;
@@ -94,11 +120,6 @@ class TNFeRetRecepcao : public TNFeServicoLote {
   QString Recibo() const { return FRecibo.trimmed(); }
   void SetRecibo(const QString& AValue) { FRecibo = AValue; }
   QString Protocolo, ChaveNFe;
-  TRetConsReciDFe& NFeRetorno() const { return *FNFeRetorno; }
-
-  QString versao, verAplic, xMotivo, xMsg;
-  TfisTipoAmbiente TpAmb = taHomologacao;
-  int cStat = 0, cUF = 0, cMsg = 0;
 
   // Receipt queries made by the last Executar.
   int Consultas() const { return FConsultas; }
@@ -106,25 +127,21 @@ class TNFeRetRecepcao : public TNFeServicoLote {
   bool DigestRecusado() const { return FDigestRecusado; }
 
  protected:
-  void DefinirServicoEAction() override;
-  void DefinirDadosMsg() override;
+  void DefinirDadosMsg() override { GerarPedido(FRecibo); }
   bool TratarResposta() override;
   void EncerrarServico() override;
   QString TextoDoResultado() override;
   QString PrefixoArquivo() override;
-  TLayOut LayoutAutorizacao() const override { return LayNfeRetAutorizacao; }
-  TLayOut LayoutAntigo() const override { return LayNfeRetRecepcao; }
 
  private:
   bool TratarRespostaFinal();
-  bool ExecutarUmaVez() { return TNFeServicoLote::Executar(); }
+  bool ExecutarUmaVez() { return TNFeServicoRecibo::Executar(); }
   QString FRecibo;
   int FConsultas = 0;
   bool FDigestRecusado = false;
-  std::unique_ptr<TRetConsReciDFe> FNFeRetorno;
 };
 
-class TNFeRecibo : public TNFeServicoLote {
+class TNFeRecibo : public TNFeServicoRecibo {
  public:
   TNFeRecibo(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais);
   ~TNFeRecibo() override;
@@ -132,22 +149,11 @@ class TNFeRecibo : public TNFeServicoLote {
   void Clear() override;
 
   QString Recibo;
-  TRetConsReciDFe& NFeRetorno() const { return *FNFeRetorno; }
-
-  QString versao, verAplic, xMotivo, xMsg;
-  TfisTipoAmbiente TpAmb = taHomologacao;
-  int cStat = 0, cUF = 0, cMsg = 0;
 
  protected:
-  void DefinirServicoEAction() override;
-  void DefinirDadosMsg() override;
+  void DefinirDadosMsg() override { GerarPedido(Recibo); }
   bool TratarResposta() override;
   QString TextoDoResultado() override;
-  TLayOut LayoutAutorizacao() const override { return LayNfeRetAutorizacao; }
-  TLayOut LayoutAntigo() const override { return LayNfeRetRecepcao; }
-
- private:
-  std::unique_ptr<TRetConsReciDFe> FNFeRetorno;
 };
 
 // The protocol of an answer written into a note: its fields, and for a final status the

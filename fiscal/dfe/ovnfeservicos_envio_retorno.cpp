@@ -93,18 +93,15 @@ void DefinirServicoRecibo(TLayOut layout, TfisVersaoDF versao, const QString& pr
 
 }  // namespace
 
-// ---- TNFeRetRecepcao ----------------------------------------------------------------------
+// ---- TNFeServicoRecibo --------------------------------------------------------------------
 
-TNFeRetRecepcao::TNFeRetRecepcao(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais)
-    : TNFeServicoLote(AOwner, ANotasFiscais) {
-  TNFeRetRecepcao::Clear();
-}
+TNFeServicoRecibo::TNFeServicoRecibo(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais)
+    : TNFeServicoLote(AOwner, ANotasFiscais) {}
 
-TNFeRetRecepcao::~TNFeRetRecepcao() = default;
+TNFeServicoRecibo::~TNFeServicoRecibo() = default;
 
-void TNFeRetRecepcao::Clear() {
-  TNFeServicoLote::Clear();
-  FPStatus = stNFeRetRecepcao;
+void TNFeServicoRecibo::LimparResposta(TStatusOvNFe status) {
+  FPStatus = status;
   FPLayout = LayNfeRetRecepcao;
   ArqEnv = QStringLiteral("ped-rec");
   ArqResp = QStringLiteral("pro-rec");
@@ -118,25 +115,23 @@ void TNFeRetRecepcao::Clear() {
     TpAmb = FPConfiguracoesNFe->WebServices().Ambiente;
     cUF = FPConfiguracoesNFe->WebServices().UFCodigo();
   }
-  // The protocols that an earlier answer gave the notes stay with them: a later query that
-  // fails or answers otherwise must not take an authorisation away.
   FNFeRetorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
 }
 
-void TNFeRetRecepcao::DefinirServicoEAction() {
+void TNFeServicoRecibo::DefinirServicoEAction() {
   DefinirServicoRecibo(FPLayout, FVersaoDF, NameSpaceWSDL(), Servico, SoapAction);
 }
 
-void TNFeRetRecepcao::DefinirDadosMsg() {
+void TNFeServicoRecibo::GerarPedido(const QString& nRec) {
   TConsReciDFe cons(VersaoServico, QStringLiteral("NFe"), NameSpaceNFeAtributo());
   cons.tpAmb = FTpAmb;
-  cons.nRec = FRecibo;
+  cons.nRec = nRec;
   ConfigurarOpcoesGerador(cons.Gerador.Opcoes);
   cons.GerarXML();
   DadosMsg = cons.Gerador.ArquivoFormatoXML;
 }
 
-bool TNFeRetRecepcao::TratarResposta() {
+void TNFeServicoRecibo::LerResposta() {
   RetWS = PrimeiroConteudoTag(ElementosResultadoRecibo(), RetornoWS);
   ExigirResposta();
   FNFeRetorno->Leitor.Arquivo = RetWSParaLeitor();
@@ -151,6 +146,26 @@ bool TNFeRetRecepcao::TratarResposta() {
   cMsg = r.cMsg;
   xMsg = r.xMsg;
   Msg = xMotivo;
+}
+
+// ---- TNFeRetRecepcao ----------------------------------------------------------------------
+
+TNFeRetRecepcao::TNFeRetRecepcao(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais)
+    : TNFeServicoRecibo(AOwner, ANotasFiscais) {
+  TNFeRetRecepcao::Clear();
+}
+
+TNFeRetRecepcao::~TNFeRetRecepcao() = default;
+
+void TNFeRetRecepcao::Clear() {
+  TNFeServicoRecibo::Clear();
+  // The protocols that an earlier answer gave the notes stay with them: a later query that
+  // fails or answers otherwise must not take an authorisation away.
+  LimparResposta(stNFeRetRecepcao);
+}
+
+bool TNFeRetRecepcao::TratarResposta() {
+  LerResposta();
   return cStat == 105;
 }
 
@@ -240,59 +255,19 @@ QString TNFeRetRecepcao::PrefixoArquivo() { return Recibo(); }
 
 // ---- TNFeRecibo ---------------------------------------------------------------------------
 
-TNFeRecibo::TNFeRecibo(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais) : TNFeServicoLote(AOwner, ANotasFiscais) {
+TNFeRecibo::TNFeRecibo(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais) : TNFeServicoRecibo(AOwner, ANotasFiscais) {
   TNFeRecibo::Clear();
 }
 
 TNFeRecibo::~TNFeRecibo() = default;
 
 void TNFeRecibo::Clear() {
-  TNFeServicoLote::Clear();
-  FPStatus = stNFeRecibo;
-  FPLayout = LayNfeRetRecepcao;
-  ArqEnv = QStringLiteral("ped-rec");
-  ArqResp = QStringLiteral("pro-rec");
-  versao.clear();
-  verAplic.clear();
-  xMotivo.clear();
-  xMsg.clear();
-  cStat = 0;
-  cMsg = 0;
-  if (FPConfiguracoesNFe) {
-    TpAmb = FPConfiguracoesNFe->WebServices().Ambiente;
-    cUF = FPConfiguracoesNFe->WebServices().UFCodigo();
-  }
-  FNFeRetorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
-}
-
-void TNFeRecibo::DefinirServicoEAction() {
-  DefinirServicoRecibo(FPLayout, FVersaoDF, NameSpaceWSDL(), Servico, SoapAction);
-}
-
-void TNFeRecibo::DefinirDadosMsg() {
-  TConsReciDFe cons(VersaoServico, QStringLiteral("NFe"), NameSpaceNFeAtributo());
-  cons.tpAmb = FTpAmb;
-  cons.nRec = Recibo;
-  ConfigurarOpcoesGerador(cons.Gerador.Opcoes);
-  cons.GerarXML();
-  DadosMsg = cons.Gerador.ArquivoFormatoXML;
+  TNFeServicoRecibo::Clear();
+  LimparResposta(stNFeRecibo);
 }
 
 bool TNFeRecibo::TratarResposta() {
-  RetWS = PrimeiroConteudoTag(ElementosResultadoRecibo(), RetornoWS);
-  ExigirResposta();
-  FNFeRetorno->Leitor.Arquivo = RetWSParaLeitor();
-  FNFeRetorno->LerXML();
-  const TRetConsReciDFe& r = *FNFeRetorno;
-  versao = r.versao;
-  TpAmb = r.tpAmb;
-  verAplic = r.verAplic;
-  cStat = r.cStat;
-  cUF = r.cUF;
-  xMotivo = r.xMotivo;
-  cMsg = r.cMsg;
-  xMsg = r.xMsg;
-  Msg = xMotivo;
+  LerResposta();
   return cStat == 104;
 }
 
