@@ -12,19 +12,58 @@ set(ZUN_PCH_CORE <QString> <QByteArray> <QStringList> <QList> <QMap> <QHash> <QV
 
 function(zun_target_defaults target)
   target_compile_options(${target} PRIVATE ${ZUN_WARNINGS})
-  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# zun_library(NAME <target> [DEPENDS <targets...>] [PCH <headers...>])
-# One static library per folder, built from the folder's own sources (not its sub-folders).
+# Publishes headers to the targets that link <target>, under their paths from the source root
+# ("fiscal/util/ovtexto.h"): each library gets a folder of links to its own headers only, so a
+# target sees the headers of the libraries it links and no others. Refreshed at every configure.
+function(zun_publicar_cabecalhos target)
+  set(pasta ${CMAKE_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${pasta})
+  foreach(h IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${h})
+    get_filename_component(destino ${pasta}/${rel} DIRECTORY)
+    file(MAKE_DIRECTORY ${destino})
+    file(CREATE_LINK ${h} ${pasta}/${rel} SYMBOLIC)
+  endforeach()
+  file(MAKE_DIRECTORY ${pasta})
+  get_target_property(tipo ${target} TYPE)
+  if(tipo STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${pasta})
+  else()
+    target_include_directories(${target} PUBLIC ${pasta})
+  endif()
+endfunction()
+
+# zun_library(NAME <target> [SUBDIRS <folders...>] [PUBLIC <targets...>] [PRIVATE <targets...>]
+#             [PCH <headers...>])
+# One static library per folder, built from the folder's own sources and those of the listed
+# sub-folders (a sub-folder with a library of its own is not listed). PUBLIC lists what the
+# library's headers need (it passes to the targets that link it), PRIVATE what only its sources
+# need. A library without sources yet is an interface target with the same links.
 function(zun_library)
-  cmake_parse_arguments(Z "" "NAME" "DEPENDS;PCH" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  add_library(${Z_NAME} STATIC ${srcs})
+  cmake_parse_arguments(Z "" "NAME" "SUBDIRS;PUBLIC;PRIVATE;PCH" ${ARGN})
+  set(srcs)
+  set(cabecalhos)
+  foreach(pasta IN ITEMS . ${Z_SUBDIRS})
+    file(GLOB fontes CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/${pasta}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${pasta}/*.h
+         ${CMAKE_CURRENT_SOURCE_DIR}/${pasta}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/${pasta}/*.qrc)
+    file(GLOB h CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pasta}/*.h)
+    list(APPEND srcs ${fontes})
+    list(APPEND cabecalhos ${h})
+  endforeach()
+  list(FILTER srcs EXCLUDE REGEX "\\.h$")
+  if(NOT srcs)
+    add_library(${Z_NAME} INTERFACE)
+    target_link_libraries(${Z_NAME} INTERFACE ${Z_PUBLIC} ${Z_PRIVATE})
+    zun_publicar_cabecalhos(${Z_NAME} ${cabecalhos})
+    return()
+  endif()
+  add_library(${Z_NAME} STATIC ${srcs} ${cabecalhos})
   zun_target_defaults(${Z_NAME})
-  target_link_libraries(${Z_NAME} PUBLIC ${Z_DEPENDS})
+  target_link_libraries(${Z_NAME} PUBLIC ${Z_PUBLIC} PRIVATE ${Z_PRIVATE})
+  zun_publicar_cabecalhos(${Z_NAME} ${cabecalhos})
   if(Z_PCH)
     target_precompile_headers(${Z_NAME} PRIVATE ${Z_PCH})
   else()
@@ -33,11 +72,13 @@ function(zun_library)
 endfunction()
 
 # zun_tests(LIBS <targets...>)
-# Every test_*.cpp of the calling folder becomes one test program, discovered by CTest.
+# Every test_*.cpp of the calling folder becomes one test program, discovered by CTest. A test
+# whose source runs the command-line driver ("dfe-cli") has the driver built first.
 function(zun_tests)
   cmake_parse_arguments(Z "" "" "LIBS" ${ARGN})
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" prefix "${rel}")
+  string(REPLACE "-" "_" prefix "${prefix}")
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   foreach(src IN LISTS tests)
     get_filename_component(base ${src} NAME_WE)
@@ -49,8 +90,8 @@ function(zun_tests)
       ZUN_FIXTURES_DIR="${ZUN_FIXTURES_DIR}"
       ZUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       ZUN_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    # Tests that run the command-line driver need it built first.
-    if(TARGET dfe-cli AND base MATCHES "cli")
+    file(READ ${src} texto)
+    if(TARGET dfe-cli AND texto MATCHES "dfe-cli")
       add_dependencies(${exe} dfe-cli)
     endif()
     gtest_discover_tests(${exe}

@@ -1,7 +1,7 @@
 #include "connector/blowfishpi.h"
 #include "connector/deccipher.h"
 #include "connector/protegememoria.h"
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>

@@ -1,6 +1,6 @@
 #include "connector/blowfishpi.h"
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 #include <openssl/bn.h>
 

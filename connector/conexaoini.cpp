@@ -3,9 +3,9 @@
 #include "connector/dechash.h"
 #include "connector/deccipher.h"
 #include "connector/protegememoria.h"
-#include "fiscal/util/ansi.h"
-#include "fiscal/util/excecoes.h"
-#include "fiscal/util/ovinifile.h"
+#include "base/ansi.h"
+#include "base/excecoes.h"
+#include "base/ovinifile.h"
 
 #include <QFile>
 #include <QStringDecoder>

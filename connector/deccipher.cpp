@@ -1,7 +1,7 @@
 #include "connector/deccipher.h"
 
 #include "connector/protegememoria.h"
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 #include <algorithm>
 #include <cstring>

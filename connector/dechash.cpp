@@ -1,7 +1,7 @@
 #include "connector/dechash.h"
 
 #include "connector/protegememoria.h"
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 #include <openssl/evp.h>
 

@@ -1,6 +1,6 @@
 #include "connector/frmovconecta.h"
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

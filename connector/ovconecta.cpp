@@ -1,8 +1,8 @@
 #include "connector/ovconecta.h"
 
 #include "connector/conexaoini.h"
-#include "fiscal/util/ansi.h"
-#include "fiscal/util/excecoes.h"
+#include "base/ansi.h"
+#include "base/excecoes.h"
 
 namespace {
 

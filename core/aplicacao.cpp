@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "core/uiservicos.h"
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 namespace {
 QPointer<TApplicationEvents> eventosAtuais;

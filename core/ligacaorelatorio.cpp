@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "platform/data/dbdataset.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/ligacaorelatorio.h"
 #include "core/lxquery.h"
 #include "core/rqdados_colunas.h"
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "platform/processos.h"
 #include "platform/registroestacao.h"
 

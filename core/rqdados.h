@@ -12,8 +12,8 @@
 #include "core/messagedlgs.h"
 #include "core/rqdadosconexao.h"
 #include "core/servicoaliquotas.h"
-#include "fiscal/util/excecoes.h"
-#include "fiscal/util/tdatetime.h"
+#include "base/excecoes.h"
+#include "base/tdatetime.h"
 
 class QTimer;
 class TLXQuery;

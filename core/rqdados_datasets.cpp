@@ -3,7 +3,7 @@
 // receipt being printed.
 #include "core/lxquery.h"
 #include "core/rqdados.h"
-#include "fiscal/util/formato.h"
+#include "base/formato.h"
 #include "platform/data/memtable.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "core/atualizacaoestrutura.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
-#include "fiscal/util/ansi.h"
+#include "base/ansi.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/lxquery.h"
 #include "core/rqdados.h"
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "core/rqdados.h"
-#include "fiscal/util/excecoes.h"
-#include "fiscal/util/formato.h"
+#include "base/excecoes.h"
+#include "base/formato.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "connector/configuracaoconexao.h"
 #include "core/bancopadrao.h"
 #include "core/lxquery.h"
-#include "fiscal/util/ansi.h"
-#include "fiscal/util/excecoes.h"
+#include "base/ansi.h"
+#include "base/excecoes.h"
 
 TRQDadosConexao::TRQDadosConexao(QObject* owner, const QString& pastaPrograma)
     : QObject(owner),

@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <memory>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 QString TConfServicoAliquotas::Url() const {
   QString caminho = Caminho;

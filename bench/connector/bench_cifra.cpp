@@ -3,7 +3,7 @@
 #include "connector/conexaoini.h"
 #include "connector/dechash.h"
 #include "connector/deccipher.h"
-#include "fiscal/util/ansi.h"
+#include "base/ansi.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>

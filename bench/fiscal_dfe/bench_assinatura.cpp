@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "fiscal/dfe/ovdfessl.h"
+#include "fiscal/dfe/security/seguranca.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "fiscal/dfe/ovnfeservicos_envio.h"
-#include "fiscal/dfe/ovnfewebservices.h"
+#include "fiscal/dfe/services/envio.h"
+#include "fiscal/dfe/services/webservices.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/sefazstandin.h"
 #include "tests/support/standincerts.h"

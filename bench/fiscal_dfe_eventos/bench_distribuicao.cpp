@@ -7,7 +7,7 @@
 #include <QFile>
 #include <zlib.h>
 
-#include "fiscal/dfe/ovdistdfe.h"
+#include "fiscal/dfe/messages/distribuicao.h"
 #include "fiscal/util/ovcompressao.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <vector>
 
-#include "fiscal/util/formato.h"
+#include "base/formato.h"
 #include "fiscal/util/ovdatas.h"
 #include "fiscal/util/ovnumeros.h"
 #include "fiscal/util/ovtexto.h"

@@ -5,7 +5,7 @@
 
 #include "core/report/frmpreviewmodal.h"
 #include "core/uiservicos.h"
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "platform/data/datasetmodel.h"
 
 using zun::data::TDataSet;

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "fiscal/dfe/ovdfessl.h"
+#include "fiscal/dfe/security/seguranca.h"
 #include "fiscal/util/ovfusohorario.h"
-#include "fiscal/util/ovinifile.h"
-#include "fiscal/util/pcnconversao.h"
+#include "base/ovinifile.h"
+#include "fiscal/util/enumeracoes.h"
 
 class TConfiguracoes;
 

@@ -2,7 +2,7 @@
 // Configuration tree of the NF-e component: model, layout version, NFC-e QR-code settings and
 // the folders of notes, events and number voidings.
 #include "fiscal/dfe/ovconfiguracoes.h"
-#include "fiscal/util/pcnconversaonfe.h"
+#include "fiscal/util/enumeracoesnfe.h"
 
 class TGeralConfNFe : public TGeralConf {
  public:

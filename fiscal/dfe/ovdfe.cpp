@@ -7,11 +7,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "fiscal/dfe/ovdfehttpcurl.h"
-#include "fiscal/util/textocodificado.h"
-#include "fiscal/util/ansi.h"
+#include "fiscal/dfe/security/transportehttps.h"
+#include "base/textocodificado.h"
+#include "base/ansi.h"
 #include "fiscal/util/ovxmlutil.h"
-#include "services/mail/ovmail.h"
+#include "net/mail/ovmail.h"
 
 TOvDFe::TOvDFe() : TOvDFe(SemIniciar{}) { Iniciar(); }
 

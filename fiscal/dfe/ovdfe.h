@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "fiscal/dfe/ovconfiguracoes.h"
-#include "fiscal/dfe/ovdfessl.h"
-#include "fiscal/util/ovinifile.h"
-#include "fiscal/util/pcnconversao.h"
+#include "fiscal/dfe/security/seguranca.h"
+#include "base/ovinifile.h"
+#include "fiscal/util/enumeracoes.h"
 
-#include "services/mail/ovmail.h"
+#include "net/mail/ovmail.h"
 
 using TDFeTransmitEvent = std::function<void(const QString& Dados, const QString& URL, const QString& SoapAction,
                                              const QString& MimeType, QString& Resposta, int& HTTPResultCode,

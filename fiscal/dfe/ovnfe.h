@@ -7,8 +7,8 @@
 #include "fiscal/dfe/ovdfe.h"
 #include "fiscal/nfe/danfe/ovnfefr_dados.h"
 #include "fiscal/nfe/ovdfereport.h"
-#include "fiscal/util/currency.h"
-#include "fiscal/util/pcnconversaonfe.h"
+#include "base/currency.h"
+#include "fiscal/util/enumeracoesnfe.h"
 
 class TNFe;
 class TOvNFe;
@@ -28,7 +28,7 @@ class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
   // ---- Owned objects and the DANFE link ----
   // The notes of the current operation (owned; created with the component).
   TNotasFiscais& NotasFiscais() const { return *FNotasFiscais; }
-  // The container of the service objects (ovnfewebservices.cpp) and the event request (ovnfe_eventos.cpp):
+  // The container of the service objects (services/webservices.cpp) and the event request (ovnfe_eventos.cpp):
   // owned, each created on first use and freed with the component after the note list.
   TWebServices& WebServices() const;
   TEventoNFe& EventoNFe() const;

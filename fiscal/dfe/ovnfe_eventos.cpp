@@ -2,11 +2,11 @@
 // events completed from the settings and the loaded notes, the two older entry points that
 // build the list themselves, and the event print and e-mail.
 #include "fiscal/dfe/ovnfe.h"
-#include "fiscal/dfe/ovnfeevento.h"
+#include "fiscal/dfe/messages/evento.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "fiscal/dfe/ovnfeservicos_consulta.h"
-#include "fiscal/dfe/ovnfeservicos_eventos.h"
-#include "fiscal/dfe/ovnfewebservices.h"
+#include "fiscal/dfe/services/consulta.h"
+#include "fiscal/dfe/services/eventos.h"
+#include "fiscal/dfe/services/webservices.h"
 #include "fiscal/nfe/nfe.h"
 #include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovxmlutil.h"

@@ -2,12 +2,12 @@
 // key or of every loaded note, number voiding, DF-e distribution, CSC administration and the
 // voiding print.
 #include "fiscal/dfe/ovnfe.h"
-#include "fiscal/dfe/ovnfeinut.h"
+#include "fiscal/dfe/messages/inutilizacao.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "fiscal/dfe/ovnfeservicos_consulta.h"
-#include "fiscal/dfe/ovnfeservicos_envio.h"
-#include "fiscal/dfe/ovnfeservicos_eventos.h"
-#include "fiscal/dfe/ovnfewebservices.h"
+#include "fiscal/dfe/services/consulta.h"
+#include "fiscal/dfe/services/envio.h"
+#include "fiscal/dfe/services/eventos.h"
+#include "fiscal/dfe/services/webservices.h"
 #include "fiscal/nfe/ovdfereport.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
-#include "fiscal/dfe/nferegras.h"
+#include "fiscal/nfe/rules/regras.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/nfe/nfer.h"
 #include "fiscal/nfe/nfew.h"
-#include "fiscal/util/ansi.h"
+#include "base/ansi.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "fiscal/util/ovfusohorario.h"
 #include "fiscal/util/ovtexto.h"

@@ -83,7 +83,7 @@ class NotaFiscal {
                    const QStringList* sReplyTo = nullptr);
   QString CalcularNomeArquivoCompleto(const QString& NomeArquivo = {}, const QString& PathArquivo = {});
 
-  // Note INI text (ovnfeini_nota.cpp). LerArqIni takes the INI text or the name of an INI file,
+  // Note INI text (ovnfenotasfiscais_ini.cpp). LerArqIni takes the INI text or the name of an INI file,
   // fills the model and generates the XML; every failure raises. GerarNFeIni raises
   // EOvNFeException when the model holds no valid access key.
   bool LerArqIni(const QString& AIniString);

@@ -5,7 +5,7 @@
 
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "fiscal/util/ansi.h"
+#include "base/ansi.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "fiscal/util/ovxmlutil.h"
 

@@ -3,7 +3,7 @@
 
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/nfe/nfe.h"
-#include "fiscal/util/formato.h"
+#include "base/formato.h"
 #include "fiscal/util/ovfusohorario.h"
 #include "fiscal/util/ovtexto.h"
 

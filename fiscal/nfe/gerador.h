@@ -7,8 +7,8 @@
 #include <QStringList>
 
 #include "fiscal/nfe/nfeenums.h"
-#include "fiscal/util/currency.h"
-#include "fiscal/util/tdatetime.h"
+#include "base/currency.h"
+#include "base/tdatetime.h"
 
 // A field value of any of the model's types.
 class TValorCampo {

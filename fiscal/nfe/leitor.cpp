@@ -3,12 +3,12 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include "fiscal/util/ansi.h"
-#include "fiscal/util/excecoes.h"
+#include "base/ansi.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovnumeros.h"
 #include "fiscal/util/ovtexto.h"
-#include "fiscal/util/tdatetime.h"
+#include "base/tdatetime.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "fiscal/nfe/nfedet.h"
 #include "fiscal/nfe/nfeenums.h"
 #include "fiscal/nfe/procnfe.h"
-#include "fiscal/util/currency.h"
-#include "fiscal/util/tdatetime.h"
+#include "base/currency.h"
+#include "base/tdatetime.h"
 
 // ---------- Identity and supplementary data ----------
 

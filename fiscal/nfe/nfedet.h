@@ -4,8 +4,8 @@
 
 #include "fiscal/nfe/nfecolecao.h"
 #include "fiscal/nfe/nfeenums.h"
-#include "fiscal/util/currency.h"
-#include "fiscal/util/tdatetime.h"
+#include "base/currency.h"
+#include "base/tdatetime.h"
 
 // ---------- Product sub-groups ----------
 

@@ -1,8 +1,8 @@
 // NF-e XML reader: start, identification, references, parties and places.
 #include "fiscal/nfe/nfer.h"
 
-#include "fiscal/util/ansi.h"
-#include "fiscal/util/excecoes.h"
+#include "base/ansi.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovxmlutil.h"

@@ -2,7 +2,7 @@
 // purchase, sugar cane, technical responsible, signature, supplement and protocol.
 #include "fiscal/nfe/nfer.h"
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 void TNFeR::LerTotal() {
   if (Leitor.rExtrai(1, QStringLiteral("total")).isEmpty()) return;

@@ -1,7 +1,7 @@
 // NF-e XML reader: the items, their product groups and their taxes.
 #include "fiscal/nfe/nfer.h"
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 namespace {
 

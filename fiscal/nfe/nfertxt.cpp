@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "fiscal/nfe/nfelayouttxt.h"
-#include "fiscal/util/ansi.h"
-#include "fiscal/util/excecoes.h"
+#include "base/ansi.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovnumeros.h"
 #include "fiscal/util/ovtexto.h"

@@ -1,14 +1,14 @@
 #pragma once
 // Reader of one NF-e written in the pipe-separated text layout (versions 1.10, 2.00, 3.10 and
 // 4.00) into the NF-e model. Each data line is a record id followed by its fields, in the order
-// the version's layout line names them; the record rules (nfertxt_regras.cpp) say where each
-// field goes in the model.
+// the version's layout line names them; the record rules (nfertxt_regras.h, with the records
+// in nfertxt_registros.cpp and nfertxt_impostos.cpp) say where each field goes in the model.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include "fiscal/nfe/nfe.h"
-#include "fiscal/util/pcnconversao.h"
+#include "fiscal/util/enumeracoes.h"
 
 class TNFeRTXT {
  public:

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fiscal/nfe/nfertxt.h"
-#include "fiscal/util/currency.h"
+#include "base/currency.h"
 
 namespace nfetxt {
 constexpr int kSempre0 = 0, kSempre1 = 99999;

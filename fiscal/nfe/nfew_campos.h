@@ -3,7 +3,7 @@
 // amounts and the two most common field shapes, with ids, tags and descriptions given as
 // UTF-8 literals.
 #include "fiscal/nfe/gerador.h"
-#include "fiscal/util/currency.h"
+#include "base/currency.h"
 
 namespace nfew {
 

@@ -6,7 +6,7 @@
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovdfeutil.h"
 #include "fiscal/util/ovxmlutil.h"
-#include "fiscal/util/pcnconversao.h"
+#include "fiscal/util/enumeracoes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "fiscal/nfe/nfew.h"
 
 #include "fiscal/nfe/nfew_campos.h"
-#include "fiscal/util/pcnconversao.h"
+#include "fiscal/util/enumeracoes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "fiscal/nfe/nfew_campos.h"
 #include "fiscal/util/ovconfere.h"
-#include "fiscal/util/pcnconversao.h"
+#include "fiscal/util/enumeracoes.h"
 
 namespace {
 

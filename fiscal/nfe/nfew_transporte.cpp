@@ -5,7 +5,7 @@
 #include "fiscal/nfe/nfew_campos.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovtexto.h"
-#include "fiscal/util/pcnconversaonfe.h"
+#include "fiscal/util/enumeracoesnfe.h"
 
 namespace {
 

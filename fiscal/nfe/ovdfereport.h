@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fiscal/nfe/nfe.h"
-#include "fiscal/util/currency.h"
+#include "base/currency.h"
 
 // A component that tells the components registered with it when it goes away.
 class TOvComponente {

@@ -6,7 +6,7 @@
 
 #include "fiscal/nfe/gerador.h"
 #include "fiscal/nfe/nfeenums.h"
-#include "fiscal/util/tdatetime.h"
+#include "base/tdatetime.h"
 
 namespace NFeXml {
 inline QString NamespaceNFe() { return QStringLiteral("http://www.portalfiscal.inf.br/nfe"); }

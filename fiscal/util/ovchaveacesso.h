@@ -6,7 +6,7 @@
 // 23-25 series, 26-34 number, 35 emission type, 36-43 numeric code, 44 check digit.
 #include <QString>
 
-#include "fiscal/util/tdatetime.h"
+#include "base/tdatetime.h"
 
 // Builds the key. A numeric code of 0 (or -1) is drawn at random; below -1 it is written
 // as eight zeros.

@@ -4,7 +4,7 @@
 #include <minizip/unzip.h>
 #include <zlib.h>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovtexto.h"
 
 namespace {

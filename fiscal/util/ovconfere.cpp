@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "fiscal/util/ansi.h"
+#include "base/ansi.h"
 #include "fiscal/util/ovcalcdigito.h"
 #include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovxmlutil.h"

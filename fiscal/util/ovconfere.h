@@ -4,7 +4,7 @@
 // or -1) and never raise.
 #include <QString>
 
-#include "fiscal/util/tdatetime.h"
+#include "base/tdatetime.h"
 
 // State and municipality.
 bool SiglaUFConfere(const QString& uf);          // one of the 27 abbreviations or "EX"

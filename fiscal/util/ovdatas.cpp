@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovtexto.h"
 
 TFormatSettings CopiaFormatoAtual() { return FormatoBrasil(); }

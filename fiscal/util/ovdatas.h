@@ -4,8 +4,8 @@
 // (Monday to Friday; there is no holiday calendar).
 #include <QString>
 
-#include "fiscal/util/formato.h"
-#include "fiscal/util/tdatetime.h"
+#include "base/formato.h"
+#include "base/tdatetime.h"
 
 // A private copy of the program's number and date settings, to adjust before formatting or
 // reading without touching the shared ones.

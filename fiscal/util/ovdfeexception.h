@@ -2,7 +2,7 @@
 // Exceptions of the fiscal-document layer and the digest kinds of the signing layer.
 // Every error raised by the DF-e engine is an EOvDFeException or a descendant, so that a
 // caller can catch the whole layer at once.
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 class EOvDFeException : public EOvException {
  public:

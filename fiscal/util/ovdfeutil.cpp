@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include "fiscal/util/ansi.h"
+#include "base/ansi.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovxmlutil.h"
@@ -76,6 +76,14 @@ QString LocalizarIdURI(const QString& xml, const QString& elemento, const QStrin
   const qsizetype aspas2 = xml.indexOf(QLatin1Char('"'), aspas1 + 1);
   if (aspas2 < 0) throw EOvDFeException(QStringLiteral("Não encontrei inicio do URI: aspas final"));
   return xml.mid(aspas1 + 1, aspas2 - aspas1 - 1);
+}
+
+QString LocalizarIdURI(const QByteArray& xml, const QString& elemento, const QString& atributo) {
+  if (elemento.isEmpty()) return {};
+  const qsizetype ini = xml.indexOf("<" + elemento.toUtf8());
+  if (ini < 0) return {};
+  // Only the start of the element is needed: the Id sits in its start tag or soon after it.
+  return LocalizarIdURI(QString::fromUtf8(xml.mid(ini)), elemento, atributo.isEmpty() ? QStringLiteral("Id") : atributo);
 }
 
 bool TemAssinatura(const QString& xml) { return xml.toLower().contains(QLatin1String("<signature")); }

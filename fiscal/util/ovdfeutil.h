@@ -15,6 +15,8 @@ QString MontarModeloAssinatura(const QString& uri, bool comCertificado = true, c
 // Value of the attribute (default "Id") of the first element of the name; empty when either
 // is missing. Raises EOvDFeException when the value is not in double quotes.
 QString LocalizarIdURI(const QString& xml, const QString& elemento, const QString& atributo = QStringLiteral("Id"));
+// The same on the UTF-8 bytes of an XML; an empty attribute name means "Id".
+QString LocalizarIdURI(const QByteArray& xml, const QString& elemento, const QString& atributo = QStringLiteral("Id"));
 
 bool TemAssinatura(const QString& xml);
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovtexto.h"
 
 namespace {

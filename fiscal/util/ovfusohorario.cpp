@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QMutexLocker>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovtexto.h"
 
 TTimeZoneConf::TTimeZoneConf(const TTimeZoneConf& outro) { Assign(outro); }

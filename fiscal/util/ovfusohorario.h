@@ -7,7 +7,7 @@
 #include <QMutex>
 #include <QString>
 
-#include "fiscal/util/tdatetime.h"
+#include "base/tdatetime.h"
 
 enum TTimeZoneModoDeteccao { tzSistema, tzFIS, tzManual };
 

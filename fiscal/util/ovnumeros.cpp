@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "fiscal/util/excecoes.h"
-#include "fiscal/util/formato.h"
+#include "base/excecoes.h"
+#include "base/formato.h"
 #include "fiscal/util/ovtexto.h"
 
 // --- Zero ---------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "fiscal/util/ovobjectlist.h"
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovtexto.h"
 
 namespace ovobjectlist {

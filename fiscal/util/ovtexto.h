@@ -1,6 +1,6 @@
 #pragma once
 // Text helpers of the fiscal routines: padding and cutting of fixed-width fields, character
-// classes, fast replace, tags, escapes, splitting and the text/byte-string conversions.
+// classes, fast replace, tags, escapes and the text/byte-string conversions (splitting and code pages: base/).
 // Texts are QString; byte strings (UTF-8, Windows-1252 or binary) are QByteArray.
 // Positions taken or returned by these routines are 1-based; 0 means "not found".
 #include <QByteArray>
@@ -8,10 +8,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "fiscal/util/ansi.h"
-
-// Result of PartirTexto.
-using TSplitResult = QStringList;
+#include "base/ansi.h"
+#include "base/divisaotexto.h"
+#include "base/paginascodigo.h"
 
 // Flags of SubstituirTextoRapido.
 enum TFlagSubstituicao : int {
@@ -100,8 +99,6 @@ QString ExtrairAlgarismos(const QString& texto);
 QString ExtrairAlfanumericos(const QString& texto);
 // The characters of texto whose code is one of the byte values in conjunto.
 QString ManterCaracteres(const QString& texto, const QByteArray& conjunto);
-// The first candidate that occurs in the text; a space when none does (empty candidates: ";,|").
-QChar SeparadorPresente(const QString& texto, const QString& candidatos = QStringLiteral(";,|"));
 bool TextoNaLista(const QString& texto, const QStringList& lista);
 
 // --- Emptiness ----------------------------------------------------------------------------
@@ -119,14 +116,4 @@ QByteArray CodificarUTF8(const QString& texto);
 // UTF-8; invalid UTF-8 is read as Windows-1252 instead.
 QString DecodificarUTF8(const QByteArray& bytes);
 QString BytesParaTexto(const QByteArray& bytes, bool utf8);
-// Numbered code pages (1252, 65001, 28591, 20127, 850...); 0 and unknown pages: 1252.
-QByteArray TextoParaPagina(const QString& texto, int pagina);
-QString PaginaParaTexto(const QByteArray& bytes, int pagina);
-QByteArray ConverterPagina(const QByteArray& bytes, int paginaOrigem, int paginaDestino);
 
-// --- Splitting ----------------------------------------------------------------------------
-
-// Splits strictly at the delimiter; quoted fields may hold it (a doubled quote stands for one).
-// Appends the parts to lista and returns their number (empty text: 0).
-int EspalharEmLista(const QString& texto, QChar delimitador, QStringList& lista, QChar aspas = u'"');
-TSplitResult PartirTexto(QChar delimitador, const QString& texto);

@@ -1,7 +1,7 @@
 // Document validator: the rule of each document kind and the one-call wrappers.
 #include "fiscal/util/ovvalidador.h"
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovgs1.h"
 #include "fiscal/util/ovinscricaoestadual.h"
 #include "fiscal/util/ovtexto.h"

@@ -9,9 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "fiscal/util/ansi.h"
-#include "fiscal/util/excecoes.h"
-#include "fiscal/util/ovinifile.h"
+#include "base/ansi.h"
+#include "base/excecoes.h"
+#include "base/ovinifile.h"
 #include "fiscal/util/ovtexto.h"
 
 namespace {
@@ -157,6 +157,16 @@ QString DeclaracaoDoXML(const QString& texto) {
   const qsizetype f = texto.indexOf(QLatin1String("?>"), a + 2);
   if (f < 0) return QString();
   return texto.mid(a, f + 2 - a);
+}
+
+bool CabecalhoIndicaUTF8(const QByteArray& xml) { return CabecalhoIndicaUTF8(QString::fromLatin1(xml.left(50))); }
+
+QByteArray DeclaracaoDoXML(const QByteArray& xml) {
+  const qsizetype a = xml.indexOf("<?");
+  if (a < 0) return {};
+  const qsizetype f = xml.indexOf("?>", a + 2);
+  if (f < 0) return {};
+  return xml.mid(a, f + 2 - a);
 }
 
 QString SemDeclaracaoXML(const QString& texto) {

@@ -42,6 +42,9 @@ QString GarantirCabecalhoUTF8(const QString& xml);
 // Undoes GarantirCabecalhoUTF8: decodes the bytes held in the characters and drops the declaration.
 QString DecodificarXMLUTF8(const QString& xml);
 QString DeclaracaoDoXML(const QString& texto);
+// The same two on the UTF-8 bytes of an XML (the signature back ends work on bytes).
+bool CabecalhoIndicaUTF8(const QByteArray& xml);
+QByteArray DeclaracaoDoXML(const QByteArray& xml);
 QString SemDeclaracaoXML(const QString& texto);
 QString AcrescentarDeclaracaoXML(const QString& texto, const QString& declaracao);
 

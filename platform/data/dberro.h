@@ -1,6 +1,6 @@
 #pragma once
 // Errors of the data layer: a failed statement, a missing field, a step in the wrong state.
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 namespace zun::data {
 

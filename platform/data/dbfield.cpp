@@ -6,7 +6,7 @@
 #include <QTime>
 #include <cmath>
 
-#include "fiscal/util/formato.h"
+#include "base/formato.h"
 #include "platform/data/dbdataset.h"
 #include "platform/data/dberro.h"
 

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QVariant>
 
-#include "fiscal/util/currency.h"
-#include "fiscal/util/tdatetime.h"
+#include "base/currency.h"
+#include "base/tdatetime.h"
 
 namespace zun::data {
 

@@ -6,8 +6,8 @@
 #include <QVariant>
 #include <vector>
 
-#include "fiscal/util/currency.h"
-#include "fiscal/util/tdatetime.h"
+#include "base/currency.h"
+#include "base/tdatetime.h"
 
 namespace zun::data {
 

@@ -4,7 +4,7 @@
 #include "connector/dechash.h"
 #include "connector/deccipher.h"
 #include "connector/protegememoria.h"
-#include "fiscal/util/ansi.h"
+#include "base/ansi.h"
 
 #include <QCryptographicHash>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // Reading and writing CONEXAO.INI keys, enciphered and plain.
 #include "connector/conexaoini.h"
-#include "fiscal/util/excecoes.h"
-#include "fiscal/util/ovinifile.h"
+#include "base/excecoes.h"
+#include "base/ovinifile.h"
 #include "tests/support/testenv.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The connection settings form, on the offscreen platform, with a real CONEXAO.INI.
 #include "connector/conexaoini.h"
 #include "connector/frmovconecta.h"
-#include "fiscal/util/ovinifile.h"
+#include "base/ovinifile.h"
 #include "tests/support/testenv.h"
 
 #include <QApplication>

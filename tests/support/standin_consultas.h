@@ -10,7 +10,7 @@
 #include <QStringList>
 
 #include "fiscal/dfe/ovnfe.h"
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "qstring_ostream.h"
 #include "sefazstandin.h"
 #include "standincerts.h"

@@ -8,9 +8,9 @@
 #include "clicomponente.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "fiscal/dfe/ovnfeservicos_consulta.h"
-#include "fiscal/dfe/ovnfewebservices.h"
-#include "fiscal/util/ansi.h"
+#include "fiscal/dfe/services/consulta.h"
+#include "fiscal/dfe/services/webservices.h"
+#include "base/ansi.h"
 #include "fiscal/util/ovdatas.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/nfe/danfe/ovnfefr.h"
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "clicomponente.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "fiscal/dfe/ovnfeservicos_envio.h"
-#include "fiscal/dfe/ovnfewebservices.h"
+#include "fiscal/dfe/services/envio.h"
+#include "fiscal/dfe/services/webservices.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <QTextStream>
 
 #include "clicomponente.h"
-#include "fiscal/dfe/ovdistdfe.h"
+#include "fiscal/dfe/messages/distribuicao.h"
 #include "fiscal/dfe/ovnfe.h"
-#include "fiscal/dfe/ovnfecsc.h"
-#include "fiscal/dfe/ovnfeevento.h"
-#include "fiscal/dfe/ovnfeservicos_eventos.h"
+#include "fiscal/dfe/messages/csc.h"
+#include "fiscal/dfe/messages/evento.h"
+#include "fiscal/dfe/services/eventos.h"
 #include "fiscal/util/ovdatas.h"
-#include "fiscal/util/pcnconversaonfe.h"
+#include "fiscal/util/enumeracoesnfe.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "clicommand.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 namespace {
 

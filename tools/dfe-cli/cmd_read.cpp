@@ -5,7 +5,7 @@
 #include "clicommand.h"
 #include "fiscal/nfe/nfer.h"
 #include "fiscal/nfe/nfew.h"
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "clicommand.h"
-#include "fiscal/dfe/nferegras.h"
+#include "fiscal/nfe/rules/regras.h"
 #include "fiscal/nfe/nfer.h"
 
 namespace {

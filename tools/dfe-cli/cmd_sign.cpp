@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "clicommand.h"
-#include "fiscal/dfe/ovdfessl.h"
-#include "fiscal/util/formato.h"
+#include "fiscal/dfe/security/seguranca.h"
+#include "base/formato.h"
 
 namespace {
 

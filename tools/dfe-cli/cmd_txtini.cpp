@@ -4,7 +4,7 @@
 #include "clicommand.h"
 #include "fiscal/nfe/nfertxt.h"
 #include "fiscal/nfe/nfew.h"
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 namespace {
 

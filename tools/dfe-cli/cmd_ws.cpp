@@ -7,7 +7,7 @@
 
 #include "clicomponente.h"
 #include "fiscal/dfe/ovnfe.h"
-#include "fiscal/dfe/ovnfestatusservico.h"
+#include "fiscal/dfe/services/statusservico.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "fiscal/util/formato.h"
+#include "base/formato.h"
 
 QStringList ColunasCertificado(const TDadosCertificado& d) {
   return {d.RazaoSocial.isEmpty() ? d.SubjectName() : d.RazaoSocial, d.CNPJ, d.NumeroSerie,

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "fiscal/dfe/ovdfessl.h"
+#include "fiscal/dfe/security/seguranca.h"
 
 class QLabel;
 class QTableWidget;

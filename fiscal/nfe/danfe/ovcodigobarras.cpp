@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <memory>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 namespace {
 struct LiberaSimbolo {

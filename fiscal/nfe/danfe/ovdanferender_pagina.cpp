@@ -11,7 +11,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 namespace {
 

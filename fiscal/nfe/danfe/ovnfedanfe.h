@@ -9,8 +9,8 @@
 
 #include "fiscal/nfe/nfe.h"
 #include "fiscal/nfe/ovdfereport.h"
-#include "fiscal/util/currency.h"
-#include "fiscal/util/pcnconversao.h"
+#include "base/currency.h"
+#include "fiscal/util/enumeracoes.h"
 
 // A set of the members of an enumeration (at most 64), visited in enumeration order.
 template <typename E>

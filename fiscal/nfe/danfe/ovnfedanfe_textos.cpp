@@ -7,7 +7,7 @@
 #include "fiscal/util/ovdatas.h"
 #include "fiscal/util/ovnumeros.h"
 #include "fiscal/util/ovvalidador.h"
-#include "fiscal/util/pcnconversaonfe.h"
+#include "fiscal/util/enumeracoesnfe.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "fiscal/nfe/nfe.h"
 #include "fiscal/nfe/ovdfereport.h"
 #include "fiscal/util/ovdfeexception.h"
-#include "fiscal/util/pcnconversao.h"
+#include "fiscal/util/enumeracoes.h"
 
 // Errors of the DANFE report data and of its run.
 class EOvNFeDANFEFR : public EOvNFeException {

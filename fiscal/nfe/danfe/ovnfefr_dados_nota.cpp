@@ -10,7 +10,7 @@
 #include "fiscal/util/ovnumeros.h"
 #include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovvalidador.h"
-#include "fiscal/util/pcnconversaonfe.h"
+#include "fiscal/util/enumeracoesnfe.h"
 
 using namespace ovdanfe_interno;
 

@@ -2,7 +2,7 @@
 #include "fiscal/nfe/danfe/ovnfefr_dados.h"
 #include "fiscal/nfe/danfe/ovnfefr_dados_interno.h"
 #include "fiscal/util/ovnumeros.h"
-#include "fiscal/util/pcnconversao.h"
+#include "fiscal/util/enumeracoes.h"
 
 using namespace ovdanfe_interno;
 

@@ -6,7 +6,7 @@
 #include <QRectF>
 #include <memory>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 
 namespace {
 struct LiberaQR {

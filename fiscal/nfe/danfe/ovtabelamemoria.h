@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "fiscal/util/excecoes.h"
-#include "fiscal/util/tdatetime.h"
+#include "base/excecoes.h"
+#include "base/tdatetime.h"
 
 // Kinds of field: text of a fixed size, real, integer, date-time, bytes (a large object, also
 // used for long texts) and picture (image bytes).

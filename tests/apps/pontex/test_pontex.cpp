@@ -1,7 +1,7 @@
 // Pontex started in an empty folder writes CONEXAO.INI with the seven enciphered defaults
 // before the operator does anything.
 #include "connector/conexaoini.h"
-#include "fiscal/util/ovinifile.h"
+#include "base/ovinifile.h"
 #include "tests/support/testenv.h"
 
 #include <QDeadlineTimer>

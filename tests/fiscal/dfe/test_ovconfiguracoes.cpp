@@ -4,7 +4,7 @@
 #include <QDir>
 
 #include "fiscal/dfe/ovconfiguracoesnfe.h"
-#include "fiscal/dfe/ovdfeopenssl.h"
+#include "fiscal/dfe/security/certificados.h"
 #include "fiscal/util/ovxmlutil.h"
 #include "qtprint.h"
 #include "testcerts.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fiscal/dfe/ovnfe.h"
-#include "fiscal/dfe/ovnfeevento.h"
-#include "fiscal/dfe/ovnfeinut.h"
+#include "fiscal/dfe/messages/evento.h"
+#include "fiscal/dfe/messages/inutilizacao.h"
 #include "fiscal/nfe/danfe/ovnfedanfe.h"
 #include "fiscal/nfe/danfe/ovnfefr_dados.h"
 #include "qt_gtest_print.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "fiscal/dfe/ovnfe.h"
-#include "fiscal/dfe/ovnfeini.h"
+#include "fiscal/nfe/ini/layout.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/nfe/nfew.h"
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/testenv.h"

@@ -11,8 +11,8 @@
 
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "fiscal/dfe/ovnfeservicos_envio.h"
-#include "fiscal/dfe/ovnfewebservices.h"
+#include "fiscal/dfe/services/envio.h"
+#include "fiscal/dfe/services/webservices.h"
 #include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "tests/support/nfe/esquema.h"

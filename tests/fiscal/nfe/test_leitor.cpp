@@ -3,8 +3,8 @@
 #include <QBuffer>
 
 #include "fiscal/nfe/leitor.h"
-#include "fiscal/util/excecoes.h"
-#include "fiscal/util/tdatetime.h"
+#include "base/excecoes.h"
+#include "base/tdatetime.h"
 #include "tests/support/testenv.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "fiscal/nfe/nfelayouttxt.h"
 #include "fiscal/nfe/nfertxt.h"
 #include "fiscal/nfe/nfew.h"
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "tests/support/nfe/esquema.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/testenv.h"

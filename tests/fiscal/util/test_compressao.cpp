@@ -5,7 +5,7 @@
 #include <QRandomGenerator>
 #include <zlib.h>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovcompressao.h"
 #include "qt_gtest_print.h"
 #include "testenv.h"

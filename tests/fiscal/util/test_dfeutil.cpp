@@ -3,7 +3,7 @@
 #include <QDir>
 #include <libxml/parser.h>
 
-#include "fiscal/util/ansi.h"
+#include "base/ansi.h"
 #include "fiscal/util/ovdfeutil.h"
 #include "qt_gtest_print.h"
 #include "testenv.h"

@@ -4,7 +4,7 @@
 #include <QThread>
 #include <atomic>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovfusohorario.h"
 #include "qt_gtest_print.h"
 

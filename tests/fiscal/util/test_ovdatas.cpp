@@ -1,7 +1,7 @@
 // Date helpers: texts with fixed separators, stamps, reading by mask, working days.
 #include <gtest/gtest.h>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovdatas.h"
 #include "qt_gtest_print.h"
 

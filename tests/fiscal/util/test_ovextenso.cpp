@@ -3,7 +3,7 @@
 
 #include "tests/support/qt_gtest_print.h"
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovextenso.h"
 
 namespace {

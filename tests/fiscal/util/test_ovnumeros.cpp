@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovnumeros.h"
 #include "qt_gtest_print.h"
 

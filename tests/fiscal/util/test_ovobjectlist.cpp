@@ -1,7 +1,7 @@
 // The sorted object list: ownership, the sorted flag and the binary search.
 #include <gtest/gtest.h>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovobjectlist.h"
 #include "qt_gtest_print.h"
 

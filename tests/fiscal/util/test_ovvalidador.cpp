@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "fiscal/util/excecoes.h"
+#include "base/excecoes.h"
 #include "fiscal/util/ovgs1.h"
 #include "fiscal/util/ovvalidador.h"
 

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include "fiscal/util/excecoes.h"
-#include "fiscal/util/ovinifile.h"
+#include "base/excecoes.h"
+#include "base/ovinifile.h"
 #include "fiscal/util/ovxmlutil.h"
 #include "qt_gtest_print.h"
 #include "testenv.h"

@@ -7,7 +7,7 @@
 #include "fiscal/nfe/danfe/ovnfefr.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovtexto.h"
-#include "tests/fiscal/nfe/danfe/test_danfe_render_util.h"
+#include "tests/support/nfe/danfepdf.h"
 #include "tests/support/qtapp.h"
 
 namespace {

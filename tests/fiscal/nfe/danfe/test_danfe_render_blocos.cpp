@@ -9,7 +9,7 @@
 
 #include "fiscal/nfe/danfe/ovdanferender_preview.h"
 #include "fiscal/nfe/danfe/ovnfefr.h"
-#include "tests/fiscal/nfe/danfe/test_danfe_render_util.h"
+#include "tests/support/nfe/danfepdf.h"
 #include "tests/support/qtapp.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "fiscal/nfe/danfe/ovnfedanfe.h"
 #include "fiscal/util/ovchaveacesso.h"
-#include "fiscal/util/pcnconversaonfe.h"
-#include "fiscal/util/tdatetime.h"
+#include "fiscal/util/enumeracoesnfe.h"
+#include "base/tdatetime.h"
 #include "tests/support/qt_gtest_print.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "fiscal/nfe/danfe/ovnfefr_dados.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovvalidador.h"
-#include "fiscal/util/pcnconversao.h"
+#include "fiscal/util/enumeracoes.h"
 #include "tests/support/danfedados_nfe.h"
 #include "tests/support/qt_gtest_print.h"
 

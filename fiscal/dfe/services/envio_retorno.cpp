@@ -1,0 +1,281 @@
+// Receipt queries: the waiting one that writes protocols and processed notes into the note
+// list, and the single one that leaves the notes alone.
+#include <QFile>
+#include <QThread>
+
+#include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/messages/pedidosconsulta.h"
+#include "fiscal/dfe/ovnfenotasfiscais.h"
+#include "fiscal/dfe/services/envio.h"
+#include "fiscal/nfe/procnfe.h"
+#include "fiscal/util/ovconfere.h"
+#include "fiscal/util/ovxmlutil.h"
+
+namespace {
+
+void CopiarProtocolo(const TProtDFeCollectionItem& i, TProtocoloNota& p) {
+  p.tpAmb = i.tpAmb;
+  p.verAplic = i.verAplic;
+  p.chNFe = i.chDFe;
+  p.dhRecbto = i.dhRecbto;
+  p.nProt = i.nProt;
+  p.digVal = i.digVal;
+  p.cStat = i.cStat;
+  p.xMotivo = i.xMotivo;
+  p.cMsg = i.cMSg;
+  p.xMsg = i.xMsg;
+  p.XMLprot = i.XMLprotDFe;
+}
+
+const QStringList& ElementosResultadoRecibo() {
+  static const QStringList nomes{QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
+                                 QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")};
+  return nomes;
+}
+
+}  // namespace
+
+// ---- Protocol into a note -------------------------------------------------------------------
+
+void GravarProtocoloNaNota(TNFeWebService& Servico, NotaFiscal& Nota, const TProtocoloNota& Prot,
+                           const QString& VersaoServico) {
+  TConfiguracoesNFe& c = *Servico.ConfiguracoesNFe();
+  TNFe& nfe = Nota.NFe();
+  // A protocol for another content than the one signed is not taken.
+  if (c.Geral().ValidarDigest && !Prot.digVal.isEmpty() && Prot.digVal != nfe.signature.DigestValue)
+    throw EOvNFeException(QStringLiteral("DigestValue do documento ") + Nota.NumID() + QStringLiteral(" não confere."));
+
+  TProcNFe& p = nfe.procNFe;
+  p.tpAmb = Prot.tpAmb;
+  p.verAplic = Prot.verAplic;
+  p.chNFe = Prot.chNFe;
+  p.dhRecbto = Prot.dhRecbto;
+  p.nProt = Prot.nProt;
+  p.digVal = Prot.digVal;
+  p.cStat = Prot.cStat;
+  p.xMotivo = Prot.xMotivo;
+  p.cMsg = Prot.cMsg;
+  p.xMsg = Prot.xMsg;
+
+  if (!TOvNFe::CstatProcessado(Prot.cStat)) return;
+  TProcNFe proc;
+  proc.XML_NFe = SemDeclaracaoXML(Nota.XMLAssinado());
+  proc.XML_prot = Prot.XMLprot;
+  proc.Versao = VersaoServico;
+  Servico.ConfigurarOpcoesGerador(proc.Gerador.Opcoes);
+  proc.GerarXML();
+  Nota.SetXMLOriginal(proc.Gerador.ArquivoFormatoXML);
+
+  if (!c.Arquivos().Salvar || (c.Arquivos().SalvarApenasNFeProcessadas && !Nota.Processada())) return;
+  TOvNFe& ov = *Servico.OvNFe();
+  if (!Nota.NomeArq().isEmpty() && QFile::exists(Nota.NomeArq()))
+    ov.Gravar(Nota.NomeArq(), Nota.XMLOriginal(), {}, true);
+  if (Nota.NomeArq() != Nota.CalcularNomeArquivoCompleto()) Nota.GravarXML();
+}
+
+// ---- Shared by the two receipt queries ----------------------------------------------------
+
+namespace {
+
+void DefinirServicoRecibo(TLayOut layout, TfisVersaoDF versao, const QString& prefixo, QString& Servico,
+                          QString& SoapAction) {
+  if (layout == LayNfeRetRecepcao) {
+    Servico = prefixo + QStringLiteral("NfeRetRecepcao2");
+    SoapAction = Servico;
+  } else if (versao < ve400) {
+    Servico = prefixo + QStringLiteral("NfeRetAutorizacao");
+    SoapAction = Servico;
+  } else {
+    if (Servico.isEmpty()) Servico = prefixo + QStringLiteral("NFeRetAutorizacao4");
+    if (SoapAction.isEmpty()) SoapAction = Servico + QStringLiteral("/nfeRetAutorizacaoLote");
+  }
+}
+
+}  // namespace
+
+// ---- TNFeServicoRecibo --------------------------------------------------------------------
+
+TNFeServicoRecibo::TNFeServicoRecibo(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais)
+    : TNFeServicoLote(AOwner, ANotasFiscais) {}
+
+TNFeServicoRecibo::~TNFeServicoRecibo() = default;
+
+void TNFeServicoRecibo::LimparResposta(TStatusOvNFe status) {
+  FPStatus = status;
+  FPLayout = LayNfeRetRecepcao;
+  ArqEnv = QStringLiteral("ped-rec");
+  ArqResp = QStringLiteral("pro-rec");
+  versao.clear();
+  verAplic.clear();
+  xMotivo.clear();
+  xMsg.clear();
+  cStat = 0;
+  cMsg = 0;
+  if (FPConfiguracoesNFe) {
+    TpAmb = FPConfiguracoesNFe->WebServices().Ambiente;
+    cUF = FPConfiguracoesNFe->WebServices().UFCodigo();
+  }
+  FNFeRetorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+}
+
+void TNFeServicoRecibo::DefinirServicoEAction() {
+  DefinirServicoRecibo(FPLayout, FVersaoDF, NameSpaceWSDL(), Servico, SoapAction);
+}
+
+void TNFeServicoRecibo::GerarPedido(const QString& nRec) {
+  TConsReciDFe cons(VersaoServico, QStringLiteral("NFe"), NameSpaceNFeAtributo());
+  cons.tpAmb = FTpAmb;
+  cons.nRec = nRec;
+  ConfigurarOpcoesGerador(cons.Gerador.Opcoes);
+  cons.GerarXML();
+  DadosMsg = cons.Gerador.ArquivoFormatoXML;
+}
+
+void TNFeServicoRecibo::LerResposta() {
+  RetWS = PrimeiroConteudoTag(ElementosResultadoRecibo(), RetornoWS);
+  ExigirResposta();
+  FNFeRetorno->Leitor.Arquivo = RetWSParaLeitor();
+  FNFeRetorno->LerXML();
+  const TRetConsReciDFe& r = *FNFeRetorno;
+  versao = r.versao;
+  TpAmb = r.tpAmb;
+  verAplic = r.verAplic;
+  cStat = r.cStat;
+  cUF = r.cUF;
+  xMotivo = r.xMotivo;
+  cMsg = r.cMsg;
+  xMsg = r.xMsg;
+  Msg = xMotivo;
+}
+
+// ---- TNFeRetRecepcao ----------------------------------------------------------------------
+
+TNFeRetRecepcao::TNFeRetRecepcao(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais)
+    : TNFeServicoRecibo(AOwner, ANotasFiscais) {
+  TNFeRetRecepcao::Clear();
+}
+
+TNFeRetRecepcao::~TNFeRetRecepcao() = default;
+
+void TNFeRetRecepcao::Clear() {
+  TNFeServicoRecibo::Clear();
+  // The protocols that an earlier answer gave the notes stay with them: a later query that
+  // fails or answers otherwise must not take an authorisation away.
+  LimparResposta(stNFeRetRecepcao);
+}
+
+bool TNFeRetRecepcao::TratarResposta() {
+  LerResposta();
+  return cStat == 105;
+}
+
+void TNFeRetRecepcao::EncerrarServico() {
+  OvNFe()->SSL().SSLType = FOldSSLType;
+  HeaderElement = FOldHeaderElement;
+}
+
+bool TNFeRetRecepcao::Executar() {
+  TWebServicesConf& ws = FPConfiguracoesNFe->WebServices();
+  FConsultas = 0;
+  FDigestRecusado = false;
+  OvNFe()->SetStatus(stNFeRetRecepcao);
+  try {
+    if (ws.AguardarConsultaRet > 0) QThread::msleep(ws.AguardarConsultaRet);
+    const unsigned long intervalo = ws.IntervaloTentativas() <= 1000 ? 1000 : ws.IntervaloTentativas();
+    ++FConsultas;
+    bool processando = ExecutarUmaVez();
+    int tentativas = 0;
+    while (processando && tentativas < ws.Tentativas()) {
+      QThread::msleep(intervalo);
+      ++tentativas;
+      ++FConsultas;
+      processando = ExecutarUmaVez();
+    }
+  } catch (...) {
+    OvNFe()->SetStatus(stIdle);
+    throw;
+  }
+  OvNFe()->SetStatus(stIdle);
+  return cStat == 104 ? TratarRespostaFinal() : false;
+}
+
+bool TNFeRetRecepcao::TratarRespostaFinal() {
+  const TProtDFeCollection& prots = FNFeRetorno->ProtDFe;
+  if (prots.Count() > 0) {
+    Msg = prots[0]->xMotivo;
+    xMotivo = Msg;
+  }
+  // Every protocol is taken before a digest mismatch is reported, so that no authorisation of
+  // the batch is left out of its note.
+  QStringList digestRecusado;
+  for (int i = 0; i < prots.Count(); ++i) {
+    NotaFiscal* nota = NotaDaChave(prots[i]->chDFe);
+    if (!nota) continue;
+    TProtocoloNota p;
+    CopiarProtocolo(*prots[i], p);
+    try {
+      GravarProtocoloNaNota(*this, *nota, p, VersaoServico);
+    } catch (const EOvNFeException& e) {
+      digestRecusado << e.Message();
+    }
+  }
+
+  bool algumaConfirmada = false, algumaNaoConfirmada = false;
+  for (int i = 0; FNotasFiscais && i < FNotasFiscais->Count(); ++i)
+    (FNotasFiscais->GetItem(i)->Confirmada() ? algumaConfirmada : algumaNaoConfirmada) = true;
+  if (algumaNaoConfirmada) {
+    Msg = QStringLiteral("Nota(s) não confirmadas:\r\n");
+    for (int i = 0; i < FNotasFiscais->Count(); ++i) {
+      NotaFiscal* n = FNotasFiscais->GetItem(i);
+      if (n->Confirmada()) continue;
+      Msg += QString::number(n->NFe().Ide.nNF) + QStringLiteral("->") + QString::number(n->cStat()) +
+             QLatin1Char('-') + n->Msg() + QStringLiteral("\r\n");
+    }
+  }
+  if (prots.Count() > 0) {
+    ChaveNFe = prots[0]->chDFe;
+    Protocolo = prots[0]->nProt;
+    cStat = prots[0]->cStat;
+  }
+  FDigestRecusado = !digestRecusado.isEmpty();
+  if (FDigestRecusado) throw EOvNFeException(digestRecusado.join(QStringLiteral("\r\n")));
+  return algumaConfirmada;
+}
+
+QString TNFeRetRecepcao::TextoDoResultado() {
+  const TRetConsReciDFe& r = *FNFeRetorno;
+  return QStringLiteral(
+             "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nRecibo: %4 \r\nStatus Código: %5 \r\n"
+             "Status Descrição: %6 \r\nUF: %7 \r\ncMsg: %8 \r\nxMsg: %9 \r\n")
+      .arg(r.versao, TipoAmbienteParaCodigo(r.tpAmb), r.verAplic, r.nRec, QString::number(r.cStat), r.xMotivo,
+           UFDoCodigoIBGE(r.cUF), QString::number(r.cMsg), r.xMsg);
+}
+
+QString TNFeRetRecepcao::PrefixoArquivo() { return Recibo(); }
+
+// ---- TNFeRecibo ---------------------------------------------------------------------------
+
+TNFeRecibo::TNFeRecibo(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais) : TNFeServicoRecibo(AOwner, ANotasFiscais) {
+  TNFeRecibo::Clear();
+}
+
+TNFeRecibo::~TNFeRecibo() = default;
+
+void TNFeRecibo::Clear() {
+  TNFeServicoRecibo::Clear();
+  LimparResposta(stNFeRecibo);
+}
+
+bool TNFeRecibo::TratarResposta() {
+  LerResposta();
+  return cStat == 104;
+}
+
+QString TNFeRecibo::TextoDoResultado() {
+  const TRetConsReciDFe& r = *FNFeRetorno;
+  return QStringLiteral(
+             "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nRecibo: %4 \r\nStatus Código: %5 \r\n"
+             "Status Descrição: %6 \r\nUF: %7 \r\n")
+      .arg(r.versao, TipoAmbienteParaCodigo(r.tpAmb), r.verAplic, r.nRec, QString::number(r.cStat), r.xMotivo,
+           UFDoCodigoIBGE(r.cUF));
+}

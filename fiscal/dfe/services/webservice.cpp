@@ -1,0 +1,230 @@
+// The steps of one SOAP call and the envelope form.
+#include "fiscal/dfe/services/webservice.h"
+
+#include "fiscal/dfe/ovdfe.h"
+#include "fiscal/util/ovdatas.h"
+#include "fiscal/util/ovxmlutil.h"
+
+namespace {
+
+bool TemAssinaturaTexto(const QString& s) { return s.toLower().contains(QLatin1String("<signature")); }
+
+}  // namespace
+
+std::function<void(const QString&)>& TDFeWebService::ExibirMensagem() {
+  static std::function<void(const QString&)> exibir;
+  return exibir;
+}
+
+TDFeWebService::TDFeWebService(TOvDFe* AOwner)
+    : FPDFeOwner(AOwner), FPConfiguracoes(AOwner ? &AOwner->Configuracoes() : nullptr) {
+  SoapVersion = QStringLiteral("soap12");
+  HeaderElement = QStringLiteral("nfeCabecMsg");
+  BodyElement = QStringLiteral("nfeDadosMsg");
+  SoapEnvelopeAtributtes = QStringLiteral(
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+      "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"");
+  TDFeWebService::Clear();
+}
+
+void TDFeWebService::Clear() {
+  DadosMsg.clear();
+  RetornoWS.clear();
+  RetWS.clear();
+  Msg.clear();
+}
+
+void TDFeWebService::FazerLog(const QString& Msg, bool Exibir) {
+  bool tratado = false;
+  FPDFeOwner->FazerLog(Msg, tratado);
+  if (!tratado && Exibir && FPConfiguracoes->WebServices().Visualizar && !Msg.isEmpty() && ExibirMensagem())
+    ExibirMensagem()(Msg);
+}
+
+void TDFeWebService::GerarException(const QString& Msg, const std::exception* E) {
+  FPDFeOwner->GerarException(Msg, E);
+}
+
+void TDFeWebService::PrepararServico() {
+  Clear();
+  DefinirURL();
+  if (URL.isEmpty()) GerarException(QStringLiteral("URL não definida para: ") + ClassName());
+  DefinirServicoEAction();
+  if (Servico.isEmpty()) GerarException(QStringLiteral("Servico não definido para: ") + ClassName());
+  if (SoapAction.isEmpty()) GerarException(QStringLiteral("SoapAction não definido para: ") + ClassName());
+  // "*" in the table asks for no SOAP action at all.
+  if (SoapAction == QLatin1String("*")) SoapAction.clear();
+}
+
+void TDFeWebService::DefinirServicoEAction() {
+  Servico.clear();
+  SoapAction.clear();
+  GerarException(QStringLiteral("DefinirServicoEAction não implementado para: ") + ClassName());
+}
+
+void TDFeWebService::DefinirURL() {
+  GerarException(QStringLiteral("DefinirURL não implementado para: ") + ClassName());
+}
+
+void TDFeWebService::DefinirDadosMsg() {
+  DadosMsg.clear();
+  GerarException(QStringLiteral("DefinirDadosMsg não implementado para: ") + ClassName());
+}
+
+bool TDFeWebService::TratarResposta() {
+  GerarException(QStringLiteral("TratarResposta não implementado para: ") + ClassName());
+  return false;
+}
+
+QString TDFeWebService::GerarVersaoDadosSoap() {
+  GerarException(QStringLiteral("GerarVersaoDadosSoap não implementado para: ") + ClassName());
+  return {};
+}
+
+QString TDFeWebService::ElementoUFSoap() {
+  return QStringLiteral("<cUF>") + QString::number(FPConfiguracoes->WebServices().UFCodigo()) +
+         QStringLiteral("</cUF>");
+}
+
+QString TDFeWebService::CabecalhoSoap() { return ElementoUFSoap() + GerarVersaoDadosSoap(); }
+
+QString TDFeWebService::PrefixoArquivo() {
+  return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString TDFeWebService::NameSpaceWSDL() { return FPDFeOwner->GetNameSpaceURI() + QStringLiteral("/wsdl/"); }
+
+void TDFeWebService::ExigirResposta() {
+  if (!RetWS.isEmpty()) return;
+  QString m = QStringLiteral("Erro ao obter resposta do webservice.");
+  if (!RetornoWS.isEmpty()) m += QStringLiteral("\r\n") + RetornoWS;
+  throw EOvDFeException(m);
+}
+
+void TDFeWebService::AssinarDadosMsg(const QString& ConteudoXML, const QString& docElement,
+                                     const QString& infElement, const QString& MsgErro,
+                                     const QString& SignatureNode, const QString& SelectionNamespaces,
+                                     const QString& IdSignature) {
+  try {
+    DadosMsg = QString::fromUtf8(FPDFeOwner->SSL().Assinar(ConteudoXML.toUtf8(), docElement, infElement,
+                                                            SignatureNode, SelectionNamespaces, IdSignature));
+  } catch (const std::exception& e) {
+    const auto* ov = dynamic_cast<const EOvException*>(&e);
+    const QString falha = ov ? ov->Message() : QString::fromUtf8(e.what());
+    GerarException(MsgErro.isEmpty() ? falha : MsgErro + QStringLiteral("\r\n") + falha);
+  }
+}
+
+void TDFeWebService::MontarEnvelopeSoap() {
+  const QString ns = QLatin1Char('"') + Servico + QLatin1Char('"');
+  QString e = QLatin1Char('<') + SoapVersion + QStringLiteral(":Envelope ") + SoapEnvelopeAtributtes + QLatin1Char('>');
+  if (!HeaderElement.isEmpty())
+    e += QLatin1Char('<') + SoapVersion + QStringLiteral(":Header>") + QLatin1Char('<') + HeaderElement +
+         QStringLiteral(" xmlns=") + ns + QLatin1Char('>') + CabecalhoSoap() + QStringLiteral("</") + HeaderElement +
+         QLatin1Char('>') + QStringLiteral("</") + SoapVersion + QStringLiteral(":Header>");
+  e += QLatin1Char('<') + SoapVersion + QStringLiteral(":Body>") + QLatin1Char('<') + BodyElement +
+       QStringLiteral(" xmlns=") + ns + QLatin1Char('>') + DadosMsg + QStringLiteral("</") + BodyElement +
+       QLatin1Char('>') + QStringLiteral("</") + SoapVersion + QStringLiteral(":Body>");
+  e += QStringLiteral("</") + SoapVersion + QStringLiteral(":Envelope>");
+  EnvelopeSoap = e;
+}
+
+void TDFeWebService::GravarEnvio() {
+  if (ArqEnv.isEmpty()) return;
+  const QString prefixo = PrefixoArquivo();
+  if (FPConfiguracoes->Geral().Salvar)
+    FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral(".xml"), DadosMsg, {},
+                       TemAssinaturaTexto(DadosMsg));
+  if (FPConfiguracoes->WebServices().Salvar)
+    FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral("-soap.xml"), EnvelopeSoap, {},
+                       TemAssinaturaTexto(EnvelopeSoap));
+}
+
+void TDFeWebService::GravarResposta() {
+  if (ArqResp.isEmpty()) return;
+  const QString prefixo = PrefixoArquivo();
+  if (FPConfiguracoes->Geral().Salvar)
+    FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqResp + QStringLiteral(".xml"), RetWS, {}, true);
+  if (FPConfiguracoes->WebServices().Salvar)
+    FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqResp + QStringLiteral("-soap.xml"), RetornoWS, {}, true);
+}
+
+void TDFeWebService::TransmitirEnvelope() {
+  RetWS.clear();
+  RetornoWS.clear();
+  TCertificadosConf& cert = FPConfiguracoes->Certificados();
+  TDFeSSL& ssl = FPDFeOwner->SSL();
+  const bool temCertificado =
+      !cert.NumeroSerie().isEmpty() || !cert.DadosPFX().isEmpty() || !cert.ArquivoPFX().isEmpty();
+  if (temCertificado && cert.VerificarValidade()) {
+    const TDateTime venc = ssl.CertDataVenc();
+    if (TDateTime::Now().value() > venc.value())
+      throw EOvDFeException(QStringLiteral("Data de Validade do Certificado já expirou: ") + DataParaTexto(venc));
+  }
+  if ((MimeType.isEmpty() || MimeType.toLower().contains(QLatin1String("xml"))) && !TemAssinaturaTexto(EnvelopeSoap))
+    EnvelopeSoap = GarantirCabecalhoUTF8(EnvelopeSoap);
+
+  bool retentar = true;
+  int tentativas = 0;
+  while (retentar) {
+    retentar = false;
+    bool tratado = false;
+    RetWS.clear();
+    RetornoWS.clear();
+    int httpCode = 0, internalCode = 0;
+    ++tentativas;
+    try {
+      if (FPDFeOwner->OnTransmit) {
+        FPDFeOwner->OnTransmit(EnvelopeSoap, URL, SoapAction, MimeType, RetornoWS, httpCode, internalCode);
+        if (internalCode != 0) throw EOvDFeException(QStringLiteral("Erro ao Transmitir"));
+      } else {
+        try {
+          RetornoWS = ssl.Enviar(EnvelopeSoap, URL, SoapAction, MimeType);
+        } catch (...) {
+          httpCode = ssl.HTTPResultCode();
+          internalCode = ssl.InternalErrorCode();
+          throw;
+        }
+        httpCode = ssl.HTTPResultCode();
+        internalCode = ssl.InternalErrorCode();
+      }
+    } catch (const std::exception&) {
+      if (FPDFeOwner->OnTransmitError)
+        FPDFeOwner->OnTransmitError(httpCode, internalCode, URL, EnvelopeSoap, SoapAction, retentar, tratado);
+      if (retentar && tentativas < kMaxTentativas) continue;
+      if (!tratado) throw;
+      retentar = false;
+      RetornoWS.clear();
+    }
+  }
+}
+
+bool TDFeWebService::Executar() {
+  FazerLog(QStringLiteral("Inicio ") + ClassName(), false);
+  PrepararServico();
+  bool result = false;
+  struct Encerrar {
+    TDFeWebService* s;
+    ~Encerrar() { s->EncerrarServico(); }
+  } encerrar{this};
+  DefinirDadosMsg();
+  MontarEnvelopeSoap();
+  GravarEnvio();
+  try {
+    TransmitirEnvelope();
+    try {
+      result = TratarResposta();
+    } catch (...) {
+      FazerLog(TextoDoResultado(), true);
+      GravarResposta();
+      throw;
+    }
+    FazerLog(TextoDoResultado(), true);
+    GravarResposta();
+  } catch (const std::exception& e) {
+    result = false;
+    GerarException(TextoDoErro(e), &e);
+  }
+  return result;
+}

@@ -1,3 +1,0 @@
-#include "fiscal/util/excecoes.h"
-
-EOvException::EOvException(const QString& message) : message_(message), utf8_(message.toUtf8()) {}

@@ -1,0 +1,165 @@
+// The shared value types: code page, fixed-point amounts, date-times, masks and INI text.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "base/ansi.h"
+#include "base/currency.h"
+#include "base/excecoes.h"
+#include "base/formato.h"
+#include "base/ovinifile.h"
+#include "base/tdatetime.h"
+#include "testenv.h"
+
+TEST(Ansi, RoundTripsPortugueseAndMarksWhatItLacks) {
+  const QString texto = QStringLiteral("AÇÃO é ótima – “€” ñ");
+  const QByteArray b = ConverterParaAnsi(texto);
+  EXPECT_EQ(b.size(), texto.size());
+  EXPECT_EQ(uchar(b.at(1)), 0xC7);   // Ç
+  EXPECT_EQ(uchar(b.at(7)), 0xF3);   // ó
+  EXPECT_EQ(uchar(b.at(13)), 0x96);  // en dash
+  EXPECT_EQ(AnsiParaTexto(b), texto);
+  // A character outside the code page, also one beyond the basic plane, becomes one "?".
+  EXPECT_EQ(ConverterParaAnsi(QStringLiteral("a\u4e2db") + QString::fromUcs4(U"\U0001F600")), QByteArray("a?b?"));
+}
+
+TEST(Currency, RoundsHalfAwayAndKeepsFourPlaces) {
+  struct Caso {
+    double v;
+    qint64 raw;
+  } casos[] = {{2.345, 23450}, {0.00005, 1}, {-0.00005, -1}, {0.1 + 0.2, 3000}, {1234.56789, 12345679}, {0, 0}};
+  for (const auto& c : casos) EXPECT_EQ(Currency(c.v).raw(), c.raw) << c.v;
+  EXPECT_EQ((Currency(10.5) * Currency(3)).raw(), 315000);
+  EXPECT_EQ((Currency(10) / Currency(3)).raw(), 33333);
+  EXPECT_EQ((Currency(2.0) / Currency(3)).raw(), 6667);
+  EXPECT_EQ(Currency(1.005).toString(2), QStringLiteral("1.01"));
+  EXPECT_EQ(Currency(-1234.5).toString(2, QLatin1Char(',')), QStringLiteral("-1234,50"));
+  EXPECT_EQ(Currency(7).toString(0), QStringLiteral("7"));
+  EXPECT_LT(Currency(1.0), Currency(1.0001));
+  EXPECT_THROW(Currency(1) / Currency(0), std::domain_error);
+}
+
+TEST(TDateTime, EpochAndParts) {
+  EXPECT_EQ(TDateTime::EncodeDate(1899, 12, 30).value(), 0.0);
+  EXPECT_EQ(TDateTime::EncodeDate(2024, 1, 15).value(), 45306.0);
+  EXPECT_EQ(TDateTime::EncodeDate(2024, 2, 30).value(), 0.0);
+  const TDateTime dt = TDateTime::EncodeDateTime(2024, 1, 15, 13, 45, 59, 999);
+  EXPECT_EQ(dt.Year(), 2024);
+  EXPECT_EQ(dt.Day(), 15);
+  EXPECT_EQ(dt.Hour(), 13);
+  EXPECT_EQ(dt.Second(), 59);
+  EXPECT_EQ(dt.MilliSecond(), 999);
+  EXPECT_EQ(dt.DayOfWeek(), 2);  // Monday
+  EXPECT_EQ(TDateTime::fromQDateTime(dt.toQDateTime()).value(), dt.value());
+  // Binary noise just under a whole second does not lose it.
+  const TDateTime quase(45306.0 + 36000.0 / 86400.0 - 1e-12);
+  EXPECT_EQ(quase.Hour(), 10);
+  EXPECT_EQ(quase.Second(), 0);
+  EXPECT_EQ(TDateTime(45306.0 + 86399.9999 / 86400.0).Day(), 16);
+  EXPECT_TRUE(TDateTime().isNull());
+}
+
+TEST(FormatFloat, Masks) {
+  struct Caso {
+    const char* mask;
+    double v;
+    const char* brasil;
+    const char* fiscal;
+  } casos[] = {
+      {",0.00", 1234.5, "1.234,50", "1,234.50"},
+      {",0.00", -1234.5, "-1.234,50", "-1,234.50"},
+      {",0.00", 1234567.891, "1.234.567,89", "1,234,567.89"},
+      {"0.00", 2.345, "2,35", "2.35"},
+      {"0.00", 2.675, "2,68", "2.68"},
+      {"0.00", -0.001, "0,00", "0.00"},
+      {"##0.000", 5.5, "5,500", "5.500"},
+      {"##0.000", 0, "0,000", "0.000"},
+      {"0.##", 1.0, "1", "1"},
+      {"0.##", 1.5, "1,5", "1.5"},
+      {"000000", 42, "000042", "000042"},
+      {"#", 0, "", ""},
+      {"0", 2.5, "3", "3"},
+      {"000-000", 12, "000-012", "000-012"},
+      {"R$ ,0.00", 10, "R$ 10,00", "R$ 10.00"},
+      {"0.00;(0.00);'zero'", -3, "(3,00)", "(3.00)"},
+      {"0.00;(0.00);'zero'", 0, "zero", "zero"},
+      {"0.00E+00", 12345, "1,23E+04", "1.23E+04"},
+      {"", 0.1, "0,1", "0.1"},
+      {"", 1e-7, "1E-7", "1E-7"},
+      {"", 123456789012.5, "123456789012,5", "123456789012.5"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(FormatFloat(QString::fromUtf8(c.mask), c.v, FormatoBrasil()), QString::fromUtf8(c.brasil)) << c.mask;
+    EXPECT_EQ(FormatFloat(QString::fromUtf8(c.mask), c.v, FormatoFiscal()), QString::fromUtf8(c.fiscal)) << c.mask;
+  }
+}
+
+TEST(FormatDateTime, Masks) {
+  const TDateTime dt = TDateTime::EncodeDateTime(2024, 3, 5, 7, 8, 9, 45);
+  struct Caso {
+    const char* mask;
+    const char* out;
+  } casos[] = {
+      {"DD/MM/YYYY hh:nn:ss", "05/03/2024 07:08:09"},
+      {"dd/mm/yyyy", "05/03/2024"},
+      {"yyyymmddhhnnss", "20240305070809"},
+      {"d/m/yy", "5/3/24"},
+      {"hh:mm", "07:08"},
+      {"dddd, d 'de' mmmm", "terça-feira, 5 de março"},
+      {"ddd mmm", "ter mar"},
+      {"hh:nn:ss.zzz", "07:08:09.045"},
+      {"h am/pm", "7 AM"},
+      {"dd/mm hh:nn:ss:zzz", "05/03 07:08:09:045"},
+      {"c", "05/03/2024 07:08:09"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.mask), dt), QString::fromUtf8(c.out)) << c.mask;
+  TFormatSettings outro = FormatoBrasil();
+  outro.DateSeparator = QLatin1Char('-');
+  EXPECT_EQ(FormatDateTime(QStringLiteral("dd/mm/yyyy"), dt, outro), QStringLiteral("05-03-2024"));
+}
+
+TEST(TOvIniFile, OrderCaseAndValues) {
+  TOvIniFile ini;
+  ini.SetText(QStringLiteral("; comentario\r\n[Geral]\r\nB=2\r\na = um \r\n\r\n[Outra]\nX=$1F\nb=1\nB=3\n"));
+  EXPECT_EQ(ini.ReadSections(), QStringList({QStringLiteral("Geral"), QStringLiteral("Outra")}));
+  EXPECT_EQ(ini.ReadSection(QStringLiteral("geral")), QStringList({QStringLiteral("B"), QStringLiteral("a")}));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("GERAL"), QStringLiteral("A")), QStringLiteral("um"));
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("Outra"), QStringLiteral("x")), 31);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("Outra"), QStringLiteral("b")), 3);  // later line wins
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("Geral"), QStringLiteral("a"), 7), 7);
+  EXPECT_FALSE(ini.ValueExists(QStringLiteral("Nada"), QStringLiteral("a")));
+  ini.WriteString(QStringLiteral("Nova"), QStringLiteral("Caminho"), QStringLiteral("São Paulo"));
+  ini.WriteFloat(QStringLiteral("Nova"), QStringLiteral("Valor"), 1.5);
+  ini.WriteBool(QStringLiteral("Nova"), QStringLiteral("Ligado"), true);
+  EXPECT_DOUBLE_EQ(ini.ReadFloat(QStringLiteral("Nova"), QStringLiteral("Valor")), 1.5);
+  EXPECT_TRUE(ini.ReadBool(QStringLiteral("Nova"), QStringLiteral("Ligado")));
+  ini.DeleteKey(QStringLiteral("Geral"), QStringLiteral("B"));
+  ini.EraseSection(QStringLiteral("Outra"));
+  EXPECT_EQ(ini.Text(), QStringLiteral("[Geral]\r\na=um\r\n\r\n[Nova]\r\nCaminho=São Paulo\r\nValor=1.5\r\nLigado=1\r\n"));
+}
+
+TEST(TOvIniFile, FilesInUtf8AndAnsi) {
+  const QString dir = zuntest::makeTempDir();
+  TOvIniFile ini;
+  ini.WriteString(QStringLiteral("S"), QStringLiteral("Nome"), QStringLiteral("Conceição"));
+  ASSERT_TRUE(ini.SaveToFile(dir + QStringLiteral("/u.ini")));
+  ASSERT_TRUE(ini.SaveToFile(dir + QStringLiteral("/a.ini"), TOvIniFile::Codificacao::Ansi));
+  EXPECT_EQ(zuntest::readFile(dir + QStringLiteral("/a.ini")).size() + 2,
+            zuntest::readFile(dir + QStringLiteral("/u.ini")).size());
+  for (const char* nome : {"/u.ini", "/a.ini"}) {
+    TOvIniFile lido(dir + QString::fromLatin1(nome));
+    EXPECT_EQ(lido.ReadString(QStringLiteral("s"), QStringLiteral("nome")), QStringLiteral("Conceição")) << nome;
+  }
+  TOvIniFile ausente;
+  EXPECT_FALSE(ausente.LoadFromFile(dir + QStringLiteral("/nao.ini")));
+}
+
+TEST(Excecoes, CarryThePortugueseMessage) {
+  try {
+    throw EConvertError(QStringLiteral("Valor inválido"));
+  } catch (const EOvException& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Valor inválido"));
+    EXPECT_STREQ(e.what(), "Valor inv\xc3\xa1lido");
+  }
+}

@@ -1,0 +1,235 @@
+// libxml2 signature back end: enveloped XML-DSig, verification and XSD validation.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "fiscal/dfe/security/seguranca.h"
+#include "qtprint.h"
+#include "testcerts.h"
+#include "testenv.h"
+
+namespace {
+
+using zuntest::testCerts;
+
+const QString kAmostraSemAssinatura = "/nfe-samples/nfe/spednfe_signNFe_modelo_55.xml";
+const QString kSchemaNFe = "/schemas/PL_009_V4/nfe_v4.00.xsd";
+
+struct Assinador {
+  TDFeSSL ssl;
+  explicit Assinador(const zuntest::TestCert& c = testCerts().loja) {
+    ssl.SetSSLCryptLib(cryOpenSSL);
+    ssl.SetSSLXmlSignLib(xsLibXml2);
+    ssl.SetArquivoPFX(c.pfx);
+    ssl.SetSenha(testCerts().senha);
+  }
+  QByteArray AssinarNFe(const QByteArray& xml) { return ssl.Assinar(xml, "NFe", "infNFe"); }
+};
+
+QString Mensagem(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EOvDFeException& e) {
+    return e.Message();
+  }
+  return {};
+}
+
+QByteArray Amostra() { return zuntest::readFile(zuntest::fixturesDir() + kAmostraSemAssinatura).trimmed(); }
+
+// The independent check: xmlsec1 with the note's Id attribute and the test CA as trusted root.
+zuntest::ProcessResult Xmlsec1(const QByteArray& xml) {
+  const QString arq = zuntest::makeTempDir() + "/nota.xml";
+  zuntest::writeFile(arq, xml);
+  return zuntest::run("xmlsec1", {"--verify", "--id-attr:Id", "infNFe", "--trusted-pem", testCerts().ca.certPem, arq});
+}
+
+TEST(TDFeSSLXmlSignLibXml2, NotaAssinadaConfereNoXmlsec1EValidaNoSchema) {
+  Assinador a;
+  const QByteArray assinado = a.AssinarNFe(Amostra());
+  EXPECT_EQ(assinado.count("<Signature "), 1);
+  EXPECT_TRUE(assinado.contains("<Reference URI=\"#NFe"));
+  const auto r = Xmlsec1(assinado);
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  QString msg;
+  EXPECT_TRUE(a.ssl.Validar(assinado, zuntest::fixturesDir() + kSchemaNFe, msg)) << msg.toStdString();
+  EXPECT_TRUE(a.ssl.VerificarAssinatura(assinado, msg, "infNFe")) << msg.toStdString();
+  EXPECT_TRUE(msg.isEmpty());
+  // The Signature is the last child of NFe, and empty elements keep start and end tags.
+  EXPECT_TRUE(assinado.endsWith("</Signature></NFe>"));
+  EXPECT_FALSE(assinado.contains("/>"));
+}
+
+TEST(TDFeSSLXmlSignLibXml2, AlgoritmosSha256ESha512) {
+  for (const TSSLDgst d : {dgstSHA256, dgstSHA512}) {
+    Assinador a;
+    a.ssl.SSLDgst = d;
+    const QByteArray assinado = a.AssinarNFe(Amostra());
+    EXPECT_TRUE(assinado.contains(d == dgstSHA256 ? "xmldsig-more#rsa-sha256" : "xmldsig-more#rsa-sha512"));
+    EXPECT_EQ(Xmlsec1(assinado).exitCode, 0);
+    QString msg;
+    EXPECT_TRUE(a.ssl.VerificarAssinatura(assinado, msg, "infNFe")) << msg.toStdString();
+  }
+}
+
+TEST(TDFeSSLXmlSignLibXml2, AlteracaoDepoisDaAssinaturaNaoConfere) {
+  Assinador a;
+  QByteArray assinado = a.AssinarNFe(Amostra());
+  const int p = assinado.indexOf("<xNome>") + 7;
+  assinado[p] = assinado[p] == 'X' ? 'Y' : 'X';
+  QString msg;
+  EXPECT_FALSE(a.ssl.VerificarAssinatura(assinado, msg, "infNFe"));
+  EXPECT_EQ(msg, "DigestValue não confere. Conteúdo de \"infNFe\" foi alterado");
+  EXPECT_NE(Xmlsec1(assinado).exitCode, 0);
+}
+
+TEST(TDFeSSLXmlSignLibXml2, ReferenciaQueNaoNomeiaOElementoAssinado) {
+  Assinador a;
+  QByteArray assinado = a.AssinarNFe(Amostra());
+  assinado.replace("<Reference URI=\"#NFe", "<Reference URI=\"#NFx");
+  QString msg;
+  EXPECT_FALSE(a.ssl.VerificarAssinatura(assinado, msg, "infNFe"));
+  EXPECT_TRUE(msg.contains("não corresponde ao elemento")) << msg.toStdString();
+}
+
+TEST(TDFeSSLXmlSignLibXml2, AssinaturaRealDeUmaAmostraConfere) {
+  const QByteArray xml = zuntest::readFile(zuntest::fixturesDir() + "/nfe-samples/nfe/uninfe_NF-e_Servico.xml");
+  TDFeSSL ssl;
+  ssl.SetSSLCryptLib(cryOpenSSL);
+  ssl.SetSSLXmlSignLib(xsLibXml2);
+  QString msg;
+  EXPECT_TRUE(ssl.VerificarAssinatura(xml, msg, "infNFe")) << msg.toStdString();
+  // With the test CA as the only trusted authority the real certificate is refused.
+  ssl.PathCAs = testCerts().ca.certPem;
+  EXPECT_FALSE(ssl.VerificarAssinatura(xml, msg, "infNFe"));
+  EXPECT_TRUE(msg.startsWith("Certificado da assinatura não é confiável")) << msg.toStdString();
+}
+
+TEST(TDFeSSLXmlSignLibXml2, CertificadoDeOutraAcComAcConfiavel) {
+  Assinador a(testCerts().outra);
+  const QByteArray assinado = a.AssinarNFe(Amostra());
+  QString msg;
+  a.ssl.PathCAs = testCerts().ca.certPem;
+  EXPECT_FALSE(a.ssl.VerificarAssinatura(assinado, msg, "infNFe"));
+  EXPECT_TRUE(msg.startsWith("Certificado da assinatura não é confiável")) << msg.toStdString();
+  a.ssl.PathCAs = testCerts().outraCa.certPem;
+  EXPECT_TRUE(a.ssl.VerificarAssinatura(assinado, msg, "infNFe")) << msg.toStdString();
+}
+
+TEST(TDFeSSLXmlSignLibXml2, ReassinarSubstituiAAssinaturaAntiga) {
+  Assinador a;
+  const QByteArray uma = a.AssinarNFe(Amostra());
+  const QByteArray duas = a.AssinarNFe(uma);
+  EXPECT_EQ(duas.count("<Signature "), 1);
+  EXPECT_EQ(uma, duas);  // RSA PKCS#1 v1.5 is deterministic
+}
+
+TEST(TDFeSSLXmlSignLibXml2, DeclaracaoDaEntradaEQuebrasDeLinha) {
+  Assinador a;
+  const QByteArray corpo = Amostra().mid(Amostra().indexOf("<NFe"));
+  // Without a declaration: signed as UTF-8, returned without declaration.
+  const QByteArray semDecl = a.AssinarNFe(corpo);
+  EXPECT_TRUE(semDecl.startsWith("<NFe"));
+  // With a UTF-8 declaration: the caller's own declaration comes back, exactly.
+  const QByteArray decl = "<?xml version='1.0' encoding='utf-8'?>";
+  const QByteArray comDecl = a.AssinarNFe(decl + corpo);
+  EXPECT_TRUE(comDecl.startsWith(decl + "<NFe"));
+  // A note written on one line is signed on one line: nothing is added around the root either.
+  QByteArray compacto = QString::fromUtf8(decl + corpo).replace(QRegularExpression(">\\s+<"), "><").toUtf8();
+  const QByteArray assinadoCompacto = a.AssinarNFe(compacto);
+  EXPECT_FALSE(assinadoCompacto.contains('\n') || assinadoCompacto.contains('\r'));
+  // A line break inside the content stays, and the signature still holds.
+  QByteArray comQuebra = corpo;
+  comQuebra.replace("<xProd>UM PRODUTO", "<xProd>linha 1\nlinha 2 UM PRODUTO");
+  ASSERT_TRUE(comQuebra.contains("linha 1\nlinha 2"));
+  const QByteArray assinado = a.AssinarNFe(comQuebra);
+  EXPECT_TRUE(assinado.contains("linha 1\nlinha 2"));
+  EXPECT_EQ(Xmlsec1(assinado).exitCode, 0);
+}
+
+TEST(TDFeSSLXmlSignLibXml2, ElementosInexistentes) {
+  Assinador a;
+  EXPECT_EQ(Mensagem([&] { a.ssl.Assinar(Amostra(), "NaoExiste", "infNFe"); }), "Nenhum elemento encontrado");
+  EXPECT_EQ(Mensagem([&] { a.ssl.Assinar(Amostra(), "NFe", "infNaoExiste"); }),
+            "Erro: Falha ao localizar o nó de Assinatura");
+  EXPECT_EQ(Mensagem([&] { a.ssl.Assinar("<NFe><infNFe", "NFe", "infNFe"); }),
+            "Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
+}
+
+TEST(TDFeSSLXmlSignLibXml2, SignatureForaDoNamespaceNaoEAssinatura) {
+  Assinador a;
+  const QByteArray xml = "<doc><inf Id=\"A1\"><v>1</v></inf><Signature>falsa</Signature></doc>";
+  const QByteArray assinado = a.ssl.Assinar(xml, "doc", "inf");
+  EXPECT_TRUE(assinado.contains("<Signature>falsa</Signature>"));
+  QString msg;
+  EXPECT_FALSE(a.ssl.VerificarAssinatura(xml, msg, "inf"));
+  EXPECT_EQ(msg, "Erro: Falha ao localizar o nó de Assinatura");
+}
+
+TEST(TDFeSSLXmlSignLibXml2, ReferenciaAoDocumentoInteiro) {
+  Assinador a;
+  const QByteArray xml = "<lote><item>1</item><item>2</item></lote>";
+  const QByteArray assinado = a.ssl.Assinar(xml, "", "");
+  EXPECT_TRUE(assinado.contains("<Reference URI=\"\">"));
+  QString msg;
+  EXPECT_TRUE(a.ssl.VerificarAssinatura(assinado, msg, "")) << msg.toStdString();
+  QByteArray alterado = assinado;
+  alterado.replace("<item>2</item>", "<item>3</item>");
+  EXPECT_FALSE(a.ssl.VerificarAssinatura(alterado, msg, ""));
+  const QString arq = zuntest::makeTempDir() + "/lote.xml";
+  zuntest::writeFile(arq, assinado);
+  EXPECT_EQ(zuntest::run("xmlsec1", {"--verify", "--trusted-pem", testCerts().ca.certPem, arq}).exitCode, 0);
+}
+
+TEST(TDFeSSLXmlSignLibXml2, EntidadesExternasNaoSaoLidas) {
+  const QString segredo = zuntest::makeTempDir() + "/segredo.txt";
+  zuntest::writeFile(segredo, "CONTEUDO-SECRETO");
+  const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE doc [<!ENTITY x SYSTEM \"file://" +
+                         segredo.toUtf8() + "\">]><doc><inf Id=\"A1\"><v>&x;</v></inf></doc>";
+  Assinador a;
+  QByteArray assinado;
+  try {
+    assinado = a.ssl.Assinar(xml, "doc", "inf");
+  } catch (const EOvDFeException&) {
+  }
+  EXPECT_FALSE(assinado.contains("CONTEUDO-SECRETO"));
+}
+
+TEST(TDFeSSLXmlSignLibXml2, CertificadoVencidoNaoAssina) {
+  Assinador a(testCerts().vencido);
+  EXPECT_EQ(Mensagem([&] { a.AssinarNFe(Amostra()); }), "Data de Validade do Certificado já expirou: 01/01/2021");
+}
+
+TEST(TDFeSSLXmlSignLibXml2, ValidacaoContraOSchema) {
+  TDFeSSL ssl;
+  ssl.SetSSLXmlSignLib(xsLibXml2);
+  const QString schema = zuntest::fixturesDir() + kSchemaNFe;
+  const QByteArray valido =
+      zuntest::readFile(zuntest::fixturesDir() + "/nfe-samples/nfe/spednfe_nfe_layout4.xml");
+  QString msg;
+  EXPECT_TRUE(ssl.Validar(valido, schema, msg)) << msg.toStdString();
+  QByteArray quebrado = valido;
+  quebrado.replace("<cUF>43</cUF>", "<cUF>99</cUF>");
+  ASSERT_NE(quebrado, valido);
+  EXPECT_FALSE(ssl.Validar(quebrado, schema, msg));
+  EXPECT_TRUE(QRegularExpression("^\\d+ - Element '\\{http://www.portalfiscal.inf.br/nfe\\}cUF'").match(msg).hasMatch())
+      << msg.toStdString();
+  EXPECT_FALSE(ssl.Validar("<NFe", schema, msg));
+  EXPECT_EQ(msg, "Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
+  const QString schemaRuim = zuntest::makeTempDir() + "/ruim.xsd";
+  zuntest::writeFile(schemaRuim, "<nada/>");
+  EXPECT_FALSE(ssl.Validar(valido, schemaRuim, msg));
+  EXPECT_EQ(msg, "Erro: Schema inválido");
+  // A schema file that changes is read again.
+  const QString mutavel = zuntest::makeTempDir() + "/doc.xsd";
+  const QByteArray xsd = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"doc\" "
+                         "type=\"xs:@T\"/></xs:schema>";
+  zuntest::writeFile(mutavel, QByteArray(xsd).replace("@T", "string"));
+  EXPECT_TRUE(ssl.Validar("<doc>abc</doc>", mutavel, msg)) << msg.toStdString();
+  zuntest::writeFile(mutavel, QByteArray(xsd).replace("@T", "integer"));
+  EXPECT_FALSE(ssl.Validar("<doc>abc</doc>", mutavel, msg));
+  EXPECT_EQ(Mensagem([&] { ssl.Validar(valido, "", msg); }), "Arquivo de Schema não especificado");
+  EXPECT_EQ(Mensagem([&] { ssl.Validar(valido, "/nao/ha.xsd", msg); }), "Arquivo \r\n/nao/ha.xsd\r\nNão encontrado");
+}
+
+}  // namespace

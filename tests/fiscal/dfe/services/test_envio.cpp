@@ -1,0 +1,396 @@
+// Batch submission and receipt against the tax-authority stand-in: the asynchronous road with
+// waits and polls, the synchronous answer, the compressed batch, protocols and processed notes
+// in the notes, the digest check, and sends or receipt queries that get no answer in time.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/ovnfenotasfiscais.h"
+#include "fiscal/dfe/services/envio.h"
+#include "fiscal/dfe/services/webservices.h"
+#include "fiscal/util/ovdfeexception.h"
+#include "qstring_ostream.h"
+#include "qt_gtest_print.h"
+#include "tests/support/nfe/esquema.h"
+#include "tests/support/nfe/notafixture.h"
+#include "tests/support/sefazstandin.h"
+#include "tests/support/standincerts.h"
+#include "tests/support/testcerts.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+const QString kAut = QStringLiteral("/ws/NFeAutorizacao4");
+const QString kRet = QStringLiteral("/ws/NFeRetAutorizacao4");
+const QString kRecibo = QStringLiteral("351000000012345");
+const QString kSchemas = zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4");
+
+QString RetEnvi(int cStat, const QString& motivo, const QString& dentro = {}) {
+  return QStringLiteral(
+             "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+             "<verAplic>SP_NFE_PL009_V4</verAplic><cStat>%1</cStat><xMotivo>%2</xMotivo><cUF>35</cUF>"
+             "<dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto>%3</retEnviNFe>")
+      .arg(QString::number(cStat), motivo, dentro);
+}
+
+QString Recebido() {
+  return RetEnvi(103, QStringLiteral("Lote recebido com sucesso"),
+                 QStringLiteral("<infRec><nRec>%1</nRec><tMed>1</tMed></infRec>").arg(kRecibo));
+}
+
+QString Prot(const QString& chave, int cStat, const QString& motivo, const QString& digest = {},
+             const QString& nProt = {}) {
+  QString p = QStringLiteral(
+                  "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
+                  "<chNFe>%1</chNFe><dhRecbto>2026-12-16T10:00:01-03:00</dhRecbto>")
+                  .arg(chave);
+  if (!nProt.isEmpty()) p += QStringLiteral("<nProt>") + nProt + QStringLiteral("</nProt>");
+  if (!digest.isEmpty()) p += QStringLiteral("<digVal>") + digest + QStringLiteral("</digVal>");
+  return p + QStringLiteral("<cStat>%1</cStat><xMotivo>%2</xMotivo></infProt></protNFe>")
+                 .arg(QString::number(cStat), motivo);
+}
+
+QString RetReci(int cStat, const QString& motivo, const QString& prots = {}) {
+  return QStringLiteral(
+             "<retConsReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+             "<verAplic>SP_NFE_PL009_V4</verAplic><nRec>%1</nRec><cStat>%2</cStat><xMotivo>%3</xMotivo>"
+             "<cUF>35</cUF><dhRecbto>2026-12-16T10:00:02-03:00</dhRecbto>%4</retConsReciNFe>")
+      .arg(kRecibo, QString::number(cStat), motivo, prots);
+}
+
+QString Processando() { return RetReci(105, QStringLiteral("Lote em processamento")); }
+
+QJsonObject Resposta(const QString& result, double atraso = 0) {
+  QJsonObject r{{"status", 200}, {"result", result}};
+  if (atraso > 0) r.insert("delay", atraso);
+  return r;
+}
+
+QString Cenario(const QJsonArray& aut, const QJsonArray& ret = {}) {
+  return QString::fromUtf8(QJsonDocument(QJsonObject{{"paths", QJsonObject{{kAut, aut}, {kRet, ret}}}}).toJson());
+}
+
+// A store component with the fixture emitter's certificate, talking to the stand-in, and
+// `quantas` signed fixture notes numbered from 1.
+struct Loja {
+  zuntest::SefazStandIn srv;
+  TOvNFe nfe;
+  std::unique_ptr<TWebServices> ws;
+  QString pasta = zuntest::makeTempDir(QStringLiteral("envio"));
+  zuntest::FusoFixo fuso;
+
+  // The notes are signed first, so that the scenario can answer with their keys and digests.
+  bool Iniciar(const std::function<QString(const Loja&)>& cenario, int quantas = 2) {
+    TConfiguracoesNFe& k = nfe.Configuracoes();
+    k.Geral().SetSSLLib(libOpenSSL);
+    k.Geral().Salvar = false;
+    k.Certificados().SetArquivoPFX(zuntest::testCerts().outra.pfx);
+    k.Certificados().SetSenha(zuntest::testCerts().senha);
+    k.Arquivos().SetPathSchemas(kSchemas);
+    k.Arquivos().SetPathSalvar(pasta);
+    k.Arquivos().PathNFe = pasta;
+    k.Arquivos().Salvar = true;
+    k.WebServices().SetUF(QStringLiteral("SP"));
+    k.WebServices().Ambiente = taHomologacao;
+    k.WebServices().SetIntervaloTentativas(1000);
+    k.WebServices().SetTentativas(5);
+    nfe.SSL().ArquivoCAsHTTP = zuntest::testCerts().ca.certPem;
+    for (int i = 1; i <= quantas; ++i) {
+      NotaFiscal* n = nfe.NotasFiscais().Add();
+      zuntest::preencherNotaFixture(n->NFe());
+      n->NFe().Ide.nNF = i;
+      n->NFe().Ide.tpAmb = taHomologacao;
+    }
+    nfe.NotasFiscais().Assinar();
+    nfe.NotasFiscais().Validar();
+
+    const auto& c = zuntest::standInCerts();
+    QString erro;
+    // The store's certificate is issued by the second test CA.
+    if (!srv.start(cenario(*this), c.serverPem, c.serverKey, zuntest::testCerts().outraCa.certPem, &erro)) {
+      ADD_FAILURE() << erro.toStdString();
+      return false;
+    }
+    k.WebServices().SetParams({QStringLiteral("[NFe_SP_H]"),
+                               QStringLiteral("NFeAutorizacao_4.00=") + srv.baseUrl() + kAut,
+                               QStringLiteral("NFeRetAutorizacao_4.00=") + srv.baseUrl() + kRet});
+    ws = std::make_unique<TWebServices>(&nfe, &nfe.NotasFiscais());
+    return true;
+  }
+  NotaFiscal& Nota(int i) const { return *nfe.NotasFiscais().GetItem(i); }
+  QString Chave(int i) const { return Nota(i).NumID(); }
+  QString Digest(int i) const { return Nota(i).NFe().signature.DigestValue; }
+  QList<QJsonObject> Pedidos(const QString& caminho) const {
+    QList<QJsonObject> r;
+    for (const auto& v : srv.requests())
+      if (v.toObject().value("path").toString() == caminho) r << v.toObject();
+    return r;
+  }
+};
+
+QString Mensagem(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EOvException& e) {
+    return e.Message();
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST(EnvioLote, DuasNotasAssincronasComEsperaEProtocolos) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar([](const Loja& l) {
+    const QString prots = Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"), l.Digest(0),
+                               QStringLiteral("135260000000001")) +
+                          Prot(l.Chave(1), 204, QStringLiteral("Rejeição: Duplicidade de NF-e"));
+    return Cenario({Resposta(Recebido())}, {Resposta(Processando()), Resposta(Processando()),
+                                            Resposta(RetReci(104, QStringLiteral("Lote processado"), prots))});
+  }));
+  QList<TStatusOvNFe> estados;
+  a.nfe.OnStatusChange = [&](TOvNFe* n) { estados << n->Status(); };
+  a.nfe.Configuracoes().Geral().Salvar = true;
+
+  ASSERT_TRUE(a.ws->Envia(QStringLiteral(" 17"))) << a.ws->Retorno().Msg;
+  // Request and answer files named by the batch and by the receipt.
+  QStringList salvos;
+  for (QDirIterator it(a.pasta, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    salvos << QFileInfo(it.next()).fileName();
+  for (const char* nome : {"17-env-lot.xml", "17-rec.xml", "351000000012345-ped-rec.xml", "351000000012345-pro-rec.xml"})
+    EXPECT_TRUE(salvos.contains(QString::fromLatin1(nome))) << nome << " " << salvos.join(' ').toStdString();
+  EXPECT_EQ(estados, (QList<TStatusOvNFe>{stNFeRecepcao, stIdle, stNFeRetRecepcao, stIdle}));
+
+  // One batch with exactly the two signed notes, no declarations, the batch text as given.
+  const auto envios = a.Pedidos(kAut);
+  ASSERT_EQ(envios.size(), 1);
+  const QString corpo = envios[0].value("body").toString();
+  EXPECT_TRUE(corpo.contains(QStringLiteral(
+      "<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><idLote> 17</idLote>"
+      "<indSinc>0</indSinc><NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe")))
+      << corpo.left(600);
+  EXPECT_EQ(corpo.count(QStringLiteral("<NFe xmlns")), 2);
+  EXPECT_FALSE(corpo.contains(QStringLiteral("<?xml")));
+  EXPECT_LT(corpo.indexOf(a.Chave(0)), corpo.indexOf(a.Chave(1)));
+  EXPECT_FALSE(corpo.contains(QStringLiteral("soap12:Header")));
+
+  // Three receipt queries, never closer than a second.
+  const auto consultas = a.Pedidos(kRet);
+  ASSERT_EQ(consultas.size(), 3);
+  for (int i = 1; i < consultas.size(); ++i)
+    EXPECT_GE(consultas[i].value("time").toDouble() - consultas[i - 1].value("time").toDouble(), 0.99);
+  EXPECT_TRUE(consultas[0].value("body").toString().contains(
+      QStringLiteral("<consReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                     "<nRec>351000000012345</nRec></consReciNFe>")));
+  EXPECT_EQ(a.ws->Retorno().Consultas(), 3);
+
+  // The first note is authorised: its file is the processed note, valid by the schema.
+  NotaFiscal& n1 = a.Nota(0);
+  EXPECT_TRUE(n1.Confirmada());
+  EXPECT_EQ(n1.NFe().procNFe.nProt, QStringLiteral("135260000000001"));
+  const QString arquivo = n1.CalcularNomeArquivoCompleto();
+  ASSERT_TRUE(QFile::exists(arquivo)) << arquivo;
+  const QByteArray salvo = zuntest::readFile(arquivo);
+  EXPECT_TRUE(salvo.contains("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"));
+  EXPECT_EQ(zuntest::errosDeEsquema(salvo, kSchemas + QStringLiteral("/procNFe_v4.00.xsd")), QStringList());
+  // The second only takes the rejection; the outcome text lists it.
+  NotaFiscal& n2 = a.Nota(1);
+  EXPECT_FALSE(n2.Confirmada());
+  EXPECT_EQ(n2.cStat(), 204);
+  EXPECT_FALSE(n2.XMLOriginal().contains(QLatin1String("nfeProc")));
+  // Its file stays the signed note saved before the send.
+  EXPECT_FALSE(zuntest::readFile(n2.CalcularNomeArquivoCompleto()).contains("nfeProc"));
+  EXPECT_EQ(a.ws->Retorno().Msg, QStringLiteral("Nota(s) não confirmadas:\r\n2->204-Rejeição: Duplicidade de NF-e\r\n"));
+  EXPECT_EQ(a.ws->Retorno().ChaveNFe, a.Chave(0));
+  EXPECT_EQ(a.ws->Retorno().Protocolo, QStringLiteral("135260000000001"));
+  EXPECT_EQ(a.ws->Retorno().cStat, 100);
+  EXPECT_EQ(a.nfe.Status(), stIdle);
+}
+
+TEST(EnvioLote, SincronoAutorizaSemConsultarRecibo) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar(
+      [](const Loja& l) {
+        return Cenario({Resposta(RetEnvi(104, QStringLiteral("Lote processado"),
+                                         Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                              l.Digest(0), QStringLiteral("135260000000009"))))});
+      },
+      1));
+  ASSERT_TRUE(a.ws->Envia(2, true));
+  EXPECT_EQ(a.Pedidos(kAut).size(), 1);
+  EXPECT_TRUE(a.Pedidos(kRet).isEmpty());
+  EXPECT_TRUE(a.Pedidos(kAut)[0].value("body").toString().contains(QStringLiteral("<indSinc>1</indSinc>")));
+  EXPECT_EQ(a.ws->Enviar().cStat, 100);
+  EXPECT_EQ(a.ws->Enviar().Msg, QStringLiteral("Autorizado o uso da NF-e"));
+  EXPECT_TRUE(a.Nota(0).Confirmada());
+  EXPECT_EQ(a.Nota(0).NFe().procNFe.nProt, QStringLiteral("135260000000009"));
+  EXPECT_TRUE(zuntest::readFile(a.Nota(0).CalcularNomeArquivoCompleto()).contains("<nfeProc"));
+}
+
+TEST(EnvioLote, SincronoRespondidoComReciboSegueParaAConsulta) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar(
+      [](const Loja& l) {
+        return Cenario({Resposta(Recebido())},
+                       {Resposta(RetReci(104, QStringLiteral("Lote processado"),
+                                         Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                              l.Digest(0), QStringLiteral("135260000000010"))))});
+      },
+      1));
+  ASSERT_TRUE(a.ws->Envia(3, true));
+  EXPECT_EQ(a.Pedidos(kRet).size(), 1);
+  EXPECT_TRUE(a.Nota(0).Confirmada());
+}
+
+TEST(EnvioLote, LoteCompactadoConferidoPeloServidor) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar(
+      [](const Loja& l) {
+        QJsonObject aut = Resposta(Recebido());
+        aut.insert("require_inflated", QJsonArray{"<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                                  "<idLote>5</idLote><indSinc>0</indSinc><NFe xmlns",
+                                                  l.Chave(0), "</NFe></enviNFe>"});
+        return Cenario({aut}, {Resposta(RetReci(104, QStringLiteral("Lote processado"),
+                                                Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                                     l.Digest(0), QStringLiteral("135260000000011"))))});
+      },
+      1));
+  ASSERT_TRUE(a.ws->Envia(5, false, true)) << a.ws->Enviar().Msg;
+  const QJsonObject pedido = a.Pedidos(kAut).value(0);
+  EXPECT_TRUE(pedido.value("body").toString().contains(QStringLiteral(
+      "<nfeDadosMsgZip xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">")));
+  EXPECT_TRUE(pedido.value("headers").toObject().value("SOAPAction").toString().endsWith(
+      QStringLiteral("/nfeAutorizacaoLoteZIP\"")));
+  EXPECT_TRUE(a.Nota(0).Confirmada());
+}
+
+TEST(EnvioLote, AmbienteDiferenteETamanhoExcedidoNaoEnviamNada) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido())}); }, 1));
+  a.Nota(0).NFe().Ide.tpAmb = taProducao;
+  EXPECT_EQ(Mensagem([&] { a.ws->Envia(1); }),
+            QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                           "(Configuracoes.WebServices.Ambiente)"));
+  a.Nota(0).NFe().Ide.tpAmb = taHomologacao;
+  // A signed note padded past the limit of the request message.
+  QString grande = a.Nota(0).XMLOriginal();
+  grande.replace(QStringLiteral("</infNFe>"), QString(520000, QLatin1Char(' ')) + QStringLiteral("</infNFe>"));
+  a.Nota(0).SetXMLOriginal(grande);
+  const QString m = Mensagem([&] { a.ws->Envia(1); });
+  EXPECT_TRUE(m.startsWith(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")) &&
+              m.endsWith(QStringLiteral(" Kbytes")))
+      << m;
+  EXPECT_TRUE(a.srv.requests().isEmpty());
+  EXPECT_EQ(a.nfe.Status(), stIdle);
+}
+
+TEST(EnvioLote, ProtocoloComDigestDiferenteRecusadoSemPerderOsOutros) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar([](const Loja& l) {
+    const QString prots = Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"),
+                               QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="), QStringLiteral("135260000000021")) +
+                          Prot(l.Chave(1), 100, QStringLiteral("Autorizado o uso da NF-e"), l.Digest(1),
+                               QStringLiteral("135260000000022"));
+    return Cenario({Resposta(Recebido())}, {Resposta(RetReci(104, QStringLiteral("Lote processado"), prots))});
+  }));
+  EXPECT_EQ(Mensagem([&] { a.ws->Envia(8); }),
+            QStringLiteral("DigestValue do documento ") + a.Chave(0) + QStringLiteral(" não confere."));
+  EXPECT_EQ(a.Nota(0).cStat(), 0);
+  EXPECT_TRUE(a.Nota(0).NFe().procNFe.nProt.isEmpty());
+  EXPECT_FALSE(a.Nota(0).XMLOriginal().contains(QLatin1String("nfeProc")));
+  EXPECT_TRUE(a.Nota(1).Confirmada());
+  EXPECT_TRUE(a.Nota(1).XMLOriginal().contains(QLatin1String("nfeProc")));
+  // The refused note is authorised at the authority as far as anyone knows: not sent again.
+  EXPECT_TRUE(a.ws->NotasSemResposta().contains(a.Chave(0)));
+  EXPECT_FALSE(a.ws->NotasSemResposta().contains(a.Chave(1)));
+}
+
+TEST(EnvioLote, LoteAindaEmProcessamentoAposAsTentativas) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido())}, {Resposta(Processando())}); }, 1));
+  a.nfe.Configuracoes().WebServices().SetTentativas(2);
+  a.nfe.Configuracoes().WebServices().SetIntervaloTentativas(500);
+  EXPECT_EQ(Mensagem([&] { a.ws->Envia(9); }), QStringLiteral("Lote em processamento"));
+  const auto consultas = a.Pedidos(kRet);
+  ASSERT_EQ(consultas.size(), 3);
+  EXPECT_GE(consultas[2].value("time").toDouble() - consultas[1].value("time").toDouble(), 0.99);
+  EXPECT_EQ(a.ws->NotasSemResposta().value(a.Chave(0)), kRecibo);
+}
+
+TEST(EnvioLote, ConsultaSemRespostaNaoRejeitaEAProximaAutoriza) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar(
+      [](const Loja& l) {
+        return Cenario({Resposta(Recebido())},
+                       {Resposta(Processando(), 3), Resposta(RetReci(104, QStringLiteral("Lote processado"),
+                                                                     Prot(l.Chave(0), 100,
+                                                                          QStringLiteral("Autorizado o uso da NF-e"),
+                                                                          l.Digest(0), QStringLiteral("135260000000031")))),
+                        Resposta(Processando(), 3)});
+      },
+      1));
+  a.nfe.Configuracoes().WebServices().SetTimeOut(1500);
+  a.nfe.Configuracoes().WebServices().SetTimeOutPorThread(true);
+  const QString m = Mensagem([&] { a.ws->Envia(11); });
+  EXPECT_TRUE(m.startsWith(QStringLiteral("O resultado do recibo 351000000012345 não foi obtido: a situação das "
+                                          "notas é desconhecida (não foram rejeitadas).")))
+      << m;
+  EXPECT_EQ(a.Nota(0).cStat(), 0);
+  EXPECT_EQ(a.nfe.Status(), stIdle);
+  // Sending again before the outcome is known is refused, and nothing goes out.
+  const QString m2 = Mensagem([&] { a.ws->Envia(12); });
+  EXPECT_TRUE(m2.contains(QStringLiteral("já foi enviada e o autorizador não respondeu"))) << m2;
+  EXPECT_TRUE(m2.contains(kRecibo)) << m2;
+  EXPECT_EQ(a.Pedidos(kAut).size(), 1);
+  // The next receipt query authorises it.
+  ASSERT_TRUE(a.ws->Retorno().Executar());
+  EXPECT_TRUE(a.Nota(0).Confirmada());
+  EXPECT_EQ(a.Nota(0).NFe().procNFe.nProt, QStringLiteral("135260000000031"));
+  // A later query that gets no answer takes nothing away from the note.
+  EXPECT_FALSE(Mensagem([&] { a.ws->Retorno().Executar(); }).isEmpty());
+  EXPECT_TRUE(a.Nota(0).Confirmada());
+  EXPECT_EQ(a.Nota(0).NFe().procNFe.nProt, QStringLiteral("135260000000031"));
+}
+
+TEST(EnvioLote, EnvioSemRespostaFicaPendenteAteAConsulta) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido(), 3)}); }, 1));
+  a.nfe.Configuracoes().WebServices().SetTimeOut(1500);
+  a.nfe.Configuracoes().WebServices().SetTimeOutPorThread(true);
+  const QString m = Mensagem([&] { a.ws->Envia(13); });
+  EXPECT_TRUE(m.startsWith(QStringLiteral("O lote 13 foi enviado e o autorizador não respondeu no tempo limite")))
+      << m;
+  EXPECT_EQ(a.Nota(0).cStat(), 0);
+  EXPECT_TRUE(a.ws->NotasSemResposta().contains(a.Chave(0)));
+  const QString m2 = Mensagem([&] { a.ws->Envia(14); });
+  EXPECT_TRUE(m2.contains(QStringLiteral("Consulte a situação da nota pela chave"))) << m2;
+  EXPECT_EQ(a.Pedidos(kAut).size(), 1);
+  // A key query that gives the note its protocol releases it.
+  a.Nota(0).NFe().procNFe.cStat = 204;
+  a.srv.stop();
+  EXPECT_FALSE(Mensagem([&] { a.ws->Envia(15); }).contains(QStringLiteral("já foi enviada")));
+  EXPECT_FALSE(a.ws->NotasSemResposta().contains(a.Chave(0)));
+}
+
+TEST(EnvioLote, CinquentaEUmaNotasNaoEnviamNada) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido())}); }, 1));
+  for (int i = 2; i <= 51; ++i) {
+    NotaFiscal* n = a.nfe.NotasFiscais().Add();
+    zuntest::preencherNotaFixture(n->NFe());
+    n->NFe().Ide.nNF = i;
+    n->NFe().Ide.tpAmb = taHomologacao;
+  }
+  EXPECT_EQ(Mensagem([&] { a.nfe.Enviar(QStringLiteral("51")); }),
+            QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"));
+  EXPECT_TRUE(a.srv.requests().isEmpty());
+  // Nothing was signed either: the last note was never generated.
+  EXPECT_TRUE(a.Nota(50).XMLOriginal().isEmpty());
+}
