@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "core/uiservicos.h"
+#include "platform/ui/uiservicos.h"
 
 namespace {
 std::vector<QPointer<QWidget>>& lista() {

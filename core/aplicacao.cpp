@@ -3,8 +3,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "core/uiservicos.h"
 #include "base/excecoes.h"
+#include "platform/ui/uiservicos.h"
 
 namespace {
 QPointer<TApplicationEvents> eventosAtuais;

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <memory>
 
-#include "core/frmdialogo.h"
-#include "core/uiservicos.h"
+#include "platform/ui/frmdialogo.h"
+#include "platform/ui/uiservicos.h"
 
 namespace {
 // Trimmed of blanks and control characters at both ends.

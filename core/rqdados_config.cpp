@@ -6,7 +6,7 @@
 #include "core/frmov_selecionar_empresa.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
-#include "core/uiservicos.h"
+#include "platform/ui/uiservicos.h"
 
 namespace {
 const char* kFormulaTotalNota =

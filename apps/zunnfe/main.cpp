@@ -4,7 +4,7 @@
 
 #include "core/aplicacao.h"
 #include "core/rqdados.h"
-#include "core/uiservicos.h"
+#include "platform/ui/uiservicos.h"
 #include "core/entradanfe.h"
 #include "platform/instanciaunica.h"
 #include "workbench/frmrq_entr_nota_fiscal.h"

@@ -25,7 +25,7 @@
 #include "core/gradiente.h"
 #include "core/messagedlgs.h"
 #include "core/report/planilhaxlsx.h"
-#include "core/uiservicos.h"
+#include "platform/ui/uiservicos.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QTableView>
 
 #include "core/report/frmpreviewmodal.h"
-#include "core/uiservicos.h"
 #include "base/excecoes.h"
+#include "platform/ui/uiservicos.h"
 #include "platform/data/datasetmodel.h"
 
 using zun::data::TDataSet;

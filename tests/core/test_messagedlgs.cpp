@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "core/abreformularios.h"
-#include "core/frmdialogo.h"
+#include "platform/ui/frmdialogo.h"
 #include "core/messagedlgs.h"
-#include "core/uiservicos.h"
+#include "platform/ui/uiservicos.h"
 #include "qtapp.h"
 #include "testenv.h"
 

@@ -17,11 +17,11 @@
 #include <set>
 #include <thread>
 
-#include "core/frmdialogo.h"
+#include "platform/ui/frmdialogo.h"
 #include "core/frmov_selecionar_empresa.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
-#include "core/uiservicos.h"
+#include "platform/ui/uiservicos.h"
 #include "platform/registroestacao.h"
 #include "qtapp.h"
 #include "testenv.h"

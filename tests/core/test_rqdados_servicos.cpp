@@ -9,11 +9,11 @@
 #include <QProcess>
 #include <cmath>
 
-#include "core/frmdialogo.h"
+#include "platform/ui/frmdialogo.h"
 #include "core/ligacaorelatorio.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
-#include "core/uiservicos.h"
+#include "platform/ui/uiservicos.h"
 #include "platform/data/dbdataset.h"
 #include "platform/registroestacao.h"
 #include "firebirddb.h"

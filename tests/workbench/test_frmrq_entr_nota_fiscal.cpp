@@ -7,10 +7,10 @@
 #include <QMenuBar>
 
 #include "core/entradanfe.h"
-#include "core/frmdialogo.h"
+#include "platform/ui/frmdialogo.h"
 #include "core/messagedlgs.h"
 #include "core/rqdados.h"
-#include "core/uiservicos.h"
+#include "platform/ui/uiservicos.h"
 #include "platform/registroestacao.h"
 #include "qtapp.h"
 #include "testenv.h"

@@ -12,10 +12,10 @@
 #include <QLabel>
 #include <QTableView>
 
-#include "core/frmdialogo.h"
+#include "platform/ui/frmdialogo.h"
 #include "core/report/frmpreviewmodal.h"
 #include "core/report/makereport.h"
-#include "core/uiservicos.h"
+#include "platform/ui/uiservicos.h"
 #include "platform/data/datasetmodel.h"
 #include "platform/data/memtable.h"
 #include "qtapp.h"

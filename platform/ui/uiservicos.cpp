@@ -1,4 +1,4 @@
-#include "core/uiservicos.h"
+#include "platform/ui/uiservicos.h"
 
 #include <QDialog>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "core/frmdialogo.h"
+#include "platform/ui/frmdialogo.h"
 
 #include <QApplication>
 #include <QClipboard>
