@@ -1,18 +1,16 @@
 #include "connector/frmovconecta.h"
 
 #include "base/excecoes.h"
+#include "platform/ui/uiservicos.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -51,10 +49,15 @@ QString PastaPadrao(const QString& pasta) {
   return pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta;
 }
 
+// The file choosers of the database and of the import.
+const char* kTituloBanco = "Open file";
+const char* kFiltroBanco = "Todos arquivos (*.FDB *.fdb)";
+const char* kFiltroImportar = "Arquivo de configuração (*.ini *.INI);;Arquivo texto (*.txt *.TXT)";
+
 }  // namespace
 
-TfrmOVConecta::TfrmOVConecta(QWidget* parent, const QString& pastaPrograma, TDialogosConecta dialogos)
-    : QDialog(parent), logica_(PastaPadrao(pastaPrograma)), dialogos_(std::move(dialogos)) {
+TfrmOVConecta::TfrmOVConecta(QWidget* parent, const QString& pastaPrograma)
+    : QDialog(parent), logica_(PastaPadrao(pastaPrograma)) {
   MontaTela();
   FormCreate();
 }
@@ -100,21 +103,6 @@ void TfrmOVConecta::MontaTela() {
   sBitBtn1_ = BotaoGrande(QStringLiteral("sBitBtn1"), QStringLiteral("   &Importar conexão"),
                           QStyle::SP_DialogOpenButton, this);
   sBitBtn1_->setMinimumWidth(190);
-
-  bsSkinOpenDialog1_ = new QFileDialog(this);
-  bsSkinOpenDialog1_->setObjectName(QStringLiteral("bsSkinOpenDialog1"));
-  bsSkinOpenDialog1_->setWindowTitle(QStringLiteral("Open file"));
-  bsSkinOpenDialog1_->setAcceptMode(QFileDialog::AcceptOpen);
-  bsSkinOpenDialog1_->setFileMode(QFileDialog::ExistingFile);
-  bsSkinOpenDialog1_->setDefaultSuffix(QStringLiteral("FDB"));
-  bsSkinOpenDialog1_->setNameFilter(QStringLiteral("Todos arquivos (*.FDB *.fdb)"));
-  sOpenDialog1_ = new QFileDialog(this);
-  sOpenDialog1_->setObjectName(QStringLiteral("sOpenDialog1"));
-  sOpenDialog1_->setAcceptMode(QFileDialog::AcceptOpen);
-  sOpenDialog1_->setFileMode(QFileDialog::ExistingFile);
-  sOpenDialog1_->setDefaultSuffix(QStringLiteral("ini"));
-  sOpenDialog1_->setNameFilters({QStringLiteral("Arquivo de configuração (*.ini *.INI)"),
-                                 QStringLiteral("Arquivo texto (*.txt *.TXT)")});
 
   auto* grade = new QGridLayout;
   grade->setHorizontalSpacing(12);
@@ -207,25 +195,20 @@ void TfrmOVConecta::bsSkinButton2Click() {
 }
 
 void TfrmOVConecta::bsSkinButton4Click() {
+  // Opens on the current file in its folder; without a folder that exists, at the root.
   const QString atual = edBancoDados_->text();
-  const QString pasta = QFileInfo(atual).absolutePath();
-  if (!atual.isEmpty() && QDir(pasta).exists()) {
-    bsSkinOpenDialog1_->setDirectory(pasta);
-    bsSkinOpenDialog1_->selectFile(QFileInfo(atual).fileName());
-  } else {
-    bsSkinOpenDialog1_->setDirectory(QDir::rootPath());
-    bsSkinOpenDialog1_->selectFile(QString());
-  }
-  if (!Executa(*bsSkinOpenDialog1_)) return;
-  const QStringList escolhidos = bsSkinOpenDialog1_->selectedFiles();
-  if (!escolhidos.isEmpty()) edBancoDados_->setText(QFileInfo(escolhidos.first()).absoluteFilePath());
+  const QString inicio = !atual.isEmpty() && QDir(QFileInfo(atual).absolutePath()).exists()
+                             ? QFileInfo(atual).absoluteFilePath()
+                             : QDir::rootPath();
+  const QString escolhido = TUIServicos::Atual().AbrirArquivo(QString::fromLatin1(kTituloBanco), inicio,
+                                                              QString::fromUtf8(kFiltroBanco));
+  if (!escolhido.isEmpty()) edBancoDados_->setText(QFileInfo(escolhido).absoluteFilePath());
 }
 
 void TfrmOVConecta::sBitBtn1Click() {
-  sOpenDialog1_->setDirectory(logica_.PastaPrograma());
-  if (!Executa(*sOpenDialog1_)) return;
-  const QStringList escolhidos = sOpenDialog1_->selectedFiles();
-  if (!escolhidos.isEmpty()) CarregaConexao(escolhidos.first());
+  const QString escolhido =
+      TUIServicos::Atual().AbrirArquivo(QString(), logica_.PastaPrograma(), QString::fromUtf8(kFiltroImportar));
+  if (!escolhido.isEmpty()) CarregaConexao(escolhido);
 }
 
 void TfrmOVConecta::cbTipoConexaoChange(const QString& texto) {
@@ -278,14 +261,5 @@ void TfrmOVConecta::showEvent(QShowEvent* evento) {
 }
 
 void TfrmOVConecta::MostraErro(const QString& mensagem) {
-  if (dialogos_.MostraErro) {
-    dialogos_.MostraErro(this, mensagem);
-    return;
-  }
-  QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), mensagem);
-}
-
-bool TfrmOVConecta::Executa(QFileDialog& dialogo) {
-  if (dialogos_.ExecutaDialogo) return dialogos_.ExecutaDialogo(dialogo);
-  return dialogo.exec() == QDialog::Accepted;
+  TUIServicos::Atual().MensagemPadrao(mensagem, mtError, {mbOK});
 }

@@ -2,32 +2,22 @@
 // The connection settings form: edits the database, server, user, password, kind of
 // server and ports, and writes them enciphered to the program's CONEXAO.INI on Save.
 // Pontex shows it as its only window; ZunNfe shows it modally when it cannot connect.
+// Its file choosers and error box go through TUIServicos.
 #include <QDialog>
-#include <functional>
 
 #include "connector/ovconecta.h"
 
 class QComboBox;
-class QFileDialog;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-
-// How the form talks to the operator; a test replaces these with scripted answers.
-struct TDialogosConecta {
-  // Shows an error message.
-  std::function<void(QWidget* pai, const QString& mensagem)> MostraErro;
-  // Runs a file dialog; true when the operator picked a file (then selectedFiles() holds it).
-  std::function<bool(QFileDialog& dialogo)> ExecutaDialogo;
-};
 
 class TfrmOVConecta : public QDialog {
   Q_OBJECT
 
  public:
   // pastaPrograma: the executable's folder (by default the running program's).
-  explicit TfrmOVConecta(QWidget* parent = nullptr, const QString& pastaPrograma = {},
-                         TDialogosConecta dialogos = {});
+  explicit TfrmOVConecta(QWidget* parent = nullptr, const QString& pastaPrograma = {});
   ~TfrmOVConecta() override;
 
   const QString& Arq() const { return logica_.Arq(); }
@@ -57,11 +47,9 @@ class TfrmOVConecta : public QDialog {
   // Writes the settings when OK is set; false when they could not be written.
   bool FormCloseQuery();
   void MostraErro(const QString& mensagem);
-  bool Executa(QFileDialog& dialogo);
   void MontaTela();
 
   TOVConecta logica_;
-  TDialogosConecta dialogos_;
   bool ok_ = false;
   bool centralizado_ = false;
 
@@ -77,6 +65,4 @@ class TfrmOVConecta : public QDialog {
   QPushButton* bsSkinButton1_ = nullptr;
   QPushButton* bsSkinButton2_ = nullptr;
   QPushButton* sBitBtn1_ = nullptr;
-  QFileDialog* bsSkinOpenDialog1_ = nullptr;
-  QFileDialog* sOpenDialog1_ = nullptr;
 };

@@ -11,6 +11,49 @@ std::vector<QPointer<QWidget>>& lista() {
   static std::vector<QPointer<QWidget>> l;
   return l;
 }
+
+// The class name a form was created under by the registry (a stand-in keeps its own class).
+const char* kClasseRegistrada = "classeRegistrada";
+
+bool eDaClasse(const QWidget& f, const QString& classe) {
+  if (f.property(kClasseRegistrada).toString() == classe) return true;
+  for (const QMetaObject* mo = f.metaObject(); mo; mo = mo->superClass())
+    if (QLatin1String(mo->className()) == classe) return true;
+  return false;
+}
+
+void prepara(QWidget& f, const TPreparoFormulario& preparo) {
+  DefinirPropriedades(f, preparo.propriedades);
+  for (const TChamada& c : preparo.chamadas) ChamarRotina(f, c.rotina, c.argumentos);
+  if (preparo.preparar) preparo.preparar(f);
+}
+
+// Shows a form without modality: the screen is frozen and the wait cursor shown meanwhile.
+QWidget* mostraSemModo(const std::function<QWidget*()>& obter) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QWidget* principal = QApplication::activeWindow();
+  if (principal) principal->setUpdatesEnabled(false);
+  QWidget* f = nullptr;
+  try {
+    f = obter();
+    TUIServicos::Atual().Mostrar(*f);
+    f->raise();
+    f->activateWindow();
+  } catch (...) {
+    if (principal) principal->setUpdatesEnabled(true);
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
+  if (principal) principal->setUpdatesEnabled(true);
+  QApplication::restoreOverrideCursor();
+  return f;
+}
+
+// Owned by the application: closing hides it for reuse; it is freed when the program ends.
+void guardaAteOFim(QWidget* f) {
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, f, &QObject::deleteLater);
+  TTela::Registrar(f);
+}
 }  // namespace
 
 void TTela::Registrar(QWidget* form) {
@@ -49,29 +92,42 @@ int procurasemcaption(const QMetaObject& form) {
 }
 
 QWidget* abreformulario(const QMetaObject& classe, const TFabricaFormulario& xformulario) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  QWidget* principal = QApplication::activeWindow();
-  if (principal) principal->setUpdatesEnabled(false);
-  QWidget* f = nullptr;
-  try {
+  return mostraSemModo([&] {
     const int i = procurasemcaption(classe);
-    if (i >= 0) {
-      f = TTela::Formularios()[size_t(i)];
+    if (i >= 0) return TTela::Formularios()[size_t(i)];
+    QWidget* f = xformulario(nullptr);
+    guardaAteOFim(f);
+    return f;
+  });
+}
+
+QWidget* abreformulario(const QString& classe, const QVariantMap& propriedades) {
+  return mostraSemModo([&] {
+    QWidget* f = nullptr;
+    for (QWidget* w : TTela::Formularios())
+      if (eDaClasse(*w, classe)) f = w;
+    if (!f) {
+      std::unique_ptr<QWidget> novo(TRegistroFormularios::Criar(classe));
+      novo->setProperty(kClasseRegistrada, classe);
+      DefinirPropriedades(*novo, propriedades);
+      f = novo.release();
+      guardaAteOFim(f);
     } else {
-      f = xformulario(nullptr);
-      // Owned by the application: closing hides it for reuse; it is freed when the program ends.
-      QObject::connect(qApp, &QCoreApplication::aboutToQuit, f, &QObject::deleteLater);
-      TTela::Registrar(f);
+      DefinirPropriedades(*f, propriedades);
     }
-    TUIServicos::Atual().Mostrar(*f);
-    f->raise();
-    f->activateWindow();
-  } catch (...) {
-    if (principal) principal->setUpdatesEnabled(true);
-    QApplication::restoreOverrideCursor();
-    throw;
-  }
-  if (principal) principal->setUpdatesEnabled(true);
-  QApplication::restoreOverrideCursor();
-  return f;
+    return f;
+  });
+}
+
+TResultadoFormulario abremodal(const QString& classe, const TPreparoFormulario& preparo) {
+  std::unique_ptr<QWidget> f(TRegistroFormularios::Criar(classe));
+  auto* d = qobject_cast<QDialog*>(f.get());
+  if (!d) throw EOvException(QStringLiteral("O formulário \"%1\" não abre como diálogo.").arg(classe));
+  d->setProperty(kClasseRegistrada, classe);
+  TTela::Registrar(d);
+  prepara(*d, preparo);
+  TResultadoFormulario r;
+  r.resultado = TUIServicos::Atual().ExecutarModal(*d);
+  for (const QString& nome : preparo.ler) r.lidos.insert(nome, d->property(nome.toUtf8().constData()));
+  return r;
 }

@@ -1,6 +1,5 @@
 #include "core/aplicacao.h"
 
-#include <QMessageBox>
 #include <QPointer>
 
 #include "base/excecoes.h"
@@ -24,8 +23,7 @@ void TAplicacao::TratarExcecao(QObject* sender, const std::exception& e) {
     eventosAtuais->OnException(sender, e);
     return;
   }
-  QMessageBox caixa(QMessageBox::Critical, QApplication::applicationDisplayName(), MensagemDe(e), QMessageBox::Ok);
-  TUIServicos::Atual().ExecutarModal(caixa);
+  TUIServicos::Atual().MensagemPadrao(MensagemDe(e), mtError, {mbOK});
 }
 
 bool TAplicacao::notify(QObject* receiver, QEvent* event) {

@@ -6,10 +6,12 @@
 
 #include "connector/conexaoini.h"
 #include "connector/configuracaoconexao.h"
+#include "connector/frmovconecta.h"
 #include "core/bancopadrao.h"
 #include "core/lxquery.h"
 #include "base/ansi.h"
 #include "base/excecoes.h"
+#include "platform/ui/uiservicos.h"
 
 TRQDadosConexao::TRQDadosConexao(QObject* owner, const QString& pastaPrograma)
     : QObject(owner),
@@ -83,8 +85,8 @@ void TRQDadosConexao::zconnection1beforeconnect(QObject*) {
 void TRQDadosConexao::ZConnection1AfterConnect(QObject*) {}
 
 bool TRQDadosConexao::AbreConfiguracaoConexao() {
-  TfrmOVConecta form(nullptr, pasta_, DialogosConecta);
-  return form.exec() == QDialog::Accepted;
+  TfrmOVConecta form(nullptr, pasta_);
+  return TUIServicos::Atual().ExecutarModal(form) == QDialog::Accepted;
 }
 
 QString TRQDadosConexao::LeIni(const QString& NomedoArquivo, const QString& Secao, const QString& Padrao,

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include "connector/frmovconecta.h"
 #include "platform/data/dbconnection.h"
 
 class TLXQuery;
@@ -22,8 +21,6 @@ class TRQDadosConexao : public QObject {
   zun::data::TDBConnection* ZConnection1 = nullptr;
   // The PROTOCOLO value of the last connect.
   QString vTipoConecao;
-  // How the connection form talks to the operator (tests script it).
-  TDialogosConecta DialogosConecta;
 
   const QString& PastaPrograma() const { return pasta_; }
 

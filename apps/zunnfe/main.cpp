@@ -1,12 +1,14 @@
 // ZunNfe: the electronic-invoice workstation.
 #include <QLabel>
-#include <QMessageBox>
 
 #include "core/aplicacao.h"
 #include "core/rqdados.h"
-#include "platform/ui/uiservicos.h"
 #include "core/entradanfe.h"
+#include "core/registroformularios.h"
+#include "fiscal/dfe/ui/interfacedfe.h"
 #include "platform/instanciaunica.h"
+#include "platform/ui/uiservicos.h"
+#include "workbench/formulariosworkbench.h"
 #include "workbench/frmrq_entr_nota_fiscal.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +18,10 @@ int main(int argc, char** argv) {
   if (instancia.OutraEmExecucao()) return 0;
   QApplication::setApplicationName(QStringLiteral("ZUN - NFe"));
   QApplication::setApplicationDisplayName(QStringLiteral("ZUN - NFe"));
+  // The forms and pickers of every room, by class name.
+  RegistrarInterfaceDFe();
+  RegistrarFormulariosCore();
+  RegistrarFormulariosWorkbench();
 
   auto* splash = new TEntradaNFe;
   splash->show();
@@ -32,10 +38,8 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     // Start-up stops instead of going on half initialised.
     splash->hide();
-    QMessageBox caixa(QMessageBox::Critical, QStringLiteral("ZUN - NFe"),
-                      QStringLiteral("Não foi possível iniciar o sistema:\n") + TAplicacao::MensagemDe(e),
-                      QMessageBox::Ok);
-    TUIServicos::Atual().ExecutarModal(caixa);
+    TUIServicos::Atual().MensagemPadrao(QStringLiteral("Não foi possível iniciar o sistema:\n") + TAplicacao::MensagemDe(e),
+                                        mtError, {mbOK}, QStringLiteral("ZUN - NFe"));
     delete splash;
     return 1;
   }

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
@@ -217,13 +216,11 @@ void tfrmPREVIEWModal::exporta(const QString& tipo) {
                                     QStringLiteral("jpg"), QStringLiteral("htm"), QStringLiteral("xml"),
                                     QStringLiteral("xls")};
   if (!tipos.contains(tipo)) return;
-  QFileDialog dlg(this, QStringLiteral("Salvar como"));
-  dlg.setAcceptMode(QFileDialog::AcceptSave);
-  dlg.setOption(QFileDialog::DontUseNativeDialog);
-  dlg.setDefaultSuffix(tipo == QLatin1String("xls") ? QStringLiteral("xlsx") : tipo);
-  dlg.setNameFilter(QStringLiteral("*.") + dlg.defaultSuffix());
-  if (TUIServicos::Atual().ExecutarModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-  ExportaPara(tipo, dlg.selectedFiles().first());
+  const QString sufixo = tipo == QLatin1String("xls") ? QStringLiteral("xlsx") : tipo;
+  const QString arquivo =
+      TUIServicos::Atual().SalvarArquivo(QStringLiteral("Salvar como"), QString(), QStringLiteral("*.") + sufixo, sufixo);
+  if (arquivo.isEmpty()) return;
+  ExportaPara(tipo, arquivo);
 }
 
 bool tfrmPREVIEWModal::ExportaPara(const QString& tipo, const QString& arquivo) {

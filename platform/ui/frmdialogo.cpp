@@ -109,6 +109,33 @@ TfrmDialogo::TfrmDialogo(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Frame
   Timer1->start();
 }
 
+void TfrmDialogo::Monta(const QString& mensagem, TMsgDlgType tipo, TMsgDlgButtons botoes) {
+  switch (tipo) {
+    case mtWarning: imgWarning->setVisible(true); break;
+    case mtError: imgError->setVisible(true); break;
+    case mtInformation: imgInfo->setVisible(true); break;
+    case mtConfirmation: imgDuvida->setVisible(true); break;
+    case mtCustom: break;
+  }
+  bool algum = false;
+  if (botoes.contem(mbYes)) {
+    configurarBotao(btn1, 0, QStringLiteral("&Sim"), mrYes);
+    configurarBotao(btn2, 1, QStringLiteral("&Não"), mrNo);
+    algum = true;
+  }
+  if (botoes.contem(mbOK)) {
+    configurarBotao(btn1, 0, QStringLiteral("&OK"), mrOk);
+    algum = true;
+  }
+  if (botoes.contem(mbCancel)) {
+    configurarBotao(btn2, 1, QStringLiteral("&Cancelar"), mrCancel);
+    algum = true;
+  }
+  // A set without yes, OK or cancel would leave a dialog that nothing can close.
+  if (!algum) configurarBotao(btn1, 0, QStringLiteral("&OK"), mrOk);
+  lbMSG->setText(mensagem);
+}
+
 void TfrmDialogo::configurarBotao(QPushButton* b, int imagem, const QString& caption, int modalResult) {
   b->setVisible(true);
   b->setIcon(style()->standardIcon(imagem == 0 ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton));

@@ -2,6 +2,8 @@
 // The dialog of messagedlgs: icon strip, centred message, two buttons and "Copiar Mensagem".
 #include <QDialog>
 
+#include "platform/ui/tiposmensagem.h"
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -21,6 +23,10 @@ class TfrmDialogo : public QDialog {
   QLabel* lbCopiar;
   QTimer* Timer1;
 
+  // Shows the message, the icon of its kind and the buttons of the set: "&Sim"/"&Não" for yes,
+  // "&OK" for OK (in the place of yes), "&Cancelar" for cancel (in the place of no), and "&OK"
+  // alone when the set has none of these.
+  void Monta(const QString& mensagem, TMsgDlgType tipo, TMsgDlgButtons botoes);
   // Makes a button visible with a caption, a picture of the image list and a modal result.
   void configurarBotao(QPushButton* b, int imagem, const QString& caption, int modalResult);
   // Puts the message on the clipboard.

@@ -3,11 +3,11 @@
 #include "connector/frmovconecta.h"
 #include "base/ovinifile.h"
 #include "tests/support/testenv.h"
+#include "tests/support/ui/roteiroui.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,11 +66,13 @@ class ConectorFormulario : public ::testing::Test {
     return pastas.last();
   }
   QStringList pastas;
-  std::unique_ptr<TfrmOVConecta> Abre() {
-    TDialogosConecta d;
-    d.MostraErro = [this](QWidget*, const QString& m) { erros << m; };
-    d.ExecutaDialogo = [this](QFileDialog& dlg) { return escolha ? escolha(dlg) : false; };
-    return std::make_unique<TfrmOVConecta>(nullptr, pasta, d);
+  std::unique_ptr<TfrmOVConecta> Abre() { return std::make_unique<TfrmOVConecta>(nullptr, pasta); }
+  // The error boxes shown so far.
+  QStringList Erros() const {
+    QStringList l;
+    for (const auto& v : ui.Vistos())
+      if (v.pergunta == zuntest::TRoteiroUI::TPergunta::MensagemPadrao && v.tipo == mtError) l << v.texto;
+    return l;
   }
   template <class T>
   T* Controle(TfrmOVConecta& f, const char* nome) {
@@ -79,8 +81,7 @@ class ConectorFormulario : public ::testing::Test {
     return c;
   }
   QString pasta, arq;
-  QStringList erros;
-  std::function<bool(QFileDialog&)> escolha;
+  zuntest::TRoteiroUI ui;
 };
 
 TEST_F(ConectorFormulario, PrimeiraAberturaGravaOsSetePadroes) {
@@ -107,7 +108,7 @@ TEST_F(ConectorFormulario, PrimeiraAberturaGravaOsSetePadroes) {
   EXPECT_EQ(Controle<QComboBox>(*f, "cbTipoConexao")->currentText(), QStringLiteral("firebird-2.1"));
   EXPECT_EQ(Controle<QSpinBox>(*f, "spndtPortaWeb")->value(), 8083);
   EXPECT_FALSE(f->OK());
-  EXPECT_TRUE(erros.isEmpty());
+  EXPECT_TRUE(ui.Vistos().isEmpty());
 }
 
 TEST_F(ConectorFormulario, ControlesLegendasEOrdemDeTabulacao) {
@@ -149,13 +150,18 @@ TEST_F(ConectorFormulario, ControlesLegendasEOrdemDeTabulacao) {
   for (QLabel* l : f->findChildren<QLabel*>()) rotulos << l->text();
   for (const char* r : {"Banco de dados", "Servidor", "Tipo de conexão", "Usuário", "Senha", "Porta", "Porta Web"})
     EXPECT_TRUE(rotulos.contains(QString::fromUtf8(r))) << r;
-  auto* banco = f->findChild<QFileDialog*>(QStringLiteral("bsSkinOpenDialog1"));
-  auto* importa = f->findChild<QFileDialog*>(QStringLiteral("sOpenDialog1"));
-  ASSERT_TRUE(banco && importa);
-  EXPECT_EQ(banco->windowTitle(), QStringLiteral("Open file"));
-  EXPECT_TRUE(banco->nameFilters().join(';').contains(QStringLiteral("Todos arquivos")));
-  EXPECT_TRUE(importa->nameFilters().join(';').contains(QStringLiteral("Arquivo de configuração")));
-  EXPECT_TRUE(importa->nameFilters().join(';').contains(QStringLiteral("Arquivo texto")));
+  // The two file choosers, both cancelled.
+  ui.Responder(QVariant()).Responder(QVariant());
+  Controle<QPushButton>(*f, "bsSkinButton4")->click();
+  Controle<QPushButton>(*f, "sBitBtn1")->click();
+  ASSERT_EQ(ui.Vistos().size(), 2);
+  const auto& banco = ui.Vistos()[0];
+  const auto& importa = ui.Vistos()[1];
+  EXPECT_EQ(banco.pergunta, zuntest::TRoteiroUI::TPergunta::AbrirArquivo);
+  EXPECT_EQ(banco.titulo, QStringLiteral("Open file"));
+  EXPECT_EQ(banco.filtro, QStringLiteral("Todos arquivos (*.FDB *.fdb)"));
+  EXPECT_EQ(importa.pergunta, zuntest::TRoteiroUI::TPergunta::AbrirArquivo);
+  EXPECT_EQ(importa.filtro, QStringLiteral("Arquivo de configuração (*.ini *.INI);;Arquivo texto (*.txt *.TXT)"));
 
   f->show();
   EXPECT_FALSE(Controle<QPushButton>(*f, "sButton1")->isVisible());
@@ -204,12 +210,14 @@ TEST_F(ConectorFormulario, PortaQueNaoEhInteiroCarregaOPadraoComAviso) {
                     {QStringLiteral("PortaWeb"), QStringLiteral("web")},
                     {QStringLiteral("SERVIDOR"), QStringLiteral("10.1.1.1")},
                     {QStringLiteral("PROTOCOLO"), QStringLiteral("postgresql-8")}});
+  ui.Responder(mrOk);
   auto f = Abre();
   EXPECT_EQ(Controle<QSpinBox>(*f, "edPorta")->value(), 3050);
   EXPECT_EQ(Controle<QSpinBox>(*f, "spndtPortaWeb")->value(), 8083);
   // The rest of the form is loaded all the same.
   EXPECT_EQ(Controle<QLineEdit>(*f, "edServidor")->text(), QStringLiteral("10.1.1.1"));
   EXPECT_EQ(Controle<QComboBox>(*f, "cbTipoConexao")->currentText(), QStringLiteral("postgresql-8"));
+  const QStringList erros = Erros();
   ASSERT_EQ(erros.size(), 1);
   EXPECT_TRUE(erros[0].contains(QStringLiteral("\"30a0\""))) << erros[0].toStdString();
   EXPECT_TRUE(erros[0].contains(QStringLiteral("PORTA")));
@@ -226,8 +234,11 @@ TEST_F(ConectorFormulario, SalvarGravaTudoCifradoEFechaAceito) {
   Controle<QLineEdit>(*f, "edUsuario")->setText(QStringLiteral("CAIXA"));
   Controle<QComboBox>(*f, "cbTipoConexao")->setEditText(QStringLiteral("postgresql-8"));
   Controle<QSpinBox>(*f, "spndtPortaWeb")->setValue(9090);
-  QTimer::singleShot(0, f.get(), [&] { Controle<QPushButton>(*f, "bsSkinButton1")->click(); });
-  EXPECT_EQ(f->exec(), QDialog::Accepted);
+  ui.Responder([&](QDialog& d) {
+    Controle<QPushButton>(*f, "bsSkinButton1")->click();
+    return d.result();
+  });
+  EXPECT_EQ(TUIServicos::Atual().ExecutarModal(*f), QDialog::Accepted);
   EXPECT_TRUE(f->OK());
   const QMap<QString, QString> esperado = {
       {QStringLiteral("BANCO"), QStringLiteral("/srv/dados/loja.fdb")},
@@ -254,13 +265,16 @@ TEST_F(ConectorFormulario, CancelarOuFecharNaoMudaOArquivo) {
     ASSERT_FALSE(antes.isEmpty());
     Controle<QLineEdit>(*f, "edServidor")->setText(QStringLiteral("outro"));
     Controle<QComboBox>(*f, "cbTipoConexao")->setEditText(QStringLiteral("mssql"));
-    QTimer::singleShot(0, f.get(), [&] {
-      if (pelaJanela)
-        f->close();
-      else
+    ui.Responder([&](QDialog& d) {
+      if (pelaJanela) {
+        d.show();
+        d.close();
+      } else {
         Controle<QPushButton>(*f, "bsSkinButton2")->click();
+      }
+      return d.result();
     });
-    EXPECT_EQ(f->exec(), QDialog::Rejected);
+    EXPECT_EQ(TUIServicos::Atual().ExecutarModal(*f), QDialog::Rejected);
     EXPECT_FALSE(f->OK());
     EXPECT_EQ(zuntest::readFile(arq), antes);
   }
@@ -272,8 +286,10 @@ TEST_F(ConectorFormulario, FalhaAoGravarMostraOErroEMantemOFormulario) {
   ASSERT_TRUE(QFile::remove(arq));
   ASSERT_TRUE(QDir().mkpath(arq));
   f->show();
+  ui.Responder(mrOk);
   Controle<QPushButton>(*f, "bsSkinButton1")->click();
   EXPECT_TRUE(f->isVisible());
+  const QStringList erros = Erros();
   ASSERT_EQ(erros.size(), 1);
   EXPECT_TRUE(erros[0].contains(arq)) << erros[0].toStdString();
   Controle<QPushButton>(*f, "bsSkinButton2")->click();
@@ -287,8 +303,10 @@ TEST_F(ConectorFormulario, TextoForaDaPaginaDeCodigoNaoEhGravadoComInterrogacoes
   Controle<QLineEdit>(*f, "edServidor")->setText(QStringLiteral("servidor.loja"));
   Controle<QLineEdit>(*f, "edBancoDados")->setText(QStringLiteral("/srv/\u6570\u636E/loja.fdb"));
   f->show();
+  ui.Responder(mrOk);
   Controle<QPushButton>(*f, "bsSkinButton1")->click();
   EXPECT_TRUE(f->isVisible());
+  const QStringList erros = Erros();
   ASSERT_EQ(erros.size(), 1);
   EXPECT_TRUE(erros[0].contains(QStringLiteral("\"Banco de dados\""))) << erros[0].toStdString();
   EXPECT_TRUE(erros[0].contains(QStringLiteral("\u6570\u636E")));
@@ -310,15 +328,10 @@ TEST_F(ConectorFormulario, ImportarSemPortaWebUsaADoProprioArquivo) {
                       {QStringLiteral("PORTA"), QStringLiteral("3051")}});
   auto f = Abre();
   const QByteArray proprioAntes = zuntest::readFile(arq);
-  QString pastaInicial;
-  escolha = [&](QFileDialog& dlg) {
-    EXPECT_EQ(dlg.objectName(), QStringLiteral("sOpenDialog1"));
-    pastaInicial = dlg.directory().absolutePath();
-    dlg.selectFile(outro);
-    return true;
-  };
+  ui.Responder(outro);
   Controle<QPushButton>(*f, "sBitBtn1")->click();
-  EXPECT_EQ(QDir(pastaInicial), QDir(pasta));
+  ASSERT_EQ(ui.Vistos().size(), 1);
+  EXPECT_EQ(QDir(ui.Vistos()[0].inicio), QDir(pasta));
   EXPECT_EQ(Controle<QLineEdit>(*f, "edBancoDados")->text(), QStringLiteral("/srv/filial.fdb"));
   EXPECT_EQ(Controle<QLineEdit>(*f, "edServidor")->text(), QStringLiteral("filial.loja"));
   EXPECT_EQ(Controle<QSpinBox>(*f, "edPorta")->value(), 3051);
@@ -342,28 +355,25 @@ TEST_F(ConectorFormulario, ProcurarOBancoPreparaODialogo) {
   QDir().mkpath(pasta + QStringLiteral("/dados"));
   const QString escolhido = pasta + QStringLiteral("/dados/outro.fdb");
   ASSERT_TRUE(zuntest::writeFile(escolhido, "x"));
+  // The chooser opens on the current file when its folder exists, else at the root.
   struct Caso {
-    QString texto, pastaEsperada;
+    QString texto, inicio;
     bool escolhe;
     QString resultado;
   };
   const Caso casos[] = {
-      {pasta + QStringLiteral("/dados/comercial.fdb"), pasta + QStringLiteral("/dados"), true, escolhido},
+      {pasta + QStringLiteral("/dados/comercial.fdb"), pasta + QStringLiteral("/dados/comercial.fdb"), true, escolhido},
       {QStringLiteral("/nao/existe/base.fdb"), QDir::rootPath(), false, QStringLiteral("/nao/existe/base.fdb")},
       {QString(), QDir::rootPath(), false, QString()},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto.toStdString());
     ed->setText(c.texto);
-    QString pastaVista;
-    escolha = [&](QFileDialog& dlg) {
-      EXPECT_EQ(dlg.objectName(), QStringLiteral("bsSkinOpenDialog1"));
-      pastaVista = dlg.directory().absolutePath();
-      if (c.escolhe) dlg.selectFile(escolhido);
-      return c.escolhe;
-    };
+    ui.Limpar();
+    ui.Responder(c.escolhe ? QVariant(escolhido) : QVariant());
     Controle<QPushButton>(*f, "bsSkinButton4")->click();
-    EXPECT_EQ(QDir(pastaVista), QDir(c.pastaEsperada));
+    ASSERT_EQ(ui.Vistos().size(), 1);
+    EXPECT_EQ(ui.Vistos()[0].inicio, c.inicio);
     EXPECT_EQ(ed->text(), c.resultado);
   }
 }

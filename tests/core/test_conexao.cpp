@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "connector/conexaoini.h"
 #include "connector/configuracaoconexao.h"
@@ -17,6 +16,7 @@
 #include "platform/data/dberro.h"
 #include "tests/support/firebirddb.h"
 #include "tests/support/qtapp.h"
+#include "tests/support/ui/roteiroui.h"
 
 using namespace zun::data;
 
@@ -170,13 +170,13 @@ TEST_F(ConexaoTest, FailedConnectRaisesTheDriversMessage) {
 
 TEST_F(ConexaoTest, ConnectionFormReturnsTrueOnlyOnSave) {
   TRQDadosConexao dados(nullptr, pasta);
-  auto clica = [](const char* botao) {
-    QTimer::singleShot(0, [botao] {
-      QWidget* f = QApplication::activeModalWidget();
-      ASSERT_NE(f, nullptr);
-      auto* b = f->findChild<QPushButton*>(botao);
-      ASSERT_NE(b, nullptr);
-      b->click();
+  zuntest::TRoteiroUI ui;
+  auto clica = [&ui](const char* botao) {
+    ui.Responder([botao](QDialog& f) {
+      auto* b = f.findChild<QPushButton*>(botao);
+      EXPECT_NE(b, nullptr);
+      if (b) b->click();
+      return f.result();
     });
   };
   clica("bsSkinButton2");
@@ -191,14 +191,13 @@ TEST_F(ConexaoTest, SettingsSavedInTheFormAreUsedByTheNextConnect) {
   TRQDadosConexao dados(nullptr, pasta);
   dados.GravaIni("CONEXAO.INI", "CONEXAO", pasta + "/errado/nada.fdb", "BANCO", true);
   EXPECT_THROW(dados.ZConnection1->Open(), EDatabaseError);
-  QTimer::singleShot(0, [bom] {
-    QWidget* f = QApplication::activeModalWidget();
-    ASSERT_NE(f, nullptr);
-    auto* ed = f->findChild<QLineEdit*>("edBancoDados");
-    ASSERT_NE(ed, nullptr);
+  zuntest::TRoteiroUI ui;
+  ui.Responder([bom](QDialog& f) {
+    auto* ed = f.findChild<QLineEdit*>("edBancoDados");
     EXPECT_TRUE(ed->text().endsWith("/errado/nada.fdb"));
     ed->setText(bom);
-    f->findChild<QPushButton*>("bsSkinButton1")->click();
+    f.findChild<QPushButton*>("bsSkinButton1")->click();
+    return f.result();
   });
   ASSERT_TRUE(dados.AbreConfiguracaoConexao());
   // No restart: the next dataset that opens connects with what was saved.

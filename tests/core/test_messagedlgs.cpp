@@ -1,66 +1,58 @@
-// The message box and the form openers, driven through scripted UI services.
+// The message box and the form openers, driven through the scripted UI services.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <functional>
 
 #include "core/abreformularios.h"
-#include "platform/ui/frmdialogo.h"
 #include "core/messagedlgs.h"
-#include "platform/ui/uiservicos.h"
-#include "qtapp.h"
-#include "testenv.h"
+#include "platform/ui/frmdialogo.h"
+#include "tests/support/qtapp.h"
+#include "tests/support/testenv.h"
+#include "tests/support/ui/roteiroui.h"
 
 namespace {
 
-// Records what each dialog showed and presses the button whose caption is scripted.
-class Roteiro : public TUIServicos {
- public:
-  QString pressionar;
-  int modais = 0, janelas = 0;
-  QStringList botoesVistos;
+// What the program's own dialog showed: its visible buttons and icon.
+struct Visto {
+  QStringList botoes;
   QString icone, mensagem;
-  QList<QWidget*> tabOrdem;
-  int ExecutarModal(QDialog& d) override {
-    ++modais;
-    auto* dlg = qobject_cast<TfrmDialogo*>(&d);
-    if (!dlg) return d.exec();
-    botoesVistos.clear();
-    for (QPushButton* b : {dlg->btn1, dlg->btn2})
-      if (!b->isHidden()) botoesVistos << b->text();
-    icone.clear();
-    for (QLabel* l : {dlg->imgWarning, dlg->imgError, dlg->imgInfo, dlg->imgDuvida})
-      if (!l->isHidden()) icone = l->objectName();
-    mensagem = dlg->lbMSG->text();
-    QTimer::singleShot(0, dlg, [this, dlg] {
-      for (QPushButton* b : {dlg->btn1, dlg->btn2})
-        if (!b->isHidden() && b->text() == pressionar) b->click();
-    });
-    return d.exec();
-  }
-  void Mostrar(QWidget& w) override {
-    ++janelas;
-    w.show();
-  }
 };
+
+Visto olha(const TfrmDialogo& d) {
+  Visto v;
+  for (QPushButton* b : {d.btn1, d.btn2})
+    if (!b->isHidden()) v.botoes << b->text();
+  for (QLabel* l : {d.imgWarning, d.imgError, d.imgInfo, d.imgDuvida})
+    if (!l->isHidden()) v.icone = l->objectName();
+  v.mensagem = d.lbMSG->text();
+  return v;
+}
 
 class MessageDlgs : public ::testing::Test {
  protected:
-  void SetUp() override {
-    zuntest::qtApp();
-    TUIServicos::Definir(&r);
+  void SetUp() override { zuntest::qtApp(); }
+  // Answers the next message box by pressing the button of that caption in the real dialog.
+  void pressiona(const QString& caption) {
+    ui.Responder([this, caption](QDialog& d) {
+      auto& dlg = static_cast<TfrmDialogo&>(d);
+      visto = olha(dlg);
+      for (QPushButton* b : {dlg.btn1, dlg.btn2})
+        if (!b->isHidden() && b->text() == caption) b->click();
+      return d.result();
+    });
   }
-  void TearDown() override { TUIServicos::Definir(nullptr); }
-  Roteiro r;
+  zuntest::TRoteiroUI ui;
+  Visto visto;
 };
 
 }  // namespace
 
 TEST_F(MessageDlgs, ButtonSetsAndResults) {
+  ui.DialogosReais(true);
   struct Caso {
     TMsgDlgButtons botoes;
     QStringList vistos;
@@ -75,44 +67,53 @@ TEST_F(MessageDlgs, ButtonSetsAndResults) {
       {{mbNo}, {"&OK"}, "&OK", mrOk},  // no usable button: OK still closes it
   };
   for (const Caso& c : casos) {
-    r.pressionar = c.pressionar;
+    pressiona(c.pressionar);
     EXPECT_EQ(messagedlgs(QStringLiteral("Confirma?"), mtConfirmation, c.botoes, 0), c.resultado) << c.pressionar.toStdString();
-    EXPECT_EQ(r.botoesVistos, c.vistos);
-    EXPECT_EQ(r.icone, QStringLiteral("imgDuvida"));
+    EXPECT_EQ(visto.botoes, c.vistos);
+    EXPECT_EQ(visto.icone, QStringLiteral("imgDuvida"));
   }
+  // The overlay and the dialog were built, recorded once as the message, never shown.
+  EXPECT_EQ(ui.Vistos().size(), std::size(casos));
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
 }
 
 TEST_F(MessageDlgs, BlankMessagesShowNothingAndOthersShowUnchanged) {
-  r.pressionar = QStringLiteral("&OK");
   EXPECT_EQ(messagedlgs(QStringLiteral(" \t\r\n "), mtError, {mbOK}), 0);
   EXPECT_EQ(messagedlgs(QString(), mtError, {mbOK}), 0);
-  EXPECT_EQ(r.modais, 0);
-  EXPECT_EQ(r.janelas, 0);
+  EXPECT_TRUE(ui.Vistos().isEmpty());
+  ui.DialogosReais(true);
+  pressiona(QStringLiteral("&OK"));
   EXPECT_EQ(messagedlgs(QStringLiteral("  Falha"), mtCustom, {mbOK}), mrOk);
-  EXPECT_EQ(r.mensagem, QStringLiteral("  Falha"));
-  EXPECT_TRUE(r.icone.isEmpty());
-  EXPECT_EQ(r.janelas, 1);  // the overlay
+  EXPECT_EQ(visto.mensagem, QStringLiteral("  Falha"));
+  EXPECT_TRUE(visto.icone.isEmpty());
   for (auto [tipo, nome] : {std::pair{mtWarning, "imgWarning"}, {mtError, "imgError"}, {mtInformation, "imgInfo"}}) {
+    pressiona(QStringLiteral("&OK"));
     messagedlgs(QStringLiteral("x"), tipo, {mbOK});
-    EXPECT_EQ(r.icone, QLatin1String(nome));
+    EXPECT_EQ(visto.icone, QLatin1String(nome));
   }
+  // The scripted answer reaches the caller unchanged, with what the box was asked to show.
+  ui.DialogosReais(false);
+  ui.Limpar();
+  ui.Responder(mrNo);
+  EXPECT_EQ(messagedlgs(QStringLiteral("Excluir?"), mtConfirmation, {mbYes, mbNo}), mrNo);
+  ASSERT_EQ(ui.Vistos().size(), 1);
+  EXPECT_EQ(ui.Vistos()[0].tipo, mtConfirmation);
+  EXPECT_TRUE(ui.Vistos()[0].botoes.contem(mbNo));
+  EXPECT_EQ(ui.Mensagens(), QStringList{QStringLiteral("Excluir?")});
 }
 
 TEST_F(MessageDlgs, RightButtonComesFirstInTabOrderAndMessageCanBeCopied) {
   TfrmDialogo d;
-  d.configurarBotao(d.btn1, 0, QStringLiteral("&Sim"), mrYes);
-  d.configurarBotao(d.btn2, 1, QStringLiteral("&Não"), mrNo);
+  d.Monta(QStringLiteral("Nota 123 rejeitada"), mtError, {mbYes, mbNo});
   auto proximoTab = [](QWidget* w) {
     do w = w->nextInFocusChain();
     while (!(w->focusPolicy() & Qt::TabFocus));
     return w;
   };
   EXPECT_EQ(proximoTab(d.btn2), d.btn1);
-  d.lbMSG->setText(QStringLiteral("Nota 123 rejeitada"));
   d.copiarMensagem();
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Nota 123 rejeitada"));
   d.show();
-  d.resize(d.size());
   const QImage img = d.grab().toImage();
   EXPECT_EQ(img.size(), QSize(745, 406));
   img.save(QStringLiteral(ZUN_BINARY_DIR) + QStringLiteral("/tests/core/dialogo.png"));
@@ -144,12 +145,11 @@ struct Tabela {
 
 TEST_F(MessageDlgs, Openers) {
   // Modal forms live only for their loop; the caller's dataset is refreshed even on failure.
-  QTimer::singleShot(0, [] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<FormA*>(w)) d->accept();
-  });
+  ui.Responder(QDialog::Accepted);
   Tabela t;
   abremodaljanela([](QWidget* p) -> QDialog* { return new FormA(p); }, &t);
+  ASSERT_EQ(ui.Vistos().size(), 1);
+  EXPECT_EQ(ui.Vistos()[0].classe, QStringLiteral("FormA"));
   EXPECT_EQ(t.fechou, 1);
   EXPECT_EQ(t.abriu, 1);
   EXPECT_THROW(abremodaljanela([](QWidget*) -> QDialog* { throw std::runtime_error("falhou"); }, &t),

@@ -17,43 +17,19 @@
 #include <set>
 #include <thread>
 
-#include "platform/ui/frmdialogo.h"
 #include "core/frmov_selecionar_empresa.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
-#include "platform/ui/uiservicos.h"
 #include "platform/registroestacao.h"
 #include "qtapp.h"
 #include "testenv.h"
+#include "tests/support/ui/roteiroui.h"
 
 using zun::platform::TRegistroEstacao;
 
 namespace {
 
 const QString kConfig = QStringLiteral("software\\ri_quarta\\rq_comercio\\3.0\\config");
-
-// Answers every dialog: the message box with its first visible button, the picker with Escape.
-class Respostas : public TUIServicos {
- public:
-  QStringList mensagens;
-  int pickers = 0;
-  int ExecutarModal(QDialog& d) override {
-    if (auto* m = qobject_cast<TfrmDialogo*>(&d)) {
-      mensagens << m->lbMSG->text();
-      return m->btn1->property("modalResult").toInt();
-    }
-    if (qobject_cast<tfrmov_selecionar_empresa*>(&d)) {
-      ++pickers;
-      QTimer::singleShot(0, &d, [&d] {
-        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(&d, &esc);
-      });
-      return d.exec();
-    }
-    return d.exec();
-  }
-  void Mostrar(QWidget&) override {}
-};
 
 qint64 conta(TRQDados& dm, const QString& sql) {
   TLXQuery q(&dm, dm.ZConnection1);
@@ -75,13 +51,17 @@ class RQDadosTest : public ::testing::Test {
     TRegistroEstacao::DefinirArquivo(QString());
     QDir(pasta()).removeRecursively();
   }
-  void SetUp() override { TUIServicos::Definir(&respostas); }
-  void TearDown() override { TUIServicos::Definir(nullptr); }
   static QString& pasta() {
     static QString p;
     return p;
   }
-  Respostas respostas;
+  // Dialogs of the kind shown so far.
+  int vistos(const char* classe) const {
+    int n = 0;
+    for (const auto& v : ui.Vistos()) n += v.classe == QLatin1String(classe);
+    return n;
+  }
+  zuntest::TRoteiroUI ui;
 };
 
 }  // namespace
@@ -149,7 +129,7 @@ TEST_F(RQDadosTest, SecondStartChangesNothing) {
                 conta(dm, QStringLiteral("select count(*) from formaspagam")),
             linhas);
   EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from cstpis")), 33);
-  EXPECT_TRUE(respostas.mensagens.isEmpty());
+  EXPECT_TRUE(ui.Vistos().isEmpty());
   EXPECT_FALSE(QFile::exists(dm.ArquivoLogEstrutura()));
 }
 
@@ -228,12 +208,18 @@ TEST_F(RQDadosTest, TwoWorkstationsInsertingAtOnceGetNoDuplicateKey) {
 TEST_F(RQDadosTest, StoreChoice) {
   TRQDados dm(nullptr, pasta());
   // One store: no picker.
+  dm.scripts_atualizacao_dados("update or insert into confsistema (codloja, razaosocial) values (0, 'LOJA 0') matching (codloja)");
   EXPECT_EQ(dm.selecionarempresa(), 0);
-  EXPECT_EQ(respostas.pickers, 0);
+  EXPECT_EQ(vistos("tfrmov_selecionar_empresa"), 0);
   // Two stores: the picker appears and Escape keeps the lowest code.
   dm.scripts_atualizacao_dados("insert into confsistema (codloja, razaosocial, nomefantasia) values (7, 'LOJA 7', 'SETE')");
+  ui.Responder([](QDialog& d) {
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&d, &esc);
+    return d.result();
+  });
   EXPECT_EQ(dm.selecionarempresa(), 0);
-  EXPECT_EQ(respostas.pickers, 1);
+  EXPECT_EQ(vistos("tfrmov_selecionar_empresa"), 1);
   dm.scripts_atualizacao_dados("delete from confsistema where codloja=7");
   // validaconfig keeps a valid percentage and replaces an invalid one.
   dm.scripts_atualizacao_dados("update confsistema set perabc_b = -5, perabc_c = 0.5, formtotalnota = ' ' where codloja=0");
@@ -255,8 +241,10 @@ TEST_F(RQDadosTest, NoStoreEndsTheProgramAfterMakingOne) {
   // A store table with no row: only its codloja, CNPJ and RAZAOSOCIAL get written.
   dm.scripts_atualizacao_dados("insert into confsistema_salva select codloja from confsistema");
   dm.scripts_atualizacao_dados("delete from confsistema");
+  ui.Responder(mrOk);
   EXPECT_EQ(dm.selecionarempresa(), 0);
-  EXPECT_EQ(respostas.mensagens, QStringList{QStringLiteral("O aplicativo será finalizado, por favor, execute-o novamente")});
+  EXPECT_EQ(ui.Mensagens(), QStringList{QStringLiteral("O aplicativo será finalizado, por favor, execute-o novamente")});
+  EXPECT_EQ(ui.Vistos()[0].tipo, mtInformation);
   EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from confsistema")), 1);
 }
 
@@ -278,9 +266,10 @@ TEST_F(RQDadosTest, ScriptKeepsStringLiteralsAndExceptionsShowAsTheyShould) {
                {"sql error: mysql server has gone away", 1},
                {"SQL Error: MySQL server has gone away.", 1}};
   for (const auto& c : casos) {
-    respostas.mensagens.clear();
+    ui.Limpar();
+    if (c.caixas) ui.Responder(mrOk);
     dm.applicationevents1exception(nullptr, EOvException(QString::fromUtf8(c.msg)));
-    EXPECT_EQ(respostas.mensagens.size(), c.caixas) << c.msg;
+    EXPECT_EQ(ui.Mensagens().size(), c.caixas) << c.msg;
   }
 }
 
@@ -316,23 +305,17 @@ TEST_F(RQDadosTest, UnreachableDatabaseOffersTheConnectionForm) {
     TRQDados dm(nullptr, pasta(), false);
     dm.GravaIni(QStringLiteral("CONEXAO.INI"), QStringLiteral("CONEXAO"), pasta() + QStringLiteral("/nao/existe.fdb"),
                 QStringLiteral("BANCO"), true);
-    QTimer::singleShot(200, [] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<QDialog*>(w); f && w->isVisible()) f->reject();
-    });
+    ui.Responder(QDialog::Rejected);
     EXPECT_THROW(dm.datamodulecreate(&dm), EEncerrarPrograma);
+    EXPECT_EQ(vistos("TfrmOVConecta"), 1);
   }
   // The operator saves the right database: start-up goes on with it.
   {
     TRQDados dm(nullptr, pasta(), false);
-    QTimer::singleShot(200, [this] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* f = qobject_cast<QDialog*>(w);
-        if (!f || !w->isVisible()) continue;
-        if (auto* banco = f->findChild<QLineEdit*>(QStringLiteral("edBancoDados")))
-          banco->setText(pasta() + QStringLiteral("/dados/comercial.fdb"));
-        if (auto* salvar = f->findChild<QPushButton*>(QStringLiteral("bsSkinButton1"))) salvar->click();
-      }
+    ui.Responder([](QDialog& f) {
+      f.findChild<QLineEdit*>(QStringLiteral("edBancoDados"))->setText(pasta() + QStringLiteral("/dados/comercial.fdb"));
+      f.findChild<QPushButton*>(QStringLiteral("bsSkinButton1"))->click();
+      return f.result();
     });
     EXPECT_NO_THROW(dm.datamodulecreate(&dm));
     EXPECT_TRUE(dm.ZConnection1->Connected());

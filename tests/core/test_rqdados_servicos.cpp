@@ -3,22 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QLabel>
-#include <QPushButton>
 #include <QFile>
 #include <QProcess>
 #include <cmath>
 
-#include "platform/ui/frmdialogo.h"
 #include "core/ligacaorelatorio.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
-#include "platform/ui/uiservicos.h"
 #include "platform/data/dbdataset.h"
 #include "platform/registroestacao.h"
 #include "firebirddb.h"
 #include "qtapp.h"
 #include "testenv.h"
+#include "tests/support/ui/roteiroui.h"
 
 using zun::platform::TRegistroEstacao;
 
@@ -26,27 +23,13 @@ namespace {
 
 const QString kConfig = QStringLiteral("software\\ri_quarta\\rq_comercio\\3.0\\config");
 
-// Records every message and answers with the first button.
-class Respostas : public TUIServicos {
- public:
-  QStringList mensagens;
-  int ExecutarModal(QDialog& d) override {
-    if (auto* m = qobject_cast<TfrmDialogo*>(&d)) {
-      mensagens << m->lbMSG->text();
-      return m->btn1->property("modalResult").toInt();
-    }
-    return 0;
-  }
-  void Mostrar(QWidget&) override {}
-};
-
 class ServicosTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     zuntest::qtApp();
     pasta() = zuntest::makeTempDir(QStringLiteral("rqservicos"));
     TRegistroEstacao::DefinirArquivo(pasta() + QStringLiteral("/registro.ini"));
-    TUIServicos::Definir(&respostas());
+    ui() = new zuntest::TRoteiroUI;
     dm() = new TRQDados(nullptr, pasta());
     // The current store's configuration row.
     sql(QStringLiteral("update or insert into confsistema (codloja, nomefantasia) values (%1, 'Loja') matching (codloja)")
@@ -56,11 +39,12 @@ class ServicosTest : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     delete dm();
-    TUIServicos::Definir(nullptr);
+    delete ui();
+    ui() = nullptr;
     TRegistroEstacao::DefinirArquivo(QString());
     QDir(pasta()).removeRecursively();
   }
-  void SetUp() override { respostas().mensagens.clear(); }
+  void SetUp() override { ui()->Limpar(); }
   static QString& pasta() {
     static QString p;
     return p;
@@ -69,8 +53,8 @@ class ServicosTest : public ::testing::Test {
     static TRQDados* d = nullptr;
     return d;
   }
-  static Respostas& respostas() {
-    static Respostas r;
+  static zuntest::TRoteiroUI*& ui() {
+    static zuntest::TRoteiroUI* r = nullptr;
     return r;
   }
   static void sql(const QString& s) {
@@ -231,12 +215,14 @@ TEST_F(ServicosTest, AccountDefaultsAndChecks) {
   EXPECT_EQ(c.FieldByName(QStringLiteral("BOL_CARTEIRA")).AsInteger(), 9);
   EXPECT_EQ(c.FieldByName(QStringLiteral("CODLOJA")).AsInteger(), d.varcodigolojaatual);
   c.FieldByName(QStringLiteral("CONTA")).SetAsString(QStringLiteral("   "));
+  ui()->Responder(mrOk).Responder(mrOk);
   EXPECT_THROW(c.Post(), EAbortSilencioso);
-  EXPECT_EQ(respostas().mensagens, QStringList{QStringLiteral("O número da conta é inválido.")});
+  EXPECT_EQ(ui()->Mensagens(), QStringList{QStringLiteral("O número da conta é inválido.")});
+  EXPECT_EQ(ui()->Vistos()[0].tipo, mtError);
   EXPECT_EQ(c.State(), zun::data::TDataSetState::dsInsert);
   c.FieldByName(QStringLiteral("CONTA")).SetAsString(QStringLiteral("12345-6"));
   EXPECT_THROW(c.Post(), EAbortSilencioso);
-  EXPECT_EQ(respostas().mensagens.last(), QStringLiteral("O nome do responsável pela conta é inválido."));
+  EXPECT_EQ(ui()->Mensagens().last(), QStringLiteral("O nome do responsável pela conta é inválido."));
   c.FieldByName(QStringLiteral("RESP")).SetAsInteger(1);
   c.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(QStringLiteral("Caixa"));
   c.FieldByName(QStringLiteral("SALDOINICIAL")).SetAsFloat(1500);
@@ -359,10 +345,12 @@ TEST_F(ServicosTest, NumericCodesOfTheStore) {
   // A code that is not a number stops the generation after the operator's answer.
   sql(QStringLiteral("insert into produtos (codproduto, codigo, nome, codloja) values (8204, 'AB1', 'd', %1)").arg(loja));
   codigo.clear();
+  ui()->Responder(mrNo);
   EXPECT_THROW(d.GeraCodigoAutomaticoProdutos(codigo, 0), EAbortSilencioso);
   EXPECT_TRUE(codigo.isEmpty());
-  ASSERT_EQ(respostas().mensagens.size(), 1);
-  EXPECT_TRUE(respostas().mensagens[0].startsWith(QStringLiteral("Erro ao Gerar código dos produtos.")));
+  ASSERT_EQ(ui()->Mensagens().size(), 1);
+  EXPECT_TRUE(ui()->Mensagens()[0].startsWith(QStringLiteral("Erro ao Gerar código dos produtos.")));
+  EXPECT_TRUE(ui()->Vistos()[0].botoes.contem(mbYes));
   sql(QStringLiteral("delete from produtos where codproduto between 8201 and 8204"));
 }
 

@@ -6,14 +6,14 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "core/abreformularios.h"
 #include "core/entradanfe.h"
-#include "platform/ui/frmdialogo.h"
-#include "core/messagedlgs.h"
 #include "core/rqdados.h"
-#include "platform/ui/uiservicos.h"
 #include "platform/registroestacao.h"
 #include "qtapp.h"
 #include "testenv.h"
+#include "tests/support/ui/roteiroui.h"
+#include "workbench/formulariosworkbench.h"
 #include "workbench/frmrq_entr_nota_fiscal.h"
 
 namespace {
@@ -71,4 +71,16 @@ TEST(Workbench, LoginSuccessChoosesTheStoreAndCaptionsTheWindow) {
   }
   zun::platform::TRegistroEstacao::DefinirArquivo(QString());
   QDir(pasta).removeRecursively();
+}
+
+TEST(Workbench, OpenedByClassNameFromBelow) {
+  zuntest::qtApp();
+  RegistrarFormulariosWorkbench();
+  zuntest::TRoteiroUI ui;
+  QWidget* w = abreformulario(QStringLiteral("TfrmRQ_Entr_Nota_Fiscal"));
+  ASSERT_NE(qobject_cast<TfrmRQ_Entr_Nota_Fiscal*>(w), nullptr);
+  EXPECT_EQ(abreformulario(QStringLiteral("TfrmRQ_Entr_Nota_Fiscal")), w);
+  ASSERT_EQ(ui.Vistos().size(), 2);
+  EXPECT_EQ(ui.Vistos()[0].classe, QStringLiteral("TfrmRQ_Entr_Nota_Fiscal"));
+  delete w;
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "base/formato.h"
+#include "platform/ui/uiservicos.h"
 
 QStringList ColunasCertificado(const TDadosCertificado& d) {
   return {d.RazaoSocial.isEmpty() ? d.SubjectName() : d.RazaoSocial, d.CNPJ, d.NumeroSerie,
@@ -65,6 +66,6 @@ void RegistrarSeletorCertificadoQt() {
   TDFeSSL::RegistrarSeletorCertificado([](const TListaCertificados& lista, const QString& titulo,
                                           const QString& texto) {
     TfrmSelecionarCertificado f(lista, titulo, texto);
-    return f.exec() == QDialog::Accepted ? f.Escolhido() : -1;
+    return TUIServicos::Atual().ExecutarModal(f) == QDialog::Accepted ? f.Escolhido() : -1;
   });
 }

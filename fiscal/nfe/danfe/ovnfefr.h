@@ -98,10 +98,14 @@ class TOvNFeFRClass : public TOvNFeFRDados {
   void ImprimirINUTILIZACAOPDF(TNFe* ANFE = nullptr);
 
   // How the prepared pages reach the user; a test or a program without a screen replaces them.
-  // The default preview is the modal preview window; the default print goes to the printer
-  // named by the report (or the default one), after the print dialog when asked.
+  // The default preview is the program's preview (DefinirPreviewPadrao; without one the
+  // preview raises EOvNFeDANFEFR); the default print goes to the printer named by the report
+  // (or the default one), after the print dialog when asked.
   std::function<void(TOvRelatorio&)> MostrarPreview;
   std::function<void(TOvRelatorio&)> Imprimir;
+  // The preview of every object without a MostrarPreview of its own: the preview window of the
+  // forms' library installs itself at start-up; empty removes it.
+  static void DefinirPreviewPadrao(std::function<void(TOvRelatorio&)> preview);
 
  protected:
   QString MarcaDaguaMSG() const override;

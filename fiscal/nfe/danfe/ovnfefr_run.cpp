@@ -2,8 +2,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "fiscal/nfe/danfe/ovdanferender_preview.h"
 #include "fiscal/nfe/danfe/ovnfefr.h"
+#include "platform/ui/uiservicos.h"
 
 namespace {
 
@@ -14,21 +14,32 @@ void imprimirNaImpressora(TOvRelatorio& r) {
   impressora.setDocName(r.FileName.isEmpty() ? QStringLiteral("DANFE") : r.FileName);
   if (r.MostrarSetup) {
     QPrintDialog dialogo(&impressora);
-    if (dialogo.exec() != QDialog::Accepted) return;
+    if (TUIServicos::Atual().ExecutarModal(dialogo) != QDialog::Accepted) return;
   }
   if (!impressora.isValid())
     throw EOvNFeDANFEFR(QStringLiteral("Impressora \"%1\" não encontrada.").arg(r.Impressora));
   r.Paginas.Imprimir(impressora);
 }
 
+std::function<void(TOvRelatorio&)>& previewPadrao() {
+  static std::function<void(TOvRelatorio&)> p;
+  return p;
+}
+
 }  // namespace
+
+void TOvNFeFRClass::DefinirPreviewPadrao(std::function<void(TOvRelatorio&)> preview) {
+  previewPadrao() = std::move(preview);
+}
 
 void TOvNFeFRClass::exibir() {
   if (DANFEClassOwner()->MostraPreview) {
     if (MostrarPreview)
       MostrarPreview(relatorio_);
+    else if (previewPadrao())
+      previewPadrao()(relatorio_);
     else
-      TOvPreviewRelatorio::Exibir(relatorio_);
+      throw EOvNFeDANFEFR(QStringLiteral("A visualização de impressão não está disponível."));
   } else {
     if (Imprimir)
       Imprimir(relatorio_);

@@ -4,22 +4,18 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QLabel>
-#include <QPushButton>
 #include <QFile>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 
-#include "platform/ui/frmdialogo.h"
 #include "core/report/frmpreviewmodal.h"
 #include "core/report/makereport.h"
-#include "platform/ui/uiservicos.h"
 #include "platform/data/datasetmodel.h"
 #include "platform/data/memtable.h"
 #include "qtapp.h"
 #include "testenv.h"
+#include "tests/support/ui/roteiroui.h"
 
 using zun::data::TFieldType;
 
@@ -42,50 +38,37 @@ void preenche(zun::data::TMemTable& t, int n) {
   }
 }
 
-// Answers the preview: looks at it, exports it and closes it.
-class Respostas : public TUIServicos {
- public:
-  QString pasta;
-  QStringList mensagens;
+// What the preview showed when it came up.
+struct Preview {
   QImage tela;
   QString statusAoMostrar;
-  int ExecutarModal(QDialog& d) override {
-    if (auto* m = qobject_cast<TfrmDialogo*>(&d)) {
-      mensagens << m->lbMSG->text();
-      return 1;
-    }
-    if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
-      fd->selectFile(pasta + QStringLiteral("/escolhido.txt"));
-      return QDialog::Accepted;
-    }
-    if (auto* p = qobject_cast<tfrmPREVIEWModal*>(&d)) {
-      p->resize(900, 1100);
-      p->show();
-      statusAoMostrar = p->Painel1->text();
-      tela = p->grab().toImage();
-      EXPECT_TRUE(p->ExportaPara(QStringLiteral("pdf"), pasta + QStringLiteral("/lista.pdf")));
-      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      QApplication::sendEvent(p, &esc);
-      EXPECT_FALSE(p->isVisible());
-      return 0;
-    }
-    return 0;
-  }
-  void Mostrar(QWidget&) override {}
 };
 
 class RelatorioTest : public ::testing::Test {
  protected:
   void SetUp() override {
     zuntest::qtApp();
-    respostas.pasta = zuntest::makeTempDir(QStringLiteral("relatorio"));
-    TUIServicos::Definir(&respostas);
+    pasta = zuntest::makeTempDir(QStringLiteral("relatorio"));
   }
-  void TearDown() override {
-    TUIServicos::Definir(nullptr);
-    QDir(respostas.pasta).removeRecursively();
+  void TearDown() override { QDir(pasta).removeRecursively(); }
+  // Answers the preview: looks at it, exports it and closes it.
+  void olhaExportaEFecha() {
+    ui.Responder([this](QDialog& d) {
+      auto& p = static_cast<tfrmPREVIEWModal&>(d);
+      p.resize(900, 1100);
+      p.show();
+      preview.statusAoMostrar = p.Painel1->text();
+      preview.tela = p.grab().toImage();
+      EXPECT_TRUE(p.ExportaPara(QStringLiteral("pdf"), pasta + QStringLiteral("/lista.pdf")));
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(&p, &esc);
+      EXPECT_FALSE(p.isVisible());
+      return p.result();
+    });
   }
-  Respostas respostas;
+  QString pasta;
+  Preview preview;
+  zuntest::TRoteiroUI ui;
 };
 
 }  // namespace
@@ -99,12 +82,15 @@ TEST_F(RelatorioTest, PreviewedListHoldsTheVisibleColumnsOnly) {
   grade.setColumnHidden(2, true);
   grade.setColumnWidth(0, 130);
   grade.setColumnWidth(1, 300);
+  olhaExportaEFecha();
   makereport(&grade, QStringLiteral("Lista de produtos"), true);
+  ASSERT_EQ(ui.Vistos().size(), 1);
+  EXPECT_EQ(ui.Vistos()[0].classe, QStringLiteral("tfrmPREVIEWModal"));
 
-  const QString pdf = respostas.pasta + QStringLiteral("/lista.pdf");
+  const QString pdf = pasta + QStringLiteral("/lista.pdf");
   ASSERT_TRUE(QFile::exists(pdf));
-  ASSERT_EQ(zuntest::run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, respostas.pasta + QStringLiteral("/lista.txt")}).exitCode, 0);
-  const QString texto = QString::fromUtf8(zuntest::readFile(respostas.pasta + QStringLiteral("/lista.txt")));
+  ASSERT_EQ(zuntest::run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, pasta + QStringLiteral("/lista.txt")}).exitCode, 0);
+  const QString texto = QString::fromUtf8(zuntest::readFile(pasta + QStringLiteral("/lista.txt")));
   for (const char* esperado : {"Lista de produtos", "CODIGO", "NOME", "PRECO", "Produto número 1", "Produto número 80",
                                "7890000000080", "118,5", "Página 2 de 2"})
     EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.left(1500).toStdString();
@@ -112,18 +98,18 @@ TEST_F(RelatorioTest, PreviewedListHoldsTheVisibleColumnsOnly) {
   EXPECT_FALSE(texto.contains(QStringLiteral("777")));
 
   // The preview showed the first page: the screenshot has the page's white and its text.
-  ASSERT_FALSE(respostas.tela.isNull());
-  respostas.tela.save(respostas.pasta + QStringLiteral("/preview.png"));
+  ASSERT_FALSE(preview.tela.isNull());
+  preview.tela.save(pasta + QStringLiteral("/preview.png"));
   // With ZUN_SCREENSHOTS set, the screenshot and the PDF are kept there for a look.
   if (qEnvironmentVariableIsSet("ZUN_SCREENSHOTS")) {
-    respostas.tela.save(qEnvironmentVariable("ZUN_SCREENSHOTS") + QStringLiteral("/preview.png"));
+    preview.tela.save(qEnvironmentVariable("ZUN_SCREENSHOTS") + QStringLiteral("/preview.png"));
     QFile::copy(pdf, qEnvironmentVariable("ZUN_SCREENSHOTS") + QStringLiteral("/lista.pdf"));
   }
-  EXPECT_EQ(respostas.statusAoMostrar, QStringLiteral("página 1 de 2"));
+  EXPECT_EQ(preview.statusAoMostrar, QStringLiteral("página 1 de 2"));
   int brancos = 0, escuros = 0;
-  for (int y = 60; y < respostas.tela.height() - 40; y += 3)
-    for (int x = 0; x < respostas.tela.width(); x += 3) {
-      const QRgb c = respostas.tela.pixel(x, y);
+  for (int y = 60; y < preview.tela.height() - 40; y += 3)
+    for (int x = 0; x < preview.tela.width(); x += 3) {
+      const QRgb c = preview.tela.pixel(x, y);
       if (qGray(c) > 250) ++brancos;
       if (qGray(c) < 80) ++escuros;
     }
@@ -162,7 +148,7 @@ TEST_F(RelatorioTest, NavigationStatusAndExports) {
   p.AplicaZoom(QStringLiteral("50 %"));
   EXPECT_EQ(p.FPreview->pixmap().width(), int(TRelatorioLista::kLargura * 0.5 * 96 / 72));
 
-  const QString d = respostas.pasta;
+  const QString d = pasta;
   struct Caso {
     const char* tipo;
     const char* arquivo;
@@ -190,13 +176,19 @@ TEST_F(RelatorioTest, NavigationStatusAndExports) {
   EXPECT_EQ(img.width(), int(TRelatorioLista::kLargura * 150 / 72));
   EXPECT_TRUE(QFile::exists(d + QStringLiteral("/p_%1.jpg").arg(r.PageCount())));
   // The export asks for the file name through the program's dialogs; an unknown kind does nothing.
+  ui.Responder(d + QStringLiteral("/escolhido.txt"));
   p.exporta(QStringLiteral("txt"));
   EXPECT_TRUE(zuntest::readFile(d + QStringLiteral("/escolhido.txt")).startsWith("Preços & <marcas>"));
+  ASSERT_EQ(ui.Vistos().size(), 1);
+  EXPECT_EQ(ui.Vistos()[0].titulo, QStringLiteral("Salvar como"));
+  EXPECT_EQ(ui.Vistos()[0].filtro, QStringLiteral("*.txt"));
+  EXPECT_EQ(ui.Vistos()[0].sufixo, QStringLiteral("txt"));
   p.exporta(QStringLiteral("doc"));
-  EXPECT_FALSE(QFile::exists(d + QStringLiteral("/escolhido.doc")));
+  EXPECT_EQ(ui.Vistos().size(), 1);
   // A file that cannot be written is reported.
+  ui.Responder(mrOk);
   EXPECT_FALSE(p.ExportaPara(QStringLiteral("txt"), d + QStringLiteral("/sem/pasta/x.txt")));
-  EXPECT_EQ(respostas.mensagens.size(), 1);
+  EXPECT_EQ(ui.Mensagens().size(), 1);
 }
 
 TEST_F(RelatorioTest, ClosedDatasetIsOpenedFirst) {

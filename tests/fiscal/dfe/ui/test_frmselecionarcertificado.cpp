@@ -6,12 +6,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 
 #include "fiscal/dfe/ui/frmselecionarcertificado.h"
+#include "fiscal/dfe/ui/interfacedfe.h"
 #include "qtprint.h"
 #include "testcerts.h"
 #include "testenv.h"
+#include "tests/support/ui/roteiroui.h"
 
 namespace {
 
@@ -56,14 +57,14 @@ TEST_F(Picker, MostraOsCertificadosEDevolveOEscolhido) {
 }
 
 TEST_F(Picker, SelecionarCertificadoPeloFormulario) {
-  RegistrarSeletorCertificadoQt();
-  // Accept the second row as soon as the dialog is up.
-  QTimer::singleShot(0, [] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* f = qobject_cast<TfrmSelecionarCertificado*>(w)) {
-        f->findChild<QTableWidget*>("gdCertificados")->selectRow(1);
-        f->findChild<QDialogButtonBox*>("btBotoes")->button(QDialogButtonBox::Ok)->click();
-      }
+  RegistrarInterfaceDFe();
+  // The operator picks the second row and presses OK.
+  zuntest::TRoteiroUI ui;
+  ui.Responder([](QDialog& d) {
+    EXPECT_NE(qobject_cast<TfrmSelecionarCertificado*>(&d), nullptr);
+    d.findChild<QTableWidget*>("gdCertificados")->selectRow(1);
+    d.findChild<QDialogButtonBox*>("btBotoes")->button(QDialogButtonBox::Ok)->click();
+    return d.result();
   });
   TDFeSSL escolha;
   escolha.SetSSLCryptLib(cryWinCrypt);

@@ -1,13 +1,10 @@
 // Building blocks of the page renderer: Code-128 bars and QR codes that read back through zbarimg,
-// text broken into lines that fit, and the preview window of a prepared print.
+// text broken into lines that fit, and the printer receiving every page.
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 
-#include "fiscal/nfe/danfe/ovdanferender_preview.h"
 #include "fiscal/nfe/danfe/ovnfefr.h"
 #include "tests/support/nfe/danfepdf.h"
 #include "tests/support/qtapp.h"
@@ -82,27 +79,6 @@ TEST(DanfeBlocos, QuebraDeLinhasCabeNaLargura) {
     EXPECT_EQ(junto.remove(QLatin1Char(' ')), original);  // nothing lost or repeated
   }
   EXPECT_EQ(TOvDesenhista::QuebrarLinhas(QStringLiteral("A\r\nB"), f, 50), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
-}
-
-TEST(DanfeBlocos, PreviewMostraAsFolhas) {
-  zuntest::qtApp();
-  TNFe nfe;
-  danfeteste::notaDeTeste(nfe, 40);
-  TOvNFeDANFEFR danfe;
-  danfe.SetFastFile(QStringLiteral("DANFE"));
-  danfe.SetExibeCaptionButton(true);
-  danfe.SetBorderIcon(TBorderIcons{biSystemMenu});
-  ASSERT_TRUE(danfe.Dados().PrepareReport(&nfe));
-  TOvPreviewRelatorio janela(danfe.Dados().frxReport());
-  janela.show();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(janela.Visualizacao()->pageCount(), danfe.Dados().frxReport().Paginas.Count());
-  EXPECT_FALSE(janela.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-  const auto* pagina = janela.findChild<QLabel*>(QStringLiteral("lbPagina"));
-  ASSERT_NE(pagina, nullptr);
-  EXPECT_EQ(pagina->text().trimmed(), QStringLiteral("Página 1 de %1").arg(danfe.Dados().frxReport().Paginas.Count()));
-  const QString png = salvar(janela.grab().toImage(), QStringLiteral("preview.png"));
-  danfeteste::guardarParaVer(png, QStringLiteral("preview.png"));
 }
 
 TEST(DanfeBlocos, ImpressoraRecebeTodasAsFolhas) {

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include "fiscal/nfe/danfe/ovnfefr.h"
 #include "fiscal/nfe/nfer.h"
@@ -12,6 +14,7 @@
 #include "fiscal/util/ovtexto.h"
 #include "tests/support/nfe/danfepdf.h"
 #include "tests/support/qtapp.h"
+#include "tests/support/ui/roteiroui.h"
 
 namespace {
 
@@ -180,6 +183,46 @@ TEST(OvNFeFR, ImpressaoVaiAoPreviewOuAImpressora) {
   ASSERT_EQ(textos.size(), 3);
   EXPECT_EQ(textos[0], textos[1]);
   EXPECT_EQ(danfe.Dados().frxReport().Copias, 3);
+}
+
+TEST(OvNFeFR, DialogoDeImpressaoEPreviewPeloPrograma) {
+  zuntest::qtApp();
+  TNFe nfe;
+  danfeteste::notaDeTeste(nfe, 2);
+  TOvNFeDANFEFR danfe;
+  danfe.SetFastFile(QStringLiteral("DANFE"));
+  zuntest::TRoteiroUI ui;
+  // With the print dialog asked for: cancelled, nothing is printed; accepted, the printer
+  // chosen there receives the pages.
+  danfe.MostraPreview = false;
+  danfe.MostraSetup = true;
+  ui.Responder(0);
+  danfe.ImprimirDANFE(&nfe);
+  ASSERT_EQ(ui.Vistos().size(), 1);
+  EXPECT_EQ(ui.Vistos()[0].classe, QStringLiteral("QPrintDialog"));
+  const QString pdf = zuntest::makeTempDir() + QStringLiteral("/impresso.pdf");
+  ui.Responder([&](QDialog& d) {
+    auto& dialogo = static_cast<QPrintDialog&>(d);
+    dialogo.printer()->setOutputFormat(QPrinter::PdfFormat);
+    dialogo.printer()->setOutputFileName(pdf);
+    return int(QDialog::Accepted);
+  });
+  danfe.ImprimirDANFE(&nfe);
+  EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+  // The preview is the program's: without one installed the print says so.
+  danfe.MostraPreview = true;
+  TOvNFeFRClass::DefinirPreviewPadrao(nullptr);
+  try {
+    danfe.ImprimirDANFE(&nfe);
+    ADD_FAILURE() << "sem visualização";
+  } catch (const EOvNFeDANFEFR& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A visualização de impressão não está disponível."));
+  }
+  int previews = 0;
+  TOvNFeFRClass::DefinirPreviewPadrao([&](TOvRelatorio& r) { previews += r.Paginas.Count() > 0; });
+  danfe.ImprimirDANFE(&nfe);
+  EXPECT_EQ(previews, 1);
+  TOvNFeFRClass::DefinirPreviewPadrao(nullptr);
 }
 
 TOvEventoImpressao eventoDeTeste(const QString& chave, int seq, bool cce) {

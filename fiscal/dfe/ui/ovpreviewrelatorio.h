@@ -1,6 +1,7 @@
 #pragma once
 // The preview window of a prepared print: the pages at the chosen zoom, page navigation,
-// printing (with the print dialog) and saving as PDF.
+// printing (with the print dialog) and saving as PDF. The DANFE shows its pages here once
+// RegistrarPreviewRelatorio installed it.
 #include <QDialog>
 
 class QPrintPreviewWidget;
@@ -16,6 +17,8 @@ class TOvPreviewRelatorio : public QDialog {
 
   // Shows the pages modally.
   static void Exibir(TOvRelatorio& relatorio);
+  // Makes this window the preview of the prepared prints (TOvNFeFRClass::DefinirPreviewPadrao).
+  static void RegistrarPreviewRelatorio();
 
   QPrintPreviewWidget* Visualizacao() const { return visualizacao_; }
 

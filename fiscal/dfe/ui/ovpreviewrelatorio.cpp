@@ -1,9 +1,7 @@
-#include "fiscal/nfe/danfe/ovdanferender_preview.h"
+#include "fiscal/dfe/ui/ovpreviewrelatorio.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
@@ -13,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "fiscal/nfe/danfe/ovnfefr.h"
+#include "platform/ui/uiservicos.h"
 
 TOvPreviewRelatorio::TOvPreviewRelatorio(TOvRelatorio& relatorio, QWidget* parent)
     : QDialog(parent), relatorio_(relatorio), impressora_(new QPrinter(QPrinter::HighResolution)) {
@@ -105,8 +104,10 @@ TOvPreviewRelatorio::~TOvPreviewRelatorio() { delete impressora_; }
 
 void TOvPreviewRelatorio::Exibir(TOvRelatorio& relatorio) {
   TOvPreviewRelatorio janela(relatorio);
-  janela.exec();
+  TUIServicos::Atual().ExecutarModal(janela);
 }
+
+void TOvPreviewRelatorio::RegistrarPreviewRelatorio() { TOvNFeFRClass::DefinirPreviewPadrao(&TOvPreviewRelatorio::Exibir); }
 
 void TOvPreviewRelatorio::desenhar(QPrinter* impressora) {
   QPainter painter(impressora);
@@ -129,23 +130,23 @@ void TOvPreviewRelatorio::imprimir() {
   if (!relatorio_.Impressora.isEmpty()) impressora.setPrinterName(relatorio_.Impressora);
   impressora.setCopyCount(qMax(1, relatorio_.Copias));
   QPrintDialog dialogo(&impressora, this);
-  if (dialogo.exec() != QDialog::Accepted) return;
+  if (TUIServicos::Atual().ExecutarModal(dialogo) != QDialog::Accepted) return;
   try {
     relatorio_.Paginas.Imprimir(impressora);
   } catch (const EOvException& e) {
-    QMessageBox::critical(this, windowTitle(), e.Message());
+    TUIServicos::Atual().MensagemPadrao(e.Message(), mtError, {mbOK}, windowTitle());
   }
 }
 
 void TOvPreviewRelatorio::salvarPDF() {
   const QString arquivo =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+      TUIServicos::Atual().SalvarArquivo(QStringLiteral("Salvar como PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
   if (arquivo.isEmpty()) return;
   try {
     TOvMetadadosPDF m;
     m.Titulo = relatorio_.FileName;
     relatorio_.Paginas.ExportarPDF(arquivo, m);
   } catch (const EOvException& e) {
-    QMessageBox::critical(this, windowTitle(), e.Message());
+    TUIServicos::Atual().MensagemPadrao(e.Message(), mtError, {mbOK}, windowTitle());
   }
 }

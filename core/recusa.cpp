@@ -1,0 +1,26 @@
+#include "core/recusa.h"
+
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QWidget>
+
+#include "core/messagedlgs.h"
+
+ERecusa::ERecusa(const QString& mensagem, const QString& controle) : EOvException(mensagem), controle_(controle) {}
+
+void MostrarRecusa(QWidget& formulario, const ERecusa& recusa, TMsgDlgType tipo) {
+  messagedlgs(recusa.Message(), tipo, {mbOK});
+  if (recusa.Controle().isEmpty()) return;
+  auto* controle = formulario.findChild<QWidget*>(recusa.Controle());
+  if (!controle) return;
+  // A control on a page of a tab or stack is reachable only with its page in front.
+  for (QWidget* w = controle; w && w != &formulario; w = w->parentWidget()) {
+    auto* pilha = qobject_cast<QStackedWidget*>(w->parentWidget());
+    if (!pilha) continue;
+    if (auto* abas = qobject_cast<QTabWidget*>(pilha->parentWidget()))
+      abas->setCurrentWidget(w);
+    else
+      pilha->setCurrentWidget(w);
+  }
+  controle->setFocus(Qt::OtherFocusReason);
+}
