@@ -5,16 +5,13 @@
 #include "connector/deccipher.h"
 #include "connector/protegememoria.h"
 #include "base/ansi.h"
+#include "tests/support/qt_gtest_print.h"
 
 #include <QCryptographicHash>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(QStringLiteral(" | ")).toStdString(); }
 
 namespace {
 

@@ -3,16 +3,13 @@
 #include "base/excecoes.h"
 #include "base/ovinifile.h"
 #include "tests/support/testenv.h"
+#include "tests/support/qt_gtest_print.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <gtest/gtest.h>
-
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(QStringLiteral(" | ")).toStdString(); }
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "base/ovinifile.h"
 #include "tests/support/testenv.h"
 #include "tests/support/ui/roteiroui.h"
+#include "tests/support/qt_gtest_print.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,10 +20,6 @@
 
 #include <algorithm>
 #include <memory>
-
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(QStringLiteral(" | ")).toStdString(); }
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "fiscal/dfe/ovnfe.h"
 #include "base/excecoes.h"
-#include "qstring_ostream.h"
+#include "qt_gtest_print.h"
 #include "sefazstandin.h"
 #include "standincerts.h"
 #include "testcerts.h"

@@ -6,7 +6,7 @@
 #include "fiscal/dfe/ovconfiguracoesnfe.h"
 #include "fiscal/dfe/security/certificados.h"
 #include "fiscal/util/ovxmlutil.h"
-#include "qtprint.h"
+#include "qt_gtest_print.h"
 #include "testcerts.h"
 #include "testenv.h"
 

@@ -7,7 +7,6 @@
 #include <QJsonArray>
 
 #include "fiscal/dfe/ovnfe.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "smtp_sink.h"
 #include "testenv.h"

@@ -15,7 +15,6 @@
 #include "base/ansi.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "fiscal/util/ovxmlutil.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "net/mail/ovmail.h"
 #include "tests/support/nfe/notafixture.h"

@@ -6,7 +6,6 @@
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/nfe/nfe.h"
 #include "fiscal/util/ovfusohorario.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "testenv.h"
 

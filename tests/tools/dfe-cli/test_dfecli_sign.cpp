@@ -3,7 +3,7 @@
 
 #include <QRegularExpression>
 
-#include "qtprint.h"
+#include "qt_gtest_print.h"
 #include "testcerts.h"
 #include "testenv.h"
 

@@ -7,7 +7,6 @@
 
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/sefazstandin.h"

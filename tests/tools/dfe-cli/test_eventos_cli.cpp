@@ -8,7 +8,6 @@
 
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovcompressao.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "sefazstandin.h"
 #include "standincerts.h"

@@ -8,7 +8,6 @@
 #include "base/excecoes.h"
 #include "fiscal/util/ovcompressao.h"
 #include "nfe/esquema.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "testenv.h"
 

@@ -9,7 +9,6 @@
 #include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovxmlutil.h"
 #include "nfe/esquema.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "testenv.h"
 

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "fiscal/dfe/security/seguranca.h"
-#include "qtprint.h"
+#include "qt_gtest_print.h"
 #include "testcerts.h"
 #include "testenv.h"
 

@@ -6,7 +6,7 @@
 #include <QTimeZone>
 
 #include "fiscal/dfe/security/certificados.h"
-#include "qtprint.h"
+#include "qt_gtest_print.h"
 #include "testcerts.h"
 #include "testenv.h"
 

@@ -3,7 +3,7 @@
 
 #include "fiscal/dfe/security/repositorios.h"
 #include "fiscal/dfe/security/assinaturaxmloutras.h"
-#include "qtprint.h"
+#include "qt_gtest_print.h"
 #include "testcerts.h"
 #include "testenv.h"
 

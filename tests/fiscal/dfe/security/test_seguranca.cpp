@@ -7,7 +7,7 @@
 
 #include "fiscal/dfe/security/seguranca.h"
 #include "fiscal/dfe/security/assinaturaxml.h"
-#include "qtprint.h"
+#include "qt_gtest_print.h"
 #include "testcerts.h"
 #include "testenv.h"
 

@@ -9,7 +9,6 @@
 #include "fiscal/dfe/security/transportehttps.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/services/statusservico.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "sefazstandin.h"
 #include "standincerts.h"

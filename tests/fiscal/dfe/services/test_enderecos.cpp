@@ -9,7 +9,6 @@
 #include "fiscal/dfe/ovnfe.h"
 #include "base/ovinifile.h"
 #include "fiscal/util/ovxmlutil.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "testenv.h"
 

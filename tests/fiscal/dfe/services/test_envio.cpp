@@ -16,7 +16,6 @@
 #include "fiscal/dfe/services/envio.h"
 #include "fiscal/dfe/services/webservices.h"
 #include "fiscal/util/ovdfeexception.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "tests/support/nfe/esquema.h"
 #include "tests/support/nfe/notafixture.h"

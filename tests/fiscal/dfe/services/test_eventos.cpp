@@ -19,7 +19,6 @@
 #include "fiscal/util/ovfusohorario.h"
 #include "fiscal/util/ovxmlutil.h"
 #include "nfe/esquema.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "sefazstandin.h"
 #include "standincerts.h"

@@ -16,7 +16,6 @@
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovcompressao.h"
 #include "fiscal/util/ovxmlutil.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "sefazstandin.h"
 #include "standincerts.h"

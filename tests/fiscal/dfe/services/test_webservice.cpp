@@ -6,7 +6,6 @@
 
 #include "fiscal/dfe/services/webservice.h"
 #include "fiscal/dfe/ovnfe.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "testcerts.h"
 #include "testenv.h"

@@ -9,7 +9,6 @@
 #include "fiscal/dfe/messages/retornoslote.h"
 #include "fiscal/dfe/services/statusservico.h"
 #include "fiscal/dfe/services/webservices.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "testenv.h"
 

@@ -9,7 +9,7 @@
 
 #include "fiscal/dfe/ui/frmselecionarcertificado.h"
 #include "fiscal/dfe/ui/interfacedfe.h"
-#include "qtprint.h"
+#include "qt_gtest_print.h"
 #include "testcerts.h"
 #include "testenv.h"
 #include "tests/support/ui/roteiroui.h"

@@ -11,7 +11,6 @@
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/nfe/nfer.h"
 #include "fiscal/util/ovchaveacesso.h"
-#include "qstring_ostream.h"
 #include "qt_gtest_print.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/testenv.h"
