@@ -6,7 +6,8 @@
 
 #include "core/messagedlgs.h"
 
-ERecusa::ERecusa(const QString& mensagem, const QString& controle) : EOvException(mensagem), controle_(controle) {}
+ERecusa::ERecusa(const QString& mensagem, const QString& controle)
+    : EOvException(mensagem), controle_(controle) {}
 
 void MostrarRecusa(QWidget& formulario, const ERecusa& recusa, TMsgDlgType tipo) {
   messagedlgs(recusa.Message(), tipo, {mbOK});

@@ -54,11 +54,12 @@ void DefinirPropriedades(QObject& objeto, const QVariantMap& propriedades) {
   const QString classe = QString::fromLatin1(mo.className());
   for (auto it = propriedades.cbegin(); it != propriedades.cend(); ++it) {
     const int i = mo.indexOfProperty(it.key().toUtf8().constData());
-    if (i < 0) throw EOvException(QStringLiteral("\"%1\" não tem a propriedade \"%2\".").arg(classe, it.key()));
+    if (i < 0)
+      throw EOvException(QStringLiteral("\"%1\" não tem a propriedade \"%2\".").arg(classe, it.key()));
     const QMetaProperty p = mo.property(i);
     if (!p.isWritable() || !p.write(&objeto, it.value()))
-      throw EOvException(
-          QStringLiteral("A propriedade \"%2\" de \"%1\" não aceita o valor \"%3\".").arg(classe, it.key(), it.value().toString()));
+      throw EOvException(QStringLiteral("A propriedade \"%2\" de \"%1\" não aceita o valor \"%3\".")
+                             .arg(classe, it.key(), it.value().toString()));
   }
 }
 
@@ -66,7 +67,8 @@ QVariant ChamarRotina(QObject& objeto, const QByteArray& rotina, const QVariantL
   const QMetaObject& mo = *objeto.metaObject();
   const QString classe = QString::fromLatin1(mo.className());
   constexpr qsizetype kMaximo = 10;
-  const QMetaMethod m = argumentos.size() <= kMaximo ? rotinaDe(mo, rotina, argumentos.size()) : QMetaMethod();
+  const QMetaMethod m =
+      argumentos.size() <= kMaximo ? rotinaDe(mo, rotina, argumentos.size()) : QMetaMethod();
   if (!m.isValid())
     throw EOvException(QStringLiteral("\"%1\" não tem a rotina \"%2\" com %3 argumento(s).")
                            .arg(classe, QString::fromUtf8(rotina))
@@ -96,6 +98,7 @@ QVariant ChamarRotina(QObject& objeto, const QByteArray& rotina, const QVariantL
     r = QGenericReturnArgument(tipoRetorno.name(), retorno.data());
   }
   if (!m.invoke(&objeto, Qt::DirectConnection, r, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]))
-    throw EOvException(QStringLiteral("A rotina \"%2\" de \"%1\" não pôde ser chamada.").arg(classe, QString::fromUtf8(rotina)));
+    throw EOvException(QStringLiteral("A rotina \"%2\" de \"%1\" não pôde ser chamada.")
+                           .arg(classe, QString::fromUtf8(rotina)));
   return retorno;
 }

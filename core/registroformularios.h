@@ -27,7 +27,8 @@ class TRegistroFormularios {
   // Registers F under its own class name.
   template <class F>
   static void Registrar() {
-    Registrar(QString::fromLatin1(F::staticMetaObject.className()), [](QWidget* dono) -> QWidget* { return new F(dono); });
+    Registrar(QString::fromLatin1(F::staticMetaObject.className()),
+              [](QWidget* dono) -> QWidget* { return new F(dono); });
   }
   static void Remover(const QString& classe);
   static bool Registrado(const QString& classe);

@@ -55,17 +55,29 @@ int TUIServicos::MensagemPadrao(const QString& texto, TMsgDlgType tipo, TMsgDlgB
     TMsgDlgBtn botao;
     QMessageBox::StandardButton padrao;
     int resultado;
-  } tabela[] = {{mbYes, QMessageBox::Yes, mrYes},       {mbNo, QMessageBox::No, mrNo},
-                {mbOK, QMessageBox::Ok, mrOk},          {mbCancel, QMessageBox::Cancel, mrCancel},
-                {mbAbort, QMessageBox::Abort, mrAbort}, {mbRetry, QMessageBox::Retry, mrRetry},
+  } tabela[] = {{mbYes, QMessageBox::Yes, mrYes},
+                {mbNo, QMessageBox::No, mrNo},
+                {mbOK, QMessageBox::Ok, mrOk},
+                {mbCancel, QMessageBox::Cancel, mrCancel},
+                {mbAbort, QMessageBox::Abort, mrAbort},
+                {mbRetry, QMessageBox::Retry, mrRetry},
                 {mbIgnore, QMessageBox::Ignore, mrIgnore}};
   QMessageBox::Icon icone = QMessageBox::NoIcon;
   switch (tipo) {
-    case mtWarning: icone = QMessageBox::Warning; break;
-    case mtError: icone = QMessageBox::Critical; break;
-    case mtInformation: icone = QMessageBox::Information; break;
-    case mtConfirmation: icone = QMessageBox::Question; break;
-    case mtCustom: break;
+    case mtWarning:
+      icone = QMessageBox::Warning;
+      break;
+    case mtError:
+      icone = QMessageBox::Critical;
+      break;
+    case mtInformation:
+      icone = QMessageBox::Information;
+      break;
+    case mtConfirmation:
+      icone = QMessageBox::Question;
+      break;
+    case mtCustom:
+      break;
   }
   QMessageBox::StandardButtons padroes;
   for (const auto& l : tabela)

@@ -90,12 +90,14 @@ TEST_F(Recusa, MostraAMensagemEFocaOControle) {
   cidades.FieldByName(QStringLiteral("ESTADO")).SetAsString(QStringLiteral("CE"));
   cidades.FieldByName(QStringLiteral("CIDADE")).SetAsString(QStringLiteral("FORTALEZA"));
   EXPECT_TRUE(grava());
-  EXPECT_EQ(Valor(QStringLiteral("select cidade from cidades where cod_cidade=9001")).toString(), QStringLiteral("FORTALEZA"));
+  EXPECT_EQ(Valor(QStringLiteral("select cidade from cidades where cod_cidade=9001")).toString(),
+            QStringLiteral("FORTALEZA"));
   EXPECT_EQ(ui.Vistos().size(), 2);
 }
 
 TEST_F(Recusa, DadosSuiteTemUmaLoja) {
   EXPECT_EQ(Valor(QStringLiteral("select count(*) from confsistema")).toInt(), 1);
-  EXPECT_EQ(Dados().TBConfig->FieldByName(QStringLiteral("NOMEFANTASIA")).AsString(), QStringLiteral("LOJA TESTE"));
+  EXPECT_EQ(Dados().TBConfig->FieldByName(QStringLiteral("NOMEFANTASIA")).AsString(),
+            QStringLiteral("LOJA TESTE"));
   EXPECT_TRUE(QFileInfo::exists(Pasta() + QStringLiteral("/dados/comercial.fdb")));
 }

@@ -50,8 +50,10 @@ class RegistroFormularios : public ::testing::Test {
   void SetUp() override {
     zuntest::qtApp();
     RegistrarFormulariosCore();
-    TRegistroFormularios::Registrar(kEditor, [](QWidget* dono) -> QWidget* { return new EditorSubstituto(dono); });
-    TRegistroFormularios::Registrar(kConsulta, [](QWidget* dono) -> QWidget* { return new ConsultaSubstituta(dono); });
+    TRegistroFormularios::Registrar(kEditor,
+                                    [](QWidget* dono) -> QWidget* { return new EditorSubstituto(dono); });
+    TRegistroFormularios::Registrar(kConsulta,
+                                    [](QWidget* dono) -> QWidget* { return new ConsultaSubstituta(dono); });
   }
   void TearDown() override {
     TRegistroFormularios::Remover(kEditor);
@@ -104,11 +106,12 @@ TEST_F(RegistroFormularios, SubstitutoPreparadoMostradoELido) {
     f->accept();
     return f->result();
   });
-  const TResultadoFormulario r =
-      abremodal(kEditor, {.propriedades = {{QStringLiteral("apenasedicao"), true}},
-                          .chamadas = {{"Procura", {1, QStringLiteral("42")}}, {"Procura", {2, QStringLiteral("MARIA")}}},
-                          .preparar = [](QWidget& f) { f.setWindowTitle(QStringLiteral("Cadastro de cliente")); },
-                          .ler = {QStringLiteral("codigocliente")}});
+  const TResultadoFormulario r = abremodal(
+      kEditor,
+      {.propriedades = {{QStringLiteral("apenasedicao"), true}},
+       .chamadas = {{"Procura", {1, QStringLiteral("42")}}, {"Procura", {2, QStringLiteral("MARIA")}}},
+       .preparar = [](QWidget& f) { f.setWindowTitle(QStringLiteral("Cadastro de cliente")); },
+       .ler = {QStringLiteral("codigocliente")}});
   EXPECT_EQ(r.resultado, QDialog::Accepted);
   EXPECT_EQ(r.lidos.value(QStringLiteral("codigocliente")).toLongLong(), 77);
   EXPECT_TRUE(visto.isNull());  // freed after its loop
@@ -133,8 +136,12 @@ TEST_F(RegistroFormularios, PropriedadesERotinasPorNome) {
   EXPECT_EQ(ChamarRotina(f, "Procuras"), QVariant(1));
   // Names and arguments the form does not have are the caller's mistake, said at once.
   const std::function<void()> erros[] = {
-      [&] { DefinirPropriedades(f, {{QStringLiteral("codigo_que_nao_ha"), 1}}); },
-      [&] { DefinirPropriedades(f, {{QStringLiteral("codigocliente"), QStringLiteral("doze")}}); },
+      [&] {
+        DefinirPropriedades(f, {{QStringLiteral("codigo_que_nao_ha"), 1}});
+      },
+      [&] {
+        DefinirPropriedades(f, {{QStringLiteral("codigocliente"), QStringLiteral("doze")}});
+      },
       [&] { ChamarRotina(f, "Procura", {1}); },
       [&] { ChamarRotina(f, "Apaga"); },
   };

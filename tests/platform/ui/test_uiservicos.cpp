@@ -37,12 +37,17 @@ TEST_F(UIServicos, PerguntasRespondidasPeloRoteiroSemJanela) {
       .Responder(QVariant());
   EXPECT_EQ(ui().Mensagem(QStringLiteral("Confirma a exclusão?"), mtConfirmation, {mbYes, mbNo}), mrYes);
   EXPECT_EQ(ui().MensagemPadrao(QStringLiteral("Falhou"), mtError, {mbOK}, QStringLiteral("Pontex")), mrOk);
-  EXPECT_EQ(ui().AbrirArquivo(QStringLiteral("Abrir nota"), QStringLiteral("/srv/notas"), QStringLiteral("XML (*.xml)")),
+  EXPECT_EQ(ui().AbrirArquivo(QStringLiteral("Abrir nota"), QStringLiteral("/srv/notas"),
+                              QStringLiteral("XML (*.xml)")),
             QStringLiteral("/srv/notas/nota.xml"));
-  EXPECT_EQ(ui().SalvarArquivo(QStringLiteral("Salvar"), {}, QStringLiteral("*.pdf"), QStringLiteral("pdf")), QString());
-  EXPECT_EQ(ui().EscolherPasta(QStringLiteral("Pasta dos arquivos"), QStringLiteral("/srv")), QStringLiteral("/srv/backup"));
-  EXPECT_EQ(ui().PedirTexto(QStringLiteral("Cidade"), QStringLiteral("Nome:")), std::optional<QString>(QStringLiteral("FORTALEZA")));
-  EXPECT_EQ(ui().PedirTexto(QStringLiteral("Cidade"), QStringLiteral("Nome:"), QStringLiteral("X")), std::nullopt);
+  EXPECT_EQ(ui().SalvarArquivo(QStringLiteral("Salvar"), {}, QStringLiteral("*.pdf"), QStringLiteral("pdf")),
+            QString());
+  EXPECT_EQ(ui().EscolherPasta(QStringLiteral("Pasta dos arquivos"), QStringLiteral("/srv")),
+            QStringLiteral("/srv/backup"));
+  EXPECT_EQ(ui().PedirTexto(QStringLiteral("Cidade"), QStringLiteral("Nome:")),
+            std::optional<QString>(QStringLiteral("FORTALEZA")));
+  EXPECT_EQ(ui().PedirTexto(QStringLiteral("Cidade"), QStringLiteral("Nome:"), QStringLiteral("X")),
+            std::nullopt);
 
   struct Esperado {
     TPergunta pergunta;
@@ -51,7 +56,8 @@ TEST_F(UIServicos, PerguntasRespondidasPeloRoteiroSemJanela) {
   } esperados[] = {
       {TPergunta::Mensagem, "", "Confirma a exclusão?", "", "", mrYes},
       {TPergunta::MensagemPadrao, "Pontex", "Falhou", "", "", mrOk},
-      {TPergunta::AbrirArquivo, "Abrir nota", "", "/srv/notas", "XML (*.xml)", QStringLiteral("/srv/notas/nota.xml")},
+      {TPergunta::AbrirArquivo, "Abrir nota", "", "/srv/notas", "XML (*.xml)",
+       QStringLiteral("/srv/notas/nota.xml")},
       {TPergunta::SalvarArquivo, "Salvar", "", "", "*.pdf", QVariant()},
       {TPergunta::EscolherPasta, "Pasta dos arquivos", "", "/srv", "", QStringLiteral("/srv/backup")},
       {TPergunta::PedirTexto, "Cidade", "Nome:", "", "", QStringLiteral("FORTALEZA")},
@@ -123,7 +129,8 @@ TEST_F(UIServicos, DialogosPadraoMontadosComoPedido) {
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Open file"));
     EXPECT_EQ(f.acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(f.fileMode(), QFileDialog::ExistingFile);
-    EXPECT_EQ(f.nameFilters(), (QStringList{QStringLiteral("Banco (*.fdb)"), QStringLiteral("Texto (*.txt)")}));
+    EXPECT_EQ(f.nameFilters(),
+              (QStringList{QStringLiteral("Banco (*.fdb)"), QStringLiteral("Texto (*.txt)")}));
     EXPECT_EQ(QDir(f.directory()), QDir(pasta));
     EXPECT_EQ(f.selectedFiles(), QStringList{pasta + QStringLiteral("/atual.fdb")});
     f.selectFile(pasta + QStringLiteral("/outro.fdb"));
@@ -144,7 +151,8 @@ TEST_F(UIServicos, DialogosPadraoMontadosComoPedido) {
     static_cast<QDialog&>(f).accept();
     return f.result();
   });
-  EXPECT_EQ(ui().SalvarArquivo(QStringLiteral("Salvar como"), pasta, QStringLiteral("*.pdf"), QStringLiteral("pdf")),
+  EXPECT_EQ(ui().SalvarArquivo(QStringLiteral("Salvar como"), pasta, QStringLiteral("*.pdf"),
+                               QStringLiteral("pdf")),
             pasta + QStringLiteral("/lista.pdf"));
   roteiro.Responder(QDialog::Rejected);
   EXPECT_EQ(ui().SalvarArquivo(QStringLiteral("Salvar como"), pasta), QString());

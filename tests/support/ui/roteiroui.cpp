@@ -10,14 +10,22 @@ namespace zuntest {
 namespace {
 const char* nomeDa(TRoteiroUI::TPergunta p) {
   switch (p) {
-    case TRoteiroUI::TPergunta::Mensagem: return "mensagem";
-    case TRoteiroUI::TPergunta::MensagemPadrao: return "mensagem padrão";
-    case TRoteiroUI::TPergunta::AbrirArquivo: return "abrir arquivo";
-    case TRoteiroUI::TPergunta::SalvarArquivo: return "salvar arquivo";
-    case TRoteiroUI::TPergunta::EscolherPasta: return "escolher pasta";
-    case TRoteiroUI::TPergunta::PedirTexto: return "pedir texto";
-    case TRoteiroUI::TPergunta::Modal: return "diálogo";
-    case TRoteiroUI::TPergunta::Janela: return "janela";
+    case TRoteiroUI::TPergunta::Mensagem:
+      return "mensagem";
+    case TRoteiroUI::TPergunta::MensagemPadrao:
+      return "mensagem padrão";
+    case TRoteiroUI::TPergunta::AbrirArquivo:
+      return "abrir arquivo";
+    case TRoteiroUI::TPergunta::SalvarArquivo:
+      return "salvar arquivo";
+    case TRoteiroUI::TPergunta::EscolherPasta:
+      return "escolher pasta";
+    case TRoteiroUI::TPergunta::PedirTexto:
+      return "pedir texto";
+    case TRoteiroUI::TPergunta::Modal:
+      return "diálogo";
+    case TRoteiroUI::TPergunta::Janela:
+      return "janela";
   }
   return "?";
 }
@@ -102,7 +110,9 @@ static int numeroDe(const TRoteiroUI::TVisto& v, const QVariant& valor, bool aca
   if (valor.isNull()) return cancelado;
   bool ok = false;
   const int n = valor.toInt(&ok);
-  if (!ok) ADD_FAILURE() << "resposta \"" << valor.toString().toStdString() << "\" não é um número para: " << descricao(v);
+  if (!ok)
+    ADD_FAILURE() << "resposta \"" << valor.toString().toStdString()
+                  << "\" não é um número para: " << descricao(v);
   return ok ? n : cancelado;
 }
 
@@ -122,7 +132,8 @@ int TRoteiroUI::Mensagem(const QString& texto, TMsgDlgType tipo, TMsgDlgButtons 
   return r;
 }
 
-int TRoteiroUI::MensagemPadrao(const QString& texto, TMsgDlgType tipo, TMsgDlgButtons botoes, const QString& titulo) {
+int TRoteiroUI::MensagemPadrao(const QString& texto, TMsgDlgType tipo, TMsgDlgButtons botoes,
+                               const QString& titulo) {
   TVisto v = visto(TPergunta::MensagemPadrao, titulo, texto);
   v.tipo = tipo;
   v.botoes = botoes;
@@ -143,14 +154,22 @@ QString TRoteiroUI::caminho(TVisto v) {
   if (reais_) {
     TDentro d(dentroDeReal_);
     switch (v.pergunta) {
-      case TPergunta::AbrirArquivo: r = TUIServicos::AbrirArquivo(v.titulo, v.inicio, v.filtro); break;
-      case TPergunta::SalvarArquivo: r = TUIServicos::SalvarArquivo(v.titulo, v.inicio, v.filtro, v.sufixo); break;
-      default: r = TUIServicos::EscolherPasta(v.titulo, v.inicio); break;
+      case TPergunta::AbrirArquivo:
+        r = TUIServicos::AbrirArquivo(v.titulo, v.inicio, v.filtro);
+        break;
+      case TPergunta::SalvarArquivo:
+        r = TUIServicos::SalvarArquivo(v.titulo, v.inicio, v.filtro, v.sufixo);
+        break;
+      default:
+        r = TUIServicos::EscolherPasta(v.titulo, v.inicio);
+        break;
     }
   } else {
     const TResposta resp = proxima(v);
-    if (resp.acao) ADD_FAILURE() << "uma ação responde só a um diálogo, não a: " << descricao(v);
-    else if (!resp.valor.isNull()) r = resp.valor.toString();
+    if (resp.acao)
+      ADD_FAILURE() << "uma ação responde só a um diálogo, não a: " << descricao(v);
+    else if (!resp.valor.isNull())
+      r = resp.valor.toString();
   }
   registra(std::move(v)).resposta = r.isEmpty() ? QVariant() : QVariant(r);
   return r;
@@ -178,7 +197,8 @@ QString TRoteiroUI::EscolherPasta(const QString& titulo, const QString& inicio) 
   return caminho(std::move(v));
 }
 
-std::optional<QString> TRoteiroUI::PedirTexto(const QString& titulo, const QString& rotulo, const QString& inicial) {
+std::optional<QString> TRoteiroUI::PedirTexto(const QString& titulo, const QString& rotulo,
+                                              const QString& inicial) {
   TVisto v = visto(TPergunta::PedirTexto, titulo, rotulo);
   v.inicio = inicial;
   std::optional<QString> r;
@@ -187,8 +207,10 @@ std::optional<QString> TRoteiroUI::PedirTexto(const QString& titulo, const QStri
     r = TUIServicos::PedirTexto(titulo, rotulo, inicial);
   } else {
     const TResposta resp = proxima(v);
-    if (resp.acao) ADD_FAILURE() << "uma ação responde só a um diálogo, não a: " << descricao(v);
-    else if (!resp.valor.isNull()) r = resp.valor.toString();
+    if (resp.acao)
+      ADD_FAILURE() << "uma ação responde só a um diálogo, não a: " << descricao(v);
+    else if (!resp.valor.isNull())
+      r = resp.valor.toString();
   }
   registra(std::move(v)).resposta = r ? QVariant(*r) : QVariant();
   return r;
@@ -204,7 +226,9 @@ int TRoteiroUI::ExecutarModal(QDialog& dialogo) {
   } else if (!resp.valor.isNull()) {
     bool ok = false;
     r = resp.valor.toInt(&ok);
-    if (!ok) ADD_FAILURE() << "resposta \"" << resp.valor.toString().toStdString() << "\" não é um número para: " << descricao(v);
+    if (!ok)
+      ADD_FAILURE() << "resposta \"" << resp.valor.toString().toStdString()
+                    << "\" não é um número para: " << descricao(v);
   }
   dialogo.setResult(r);
   if (!dentroDeReal_) registra(std::move(v)).resposta = r;

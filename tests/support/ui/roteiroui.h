@@ -24,20 +24,29 @@ namespace zuntest {
 
 class TRoteiroUI : public TUIServicos {
  public:
-  enum class TPergunta { Mensagem, MensagemPadrao, AbrirArquivo, SalvarArquivo, EscolherPasta, PedirTexto, Modal, Janela };
+  enum class TPergunta {
+    Mensagem,
+    MensagemPadrao,
+    AbrirArquivo,
+    SalvarArquivo,
+    EscolherPasta,
+    PedirTexto,
+    Modal,
+    Janela
+  };
 
   // One thing shown, with the answer it got.
   struct TVisto {
     TPergunta pergunta = TPergunta::Mensagem;
-    QString texto;             // message text; prompt label
-    QString titulo;            // title of the chooser, prompt, standard box, dialog or window
+    QString texto;   // message text; prompt label
+    QString titulo;  // title of the chooser, prompt, standard box, dialog or window
     TMsgDlgType tipo = mtCustom;
     TMsgDlgButtons botoes;
-    QString inicio;            // chooser start; prompt's initial text
-    QString filtro;            // chooser filter
-    QString sufixo;            // suffix of a save chooser
-    QString classe;            // class of the dialog or window
-    QVariant resposta;         // what was answered (empty: cancelled)
+    QString inicio;     // chooser start; prompt's initial text
+    QString filtro;     // chooser filter
+    QString sufixo;     // suffix of a save chooser
+    QString classe;     // class of the dialog or window
+    QVariant resposta;  // what was answered (empty: cancelled)
   };
 
   // Acts on a modal dialog as the operator would and returns its result.
@@ -71,12 +80,14 @@ class TRoteiroUI : public TUIServicos {
   void Limpar();
 
   int Mensagem(const QString& texto, TMsgDlgType tipo, TMsgDlgButtons botoes) override;
-  int MensagemPadrao(const QString& texto, TMsgDlgType tipo, TMsgDlgButtons botoes, const QString& titulo) override;
+  int MensagemPadrao(const QString& texto, TMsgDlgType tipo, TMsgDlgButtons botoes,
+                     const QString& titulo) override;
   QString AbrirArquivo(const QString& titulo, const QString& inicio, const QString& filtro) override;
   QString SalvarArquivo(const QString& titulo, const QString& inicio, const QString& filtro,
                         const QString& sufixo) override;
   QString EscolherPasta(const QString& titulo, const QString& inicio) override;
-  std::optional<QString> PedirTexto(const QString& titulo, const QString& rotulo, const QString& inicial) override;
+  std::optional<QString> PedirTexto(const QString& titulo, const QString& rotulo,
+                                    const QString& inicial) override;
   int ExecutarModal(QDialog& dialogo) override;
   void Mostrar(QWidget& janela) override;
 

@@ -48,7 +48,8 @@ TEST_F(PreviewRelatorio, MostraAsFolhas) {
   EXPECT_FALSE(janela.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   const auto* pagina = janela.findChild<QLabel*>(QStringLiteral("lbPagina"));
   ASSERT_NE(pagina, nullptr);
-  EXPECT_EQ(pagina->text().trimmed(), QStringLiteral("Página 1 de %1").arg(danfe.Dados().frxReport().Paginas.Count()));
+  EXPECT_EQ(pagina->text().trimmed(),
+            QStringLiteral("Página 1 de %1").arg(danfe.Dados().frxReport().Paginas.Count()));
   const QString png = pasta + QStringLiteral("/preview.png");
   janela.grab().toImage().save(png);
   danfeteste::guardarParaVer(png, QStringLiteral("preview.png"));
