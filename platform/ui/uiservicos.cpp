@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QWidget>
 #include <memory>
 
@@ -129,6 +131,11 @@ std::optional<QString> TUIServicos::PedirTexto(const QString& titulo, const QStr
   dlg.setTextValue(inicial);
   if (ExecutarModal(dlg) != QDialog::Accepted) return std::nullopt;
   return dlg.textValue();
+}
+
+bool TUIServicos::EscolherImpressora(QPrinter& impressora) {
+  QPrintDialog dlg(&impressora, janelaAtual());
+  return ExecutarModal(dlg) == QDialog::Accepted;
 }
 
 int TUIServicos::ExecutarModal(QDialog& dialogo) { return dialogo.exec(); }

@@ -1,6 +1,6 @@
 #pragma once
 // How the program talks to the operator: every message box, question, file and folder chooser,
-// modal run and shown window goes through the current TUIServicos, so that a test can answer
+// print dialog, modal run and shown window goes through the current TUIServicos, so that a test can answer
 // them by script. The defaults open the real dialogs.
 #include <QString>
 #include <optional>
@@ -8,6 +8,7 @@
 #include "platform/ui/tiposmensagem.h"
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 class TUIServicos {
@@ -31,6 +32,8 @@ class TUIServicos {
   // A line of text; no value when cancelled.
   virtual std::optional<QString> PedirTexto(const QString& titulo, const QString& rotulo,
                                             const QString& inicial = {});
+  // The print dialog over `impressora` (printer, copies, pages); true when the operator confirmed.
+  virtual bool EscolherImpressora(QPrinter& impressora);
 
   // Shows the dialog modally and returns its result.
   virtual int ExecutarModal(QDialog& dialogo);

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
@@ -129,8 +128,7 @@ void TOvPreviewRelatorio::imprimir() {
   QPrinter impressora(QPrinter::HighResolution);
   if (!relatorio_.Impressora.isEmpty()) impressora.setPrinterName(relatorio_.Impressora);
   impressora.setCopyCount(qMax(1, relatorio_.Copias));
-  QPrintDialog dialogo(&impressora, this);
-  if (TUIServicos::Atual().ExecutarModal(dialogo) != QDialog::Accepted) return;
+  if (!TUIServicos::Atual().EscolherImpressora(impressora)) return;
   try {
     relatorio_.Paginas.Imprimir(impressora);
   } catch (const EOvException& e) {

@@ -1,5 +1,4 @@
 // Showing and printing the prepared pages, and the template DANFE component.
-#include <QPrintDialog>
 #include <QPrinter>
 
 #include "fiscal/nfe/danfe/ovnfefr.h"
@@ -12,10 +11,7 @@ void imprimirNaImpressora(TOvRelatorio& r) {
   if (!r.Impressora.isEmpty()) impressora.setPrinterName(r.Impressora);
   impressora.setCopyCount(qMax(1, r.Copias));
   impressora.setDocName(r.FileName.isEmpty() ? QStringLiteral("DANFE") : r.FileName);
-  if (r.MostrarSetup) {
-    QPrintDialog dialogo(&impressora);
-    if (TUIServicos::Atual().ExecutarModal(dialogo) != QDialog::Accepted) return;
-  }
+  if (r.MostrarSetup && !TUIServicos::Atual().EscolherImpressora(impressora)) return;
   if (!impressora.isValid())
     throw EOvNFeDANFEFR(QStringLiteral("Impressora \"%1\" não encontrada.").arg(r.Impressora));
   r.Paginas.Imprimir(impressora);

@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include "platform/ui/uiservicos.h"
 #include "tests/support/qtapp.h"
@@ -78,6 +80,14 @@ TEST_F(UIServicos, PerguntasRespondidasPeloRoteiroSemJanela) {
   EXPECT_EQ(roteiro.Vistos()[0].tipo, mtConfirmation);
   EXPECT_TRUE(roteiro.Vistos()[0].botoes.contem(mbNo));
   EXPECT_EQ(roteiro.Vistos()[3].sufixo, QStringLiteral("pdf"));
+  // The print dialog answered with a file: the pages go there as PDF.
+  QPrinter impressora;
+  roteiro.Responder("/tmp/danfe.pdf").Responder(QVariant());
+  EXPECT_TRUE(ui().EscolherImpressora(impressora));
+  EXPECT_EQ(impressora.outputFormat(), QPrinter::PdfFormat);
+  EXPECT_EQ(impressora.outputFileName(), QStringLiteral("/tmp/danfe.pdf"));
+  EXPECT_FALSE(ui().EscolherImpressora(impressora));
+  EXPECT_EQ(roteiro.Vistos().last().pergunta, TPergunta::EscolherImpressora);
   EXPECT_EQ(roteiro.Pendentes(), 0);
   // Not one widget was made.
   EXPECT_TRUE(QApplication::allWidgets().isEmpty());
@@ -180,6 +190,14 @@ TEST_F(UIServicos, DialogosPadraoMontadosComoPedido) {
   EXPECT_EQ(ui().PedirTexto(QStringLiteral("Cidade"), QStringLiteral("Nome:"), QStringLiteral("SOBRAL")),
             std::optional<QString>(QStringLiteral("CRATO")));
 
+  // The print dialog over the printer given.
+  QPrinter impressora;
+  roteiro.Responder([&](QDialog& d) {
+    EXPECT_EQ(dynamic_cast<QPrintDialog&>(d).printer(), &impressora);
+    return int(QDialog::Accepted);
+  });
+  EXPECT_TRUE(ui().EscolherImpressora(impressora));
+
   // The standard box: icon, title, text and buttons of the kind asked; the button pressed
   // comes back as the program's result.
   roteiro.Responder([](QDialog& d) {
@@ -195,7 +213,7 @@ TEST_F(UIServicos, DialogosPadraoMontadosComoPedido) {
                                 QStringLiteral("Pontex")),
             mrNo);
   // Recorded once each, as questions.
-  EXPECT_EQ(roteiro.Vistos().size(), 6);
+  EXPECT_EQ(roteiro.Vistos().size(), 7);
   EXPECT_EQ(roteiro.Vistos().last().pergunta, TPergunta::MensagemPadrao);
   QDir(pasta).removeRecursively();
 }

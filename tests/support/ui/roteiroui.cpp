@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QPrinter>
 #include <QWidget>
 
 namespace zuntest {
@@ -20,6 +21,8 @@ const char* nomeDa(TRoteiroUI::TPergunta p) {
       return "salvar arquivo";
     case TRoteiroUI::TPergunta::EscolherPasta:
       return "escolher pasta";
+    case TRoteiroUI::TPergunta::EscolherImpressora:
+      return "escolher impressora";
     case TRoteiroUI::TPergunta::PedirTexto:
       return "pedir texto";
     case TRoteiroUI::TPergunta::Modal:
@@ -213,6 +216,34 @@ std::optional<QString> TRoteiroUI::PedirTexto(const QString& titulo, const QStri
       r = resp.valor.toString();
   }
   registra(std::move(v)).resposta = r ? QVariant(*r) : QVariant();
+  return r;
+}
+
+bool TRoteiroUI::EscolherImpressora(QPrinter& impressora) {
+  TVisto v = visto(TPergunta::EscolherImpressora, {}, impressora.docName());
+  v.inicio = impressora.printerName();
+  bool r = false;
+  QVariant resposta;
+  if (reais_) {
+    TDentro d(dentroDeReal_);
+    r = TUIServicos::EscolherImpressora(impressora);
+    resposta = r;
+  } else {
+    const TResposta resp = proxima(v);
+    if (resp.acao) {
+      ADD_FAILURE() << "uma ação responde só a um diálogo, não a: " << descricao(v);
+    } else if (resp.valor.typeId() == QMetaType::QString) {
+      // The pages go to this PDF file, as to a printer.
+      impressora.setOutputFormat(QPrinter::PdfFormat);
+      impressora.setOutputFileName(resp.valor.toString());
+      r = true;
+      resposta = resp.valor;
+    } else if (!resp.valor.isNull()) {
+      r = numeroDe(v, resp.valor, false, 0) != 0;
+      resposta = r;
+    }
+  }
+  registra(std::move(v)).resposta = resposta;
   return r;
 }
 

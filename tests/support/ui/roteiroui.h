@@ -7,8 +7,10 @@
 //   ui.Responder([](QDialog& d) { ...fill and click...; return d.result(); });
 //
 // Answers: a number for a message box or a modal dialog (its result), a text for a prompt, a
-// path for a file or folder chooser, an empty QVariant to cancel (message box: mrCancel;
-// dialog: 0; chooser: empty path; prompt: no value), a callable for a modal dialog.
+// path for a file or folder chooser, for the print dialog a PDF file path to print to (or a
+// number: non-zero confirms the printer as it is), an empty QVariant to cancel (message box:
+// mrCancel; dialog: 0; chooser: empty path; prompt: no value; print dialog: false), a callable
+// for a modal dialog.
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -31,6 +33,7 @@ class TRoteiroUI : public TUIServicos {
     SalvarArquivo,
     EscolherPasta,
     PedirTexto,
+    EscolherImpressora,
     Modal,
     Janela
   };
@@ -38,11 +41,11 @@ class TRoteiroUI : public TUIServicos {
   // One thing shown, with the answer it got.
   struct TVisto {
     TPergunta pergunta = TPergunta::Mensagem;
-    QString texto;   // message text; prompt label
+    QString texto;   // message text; prompt label; print job's name
     QString titulo;  // title of the chooser, prompt, standard box, dialog or window
     TMsgDlgType tipo = mtCustom;
     TMsgDlgButtons botoes;
-    QString inicio;     // chooser start; prompt's initial text
+    QString inicio;     // chooser start; prompt's initial text; printer's name
     QString filtro;     // chooser filter
     QString sufixo;     // suffix of a save chooser
     QString classe;     // class of the dialog or window
@@ -86,6 +89,7 @@ class TRoteiroUI : public TUIServicos {
   QString SalvarArquivo(const QString& titulo, const QString& inicio, const QString& filtro,
                         const QString& sufixo) override;
   QString EscolherPasta(const QString& titulo, const QString& inicio) override;
+  bool EscolherImpressora(QPrinter& impressora) override;
   std::optional<QString> PedirTexto(const QString& titulo, const QString& rotulo,
                                     const QString& inicial) override;
   int ExecutarModal(QDialog& dialogo) override;

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
@@ -69,19 +68,13 @@ TEST_F(PreviewRelatorio, RegistradaComoPreviewDoProgramaSalvaEImprime) {
     janela->findChild<QAction*>(QStringLiteral("acImprimir"))->trigger();
     return int(QDialog::Rejected);
   });
-  ui.Responder(salvo);
-  ui.Responder([&](QDialog& d) {
-    auto& dialogo = static_cast<QPrintDialog&>(d);
-    dialogo.printer()->setOutputFormat(QPrinter::PdfFormat);
-    dialogo.printer()->setOutputFileName(impresso);
-    return int(QDialog::Accepted);
-  });
+  ui.Responder(salvo).Responder(impresso);
   danfe.ImprimirDANFE(&nfe);
   ASSERT_EQ(ui.Vistos().size(), 3);
   EXPECT_EQ(ui.Vistos()[0].pergunta, zuntest::TRoteiroUI::TPergunta::SalvarArquivo);
   EXPECT_EQ(ui.Vistos()[0].titulo, QStringLiteral("Salvar como PDF"));
   EXPECT_EQ(ui.Vistos()[0].filtro, QStringLiteral("PDF (*.pdf)"));
-  EXPECT_EQ(ui.Vistos()[1].classe, QStringLiteral("QPrintDialog"));
+  EXPECT_EQ(ui.Vistos()[1].pergunta, zuntest::TRoteiroUI::TPergunta::EscolherImpressora);
   EXPECT_EQ(ui.Vistos()[2].classe, QStringLiteral("TOvPreviewRelatorio"));
   const int paginas = danfe.Dados().frxReport().Paginas.Count();
   EXPECT_GT(paginas, 1);

@@ -5,8 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include "fiscal/nfe/danfe/ovnfefr.h"
 #include "fiscal/nfe/nfer.h"
@@ -196,19 +194,16 @@ TEST(OvNFeFR, DialogoDeImpressaoEPreviewPeloPrograma) {
   // chosen there receives the pages.
   danfe.MostraPreview = false;
   danfe.MostraSetup = true;
-  ui.Responder(0);
+  ui.Responder(QVariant());
   danfe.ImprimirDANFE(&nfe);
   ASSERT_EQ(ui.Vistos().size(), 1);
-  EXPECT_EQ(ui.Vistos()[0].classe, QStringLiteral("QPrintDialog"));
+  EXPECT_EQ(ui.Vistos()[0].pergunta, zuntest::TRoteiroUI::TPergunta::EscolherImpressora);
+  EXPECT_EQ(ui.Vistos()[0].texto, QStringLiteral("DANFE"));
   const QString pdf = zuntest::makeTempDir() + QStringLiteral("/impresso.pdf");
-  ui.Responder([&](QDialog& d) {
-    auto& dialogo = static_cast<QPrintDialog&>(d);
-    dialogo.printer()->setOutputFormat(QPrinter::PdfFormat);
-    dialogo.printer()->setOutputFileName(pdf);
-    return int(QDialog::Accepted);
-  });
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+  ui.Responder(pdf);
   danfe.ImprimirDANFE(&nfe);
-  EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+  EXPECT_GT(QFileInfo(pdf).size(), 0);
   // The preview is the program's: without one installed the print says so.
   danfe.MostraPreview = true;
   TOvNFeFRClass::DefinirPreviewPadrao(nullptr);
