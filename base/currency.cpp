@@ -43,6 +43,7 @@ QString Currency::toString(int decimais, QChar separador) const {
   qint64 pot = 1;
   for (int i = 0; i < decimais; ++i) pot *= 10;
   QString s = QString::number(a / quint64(pot));
-  if (decimais > 0) s += separador + QString::number(a % quint64(pot)).rightJustified(decimais, QLatin1Char('0'));
+  if (decimais > 0)
+    s += separador + QString::number(a % quint64(pot)).rightJustified(decimais, QLatin1Char('0'));
   return neg ? QLatin1Char('-') + s : s;
 }

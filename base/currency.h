@@ -30,8 +30,14 @@ class Currency {
   QString toString(int decimais = 2, QChar separador = QLatin1Char('.')) const;
 
   Currency operator-() const { return fromRaw(-raw_); }
-  Currency& operator+=(Currency o) { raw_ += o.raw_; return *this; }
-  Currency& operator-=(Currency o) { raw_ -= o.raw_; return *this; }
+  Currency& operator+=(Currency o) {
+    raw_ += o.raw_;
+    return *this;
+  }
+  Currency& operator-=(Currency o) {
+    raw_ -= o.raw_;
+    return *this;
+  }
   Currency& operator*=(Currency o);
   Currency& operator/=(Currency o);
 

@@ -1,7 +1,7 @@
 #pragma once
 // Root of the program's exceptions: a Portuguese message kept as QString.
-#include <QString>
 #include <QByteArray>
+#include <QString>
 #include <exception>
 
 class EOvException : public std::exception {

@@ -7,17 +7,20 @@ namespace {
 
 TFormatSettings criarBrasil() {
   TFormatSettings fs;
-  fs.ShortMonthNames = {QStringLiteral("jan"), QStringLiteral("fev"), QStringLiteral("mar"), QStringLiteral("abr"),
-                        QStringLiteral("mai"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("ago"),
-                        QStringLiteral("set"), QStringLiteral("out"), QStringLiteral("nov"), QStringLiteral("dez")};
-  fs.LongMonthNames = {QStringLiteral("janeiro"),  QStringLiteral("fevereiro"), QStringLiteral("março"),
-                       QStringLiteral("abril"),    QStringLiteral("maio"),      QStringLiteral("junho"),
-                       QStringLiteral("julho"),    QStringLiteral("agosto"),    QStringLiteral("setembro"),
-                       QStringLiteral("outubro"),  QStringLiteral("novembro"),  QStringLiteral("dezembro")};
-  fs.ShortDayNames = {QStringLiteral("dom"), QStringLiteral("seg"), QStringLiteral("ter"), QStringLiteral("qua"),
-                      QStringLiteral("qui"), QStringLiteral("sex"), QStringLiteral("sáb")};
-  fs.LongDayNames = {QStringLiteral("domingo"),       QStringLiteral("segunda-feira"), QStringLiteral("terça-feira"),
-                     QStringLiteral("quarta-feira"),  QStringLiteral("quinta-feira"),  QStringLiteral("sexta-feira"),
+  fs.ShortMonthNames = {QStringLiteral("jan"), QStringLiteral("fev"), QStringLiteral("mar"),
+                        QStringLiteral("abr"), QStringLiteral("mai"), QStringLiteral("jun"),
+                        QStringLiteral("jul"), QStringLiteral("ago"), QStringLiteral("set"),
+                        QStringLiteral("out"), QStringLiteral("nov"), QStringLiteral("dez")};
+  fs.LongMonthNames = {QStringLiteral("janeiro"), QStringLiteral("fevereiro"), QStringLiteral("março"),
+                       QStringLiteral("abril"),   QStringLiteral("maio"),      QStringLiteral("junho"),
+                       QStringLiteral("julho"),   QStringLiteral("agosto"),    QStringLiteral("setembro"),
+                       QStringLiteral("outubro"), QStringLiteral("novembro"),  QStringLiteral("dezembro")};
+  fs.ShortDayNames = {QStringLiteral("dom"), QStringLiteral("seg"), QStringLiteral("ter"),
+                      QStringLiteral("qua"), QStringLiteral("qui"), QStringLiteral("sex"),
+                      QStringLiteral("sáb")};
+  fs.LongDayNames = {QStringLiteral("domingo"),      QStringLiteral("segunda-feira"),
+                     QStringLiteral("terça-feira"),  QStringLiteral("quarta-feira"),
+                     QStringLiteral("quinta-feira"), QStringLiteral("sexta-feira"),
                      QStringLiteral("sábado")};
   return fs;
 }
@@ -213,8 +216,10 @@ QString formatarSecao(const QString& secao, double valor, bool comSinal, const T
           ++vistosInt;
           if (milhar) {
             // Grouping works on the whole integer text: it is emitted once, at the first placeholder.
-            if (vistosInt == 1) parte = agrupar(inteiro, fs.ThousandSeparator);
-            else parte.clear();
+            if (vistosInt == 1)
+              parte = agrupar(inteiro, fs.ThousandSeparator);
+            else
+              parte.clear();
           }
           if (!parte.isEmpty()) emitiuDigito = true;
           out += parte;
@@ -226,8 +231,10 @@ QString formatarSecao(const QString& secao, double valor, bool comSinal, const T
       case Token::Expoente: {
         expEmitido = true;
         out += t.texto;
-        if (expoente < 0) out += QLatin1Char('-');
-        else if (t.c == QLatin1Char('+')) out += QLatin1Char('+');
+        if (expoente < 0)
+          out += QLatin1Char('-');
+        else if (t.c == QLatin1Char('+'))
+          out += QLatin1Char('+');
         out += QString::number(std::abs(expoente)).rightJustified(t.digitosExp, QLatin1Char('0'));
         break;
       }
@@ -287,8 +294,8 @@ QString FormatFloat(const QString& mascara, double valor, const TFormatSettings&
   if (valor < 0 && sec.size() >= 2 && !sec.at(1).isEmpty()) {
     // The negative section carries its own sign; it applies only when the rounded value is not zero.
     const QString r = formatarSecao(sec.at(1), valor, false, fs);
-    if (!(sec.size() >= 3 && !sec.at(2).isEmpty() && formatarSecao(sec.at(0), valor, false, fs) ==
-                                                         formatarSecao(sec.at(0), 0.0, false, fs)))
+    if (!(sec.size() >= 3 && !sec.at(2).isEmpty() &&
+          formatarSecao(sec.at(0), valor, false, fs) == formatarSecao(sec.at(0), 0.0, false, fs)))
       return r;
   }
   QString zero = formatarSecao(sec.at(0), 0.0, false, fs);
@@ -345,17 +352,24 @@ void formatarData(const QString& m, TDateTime v, const TFormatSettings& fs, QStr
     }
     const int n = contarIguais(m, i, lc);
     if (lc == QLatin1Char('d')) {
-      if (n == 1) out += QString::number(d.day());
-      else if (n == 2) out += QString::number(d.day()).rightJustified(2, QLatin1Char('0'));
-      else if (n == 3) out += fs.ShortDayNames.value(d.dayOfWeek() % 7);
-      else if (n == 4) out += fs.LongDayNames.value(d.dayOfWeek() % 7);
-      else if (n == 5 && nivel < 2) formatarData(fs.ShortDateFormat, v, fs, out, nivel + 1);
-      else if (nivel < 2) formatarData(fs.LongDateFormat, v, fs, out, nivel + 1);
+      if (n == 1)
+        out += QString::number(d.day());
+      else if (n == 2)
+        out += QString::number(d.day()).rightJustified(2, QLatin1Char('0'));
+      else if (n == 3)
+        out += fs.ShortDayNames.value(d.dayOfWeek() % 7);
+      else if (n == 4)
+        out += fs.LongDayNames.value(d.dayOfWeek() % 7);
+      else if (n == 5 && nivel < 2)
+        formatarData(fs.ShortDateFormat, v, fs, out, nivel + 1);
+      else if (nivel < 2)
+        formatarData(fs.LongDateFormat, v, fs, out, nivel + 1);
       i += n;
       ultimoFoiHora = false;
     } else if (lc == QLatin1Char('m')) {
       if (ultimoFoiHora && n <= 2) {
-        out += n == 1 ? QString::number(t.minute()) : QString::number(t.minute()).rightJustified(2, QLatin1Char('0'));
+        out += n == 1 ? QString::number(t.minute())
+                      : QString::number(t.minute()).rightJustified(2, QLatin1Char('0'));
       } else if (n == 1) {
         out += QString::number(d.month());
       } else if (n == 2) {
@@ -382,15 +396,18 @@ void formatarData(const QString& m, TDateTime v, const TFormatSettings& fs, QStr
       i += std::min(n, 2);
       ultimoFoiHora = true;
     } else if (lc == QLatin1Char('n')) {
-      out += n == 1 ? QString::number(t.minute()) : QString::number(t.minute()).rightJustified(2, QLatin1Char('0'));
+      out += n == 1 ? QString::number(t.minute())
+                    : QString::number(t.minute()).rightJustified(2, QLatin1Char('0'));
       i += std::min(n, 2);
       ultimoFoiHora = false;
     } else if (lc == QLatin1Char('s')) {
-      out += n == 1 ? QString::number(t.second()) : QString::number(t.second()).rightJustified(2, QLatin1Char('0'));
+      out += n == 1 ? QString::number(t.second())
+                    : QString::number(t.second()).rightJustified(2, QLatin1Char('0'));
       i += std::min(n, 2);
       ultimoFoiHora = false;
     } else if (lc == QLatin1Char('z')) {
-      out += n >= 3 ? QString::number(t.msec()).rightJustified(3, QLatin1Char('0')) : QString::number(t.msec());
+      out +=
+          n >= 3 ? QString::number(t.msec()).rightJustified(3, QLatin1Char('0')) : QString::number(t.msec());
       i += n >= 3 ? 3 : 1;
       ultimoFoiHora = false;
     } else if (lc == QLatin1Char('t') && nivel < 2) {

@@ -125,9 +125,12 @@ qint64 TOvIniFile::ReadInteger(const QString& secao, const QString& chave, qint6
   if (v.isEmpty()) return padrao;
   bool ok = false;
   qint64 r;
-  if (v.startsWith(QLatin1Char('$'))) r = v.mid(1).toLongLong(&ok, 16);
-  else if (v.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) r = v.mid(2).toLongLong(&ok, 16);
-  else r = v.toLongLong(&ok, 10);
+  if (v.startsWith(QLatin1Char('$')))
+    r = v.mid(1).toLongLong(&ok, 16);
+  else if (v.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+    r = v.mid(2).toLongLong(&ok, 16);
+  else
+    r = v.toLongLong(&ok, 10);
   return ok ? r : padrao;
 }
 

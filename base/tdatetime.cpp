@@ -55,8 +55,8 @@ TDateTime TDateTime::fromQDate(const QDate& d) {
 TDateTime TDateTime::fromQDateTime(const QDateTime& dt) {
   if (!dt.isValid()) return TDateTime();
   const QTime t = dt.time();
-  return EncodeDateTime(dt.date().year(), dt.date().month(), dt.date().day(), t.hour(), t.minute(), t.second(),
-                        t.msec());
+  return EncodeDateTime(dt.date().year(), dt.date().month(), dt.date().day(), t.hour(), t.minute(),
+                        t.second(), t.msec());
 }
 
 TDateTime TDateTime::DateOf() const { return TDateTime(std::trunc(value_)); }

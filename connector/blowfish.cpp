@@ -1,13 +1,13 @@
-#include "connector/blowfishpi.h"
-#include "connector/deccipher.h"
-#include "connector/protegememoria.h"
-#include "base/excecoes.h"
-
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
 #include <cstring>
+
+#include "base/excecoes.h"
+#include "connector/blowfishpi.h"
+#include "connector/deccipher.h"
+#include "connector/protegememoria.h"
 
 namespace {
 
@@ -100,7 +100,8 @@ void TCipher_Blowfish::DoInit(const unsigned char* chave, int tamanho) {
     LiberaOpenSSL();
     contexto_ = NovoContexto(CifraOpenSSL(), chave, tamanho, 1);
     direcao_ = 1;
-    if (contexto_ == nullptr) throw EOvException(QStringLiteral("Falha ao preparar a chave Blowfish do OpenSSL."));
+    if (contexto_ == nullptr)
+      throw EOvException(QStringLiteral("Falha ao preparar a chave Blowfish do OpenSSL."));
     return;
   }
   // Key schedule: P xor the key cycled as big-endian words, then P and S replaced by the

@@ -1,11 +1,11 @@
 #include "connector/blowfishpi.h"
 
-#include "base/excecoes.h"
-
 #include <openssl/bn.h>
 
 #include <memory>
 #include <vector>
+
+#include "base/excecoes.h"
 
 namespace conexao {
 namespace {

@@ -1,14 +1,14 @@
 #include "connector/conexaoini.h"
 
-#include "connector/dechash.h"
-#include "connector/deccipher.h"
-#include "connector/protegememoria.h"
+#include <QFile>
+#include <QStringDecoder>
+
 #include "base/ansi.h"
 #include "base/excecoes.h"
 #include "base/ovinifile.h"
-
-#include <QFile>
-#include <QStringDecoder>
+#include "connector/deccipher.h"
+#include "connector/dechash.h"
+#include "connector/protegememoria.h"
 
 namespace conexao {
 

@@ -1,10 +1,10 @@
 #include "connector/deccipher.h"
 
-#include "connector/protegememoria.h"
-#include "base/excecoes.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "base/excecoes.h"
+#include "connector/protegememoria.h"
 
 // ---- TFormat_HEX ----
 

@@ -1,9 +1,9 @@
 #include "connector/dechash.h"
 
-#include "connector/protegememoria.h"
-#include "base/excecoes.h"
-
 #include <openssl/evp.h>
+
+#include "base/excecoes.h"
+#include "connector/protegememoria.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ void TDECHash::operator delete(void* p, std::size_t tamanho) {
 
 TDECHash::TDECHash(const evp_md_st* algoritmo) : algoritmo_(algoritmo) {
   contexto_ = EVP_MD_CTX_new();
-  if (contexto_ == nullptr) throw EOvException(QStringLiteral("Memória insuficiente para o resumo criptográfico."));
+  if (contexto_ == nullptr)
+    throw EOvException(QStringLiteral("Memória insuficiente para o resumo criptográfico."));
   Init();
 }
 

@@ -27,8 +27,7 @@ class TDECHash {
 
   // Key derivation: L bytes, byte i being the XOR of the digest of
   // BE32(i) | K[0..i-1] | BE32(indice) | BE32(|semente|) | semente | BE32(|dados|) | dados.
-  QByteArray KDFx(const QByteArray& dados, const QByteArray& semente, int tamanho,
-                  std::uint32_t indice = 1);
+  QByteArray KDFx(const QByteArray& dados, const QByteArray& semente, int tamanho, std::uint32_t indice = 1);
 
  protected:
   explicit TDECHash(const evp_md_st* algoritmo);

@@ -1,8 +1,5 @@
 #include "connector/frmovconecta.h"
 
-#include "base/excecoes.h"
-#include "platform/ui/uiservicos.h"
-
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -17,8 +14,10 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
-
 #include <climits>
+
+#include "base/excecoes.h"
+#include "platform/ui/uiservicos.h"
 
 namespace {
 
@@ -37,7 +36,8 @@ QSpinBox* NovoSpin(const QString& nome, QWidget* pai) {
   return s;
 }
 
-QPushButton* BotaoGrande(const QString& nome, const QString& texto, QStyle::StandardPixmap icone, QWidget* pai) {
+QPushButton* BotaoGrande(const QString& nome, const QString& texto, QStyle::StandardPixmap icone,
+                         QWidget* pai) {
   auto* b = new QPushButton(pai->style()->standardIcon(icone), texto, pai);
   b->setObjectName(nome);
   b->setMinimumSize(130, 36);
@@ -206,8 +206,8 @@ void TfrmOVConecta::bsSkinButton4Click() {
 }
 
 void TfrmOVConecta::sBitBtn1Click() {
-  const QString escolhido =
-      TUIServicos::Atual().AbrirArquivo(QString(), logica_.PastaPrograma(), QString::fromUtf8(kFiltroImportar));
+  const QString escolhido = TUIServicos::Atual().AbrirArquivo(QString(), logica_.PastaPrograma(),
+                                                              QString::fromUtf8(kFiltroImportar));
   if (!escolhido.isEmpty()) CarregaConexao(escolhido);
 }
 

@@ -33,7 +33,7 @@ class TfrmOVConecta : public QDialog {
   void bsSkinButton4Click();  // browse for the database file
   void sBitBtn1Click();       // import the settings of another file
   void cbTipoConexaoChange(const QString& texto);
-  void sButton1Click();       // show or hide the password
+  void sButton1Click();  // show or hide the password
 
   // Every close passes here: writes the settings when OK is set; a failed write keeps
   // the form open.

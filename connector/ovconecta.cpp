@@ -1,8 +1,8 @@
 #include "connector/ovconecta.h"
 
-#include "connector/conexaoini.h"
 #include "base/ansi.h"
 #include "base/excecoes.h"
+#include "connector/conexaoini.h"
 
 namespace {
 
@@ -56,9 +56,11 @@ void TOVConecta::SalvaConexao(const TDadosConexao& d) const {
   using namespace conexao;
   // The file keeps its texts in Windows-1252: refuse, before anything is written, a value
   // that would be stored with "?" in place of some of its characters.
-  const std::pair<const char*, const QString*> campos[] = {
-      {"Banco de dados", &d.Banco}, {"Servidor", &d.Servidor}, {"Senha", &d.Senha},
-      {"Usuário", &d.Usuario},      {"Tipo de conexão", &d.Protocolo}};
+  const std::pair<const char*, const QString*> campos[] = {{"Banco de dados", &d.Banco},
+                                                           {"Servidor", &d.Servidor},
+                                                           {"Senha", &d.Senha},
+                                                           {"Usuário", &d.Usuario},
+                                                           {"Tipo de conexão", &d.Protocolo}};
   for (const auto& [rotulo, valor] : campos) {
     const QString fora = ForaDaPaginaDeCodigo(*valor);
     if (!fora.isEmpty())

@@ -77,7 +77,8 @@ void abremodaljanela(const TFabricaModal& formulario, DataSet* tbdestino) {
   });
 }
 template <class DataSet>
-TResultadoFormulario abremodaljanela(const QString& classe, DataSet* tbdestino, const TPreparoFormulario& preparo = {}) {
+TResultadoFormulario abremodaljanela(const QString& classe, DataSet* tbdestino,
+                                     const TPreparoFormulario& preparo = {}) {
   return detalhe::comDadosReabertos(tbdestino, [&] { return abremodal(classe, preparo); });
 }
 
@@ -94,5 +95,6 @@ QWidget* abreformulario(const QMetaObject& classe, const TFabricaFormulario& xfo
 QWidget* abreformulario(const QString& classe, const QVariantMap& propriedades = {});
 template <class F>
 F* abreformulario() {
-  return static_cast<F*>(abreformulario(F::staticMetaObject, [](QWidget* dono) -> QWidget* { return new F(dono); }));
+  return static_cast<F*>(
+      abreformulario(F::staticMetaObject, [](QWidget* dono) -> QWidget* { return new F(dono); }));
 }

@@ -100,10 +100,12 @@ bool TCatalogoBanco::MesmoTipo(const Coluna& a, const QString& tipoSql) {
 
 bool TCatalogoBanco::PrecisaExecutar(const QString& sql) const {
   QRegularExpressionMatch m;
-  if ((m = re(R"(^\s*CREATE\s+TABLE\s+("?\w+"?))").match(sql)).hasMatch()) return !TemTabela(nomeSql(m.captured(1)));
+  if ((m = re(R"(^\s*CREATE\s+TABLE\s+("?\w+"?))").match(sql)).hasMatch())
+    return !TemTabela(nomeSql(m.captured(1)));
   if ((m = re(R"(^\s*CREATE\s+(?:UNIQUE\s+)?(?:ASC\w*\s+|DESC\w*\s+)?INDEX\s+(\w+))").match(sql)).hasMatch())
     return !TemIndice(m.captured(1));
-  if ((m = re(R"(^\s*CREATE\s+(?:GENERATOR|SEQUENCE)\s+(\w+))").match(sql)).hasMatch()) return !TemGerador(m.captured(1));
+  if ((m = re(R"(^\s*CREATE\s+(?:GENERATOR|SEQUENCE)\s+(\w+))").match(sql)).hasMatch())
+    return !TemGerador(m.captured(1));
   if ((m = re(R"(^\s*CREATE\s+TRIGGER\s+(\w+))").match(sql)).hasMatch()) return !TemTrigger(m.captured(1));
   if ((m = re(R"(^\s*ALTER\s+TABLE\s+(\w+)\s+ADD\s+CONSTRAINT\s+(\w+))").match(sql)).hasMatch())
     return !TemRestricao(m.captured(2));
@@ -111,11 +113,15 @@ bool TCatalogoBanco::PrecisaExecutar(const QString& sql) const {
     return TemRestricao(m.captured(2));
   if ((m = re(R"(^\s*ALTER\s+TABLE\s+(\w+)\s+ADD\s+(?:COLUMN\s+)?("?\w+"?))").match(sql)).hasMatch())
     return !DadosColuna(m.captured(1), nomeSql(m.captured(2)));
-  if ((m = re(R"(^\s*ALTER\s+TABLE\s+(\w+)\s+ALTER\s+(?:COLUMN\s+)?(\w+)\s+TYPE\s+(.+?)\s*;?\s*$)").match(sql)).hasMatch()) {
+  if ((m = re(R"(^\s*ALTER\s+TABLE\s+(\w+)\s+ALTER\s+(?:COLUMN\s+)?(\w+)\s+TYPE\s+(.+?)\s*;?\s*$)")
+               .match(sql))
+          .hasMatch()) {
     const auto c = DadosColuna(m.captured(1), m.captured(2));
     return c && !MesmoTipo(*c, m.captured(3));
   }
-  if ((m = re(R"(^\s*ALTER\s+TABLE\s+(\w+)\s+ALTER\s+(?:COLUMN\s+)?(\w+)\s+(SET|DROP)\s+NOT\s+NULL)").match(sql)).hasMatch()) {
+  if ((m = re(R"(^\s*ALTER\s+TABLE\s+(\w+)\s+ALTER\s+(?:COLUMN\s+)?(\w+)\s+(SET|DROP)\s+NOT\s+NULL)")
+               .match(sql))
+          .hasMatch()) {
     const auto c = DadosColuna(m.captured(1), m.captured(2));
     return c && c->naoNulo != (m.captured(3).toUpper() == QLatin1String("SET"));
   }
@@ -127,12 +133,18 @@ bool TCatalogoBanco::PrecisaExecutar(const QString& sql) const {
 
 void TCatalogoBanco::Registrar(const QString& sql) {
   QRegularExpressionMatch m;
-  if ((m = re(R"(^\s*CREATE\s+TABLE\s+("?\w+"?))").match(sql)).hasMatch()) tabelas_.insert(nomeSql(m.captured(1)));
-  else if ((m = re(R"(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+(\w+))").match(sql)).hasMatch()) indices_.insert(m.captured(1).toUpper());
-  else if ((m = re(R"(^\s*CREATE\s+(?:GENERATOR|SEQUENCE)\s+(\w+))").match(sql)).hasMatch()) geradores_.insert(m.captured(1).toUpper());
-  else if ((m = re(R"(^\s*CREATE\s+TRIGGER\s+(\w+))").match(sql)).hasMatch()) triggers_.insert(m.captured(1).toUpper());
-  else if ((m = re(R"(^\s*ALTER\s+TABLE\s+\w+\s+ADD\s+CONSTRAINT\s+(\w+))").match(sql)).hasMatch()) restricoes_.insert(m.captured(1).toUpper());
-  else if ((m = re(R"(^\s*ALTER\s+TABLE\s+\w+\s+DROP\s+CONSTRAINT\s+(\w+))").match(sql)).hasMatch()) restricoes_.remove(m.captured(1).toUpper());
+  if ((m = re(R"(^\s*CREATE\s+TABLE\s+("?\w+"?))").match(sql)).hasMatch())
+    tabelas_.insert(nomeSql(m.captured(1)));
+  else if ((m = re(R"(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+(\w+))").match(sql)).hasMatch())
+    indices_.insert(m.captured(1).toUpper());
+  else if ((m = re(R"(^\s*CREATE\s+(?:GENERATOR|SEQUENCE)\s+(\w+))").match(sql)).hasMatch())
+    geradores_.insert(m.captured(1).toUpper());
+  else if ((m = re(R"(^\s*CREATE\s+TRIGGER\s+(\w+))").match(sql)).hasMatch())
+    triggers_.insert(m.captured(1).toUpper());
+  else if ((m = re(R"(^\s*ALTER\s+TABLE\s+\w+\s+ADD\s+CONSTRAINT\s+(\w+))").match(sql)).hasMatch())
+    restricoes_.insert(m.captured(1).toUpper());
+  else if ((m = re(R"(^\s*ALTER\s+TABLE\s+\w+\s+DROP\s+CONSTRAINT\s+(\w+))").match(sql)).hasMatch())
+    restricoes_.remove(m.captured(1).toUpper());
   else if ((m = re(R"(^\s*ALTER\s+TABLE\s+(\w+)\s+ADD\s+(?:COLUMN\s+)?("?\w+"?))").match(sql)).hasMatch())
     colunas_.insert(m.captured(1).toUpper() + QLatin1Char('.') + nomeSql(m.captured(2)), Coluna{});
 }

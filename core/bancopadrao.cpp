@@ -17,7 +17,9 @@ QString ScriptBaseSchema() {
 }
 
 bool CriaBancoPadraoSeFaltar(const QString& caminho, const QString& pastaPrograma) {
-  const QString padrao = QFileInfo(conexao::BancoPadrao(QDir(pastaPrograma).absolutePath() + QLatin1Char('/'))).absoluteFilePath();
+  const QString padrao =
+      QFileInfo(conexao::BancoPadrao(QDir(pastaPrograma).absolutePath() + QLatin1Char('/')))
+          .absoluteFilePath();
   const QString alvo = QFileInfo(caminho).absoluteFilePath();
   if (alvo != padrao || QFileInfo::exists(alvo)) return false;
   return zun::data::CriaBancoFirebird(alvo, ScriptBaseSchema());

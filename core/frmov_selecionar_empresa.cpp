@@ -16,7 +16,8 @@ tfrmov_selecionar_empresa::tfrmov_selecionar_empresa(QWidget* owner)
   setFixedSize(596, 201);
   TBEmpresas = new TLXQuery(this);
   TBEmpresas->setObjectName(QStringLiteral("TBEmpresas"));
-  TBEmpresas->SetSQL(QStringLiteral("select CODLOJA, RAZAOSOCIAL, NOMEFANTASIA from CONFSISTEMA order by CODLOJA"));
+  TBEmpresas->SetSQL(
+      QStringLiteral("select CODLOJA, RAZAOSOCIAL, NOMEFANTASIA from CONFSISTEMA order by CODLOJA"));
 
   auto* l = new QVBoxLayout(this);
   l->addWidget(new QLabel(QStringLiteral("Empresa de trabalho"), this));
@@ -54,7 +55,8 @@ void tfrmov_selecionar_empresa::carregaEmpresas() {
   }
   TBEmpresas->First();
   Comboempresa->setCurrentIndex(-1);
-  DBText1->setText(TBEmpresas->IsEmpty() ? QString() : TBEmpresas->FieldByName(QStringLiteral("RAZAOSOCIAL")).AsString());
+  DBText1->setText(TBEmpresas->IsEmpty() ? QString()
+                                         : TBEmpresas->FieldByName(QStringLiteral("RAZAOSOCIAL")).AsString());
 }
 
 void tfrmov_selecionar_empresa::escolhe(int indice) {

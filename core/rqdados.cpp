@@ -1,18 +1,18 @@
 #include "core/rqdados.h"
 
 #include <QAbstractItemView>
-#include <QFileInfo>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "base/excecoes.h"
 #include "core/ligacaorelatorio.h"
 #include "core/lxquery.h"
 #include "core/rqdados_colunas.h"
-#include "base/excecoes.h"
 #include "platform/processos.h"
 #include "platform/registroestacao.h"
 
@@ -75,7 +75,8 @@ TRQDados::TRQDados(QObject* owner, const QString& pastaPrograma, bool executarCr
                   QStringLiteral("PORTASMTP"), QStringLiteral("ENDERECONUMERO"), QStringLiteral("ESTADO"),
                   QStringLiteral("FORMMARGBRUTA"), QStringLiteral("DESPE_OPERAR"), QStringLiteral("LOGO"),
                   QStringLiteral("CNPJ"), QStringLiteral("TELEFONE"), QStringLiteral("ENDERECO"),
-                  QStringLiteral("BAIRRO"), QStringLiteral("CIDADE"), QStringLiteral("CEP"), QStringLiteral("EMAIL")});
+                  QStringLiteral("BAIRRO"), QStringLiteral("CIDADE"), QStringLiteral("CEP"),
+                  QStringLiteral("EMAIL")});
   frxDBDataset1 = new TLigacaoRelatorio(this, QStringLiteral("USUARIOS"), TBUsuarios);
   CriaDatasetsCompartilhados();
 
@@ -89,7 +90,7 @@ TRQDados::~TRQDados() {
 
 QString TRQDados::CaminhoXmlVigia() const {
   return zun::platform::TRegistroEstacao::LerValor(QLatin1String(kRegistroMestre) + QStringLiteral("config"),
-                                                    QStringLiteral("xmlvigia"), QString());
+                                                   QStringLiteral("xmlvigia"), QString());
 }
 
 int TRQDados::lerInteiroDoRegistro(const QString& nome, const QString& padrao) {
@@ -97,8 +98,8 @@ int TRQDados::lerInteiroDoRegistro(const QString& nome, const QString& padrao) {
   bool ok = false;
   const int n = v.trimmed().toInt(&ok);
   if (!ok)
-    throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido (configuração \"%2\" da estação)")
-                            .arg(v, nome));
+    throw EConvertError(
+        QStringLiteral("'%1' não é um valor inteiro válido (configuração \"%2\" da estação)").arg(v, nome));
   return n;
 }
 
@@ -114,7 +115,8 @@ void TRQDados::datamodulecreate(QObject*) {
   registromestre = QLatin1String(kRegistroMestre);
   // 3. Decimals of this workstation.
   varcasasdecimais = lerInteiroDoRegistro(QStringLiteral("decimais_preco"), QStringLiteral("2"));
-  varcasasdecimaisquantidade = lerInteiroDoRegistro(QStringLiteral("decimais_quantidade"), QStringLiteral("3"));
+  varcasasdecimaisquantidade =
+      lerInteiroDoRegistro(QStringLiteral("decimais_quantidade"), QStringLiteral("3"));
   // 4.
   vcampototal = QStringLiteral(" coalesce(valor,0) + coalesce(jurosmora,0) - coalesce(desconto,0) ");
   // 5. The forms show numbers and dates the Brazilian way; formatting routines use their own settings.
@@ -214,12 +216,16 @@ quint16 TRQDados::messagedlgs(const QString& msg, TMsgDlgType dlgtype, TMsgDlgBu
   return ::messagedlgs(msg, dlgtype, buttons, helpctx);
 }
 
-QString TRQDados::lechavestring(const QString& enderecodachave, const QString& valorpadrao, const QString& nomechave) {
+QString TRQDados::lechavestring(const QString& enderecodachave, const QString& valorpadrao,
+                                const QString& nomechave) {
   return zun::platform::TRegistroEstacao::LerValor(enderecodachave, nomechave, valorpadrao);
 }
 
-void TRQDados::gravachavestring(const QString& enderecodachave, const QString& valor, const QString& nomechave) {
+void TRQDados::gravachavestring(const QString& enderecodachave, const QString& valor,
+                                const QString& nomechave) {
   zun::platform::TRegistroEstacao::GravarValor(enderecodachave, nomechave, valor);
 }
 
-void TRQDados::TBConfigBeforeOpen() { TBConfig->ParamByName(QStringLiteral("codloja")).SetAsInteger(varcodigolojaatual); }
+void TRQDados::TBConfigBeforeOpen() {
+  TBConfig->ParamByName(QStringLiteral("codloja")).SetAsInteger(varcodigolojaatual);
+}

@@ -8,12 +8,12 @@
 #include <QVariant>
 #include <functional>
 
+#include "base/excecoes.h"
+#include "base/tdatetime.h"
 #include "core/aplicacao.h"
 #include "core/messagedlgs.h"
 #include "core/rqdadosconexao.h"
 #include "core/servicoaliquotas.h"
-#include "base/excecoes.h"
-#include "base/tdatetime.h"
 
 class QTimer;
 class TLXQuery;
@@ -161,8 +161,8 @@ class TRQDados : public TRQDadosConexao {
                              double varipi_entrada, double varicms_entrada, double varcomercializacao);
   double calcula_custo_comercializacao(const QString& funcao, double varpis, double varcofins,
                                        double varimposto_de_renda, double varcontrib_social,
-                                       double vardesp_operacionais, double varcomissao, double varmargem_lucro,
-                                       double vartributo_saida);
+                                       double vardesp_operacionais, double varcomissao,
+                                       double varmargem_lucro, double vartributo_saida);
   double calcula_margem_bruta(const QString& funcao, double varpreco_compra, double varicms_entrada,
                               double varpreco_venda, double varipi_entrada);
   double calcula_preco_custo(const QString& funcao, double vardesp_operacionais, double varpreco_compra,
@@ -170,10 +170,11 @@ class TRQDados : public TRQDadosConexao {
   double calcula_total_nota(const QString& funcao, double varbase_calc_icms, double varvalor_icms,
                             double varbase_icms_subst, double varvalor_icms_subst, double vartotal_produtos,
                             double varvalor_frete, double varvalor_seguro, double varoutras_despesas,
-                            double varbase_calc_ipi, double varvalor_ipi, double varValor_Desconto, double varValor_II,
-                            double varValor_Servicos);
+                            double varbase_calc_ipi, double varvalor_ipi, double varValor_Desconto,
+                            double varValor_II, double varValor_Servicos);
   double calcula_base_calculo_icms(const QString& funcao, double vartotal_dos_produtos,
-                                   double vartotal_de_produtos_com_icms, double vartotal_de_produtos_com_isencao,
+                                   double vartotal_de_produtos_com_icms,
+                                   double vartotal_de_produtos_com_isencao,
                                    double vartotal_de_produtos_com_substituicao);
   double calcula_preco_sugerido(double comissao, double margemideal, const QString& aliquota_banco,
                                 double preco_compra, double icms_entrada, double ipi_entrada);

@@ -5,28 +5,54 @@
 #include "core/rqdados.h"
 
 const QStringList& TRQDados::GeradoresDoSistema() {
-  static const QStringList g = {
-      "gen_bancos=bancos.codbanco", "gen_carta=CARTACORRECAO.id", "CATEGORIA_CODCATEGORIA_GEN=CATEGORIA.CODCATEGORIA",
-      "cidades_cod_cidade_gen=cidades.cod_cidade", "clientes_cod_cli_gen=clientes.cod_cli",
-      "GEN_CONFDESOSSA=CONFDESOSSA.ID", "GEN_CONFITEMSOSSA=CONFDESOSSAITENS.ID",
-      "gen_contaassinadafilha=contaassinadafilha.id", "gen_contacor=contacorren.codcc",
-      "contaspr_codconta_gen=contaspr.codconta", "gen_convenios=conveniobancos.id",
-      "GEN_DETALHEdescontos=DESCONTOREGRAS.ID", "GEN_DESCONTOSMASTER=DESCONTOS.ID",
-      "FAMILPROD_FAMILIA_GEN=FAMILPROD.FAMILIA", "gen_caixa_master=fechacaixamaster.id",
-      "gen_masterfechacaixa=fechacaixamaster.id", "gen_grupofinalizadora=formapagcentro.id",
-      "formaspagam_codfmpag_gen=formaspagam.codfmpag", "gen_formaspag=formaspagam.codfmpag",
-      "clientes_COD_FORN_gen=FORNECEDORES.COD_FORN", "gen_fornecedores=FORNECEDORES.COD_FORN",
-      "gen_gradeprod=gradeprod.id", "GEN_HISTBLOFUNC=HISTORICOBLOQUEIOFUNCIONARIO.ID", "gen_impxml=importaxml.id",
-      "gen_id_marcaos=MARCAOS.ID_MARCA", "modadest_codmotivo_gen=modadest.codmotivo", "gen_objcli=OBJCLI.CODOBJ",
-      "GEN_OLEOS=oleo.id", "pdv_codpdv_gen=pdv.codpdv", "planocontas_id_plan_gen=planocontas.id_plan",
-      "GEN_PRODDESOSSA=PRODDESOSSA.ID", "produtos_codproduto_gen=produtos.codproduto",
-      "gen_referencia=referenciaprod.id", "gen_codserv=servicos.codserv", "setor_codsetor_gen=setor.codsetor",
-      "GEN_SETCID=SETORCLIENTE.ID", "SUBCATEGORIA_CODSUBCAT_GEN=SUBCATEGORIA.CODSUBCAT",
-      "GEN_SUPERVISORACOES=SUPERVISORACOES.ID", "gen_tipclitelmkt=tipoclitlmkt.id", "GEN_TIPOENTRADA=TIPOENTRADA.ID",
-      "gen_tipodoc=tiposdoc.doctipdoc", "codtransp_gen=transportadora.cod_forn",
-      "TRIBUTOS_CODTRIBUTO_GEN=TRIBUTOS.CODTRIBUTO", "GEN_TROCAOLEO=TROCAOLEO.ID",
-      "unidades_codunidade_gen=unidades.codunidade", "USUARIOS_CODUSUARIO_GEN=USUARIOS.CODUSUARIO",
-      "gen_vendas=venda.codvenda", "gen_sequenciacompra=venda.sequenciacompra"};
+  static const QStringList g = {"gen_bancos=bancos.codbanco",
+                                "gen_carta=CARTACORRECAO.id",
+                                "CATEGORIA_CODCATEGORIA_GEN=CATEGORIA.CODCATEGORIA",
+                                "cidades_cod_cidade_gen=cidades.cod_cidade",
+                                "clientes_cod_cli_gen=clientes.cod_cli",
+                                "GEN_CONFDESOSSA=CONFDESOSSA.ID",
+                                "GEN_CONFITEMSOSSA=CONFDESOSSAITENS.ID",
+                                "gen_contaassinadafilha=contaassinadafilha.id",
+                                "gen_contacor=contacorren.codcc",
+                                "contaspr_codconta_gen=contaspr.codconta",
+                                "gen_convenios=conveniobancos.id",
+                                "GEN_DETALHEdescontos=DESCONTOREGRAS.ID",
+                                "GEN_DESCONTOSMASTER=DESCONTOS.ID",
+                                "FAMILPROD_FAMILIA_GEN=FAMILPROD.FAMILIA",
+                                "gen_caixa_master=fechacaixamaster.id",
+                                "gen_masterfechacaixa=fechacaixamaster.id",
+                                "gen_grupofinalizadora=formapagcentro.id",
+                                "formaspagam_codfmpag_gen=formaspagam.codfmpag",
+                                "gen_formaspag=formaspagam.codfmpag",
+                                "clientes_COD_FORN_gen=FORNECEDORES.COD_FORN",
+                                "gen_fornecedores=FORNECEDORES.COD_FORN",
+                                "gen_gradeprod=gradeprod.id",
+                                "GEN_HISTBLOFUNC=HISTORICOBLOQUEIOFUNCIONARIO.ID",
+                                "gen_impxml=importaxml.id",
+                                "gen_id_marcaos=MARCAOS.ID_MARCA",
+                                "modadest_codmotivo_gen=modadest.codmotivo",
+                                "gen_objcli=OBJCLI.CODOBJ",
+                                "GEN_OLEOS=oleo.id",
+                                "pdv_codpdv_gen=pdv.codpdv",
+                                "planocontas_id_plan_gen=planocontas.id_plan",
+                                "GEN_PRODDESOSSA=PRODDESOSSA.ID",
+                                "produtos_codproduto_gen=produtos.codproduto",
+                                "gen_referencia=referenciaprod.id",
+                                "gen_codserv=servicos.codserv",
+                                "setor_codsetor_gen=setor.codsetor",
+                                "GEN_SETCID=SETORCLIENTE.ID",
+                                "SUBCATEGORIA_CODSUBCAT_GEN=SUBCATEGORIA.CODSUBCAT",
+                                "GEN_SUPERVISORACOES=SUPERVISORACOES.ID",
+                                "gen_tipclitelmkt=tipoclitlmkt.id",
+                                "GEN_TIPOENTRADA=TIPOENTRADA.ID",
+                                "gen_tipodoc=tiposdoc.doctipdoc",
+                                "codtransp_gen=transportadora.cod_forn",
+                                "TRIBUTOS_CODTRIBUTO_GEN=TRIBUTOS.CODTRIBUTO",
+                                "GEN_TROCAOLEO=TROCAOLEO.ID",
+                                "unidades_codunidade_gen=unidades.codunidade",
+                                "USUARIOS_CODUSUARIO_GEN=USUARIOS.CODUSUARIO",
+                                "gen_vendas=venda.codvenda",
+                                "gen_sequenciacompra=venda.sequenciacompra"};
   return g;
 }
 
@@ -63,11 +89,13 @@ int TRQDados::proximaChave(const QString& generator, const QString& t, const QSt
     // A counter table of our own: LAST_INSERT_ID(expr) hands each connection its own value.
     const QString g = generator.toLower();
     scripts_atualizacao_dados(
-        "create table if not exists zun_geradores (nome varchar(64) not null primary key, valor integer not null)");
+        "create table if not exists zun_geradores (nome varchar(64) not null primary key, valor integer not "
+        "null)");
     const qint64 m = valorUnico("select coalesce(max(" + k + "),0) from " + tabela);
     TLXCommand c(this, ZConnection1);
-    c.SetCommandText(QStringLiteral("insert into zun_geradores (nome, valor) values (:nome, last_insert_id(:v1)) "
-                                    "on duplicate key update valor = last_insert_id(greatest(valor, :v2) + 1)"));
+    c.SetCommandText(
+        QStringLiteral("insert into zun_geradores (nome, valor) values (:nome, last_insert_id(:v1)) "
+                       "on duplicate key update valor = last_insert_id(greatest(valor, :v2) + 1)"));
     c.ParamByName(QStringLiteral("nome")).SetAsString(g);
     c.ParamByName(QStringLiteral("v1")).SetAsLargeInt(m + 1);
     c.ParamByName(QStringLiteral("v2")).SetAsLargeInt(m);
@@ -101,13 +129,15 @@ int TRQDados::proximaChave(const QString& generator, const QString& t, const QSt
 
 int TRQDados::GravaCampoMestre(const QString& generator, const QString& nometabela, const QString& campochave,
                                TLXQuery* tabela) {
-  if (tabela->State() != zun::data::TDataSetState::dsInsert) return tabela->FieldByName(campochave).AsInteger();
+  if (tabela->State() != zun::data::TDataSetState::dsInsert)
+    return tabela->FieldByName(campochave).AsInteger();
   const int chave = proximaChave(generator, nometabela, campochave);
   tabela->FieldByName(campochave).SetAsInteger(chave);
   return chave;
 }
 
-int TRQDados::GravaCampoMestre_2(const QString& generator, const QString& nometabela, const QString& campochave) {
+int TRQDados::GravaCampoMestre_2(const QString& generator, const QString& nometabela,
+                                 const QString& campochave) {
   return proximaChave(generator, nometabela, campochave);
 }
 
@@ -164,12 +194,13 @@ int TRQDados::MotivoSaida(const QString& vDescricaoMotivo) {
   return chave;
 }
 
-void TRQDados::PlanoContasPorCodigo(int rc, int subnivel, const QString& codplanc, const QString& codplancorigem,
-                                    const QString& descricao) {
+void TRQDados::PlanoContasPorCodigo(int rc, int subnivel, const QString& codplanc,
+                                    const QString& codplancorigem, const QString& descricao) {
   IBOQuery1->Close();
-  IBOQuery1->SetSQL(QStringLiteral(
-      "select codplanc, descricao, rc, subnivel, codplancorigem, saldoatual, dtcadastro, dtaltera, resmod, img, "
-      "id_plan, centrocusto from planocontas where codplanc = :codplanc"));
+  IBOQuery1->SetSQL(
+      QStringLiteral("select codplanc, descricao, rc, subnivel, codplancorigem, saldoatual, dtcadastro, "
+                     "dtaltera, resmod, img, "
+                     "id_plan, centrocusto from planocontas where codplanc = :codplanc"));
   IBOQuery1->ParamByName(QStringLiteral("codplanc")).SetAsString(codplanc);
   IBOQuery1->Open();
   if (!IBOQuery1->IsEmpty()) {
@@ -177,8 +208,8 @@ void TRQDados::PlanoContasPorCodigo(int rc, int subnivel, const QString& codplan
   } else {
     IBOQuery1->Append();
     IBOQuery1->FieldByName(QStringLiteral("id_plan"))
-        .SetAsInteger(GravaCampoMestre_2(QStringLiteral("planocontas_id_plan_gen"), QStringLiteral("planocontas"),
-                                         QStringLiteral("id_plan")));
+        .SetAsInteger(GravaCampoMestre_2(QStringLiteral("planocontas_id_plan_gen"),
+                                         QStringLiteral("planocontas"), QStringLiteral("id_plan")));
   }
   auto f = [this](const char* n) -> zun::data::TField& { return IBOQuery1->FieldByName(QLatin1String(n)); };
   f("codplanc").SetAsString(codplanc);
@@ -196,8 +227,9 @@ void TRQDados::PlanoContasPorCodigo(int rc, int subnivel, const QString& codplan
   IBOQuery1->Close();
 }
 
-void TRQDados::CampoConfigGenerico(int rc, int subnivel, const QString& codplanc, const QString& codplancorigem,
-                                   const QString& descricao, const QString& campo) {
+void TRQDados::CampoConfigGenerico(int rc, int subnivel, const QString& codplanc,
+                                   const QString& codplancorigem, const QString& descricao,
+                                   const QString& campo) {
   bool nulo = false;
   try {
     IBOQuery1->Close();

@@ -10,7 +10,8 @@
 
 namespace {
 const char* kFormulaTotalNota =
-    "Total_Produtos - Desconto_Nota + Valor_ICMS_Subst + Valor_Frete + Valor_Seguro + Outras_Despesas + Valor_II + "
+    "Total_Produtos - Desconto_Nota + Valor_ICMS_Subst + Valor_Frete + Valor_Seguro + Outras_Despesas + "
+    "Valor_II + "
     "Valor_IPI + Valor_Servicos";
 }
 
@@ -40,7 +41,8 @@ int TRQDados::CampoConfigInteger(const QString& Campo) {
   try {
     v = lerColuna(*this, Campo);
   } catch (const std::exception&) {
-    scripts_atualizacao_dados((QStringLiteral("ALTER TABLE CONFSISTEMA ADD ") + Campo + QStringLiteral(" INTEGER;")).toLatin1());
+    scripts_atualizacao_dados(
+        (QStringLiteral("ALTER TABLE CONFSISTEMA ADD ") + Campo + QStringLiteral(" INTEGER;")).toLatin1());
     v = lerColuna(*this, Campo);
   }
   return v.isNull() ? 0 : v.toInt();
@@ -72,8 +74,9 @@ void TRQDados::validaconfig() {
     double valor;
   } percentuais[] = {{"perabc_a", 20}, {"perabc_b", 30}, {"perabc_c", 50}};
   for (const auto& p : percentuais)
-    ajusta(p.coluna, [](zun::data::TField& f) { return f.IsNull() || f.AsFloat() <= 0; },
-           [v = p.valor](zun::data::TField& f) { f.SetAsFloat(v); });
+    ajusta(
+        p.coluna, [](zun::data::TField& f) { return f.IsNull() || f.AsFloat() <= 0; },
+        [v = p.valor](zun::data::TField& f) { f.SetAsFloat(v); });
   const struct {
     const char* coluna;
     const char* formula;
@@ -84,7 +87,8 @@ void TRQDados::validaconfig() {
       {"formbasecalcicmsfora", "total_de_produtos_com_icms"},
       {"formnotaforaestado", kFormulaTotalNota},
       {"formprecocusto",
-       "preco_compra - (preco_compra * icms_entrada / 100) + (preco_compra * ipi_entrada / 100) + (preco_compra * "
+       "preco_compra - (preco_compra * icms_entrada / 100) + (preco_compra * ipi_entrada / 100) + "
+       "(preco_compra * "
        "desp_operacionais / 100)"},
       {"formmargbruta", "(((preco_compra - preco_venda) * 100 / preco_venda) * -1)"},
       {"formprecosuger", "preco_compra_calculado+(preco_compra_calculado * comercializacao)"},
@@ -93,8 +97,9 @@ void TRQDados::validaconfig() {
        "tributo_saida) / 100"},
   };
   for (const auto& f : formulas)
-    ajusta(f.coluna, [](zun::data::TField& c) { return c.AsString().trimmed().isEmpty(); },
-           [t = QString::fromLatin1(f.formula)](zun::data::TField& c) { c.SetAsString(t); });
+    ajusta(
+        f.coluna, [](zun::data::TField& c) { return c.AsString().trimmed().isEmpty(); },
+        [t = QString::fromLatin1(f.formula)](zun::data::TField& c) { c.SetAsString(t); });
 }
 
 int TRQDados::selecionarempresa() {
@@ -102,14 +107,15 @@ int TRQDados::selecionarempresa() {
   picker->TBEmpresas->SetConnection(ZConnection1);
   picker->TBEmpresas->Open();
   if (picker->TBEmpresas->IsEmpty()) {
-    IB_DSQL_Geral->SetCommandText(
-        QStringLiteral("insert into confsistema  (codloja,    CNPJ,        RAZAOSOCIAL)  values (:codloja,    :CNPJ,  "
-                       "      :RAZAOSOCIAL) "));
+    IB_DSQL_Geral->SetCommandText(QStringLiteral(
+        "insert into confsistema  (codloja,    CNPJ,        RAZAOSOCIAL)  values (:codloja,    :CNPJ,  "
+        "      :RAZAOSOCIAL) "));
     IB_DSQL_Geral->ParamByName(QStringLiteral("codloja")).SetAsInteger(varcodigolojaatual);
     IB_DSQL_Geral->ParamByName(QStringLiteral("CNPJ")).SetAsString(QString());
     IB_DSQL_Geral->ParamByName(QStringLiteral("RAZAOSOCIAL")).SetAsString(QString());
     IB_DSQL_Geral->Execute();
-    messagedlgs(QStringLiteral("O aplicativo será finalizado, por favor, execute-o novamente"), mtInformation, {mbOK}, 0);
+    messagedlgs(QStringLiteral("O aplicativo será finalizado, por favor, execute-o novamente"), mtInformation,
+                {mbOK}, 0);
     // The program ends as soon as control returns to the message loop.
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     return 0;
@@ -124,8 +130,9 @@ int TRQDados::selecionarempresa() {
 QString TRQDados::EstadodoEmpresa() {
   if (!EstadoCapturado.trimmed().isEmpty()) return EstadoCapturado;
   TLXQuery q(this, ZConnection1);
-  q.SetSQL(QStringLiteral("select    cid.estado  from cidades cid  inner join confsistema as conf on (conf.COD_CIDADE = "
-                          "cid.cod_cidade and conf.codloja=:codloja) "));
+  q.SetSQL(QStringLiteral(
+      "select    cid.estado  from cidades cid  inner join confsistema as conf on (conf.COD_CIDADE = "
+      "cid.cod_cidade and conf.codloja=:codloja) "));
   q.ParamByName(QStringLiteral("codloja")).SetAsInteger(varcodigolojaatual);
   q.Open();
   EstadoCapturado = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("estado")).AsString();

@@ -1,12 +1,12 @@
 // The datasets that the whole program shares: the store's accounts, the product views with
 // their calculated prices, the plan-of-accounts parent, receivables by document and the
 // receipt being printed.
+#include <cmath>
+
+#include "base/formato.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
-#include "base/formato.h"
 #include "platform/data/memtable.h"
-
-#include <cmath>
 
 using zun::data::TDataSet;
 using zun::data::TField;
@@ -23,13 +23,17 @@ void TRQDados::CriaDatasetsCompartilhados() {
   TBContas = consulta(
       "TBContas",
       QStringLiteral(
-          "select codcc, saldoinicial, resp, banco, conta, codloja, BOL_CONVENIO, padrao, BOL_MULTASDIAATRASO,\r\n"
+          "select codcc, saldoinicial, resp, banco, conta, codloja, BOL_CONVENIO, padrao, "
+          "BOL_MULTASDIAATRASO,\r\n"
           "  JUROSDIAATRASO, BOL_CODIGOCEDENTE, NUMEROBANCO, DIGITOCONTA, agencia, tipo, descricao,\r\n"
           "  BOL_DIRETORIOREMESSA, BOL_DIRETORIORETORNO, BOL_HOMOLOGACAO, BOL_IMPRIMIRMENSAGEMPADRAO,\r\n"
-          "  BOL_LAYOUTREMESSA, BOL_NUMEROREMESSA, BOL_LECEDENTERETORNO, LAYOUTVERSAOARQUIVO, BANCO_DIGITO,\r\n"
-          "  BANCO_LAYOUTVERSAOLOTE, BANCO_LOCALPAGAMENTO, BANCO_NOME, BANCO_NUMERO, BANCO_NUMEROCORRESPONDENTE,\r\n"
+          "  BOL_LAYOUTREMESSA, BOL_NUMEROREMESSA, BOL_LECEDENTERETORNO, LAYOUTVERSAOARQUIVO, "
+          "BANCO_DIGITO,\r\n"
+          "  BANCO_LAYOUTVERSAOLOTE, BANCO_LOCALPAGAMENTO, BANCO_NOME, BANCO_NUMERO, "
+          "BANCO_NUMEROCORRESPONDENTE,\r\n"
           "  BANCO_ORIENTACOESBANCO, BANCO_TAMANHOMAXIMONOSSONUMERO, BOL_LAYOUT, BOL_MENSAGEM,\r\n"
-          "  BOL_OCORRENCIAORIGINAL, BOL_INSTRUCAO1, BOL_INSTRUCAO2, BOL_ACEITE, BOL_ESPECIE, BOL_ESPECIEMODEDA,\r\n"
+          "  BOL_OCORRENCIAORIGINAL, BOL_INSTRUCAO1, BOL_INSTRUCAO2, BOL_ACEITE, BOL_ESPECIE, "
+          "BOL_ESPECIEMODEDA,\r\n"
           "  BOL_MENSAGEMLOCALPAGAMENTO, BOL_CARTEIRA, BOL_NOSSONUMERO, BOL_NUMERODOCUMENTO\r\n"
           "from contacorren where codloja=:codloja order by codcc"));
   TBContas->AddCalcField(QStringLiteral("DESCRICAOTOTAL"), TFieldType::ftString, 100);
@@ -44,31 +48,38 @@ void TRQDados::CriaDatasetsCompartilhados() {
           "select first 1 P.IAT, P.IPPT, P.FOTO,\r\n"
           "  (select first 1 S.FOTO from SETOR S where S.CODSETOR = P.CODSETOR) as FOTOSETOR,\r\n"
           "  P.CANCELADO, P.CODPRODUTO, P.PESOEMBALAGEM, P.TIRARTARANAPESAGEMPDV, P.VAIPARACOZINHA2,\r\n"
-          "  P.VAIPARACOZINHA3, P.PREVENDAA, P.PERGUNTA2PRECOSPDV, P.IDGRADE, P.PROMOCAO, P.TOTALIZANOPDV,\r\n"
-          "  P.VAIPARACOZINHA, P.NOME, P.NOMEPEQ, P.PROMINICDATA, P.PROMINICHORA, P.PROMFIMDATA, P.DECOMPORKIT,\r\n"
-          "  P.PROMFIMHORA, P.PRECOPROM, P.CODIGO, P.PRECOVENDA as PRECOVENDAO, P.CODUNIDADE, P.TRIBUTOSAIDA,\r\n"
+          "  P.VAIPARACOZINHA3, P.PREVENDAA, P.PERGUNTA2PRECOSPDV, P.IDGRADE, P.PROMOCAO, "
+          "P.TOTALIZANOPDV,\r\n"
+          "  P.VAIPARACOZINHA, P.NOME, P.NOMEPEQ, P.PROMINICDATA, P.PROMINICHORA, P.PROMFIMDATA, "
+          "P.DECOMPORKIT,\r\n"
+          "  P.PROMFIMHORA, P.PRECOPROM, P.CODIGO, P.PRECOVENDA as PRECOVENDAO, P.CODUNIDADE, "
+          "P.TRIBUTOSAIDA,\r\n"
           "  P.EMDOBROINICIO, P.EMDOBROFIM, P.EMDOBROTOLERANCIA, P.EMDOBROPROMOCAO, P.PESAGEM,\r\n"
-          "  coalesce((select first 1 U.UNIDADE from UNIDADES U where U.CODUNIDADE = P.CODUNIDADE), 'UN') as UNIDADE,\r\n"
-          "  coalesce((select first 1 U.PARTICIONAR from UNIDADES U where U.CODUNIDADE = P.CODUNIDADE), 0)\r\n"
+          "  coalesce((select first 1 U.UNIDADE from UNIDADES U where U.CODUNIDADE = P.CODUNIDADE), 'UN') as "
+          "UNIDADE,\r\n"
+          "  coalesce((select first 1 U.PARTICIONAR from UNIDADES U where U.CODUNIDADE = P.CODUNIDADE), "
+          "0)\r\n"
           "    as PARTICIONAR,\r\n"
           "  P.PRECOCOMPRA, P.COMISSAO, P.KIT\r\n"
           "from PRODUTOS P order by P.CODIGO"));
   TBProdutos->AddCalcField(QStringLiteral("PRECOVENDA"), TFieldType::ftCurrency);
   TBProdutos->OnCalcFields = [this](TDataSet& d) { TBProdutosCalcFields(d); };
 
-  TBTotalKit = consulta("TBTotalKit",
-                        QStringLiteral("select sum(P.PRECOVENDA * K.QUANTIDADE + coalesce(K.ACRESCIMO,0) - "
-                                       "coalesce(K.DESCONTO,0)) as TOTAL\r\n"
-                                       "from PRODKIT K left outer join PRODUTOS P on (P.CODPRODUTO = K.CODPRODUTO)\r\n"
-                                       "where K.CPRODMESTRE = :CPRODMESTRE"));
+  TBTotalKit =
+      consulta("TBTotalKit",
+               QStringLiteral("select sum(P.PRECOVENDA * K.QUANTIDADE + coalesce(K.ACRESCIMO,0) - "
+                              "coalesce(K.DESCONTO,0)) as TOTAL\r\n"
+                              "from PRODKIT K left outer join PRODUTOS P on (P.CODPRODUTO = K.CODPRODUTO)\r\n"
+                              "where K.CPRODMESTRE = :CPRODMESTRE"));
 
   TBProdOrigem = consulta(
       "TBProdOrigem",
-      QStringLiteral("select idgrade, nome, PROMINICDATA, PROMINICHORA, PROMFIMDATA, PROMFIMHORA, PRECOPROM,\r\n"
-                     "  PRECOVENDA as PRECOVENDAO, TIRARTARANAPESAGEMPDV, pesoembalagem, codigo, PESAGEM, cancelado,\r\n"
-                     "  estoque as estoqueo, pedidosreservados as reservado, codproduto, prevendaa, prevendab,\r\n"
-                     "  prevendac, prevendad, precocompra, comissao\r\n"
-                     "from produtos p"));
+      QStringLiteral(
+          "select idgrade, nome, PROMINICDATA, PROMINICHORA, PROMFIMDATA, PROMFIMHORA, PRECOPROM,\r\n"
+          "  PRECOVENDA as PRECOVENDAO, TIRARTARANAPESAGEMPDV, pesoembalagem, codigo, PESAGEM, cancelado,\r\n"
+          "  estoque as estoqueo, pedidosreservados as reservado, codproduto, prevendaa, prevendab,\r\n"
+          "  prevendac, prevendad, precocompra, comissao\r\n"
+          "from produtos p"));
   TBProdOrigem->AddCalcField(QStringLiteral("PRECOVENDA"), TFieldType::ftCurrency);
   TBProdOrigem->AddCalcField(QStringLiteral("ESTOQUE"), TFieldType::ftFloat);
   TBProdOrigem->AddCalcField(QStringLiteral("PROMOCAO"), TFieldType::ftInteger);
@@ -76,28 +87,33 @@ void TRQDados::CriaDatasetsCompartilhados() {
 
   TBProdPesquisa = consulta(
       "TBProdPesquisa",
-      QStringLiteral("select DATAULTIMAVENDA as ultimavenda, codproduto, datamodificacao, desativado, respalt,\r\n"
-                     "  comissao, TIRARTARANAPESAGEMPDV, pesoembalagem, margemideal, nome, nomepeq,\r\n"
-                     "  coalesce(nomeetiqueta, nomepeq) as nomeetiqueta, icmsentrada, tributosaida,\r\n"
-                     "  DESATIVADO as cancelado, pesagem, codigo, ipientrada, precovenda, precocompra, estoque\r\n"
-                     "from produtos pr where pr.codloja=:codloja"));
+      QStringLiteral(
+          "select DATAULTIMAVENDA as ultimavenda, codproduto, datamodificacao, desativado, respalt,\r\n"
+          "  comissao, TIRARTARANAPESAGEMPDV, pesoembalagem, margemideal, nome, nomepeq,\r\n"
+          "  coalesce(nomeetiqueta, nomepeq) as nomeetiqueta, icmsentrada, tributosaida,\r\n"
+          "  DESATIVADO as cancelado, pesagem, codigo, ipientrada, precovenda, precocompra, estoque\r\n"
+          "from produtos pr where pr.codloja=:codloja"));
   TBProdPesquisa->AddCalcField(QStringLiteral("CANCELADOSN"), TFieldType::ftString, 3);
   TBProdPesquisa->BeforeOpen = [this](TDataSet& d) { TBProdPesquisaBeforeOpen(d); };
   TBProdPesquisa->OnCalcFields = [this](TDataSet& d) { TBProdPesquisaCalcFields(d); };
 
-  TBProdOCodigo = consulta("TBProdOCodigo",
-                           QStringLiteral("select NOME, CODIGO, CODPRODUTO from PRODUTOS where NOME = :NOME"));
-  TBPlanContas_Serv = consulta(
-      "TBPlanContas_Serv",
-      QStringLiteral("select CODPLANC, CODPLANCORIGEM from PLANOCONTAS where CODPLANC=:CODPLANC"));
+  TBProdOCodigo = consulta(
+      "TBProdOCodigo", QStringLiteral("select NOME, CODIGO, CODPRODUTO from PRODUTOS where NOME = :NOME"));
+  TBPlanContas_Serv =
+      consulta("TBPlanContas_Serv",
+               QStringLiteral("select CODPLANC, CODPLANCORIGEM from PLANOCONTAS where CODPLANC=:CODPLANC"));
   TBContasReceber_ = consulta(
       "TBContasReceber_",
       QStringLiteral(
-          "select CODCONTA, DOCTIPDOC, COD_FORN, COD_FPG_CAX, CODCC, CHEQUE_CONTA, RD, PEDORIGEM, COBRADOR,\r\n"
-          "  FECHOUCAIXA, DESCONTO, PLANOCONTAS, TIPOCLIFORN, CHEQUE_AGENCIA, CHEQUE_BANCO, CHEQUE_NOMINAL,\r\n"
+          "select CODCONTA, DOCTIPDOC, COD_FORN, COD_FPG_CAX, CODCC, CHEQUE_CONTA, RD, PEDORIGEM, "
+          "COBRADOR,\r\n"
+          "  FECHOUCAIXA, DESCONTO, PLANOCONTAS, TIPOCLIFORN, CHEQUE_AGENCIA, CHEQUE_BANCO, "
+          "CHEQUE_NOMINAL,\r\n"
           "  RECEBIDO_DATA, RECEBIDO_HORA, RECEBIDO_RESP, SITDOCUMENTO, LANC_DATA, LANC_HORA, LANC_RESP,\r\n"
-          "  VENCIMENTO_DATA, VENCIMENTO_HORA, NUMERODOC, VALOR, NUMEROCHEQUE, JUROSMORA, DESPCARTORIO, TOTAL,\r\n"
-          "  CODCONC, RECEBIDO, CODCONTCONT, CODCAIXA, OBS, PARCELAS, PARCELA_ATUAL, DOCREF, ORIGEMDOCUMENTO,\r\n"
+          "  VENCIMENTO_DATA, VENCIMENTO_HORA, NUMERODOC, VALOR, NUMEROCHEQUE, JUROSMORA, DESPCARTORIO, "
+          "TOTAL,\r\n"
+          "  CODCONC, RECEBIDO, CODCONTCONT, CODCAIXA, OBS, PARCELAS, PARCELA_ATUAL, DOCREF, "
+          "ORIGEMDOCUMENTO,\r\n"
           "  CODORIGEM, CODMOVPDV, CODLOJA, DESCRICAO\r\n"
           "from CONTASPR where DOCREF=:DOCREF"));
 
@@ -119,7 +135,9 @@ void TRQDados::TBContasBeforeOpen(TDataSet& d) {
 
 void TRQDados::TBContasNewRecord(TDataSet& d) {
   auto inteiro = [&d](const char* campo, int v) { d.FieldByName(QLatin1String(campo)).SetAsInteger(v); };
-  auto texto = [&d](const char* campo, const QString& v) { d.FieldByName(QLatin1String(campo)).SetAsString(v); };
+  auto texto = [&d](const char* campo, const QString& v) {
+    d.FieldByName(QLatin1String(campo)).SetAsString(v);
+  };
   inteiro("TIPO", 1);
   inteiro("CODLOJA", varcodigolojaatual);
   texto("BOL_DIRETORIOREMESSA", QStringLiteral("C:\\Remessa"));
@@ -158,8 +176,9 @@ void TRQDados::TBContasBeforePost(TDataSet& d) {
 
 void TRQDados::TBContasCalcFields(TDataSet& d) {
   const TFormatSettings& fs = FormatoBrasil();
-  const QString saldo = fs.CurrencyString + QLatin1Char(' ') +
-                        FormatFloat(QStringLiteral("#,##0.00"), d.FieldByName(QStringLiteral("SALDOINICIAL")).AsFloat(), fs);
+  const QString saldo =
+      fs.CurrencyString + QLatin1Char(' ') +
+      FormatFloat(QStringLiteral("#,##0.00"), d.FieldByName(QStringLiteral("SALDOINICIAL")).AsFloat(), fs);
   d.FieldByName(QStringLiteral("DESCRICAOTOTAL"))
       .SetAsString(d.FieldByName(QStringLiteral("DESCRICAO")).AsString() + QStringLiteral(" Saldo:") + saldo);
 }
@@ -177,7 +196,8 @@ bool TRQDados::PromocaoVigente(TDataSet& d) {
   const TDateTime inicio = momento("PROMINICDATA", "PROMINICHORA");
   const TDateTime fim = momento("PROMFIMDATA", "PROMFIMHORA");
   const TDateTime agora = AgoraDoPrograma();
-  return inicio <= agora && agora <= fim && d.FieldByName(QStringLiteral("PRECOPROM")).AsCurrency() > Currency(0);
+  return inicio <= agora && agora <= fim &&
+         d.FieldByName(QStringLiteral("PRECOPROM")).AsCurrency() > Currency(0);
 }
 
 void TRQDados::TBProdutosCalcFields(TDataSet& d) {
@@ -215,7 +235,8 @@ void TRQDados::TBProdOrigemCalcFields(TDataSet& d) {
 }
 
 void TRQDados::TBProdPesquisaBeforeOpen(TDataSet& d) {
-  static_cast<TLXQuery&>(d).ParamByName(QStringLiteral("codloja"))
+  static_cast<TLXQuery&>(d)
+      .ParamByName(QStringLiteral("codloja"))
       .SetAsInteger(TBConfig->Active() && !TBConfig->IsEmpty()
                         ? TBConfig->FieldByName(QStringLiteral("CODLOJA")).AsInteger()
                         : varcodigolojaatual);

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "base/ansi.h"
 #include "core/atualizacaoestrutura.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
-#include "base/ansi.h"
 
 namespace {
 
@@ -58,7 +58,9 @@ QString minusculasForaDeLiterais(const QString& texto) {
 
 }  // namespace
 
-QString TRQDados::ArquivoLogEstrutura() const { return QDir(PastaPrograma()).filePath(QStringLiteral("Logs/estrutura.log")); }
+QString TRQDados::ArquivoLogEstrutura() const {
+  return QDir(PastaPrograma()).filePath(QStringLiteral("Logs/estrutura.log"));
+}
 
 void TRQDados::scripts_atualizacao_dados(const QByteArray& varscript) {
   const QString sql = AnsiParaTexto(varscript);
@@ -78,9 +80,10 @@ void TRQDados::scripts_atualizacao_dados(const QByteArray& varscript) {
     QFile log(ArquivoLogEstrutura());
     if (log.open(QIODevice::Append | QIODevice::Text)) {
       const QString linha = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
-                            QStringLiteral(" | ") + QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
-                            QStringLiteral(" | ") + QString(erro).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
-                            QLatin1Char('\n');
+                            QStringLiteral(" | ") +
+                            QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
+                            QStringLiteral(" | ") +
+                            QString(erro).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char('\n');
       log.write(linha.toUtf8());
     }
   }

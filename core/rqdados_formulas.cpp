@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/excecoes.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
-#include "base/excecoes.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ const char* kFormCustoComer =
     "tributo_saida) / 100";
 const char* kFormPrecoSuger = "preco_compra_calculado+(preco_compra_calculado * comercializacao)";
 const char* kFormPrecoCusto =
-    "preco_compra - (preco_compra * icms_entrada / 100) + (preco_compra * ipi_entrada / 100) + (preco_compra * "
+    "preco_compra - (preco_compra * icms_entrada / 100) + (preco_compra * ipi_entrada / 100) + (preco_compra "
+    "* "
     "desp_operacionais / 100)";
 const char* kFormMargBruta = "(((preco_compra - preco_venda) * 100 / preco_venda) * -1)";
 
@@ -36,8 +37,8 @@ double avalia(const QString& funcao, Variaveis vars, Falha falha) {
     p.SetExpr(funcao.toLower().toStdString());
     resultado = p.Eval();
   } catch (const mu::Parser::exception_type& e) {
-    throw EOvException(QStringLiteral("Erro na fórmula \"%1\": %2")
-                           .arg(funcao, QString::fromStdString(e.GetMsg())));
+    throw EOvException(
+        QStringLiteral("Erro na fórmula \"%1\": %2").arg(funcao, QString::fromStdString(e.GetMsg())));
   }
   if (std::isnan(resultado)) return -1;
   if (std::isinf(resultado)) return falha == Falha::MenosUm ? -1 : 0;
@@ -70,8 +71,9 @@ QString formulaDaLoja(TRQDados& dm, const QString& coluna, const char* padrao) {
 
 }  // namespace
 
-double TRQDados::calcula_preco_venda(const QString& funcao, double varpreco_compra, double varpreco_compra_calculado,
-                                     double varipi_entrada, double varicms_entrada, double varcomercializacao) {
+double TRQDados::calcula_preco_venda(const QString& funcao, double varpreco_compra,
+                                     double varpreco_compra_calculado, double varipi_entrada,
+                                     double varicms_entrada, double varcomercializacao) {
   return avalia(funcao,
                 {{"preco_compra", varpreco_compra},
                  {"preco_compra_calculado", varpreco_compra_calculado},
@@ -108,8 +110,8 @@ double TRQDados::calcula_margem_bruta(const QString& funcao, double varpreco_com
                 Falha::MenosUm);
 }
 
-double TRQDados::calcula_preco_custo(const QString& funcao, double vardesp_operacionais, double varpreco_compra,
-                                     double varicms_entrada, double varipi_entrada) {
+double TRQDados::calcula_preco_custo(const QString& funcao, double vardesp_operacionais,
+                                     double varpreco_compra, double varicms_entrada, double varipi_entrada) {
   return avalia(funcao,
                 {{"desp_operacionais", vardesp_operacionais},
                  {"preco_compra", varpreco_compra},
@@ -119,10 +121,10 @@ double TRQDados::calcula_preco_custo(const QString& funcao, double vardesp_opera
 }
 
 double TRQDados::calcula_total_nota(const QString& funcao, double varbase_calc_icms, double varvalor_icms,
-                                    double varbase_icms_subst, double varvalor_icms_subst, double vartotal_produtos,
-                                    double varvalor_frete, double varvalor_seguro, double varoutras_despesas,
-                                    double varbase_calc_ipi, double varvalor_ipi, double varValor_Desconto,
-                                    double varValor_II, double varValor_Servicos) {
+                                    double varbase_icms_subst, double varvalor_icms_subst,
+                                    double vartotal_produtos, double varvalor_frete, double varvalor_seguro,
+                                    double varoutras_despesas, double varbase_calc_ipi, double varvalor_ipi,
+                                    double varValor_Desconto, double varValor_II, double varValor_Servicos) {
   return avalia(funcao,
                 {{"base_calc_icms", varbase_calc_icms},
                  {"valor_icms", varvalor_icms},
@@ -172,8 +174,9 @@ double TRQDados::calcula_preco_sugerido(double comissao, double margemideal, con
   QString modo;
   {
     TLXQuery q(this, ZConnection1);
-    q.SetSQL(QStringLiteral("select pis, cofins, imp_renda, calcmarg_real_estimado, contr_social, despe_operar "
-                            "from confsistema where codloja=:codloja"));
+    q.SetSQL(
+        QStringLiteral("select pis, cofins, imp_renda, calcmarg_real_estimado, contr_social, despe_operar "
+                       "from confsistema where codloja=:codloja"));
     q.ParamByName(QStringLiteral("codloja")).SetAsInteger(varcodigolojaatual);
     q.Open();
     for (const char* c : {"pis", "cofins", "imp_renda", "contr_social", "despe_operar"})
@@ -184,8 +187,8 @@ double TRQDados::calcula_preco_sugerido(double comissao, double margemideal, con
   soma += comissao + margemideal + retornavaloraliquota(aliquota_banco);
   double divisor = (100 - soma) / 100;
   if (divisor == 0) divisor = 1;
-  const double custo =
-      calcula_preco_custo(f, CampoConfigReal(QStringLiteral("despe_operar")), preco_compra, icms_entrada, ipi_entrada);
+  const double custo = calcula_preco_custo(f, CampoConfigReal(QStringLiteral("despe_operar")), preco_compra,
+                                           icms_entrada, ipi_entrada);
   if (modo == QLatin1String("r")) return custo / divisor;
   return preco_compra * margemideal / 100 + preco_compra;
 }
@@ -203,15 +206,15 @@ double TRQDados::retornavaloraliquota(const QString& aliquota) {
   bool digitos = !aliquota.isEmpty();
   for (QChar ch : aliquota) digitos = digitos && ch.isDigit() && ch.unicode() < 128;
   const double v = digitos ? t.toDouble(&ok) : 0;
-  if (!ok)
-    throw EConvertError(QStringLiteral("'%1' não é um código de alíquota válido").arg(aliquota));
+  if (!ok) throw EConvertError(QStringLiteral("'%1' não é um código de alíquota válido").arg(aliquota));
   return v;
 }
 
 double TRQDados::percentualtaxa(int idfpag) {
   TLXQuery q(this, ZConnection1);
-  q.SetSQL(QStringLiteral("select fin_valorperterceiro from formaspagam where codfmpag=:codfmpag and "
-                          "fin_tipolancamentodatacartao = 1"));
+  q.SetSQL(
+      QStringLiteral("select fin_valorperterceiro from formaspagam where codfmpag=:codfmpag and "
+                     "fin_tipolancamentodatacartao = 1"));
   q.ParamByName(QStringLiteral("codfmpag")).SetAsInteger(idfpag);
   q.Open();
   const double v = q.IsEmpty() ? 0 : q.Fields(0).AsFloat();

@@ -39,25 +39,39 @@ const struct {
     {9, "Operação com Suspensão da Contribuição"},
     {49, "Outras Operações de Saída"},
     {50, "Operação com Direito a Crédito - Vinculada Exclusivamente a Receita Tributada no Mercado Interno"},
-    {51, "Operação com Direito a Crédito - Vinculada Exclusivamente a Receita Não Tributada no Mercado Interno"},
+    {51,
+     "Operação com Direito a Crédito - Vinculada Exclusivamente a Receita Não Tributada no Mercado Interno"},
     {52, "Operação com Direito a Crédito - Vinculada Exclusivamente a Receita de Exportação"},
-    {53, "Operação com Direito a Crédito - Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno"},
-    {54, "Operação com Direito a Crédito - Vinculada a Receitas Tributadas no Mercado Interno e de Exportação"},
-    {55, "Operação com Direito a Crédito - Vinculada a Receitas Não-Tributadas no Mercado Interno e de Exportação"},
-    {56, "Operação com Direito a Crédito - Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno, e de "
-         "Exportação"},
-    {60, "Crédito Presumido - Operação de Aquisição Vinculada Exclusivamente a Receita Tributada no Mercado Interno"},
-    {61, "Crédito Presumido - Operação de Aquisição Vinculada Exclusivamente a Receita Não-Tributada no Mercado "
-         "Interno"},
+    {53,
+     "Operação com Direito a Crédito - Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno"},
+    {54,
+     "Operação com Direito a Crédito - Vinculada a Receitas Tributadas no Mercado Interno e de Exportação"},
+    {55,
+     "Operação com Direito a Crédito - Vinculada a Receitas Não-Tributadas no Mercado Interno e de "
+     "Exportação"},
+    {56,
+     "Operação com Direito a Crédito - Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno, "
+     "e de "
+     "Exportação"},
+    {60,
+     "Crédito Presumido - Operação de Aquisição Vinculada Exclusivamente a Receita Tributada no Mercado "
+     "Interno"},
+    {61,
+     "Crédito Presumido - Operação de Aquisição Vinculada Exclusivamente a Receita Não-Tributada no Mercado "
+     "Interno"},
     {62, "Crédito Presumido - Operação de Aquisição Vinculada Exclusivamente a Receita de Exportação"},
-    {63, "Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado "
-         "Interno"},
-    {64, "Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas no Mercado Interno e de "
-         "Exportação"},
-    {65, "Crédito Presumido - Operação de Aquisição Vinculada a Receitas Não-Tributadas no Mercado Interno e de "
-         "Exportação"},
-    {66, "Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado "
-         "Interno, e de Exportação"},
+    {63,
+     "Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado "
+     "Interno"},
+    {64,
+     "Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas no Mercado Interno e de "
+     "Exportação"},
+    {65,
+     "Crédito Presumido - Operação de Aquisição Vinculada a Receitas Não-Tributadas no Mercado Interno e de "
+     "Exportação"},
+    {66,
+     "Crédito Presumido - Operação de Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado "
+     "Interno, e de Exportação"},
     {67, "Crédito Presumido - Outras Operações"},
     {70, "Operação de Aquisição sem Direito a Crédito"},
     {71, "Operação de Aquisição com Isenção"},
@@ -69,7 +83,8 @@ const struct {
     {99, "Outras Operações"},
 };
 
-const char* kFormasPagamento[] = {"DINHEIRO", "CHEQUE", "CARTAO", "VALES", "CHEQUE PRE", "PROMISSORIA", "TROCA"};
+const char* kFormasPagamento[] = {"DINHEIRO",   "CHEQUE",      "CARTAO", "VALES",
+                                  "CHEQUE PRE", "PROMISSORIA", "TROCA"};
 
 struct Conta {
   const char* codigo;
@@ -103,7 +118,8 @@ const std::vector<Grupo>& planoPadrao() {
       {"203",
        "DESPESAS ADMINISTRATIVAS",
        1,
-       {{"203.004", "CANCELAMENTO DE VENDAS", "pc_r_estornovenda"}, {"203.011", "SUPRIMENTO DE PDV", "pc_d_suprpdv"}}},
+       {{"203.004", "CANCELAMENTO DE VENDAS", "pc_r_estornovenda"},
+        {"203.011", "SUPRIMENTO DE PDV", "pc_d_suprpdv"}}},
   };
   return p;
 }
@@ -122,9 +138,10 @@ void preencheCodigos(TRQDados& dm, const QString& t, const char* chave, const Li
   q.Close();
   if (!vazia) return;
   const QString c = QLatin1String(chave);
-  dm.IB_DSQL_Geral->SetCommandText(QStringLiteral("insert into ") + t + QStringLiteral("(") + c + QStringLiteral(", ") +
-                                   QStringLiteral("DESCRICAO) ") + QStringLiteral(" values  ") + QStringLiteral("(:") +
-                                   c + QStringLiteral(", ") + QStringLiteral(":DESCRICAO) "));
+  dm.IB_DSQL_Geral->SetCommandText(QStringLiteral("insert into ") + t + QStringLiteral("(") + c +
+                                   QStringLiteral(", ") + QStringLiteral("DESCRICAO) ") +
+                                   QStringLiteral(" values  ") + QStringLiteral("(:") + c +
+                                   QStringLiteral(", ") + QStringLiteral(":DESCRICAO) "));
   for (const Linha& l : linhas) {
     dm.IB_DSQL_Geral->ParamByName(c).Value = codigo(l);
     dm.IB_DSQL_Geral->ParamByName(QStringLiteral("DESCRICAO")).SetAsString(QString::fromUtf8(l.descricao));
@@ -145,20 +162,22 @@ void TRQDados::PreencheCSTPisCofins(const QString& t) {
 
 void TRQDados::verifica_registros_padroes() {
   if (!TBConfig->Active()) TBConfig->Open();
-  const int loja = TBConfig->IsEmpty() ? varcodigolojaatual : TBConfig->FieldByName(QStringLiteral("codloja")).AsInteger();
+  const int loja =
+      TBConfig->IsEmpty() ? varcodigolojaatual : TBConfig->FieldByName(QStringLiteral("codloja")).AsInteger();
 
   // 1. Payment forms, on a table without any.
   if (valorUnico(QStringLiteral("select count(1) as registros from formaspagam")) == 0) {
     for (const char* forma : kFormasPagamento) {
       IBOQuery1->Close();
-      IBOQuery1->SetSQL(QStringLiteral("select forma, codfmpag, codloja, enviapdv from formaspagam where "
-                                       "upper(forma)=:forma and codloja=:codloja"));
+      IBOQuery1->SetSQL(
+          QStringLiteral("select forma, codfmpag, codloja, enviapdv from formaspagam where "
+                         "upper(forma)=:forma and codloja=:codloja"));
       IBOQuery1->ParamByName(QStringLiteral("forma")).SetAsString(QString::fromUtf8(forma).toUpper());
       IBOQuery1->ParamByName(QStringLiteral("codloja")).SetAsInteger(loja);
       IBOQuery1->Open();
       if (IBOQuery1->IsEmpty()) {
-        const int cod = GravaCampoMestre_2(QStringLiteral("formaspagam_codfmpag_gen"), QStringLiteral("formaspagam"),
-                                           QStringLiteral("codfmpag"));
+        const int cod = GravaCampoMestre_2(QStringLiteral("formaspagam_codfmpag_gen"),
+                                           QStringLiteral("formaspagam"), QStringLiteral("codfmpag"));
         IBOQuery1->Append();
         IBOQuery1->FieldByName(QStringLiteral("codfmpag")).SetAsInteger(cod);
         IBOQuery1->FieldByName(QStringLiteral("codloja")).SetAsInteger(loja);
@@ -193,8 +212,9 @@ void TRQDados::verifica_registros_padroes() {
   // 4. The store's internal account.
   try {
     IBOQuery1->Close();
-    IBOQuery1->SetSQL(QStringLiteral("select codloja, codcc,tipo,descricao,agencia,conta,banco,datainicial,"
-                                     "saldoinicial from contacorren where codloja=:codloja "));
+    IBOQuery1->SetSQL(
+        QStringLiteral("select codloja, codcc,tipo,descricao,agencia,conta,banco,datainicial,"
+                       "saldoinicial from contacorren where codloja=:codloja "));
     IBOQuery1->ParamByName(QStringLiteral("codloja")).SetAsInteger(varcodigolojaatual);
     IBOQuery1->Open();
   } catch (...) {
@@ -228,8 +248,10 @@ void TRQDados::verifica_registros_padroes() {
       conta.SetAsInteger(1);
       TBConfig->Post();
     }
-    if (valorUnico(QStringLiteral("select count(1) from contacorren where codcc=:codcc"), {conta.AsInteger()}) == 0) {
-      const qint64 primeira = valorUnico(QStringLiteral("select first 1 codcc from contacorren order by codcc"));
+    if (valorUnico(QStringLiteral("select count(1) from contacorren where codcc=:codcc"),
+                   {conta.AsInteger()}) == 0) {
+      const qint64 primeira =
+          valorUnico(QStringLiteral("select first 1 codcc from contacorren order by codcc"));
       TBConfig->Edit();
       conta.SetAsInteger(int(primeira));
       TBConfig->Post();

@@ -1,13 +1,13 @@
 // Product codes (the next numeric code or an EAN-13 under the store's GS1 prefixes), the
 // EAN-13 check digit, the product digest and two small lookups.
 #include <QCryptographicHash>
-#include <QSet>
 #include <QDir>
+#include <QSet>
 
-#include "core/lxquery.h"
-#include "core/rqdados.h"
 #include "base/excecoes.h"
 #include "base/formato.h"
+#include "core/lxquery.h"
+#include "core/rqdados.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ double numeroOuZero(const QString& t) {
 bool TRQDados::GeraCodigoAutomaticoProdutos(QString& Codigo, double /*ComecaEm*/) {
   const QString chave = registromestre + QStringLiteral("config");
   const QString contadorChave = QStringLiteral("Digito Inicial de Contagem");
-  const bool ean13 = lechavestring(chave, QStringLiteral("0"), QStringLiteral("GeraDigitoEan13")) != QLatin1String("0");
+  const bool ean13 =
+      lechavestring(chave, QStringLiteral("0"), QStringLiteral("GeraDigitoEan13")) != QLatin1String("0");
   if (ean13) {
     const QString pais = ZeroEsquerda(numeroOuZero(campoconfigstring(QStringLiteral("GTIN_PAIS"))), 3);
     const QString empresaTexto = campoconfigstring(QStringLiteral("GTIN_EMPRESA")).trimmed();
@@ -32,10 +33,11 @@ bool TRQDados::GeraCodigoAutomaticoProdutos(QString& Codigo, double /*ComecaEm*/
     QSet<QString> emitidos;
     {
       TLXQuery q(this, ZConnection1);
-      q.SetSQL(QStringLiteral("select  substring(codigo from 1 for 13) as codigo from produtos where  "
-                              "substring(codigo from 1 for 3) = :pais  and  substring(codigo from 4 for %1) = "
-                              ":empresa order by 1")
-                   .arg(n));
+      q.SetSQL(
+          QStringLiteral("select  substring(codigo from 1 for 13) as codigo from produtos where  "
+                         "substring(codigo from 1 for 3) = :pais  and  substring(codigo from 4 for %1) = "
+                         ":empresa order by 1")
+              .arg(n));
       q.ParamByName(QStringLiteral("pais")).SetAsString(pais);
       q.ParamByName(QStringLiteral("empresa")).SetAsString(empresa);
       q.Open();
@@ -59,18 +61,20 @@ bool TRQDados::GeraCodigoAutomaticoProdutos(QString& Codigo, double /*ComecaEm*/
   try {
     // A code that is not a number makes the highest code unknown.
     IBOQuery1->Close();
-    IBOQuery1->SetSQL(QStringLiteral("select first 1 codigo from produtos where coalesce(cancelado,0)=0 and "
-                                     "coalesce(codloja,0)=:codloja and (codigo not starting with '789') and "
-                                     "not (trim(codigo) similar to '[0-9]+([.][0-9]*)?')"));
+    IBOQuery1->SetSQL(
+        QStringLiteral("select first 1 codigo from produtos where coalesce(cancelado,0)=0 and "
+                       "coalesce(codloja,0)=:codloja and (codigo not starting with '789') and "
+                       "not (trim(codigo) similar to '[0-9]+([.][0-9]*)?')"));
     IBOQuery1->ParamByName(QStringLiteral("codloja")).SetAsInteger(loja);
     IBOQuery1->Open();
     const bool alfanumerico = !IBOQuery1->IsEmpty();
     IBOQuery1->Close();
     if (alfanumerico) throw EConvertError(QStringLiteral("código de produto não numérico"));
     IBOQuery1->Close();
-    IBOQuery1->SetSQL(QStringLiteral("select max(cast(codigo as float))+1 codigo from produtos where "
-                                     "coalesce(cancelado,0)=0 and coalesce(codloja,0)=:codloja and (codigo not "
-                                     "starting with '789')"));
+    IBOQuery1->SetSQL(
+        QStringLiteral("select max(cast(codigo as float))+1 codigo from produtos where "
+                       "coalesce(cancelado,0)=0 and coalesce(codloja,0)=:codloja and (codigo not "
+                       "starting with '789')"));
     IBOQuery1->ParamByName(QStringLiteral("codloja")).SetAsInteger(loja);
     IBOQuery1->Open();
     proximo = IBOQuery1->Fields(0).AsFloat();
@@ -80,8 +84,9 @@ bool TRQDados::GeraCodigoAutomaticoProdutos(QString& Codigo, double /*ComecaEm*/
       IBOQuery1->Close();
     } catch (...) {
     }
-    messagedlgs(QStringLiteral("Erro ao Gerar código dos produtos.\r\nAlgum produto tem código do tipo string.\r\n\r\n"
-                               "Deseja arrumar os códigos agora?"),
+    messagedlgs(QStringLiteral(
+                    "Erro ao Gerar código dos produtos.\r\nAlgum produto tem código do tipo string.\r\n\r\n"
+                    "Deseja arrumar os códigos agora?"),
                 mtWarning, {mbYes, mbNo});
     throw EAbortSilencioso();
   }
@@ -111,14 +116,16 @@ QString TRQDados::md5string(const QString& texto) {
 void TRQDados::gravamd5(int ID, const QString& tipo) {
   if (tipo != QLatin1String("produtos")) return;
   TLXQuery q(this, ZConnection1);
-  q.SetSQL(QStringLiteral("select codproduto, md5, codigo, tributosaida, precovenda, nome, estoque, dtalteraestoque "
-                          "from produtos where codproduto=:id"));
+  q.SetSQL(QStringLiteral(
+      "select codproduto, md5, codigo, tributosaida, precovenda, nome, estoque, dtalteraestoque "
+      "from produtos where codproduto=:id"));
   q.ParamByName(QStringLiteral("id")).SetAsInteger(ID);
   q.Open();
   if (!q.IsEmpty()) {
     const zun::data::TField& dt = q.FieldByName(QStringLiteral("dtalteraestoque"));
     const QString data =
-        dt.IsNull() ? QString() : FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), dt.AsDateTime(), FormatoBrasil());
+        dt.IsNull() ? QString()
+                    : FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), dt.AsDateTime(), FormatoBrasil());
     const QString texto = q.FieldByName(QStringLiteral("codigo")).AsString() +
                           q.FieldByName(QStringLiteral("tributosaida")).AsString() +
                           Valor(q.FieldByName(QStringLiteral("precovenda")).AsFloat()) +
@@ -140,8 +147,9 @@ bool TRQDados::getsystemdirectory(QString& s) {
 
 QString TRQDados::unidadeproduto(int cod) {
   IBOQuery1->Close();
-  IBOQuery1->SetSQL(QStringLiteral("select coalesce(u.unidade, 'un') from produtos p left outer join unidades u on "
-                                   "(u.codunidade = p.codunidade) where p.codproduto=:cod and u.codunidade is not null"));
+  IBOQuery1->SetSQL(
+      QStringLiteral("select coalesce(u.unidade, 'un') from produtos p left outer join unidades u on "
+                     "(u.codunidade = p.codunidade) where p.codproduto=:cod and u.codunidade is not null"));
   IBOQuery1->ParamByName(QStringLiteral("cod")).SetAsInteger(cod);
   IBOQuery1->Open();
   QString u = IBOQuery1->IsEmpty() ? QString() : IBOQuery1->Fields(0).AsString();

@@ -42,16 +42,33 @@ void TRQDados::insereestados() {
     const char *sigla, *nome;
     int ibge;
   };
-  static const Uf ufs[] = {
-      {"CE", "CEARÁ", 23},          {"GO", "GOIÁS", 52},           {"MS", "MATO GROSSO DO SUL", 50},
-      {"MT", "MATO GROSSO", 51},    {"PR", "PARANÁ", 41},          {"RN", "RIO GRANDE DO NORTE", 24},
-      {"RS", "RIO GRANDE DO SUL", 43}, {"SC", "SANTA CATARINA", 42}, {"SP", "SÃO PAULO", 35},
-      {"ES", "ESPÍRITO SANTO", 32}, {"MG", "MINAS GERAIS", 31},    {"AC", "ACRE", 12},
-      {"AL", "ALAGOAS", 27},        {"AP", "AMAPÁ", 16},           {"AM", "AMAZONAS", 13},
-      {"BA", "BAHIA", 29},          {"DF", "DISTRITO FEDERAL", 53}, {"MA", "MARANHÃO", 21},
-      {"PB", "PARAÍBA", 25},        {"PA", "PARÁ", 15},            {"PE", "PERNAMBUCO", 26},
-      {"PI", "PIAUÍ", 22},          {"RJ", "RIO DE JANEIRO", 33},  {"RO", "RONDÔNIA", 11},
-      {"RR", "RORAIMA", 14},        {"SE", "SERGIPE", 28},         {"TO", "TOCANTINS", 17}};
+  static const Uf ufs[] = {{"CE", "CEARÁ", 23},
+                           {"GO", "GOIÁS", 52},
+                           {"MS", "MATO GROSSO DO SUL", 50},
+                           {"MT", "MATO GROSSO", 51},
+                           {"PR", "PARANÁ", 41},
+                           {"RN", "RIO GRANDE DO NORTE", 24},
+                           {"RS", "RIO GRANDE DO SUL", 43},
+                           {"SC", "SANTA CATARINA", 42},
+                           {"SP", "SÃO PAULO", 35},
+                           {"ES", "ESPÍRITO SANTO", 32},
+                           {"MG", "MINAS GERAIS", 31},
+                           {"AC", "ACRE", 12},
+                           {"AL", "ALAGOAS", 27},
+                           {"AP", "AMAPÁ", 16},
+                           {"AM", "AMAZONAS", 13},
+                           {"BA", "BAHIA", 29},
+                           {"DF", "DISTRITO FEDERAL", 53},
+                           {"MA", "MARANHÃO", 21},
+                           {"PB", "PARAÍBA", 25},
+                           {"PA", "PARÁ", 15},
+                           {"PE", "PERNAMBUCO", 26},
+                           {"PI", "PIAUÍ", 22},
+                           {"RJ", "RIO DE JANEIRO", 33},
+                           {"RO", "RONDÔNIA", 11},
+                           {"RR", "RORAIMA", 14},
+                           {"SE", "SERGIPE", 28},
+                           {"TO", "TOCANTINS", 17}};
   IBOQuery1->Close();
   IBOQuery1->SetSQL(QStringLiteral("select estado, extenso, codigoibge, aliquota from estados"));
   IBOQuery1->Open();
@@ -138,8 +155,8 @@ int TRQDados::RetornaCidadeEstado(const QString& Cidade, const QString& Estado) 
   return v;
 }
 
-bool TRQDados::pegacep(const QString& cep, QString& cidade, QString& estado, QString& endereco, QString& bairro,
-                       int& codcidade, TLXQuery* origembancocidade) {
+bool TRQDados::pegacep(const QString& cep, QString& cidade, QString& estado, QString& endereco,
+                       QString& bairro, int& codcidade, TLXQuery* origembancocidade) {
   // The postal-code database is its own connection, released whatever happens.
   zun::data::TDBConnection conexaoCep;
   try {
@@ -150,12 +167,13 @@ bool TRQDados::pegacep(const QString& cep, QString& cidade, QString& estado, QSt
     QString rua, uf, nomeCidade, nomeBairro;
     {
       TLXQuery q(nullptr, &conexaoCep);
-      q.SetSQL(QStringLiteral(
-          "select l.descricaonaoabreviada as endereco, l.uf, l.cep, c.descricao as cidade, b.descricao as bairro "
-          "from tbllogradouros l "
-          "left join tblcidades c on c.id = l.idcidade "
-          "left join tblbairros b on b.id = l.idbairro "
-          "where l.cep = :cep"));
+      q.SetSQL(
+          QStringLiteral("select l.descricaonaoabreviada as endereco, l.uf, l.cep, c.descricao as cidade, "
+                         "b.descricao as bairro "
+                         "from tbllogradouros l "
+                         "left join tblcidades c on c.id = l.idcidade "
+                         "left join tblbairros b on b.id = l.idbairro "
+                         "where l.cep = :cep"));
       q.ParamByName(QStringLiteral("cep")).SetAsString(cep);
       q.Open();
       if (q.IsEmpty()) {
@@ -176,7 +194,8 @@ bool TRQDados::pegacep(const QString& cep, QString& cidade, QString& estado, QSt
       chave = GravaCampoMestre_2(QStringLiteral("cidades_cod_cidade_gen"), QStringLiteral("cidades"),
                                  QStringLiteral("cod_cidade"));
       TLXCommand c(this, ZConnection1);
-      c.SetCommandText(QStringLiteral("insert into cidades (cod_cidade, cidade, estado) values (:cod, :cidade, :estado)"));
+      c.SetCommandText(
+          QStringLiteral("insert into cidades (cod_cidade, cidade, estado) values (:cod, :cidade, :estado)"));
       c.ParamByName(QStringLiteral("cod")).SetAsInteger(chave);
       c.ParamByName(QStringLiteral("cidade")).SetAsString(nomeCidade);
       c.ParamByName(QStringLiteral("estado")).SetAsString(uf);
@@ -213,9 +232,10 @@ QString TRQDados::RemoveAcento(const QString& Str) {
 
 namespace {
 
-const char* kColunasAliquota[] = {"ALAC", "ALAL", "ALAM", "ALAP", "ALBA", "ALCE", "ALDF", "ALES", "ALGO", "ALMA",
-                                  "ALMG", "ALMS", "ALMT", "ALPA", "ALPB", "ALPE", "ALPI", "ALPR", "ALRJ", "ALRN",
-                                  "ALRO", "ALRR", "ALRS", "ALSC", "ALSE", "ALSP", "ALTO", "ALIM"};
+const char* kColunasAliquota[] = {"ALAC", "ALAL", "ALAM", "ALAP", "ALBA", "ALCE", "ALDF",
+                                  "ALES", "ALGO", "ALMA", "ALMG", "ALMS", "ALMT", "ALPA",
+                                  "ALPB", "ALPE", "ALPI", "ALPR", "ALRJ", "ALRN", "ALRO",
+                                  "ALRR", "ALRS", "ALSC", "ALSE", "ALSP", "ALTO", "ALIM"};
 
 // A downloaded rate: a number from 0 to 100 (percent); empty stays empty.
 QVariant aliquotaValida(const QVariantMap& linha, const QString& coluna) {
@@ -224,8 +244,9 @@ QVariant aliquotaValida(const QVariantMap& linha, const QString& coluna) {
   bool ok = false;
   const double d = v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
   if (!ok || d < 0 || d > 100)
-    throw EOvException(QStringLiteral("A tabela de alíquotas recebida tem um valor inválido em %1 (%2): \"%3\"")
-                           .arg(linha.value(QStringLiteral("ESTADO")).toString(), coluna, v.toString()));
+    throw EOvException(
+        QStringLiteral("A tabela de alíquotas recebida tem um valor inválido em %1 (%2): \"%3\"")
+            .arg(linha.value(QStringLiteral("ESTADO")).toString(), coluna, v.toString()));
   return d;
 }
 
@@ -252,18 +273,19 @@ void TRQDados::ImportaTabelaSTdasNuvens() {
   if (!servico->Conectar()) throw EOvException(QStringLiteral("Não foi possível conectar com o servidor"));
   QString colunas;
   for (const char* c : kColunasAliquota) colunas += QStringLiteral(", ") + QLatin1String(c);
-  const QList<QVariantMap> linhas = servico->Consultar(
-      QStringLiteral("SELECT ESTADO, EXTENSO, ALIQUOTA, CODIGOIBGE") + colunas +
-      QStringLiteral(" FROM ESTADOS order by estado "));
+  const QList<QVariantMap> linhas =
+      servico->Consultar(QStringLiteral("SELECT ESTADO, EXTENSO, ALIQUOTA, CODIGOIBGE") + colunas +
+                         QStringLiteral(" FROM ESTADOS order by estado "));
 
   // Every row is checked before anything is stored.
   static const QStringList ufs = {
-      QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"), QStringLiteral("BA"),
-      QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
-      QStringLiteral("MG"), QStringLiteral("MS"), QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"),
-      QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
-      QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"), QStringLiteral("SE"),
-      QStringLiteral("SP"), QStringLiteral("TO"), QStringLiteral("EX")};
+      QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"),
+      QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
+      QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MG"), QStringLiteral("MS"),
+      QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PE"),
+      QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
+      QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"),
+      QStringLiteral("SE"), QStringLiteral("SP"), QStringLiteral("TO"), QStringLiteral("EX")};
   struct Linha {
     QString estado, extenso;
     QVariant ibge;
@@ -274,15 +296,17 @@ void TRQDados::ImportaTabelaSTdasNuvens() {
     Linha v;
     v.estado = l.value(QStringLiteral("ESTADO")).toString().trimmed().toUpper();
     if (!ufs.contains(v.estado))
-      throw EOvException(QStringLiteral("A tabela de alíquotas recebida tem uma unidade inválida: \"%1\"").arg(v.estado));
+      throw EOvException(
+          QStringLiteral("A tabela de alíquotas recebida tem uma unidade inválida: \"%1\"").arg(v.estado));
     v.extenso = l.value(QStringLiteral("EXTENSO")).toString().left(40);
     bool ok = true;
     const QVariant ibge = l.value(QStringLiteral("CODIGOIBGE"));
     if (!ibge.isNull() && ibge.isValid()) {
       const int n = ibge.toString().toInt(&ok);
       if (!ok || n < 0 || n > 99)
-        throw EOvException(QStringLiteral("A tabela de alíquotas recebida tem um código IBGE inválido em %1: \"%2\"")
-                               .arg(v.estado, ibge.toString()));
+        throw EOvException(
+            QStringLiteral("A tabela de alíquotas recebida tem um código IBGE inválido em %1: \"%2\"")
+                .arg(v.estado, ibge.toString()));
       v.ibge = n;
     }
     v.aliquotas << aliquotaValida(l, QStringLiteral("ALIQUOTA"));
@@ -290,13 +314,14 @@ void TRQDados::ImportaTabelaSTdasNuvens() {
     validas << v;
   }
 
-  QString nomes = QStringLiteral("ESTADO, EXTENSO, ALIQUOTA, CODIGOIBGE"), valores = QStringLiteral(":ESTADO, :EXTENSO, :ALIQUOTA, :CODIGOIBGE");
+  QString nomes = QStringLiteral("ESTADO, EXTENSO, ALIQUOTA, CODIGOIBGE"),
+          valores = QStringLiteral(":ESTADO, :EXTENSO, :ALIQUOTA, :CODIGOIBGE");
   for (const char* c : kColunasAliquota) {
     nomes += QStringLiteral(", ") + QLatin1String(c);
     valores += QStringLiteral(", :") + QLatin1String(c);
   }
-  FDCommand1->SetCommandText(QStringLiteral("UPDATE OR INSERT INTO ESTADOS (") + nomes + QStringLiteral(") VALUES (") +
-                             valores + QStringLiteral(") MATCHING (ESTADO)"));
+  FDCommand1->SetCommandText(QStringLiteral("UPDATE OR INSERT INTO ESTADOS (") + nomes +
+                             QStringLiteral(") VALUES (") + valores + QStringLiteral(") MATCHING (ESTADO)"));
   for (const Linha& v : validas) {
     FDCommand1->ParamByName(QStringLiteral("ESTADO")).SetAsString(v.estado);
     FDCommand1->ParamByName(QStringLiteral("EXTENSO")).SetAsString(v.extenso);

@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <cmath>
 
-#include "core/rqdados.h"
 #include "base/excecoes.h"
 #include "base/formato.h"
+#include "core/rqdados.h"
 
 namespace {
 
@@ -61,7 +61,8 @@ QString TRQDados::numv(double Valor, int comprimento, int casasdecimais, bool va
 
 double TRQDados::TruncaArrOV(double numero, int casas, bool arredonda) {
   if (arredonda) {
-    const QString mascara = casas <= 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(casas, QLatin1Char('0'));
+    const QString mascara =
+        casas <= 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(casas, QLatin1Char('0'));
     return textoParaNumero(FormatFloat(mascara, numero, FormatoBrasil()));
   }
   // Fixed notation with 12 digits of precision: larger numbers do not fit.
@@ -187,13 +188,14 @@ int TRQDados::fncalturabarratarefas() {
 namespace {
 
 QString grupoPorExtenso(const QString& g) {
-  static const char* unidades[] = {"", "Um", "Dois", "Tres", "Quatro", "Cinco", "Seis", "Sete", "Oito", "Nove"};
-  static const char* dezADezenove[] = {"", "Onze", "Doze", "Treze", "Quatorze", "Quinze",
-                                       "Dezesseis", "Dezessete", "Dezoito", "Dezenove"};
-  static const char* dezenas[] = {"", "Dez", "Vinte", "Trinta", "Quarenta", "Cinquenta",
-                                  "Sessenta", "Setenta", "Oitenta", "Noventa"};
-  static const char* centenas[] = {"", "Cento", "Duzentos", "Trezentos", "Quatrocentos", "Quinhentos",
-                                   "Seiscentos", "Setecentos", "Oitocentos", "Novecentos"};
+  static const char* unidades[] = {"",      "Um",   "Dois", "Tres", "Quatro",
+                                   "Cinco", "Seis", "Sete", "Oito", "Nove"};
+  static const char* dezADezenove[] = {"",       "Onze",      "Doze",      "Treze",   "Quatorze",
+                                       "Quinze", "Dezesseis", "Dezessete", "Dezoito", "Dezenove"};
+  static const char* dezenas[] = {"",          "Dez",      "Vinte",   "Trinta",  "Quarenta",
+                                  "Cinquenta", "Sessenta", "Setenta", "Oitenta", "Noventa"};
+  static const char* centenas[] = {"",           "Cento",      "Duzentos",   "Trezentos",  "Quatrocentos",
+                                   "Quinhentos", "Seiscentos", "Setecentos", "Oitocentos", "Novecentos"};
   const int c = g.at(0).digitValue(), d = g.at(1).digitValue(), u = g.at(2).digitValue();
   QString dez, uni, cen;
   if (d == 1 && u != 0) {
@@ -221,11 +223,12 @@ QString TRQDados::Extenso(double valor) {
   const QString milhares = t.mid(0, 3), unidades = t.mid(3, 3), centavos = QStringLiteral("0") + t.mid(7, 2);
   QString r;
   if (milhares != QLatin1String("000"))
-    r += grupoPorExtenso(milhares) + (unidades != QLatin1String("000") ? QStringLiteral(" Mil, ") : QStringLiteral(" Mil Reais"));
+    r += grupoPorExtenso(milhares) +
+         (unidades != QLatin1String("000") ? QStringLiteral(" Mil, ") : QStringLiteral(" Mil Reais"));
   if (unidades != QLatin1String("000"))
-    r += grupoPorExtenso(unidades) +
-         (unidades == QLatin1String("001") && milhares == QLatin1String("000") ? QStringLiteral(" Real")
-                                                                                 : QStringLiteral(" Reais"));
+    r += grupoPorExtenso(unidades) + (unidades == QLatin1String("001") && milhares == QLatin1String("000")
+                                          ? QStringLiteral(" Real")
+                                          : QStringLiteral(" Reais"));
   if (centavos != QLatin1String("000")) {
     if (!r.isEmpty()) r += QStringLiteral(", e ");
     r += grupoPorExtenso(centavos) +

@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "base/ansi.h"
+#include "base/excecoes.h"
 #include "connector/conexaoini.h"
 #include "connector/configuracaoconexao.h"
 #include "connector/frmovconecta.h"
 #include "core/bancopadrao.h"
 #include "core/lxquery.h"
-#include "base/ansi.h"
-#include "base/excecoes.h"
 #include "platform/ui/uiservicos.h"
 
 TRQDadosConexao::TRQDadosConexao(QObject* owner, const QString& pastaPrograma)
@@ -30,10 +30,15 @@ TRQDadosConexao::~TRQDadosConexao() {
 QString TRQDadosConexao::arquivoIni(const QString& nome) const { return QDir(pasta_).filePath(nome); }
 
 QString TRQDadosConexao::DriverDoProtocolo(const QString& protocolo, bool& linhaCharset) {
-  struct Linha { const char* protocolo; const char* driver; bool charset; };
-  static const Linha tabela[] = {
-      {"firebird-2.1", "FB", true}, {"mysql-5", "MySQL", false},
-      {"postgresql-8", "PG", true}, {"mssql", "MSSQL", true}};
+  struct Linha {
+    const char* protocolo;
+    const char* driver;
+    bool charset;
+  };
+  static const Linha tabela[] = {{"firebird-2.1", "FB", true},
+                                 {"mysql-5", "MySQL", false},
+                                 {"postgresql-8", "PG", true},
+                                 {"mssql", "MSSQL", true}};
   for (const Linha& l : tabela)
     if (protocolo == QLatin1String(l.protocolo)) {
       linhaCharset = l.charset;
@@ -43,22 +48,22 @@ QString TRQDadosConexao::DriverDoProtocolo(const QString& protocolo, bool& linha
   return QStringLiteral("FB");
 }
 
-QStringList TRQDadosConexao::ParametrosConexao(const QString& banco, QString* servidorLido, QString* driverLido,
-                                               QString* protocoloLido) {
+QStringList TRQDadosConexao::ParametrosConexao(const QString& banco, QString* servidorLido,
+                                               QString* driverLido, QString* protocoloLido) {
   const QString arq = QString::fromLatin1(conexao::kArquivoConexao);
   const QString sec = QString::fromLatin1(conexao::kSecaoConexao);
   QStringList p;
   p << QStringLiteral("Database=") + banco;
-  p << QStringLiteral("User_Name=") +
-           LeIni(arq, sec, QString::fromLatin1(conexao::kUsuarioPadrao), QString::fromLatin1(conexao::kChaveUsuario), true);
+  p << QStringLiteral("User_Name=") + LeIni(arq, sec, QString::fromLatin1(conexao::kUsuarioPadrao),
+                                            QString::fromLatin1(conexao::kChaveUsuario), true);
   p << QStringLiteral("Password=") +
            LeIni(arq, sec, conexao::SenhaPadraoBanco(), QString::fromLatin1(conexao::kChaveSenha), true);
-  const QString servidor =
-      LeIni(arq, sec, QString::fromLatin1(conexao::kServidorPadrao), QString::fromLatin1(conexao::kChaveServidor), true);
+  const QString servidor = LeIni(arq, sec, QString::fromLatin1(conexao::kServidorPadrao),
+                                 QString::fromLatin1(conexao::kChaveServidor), true);
   p << QStringLiteral("Server=") + servidor;
   p << QStringLiteral("Protocol=TCPIP");
-  const QString protocolo =
-      LeIni(arq, sec, QString::fromLatin1(conexao::kProtocoloPadrao), QString::fromLatin1(conexao::kChaveProtocolo), true);
+  const QString protocolo = LeIni(arq, sec, QString::fromLatin1(conexao::kProtocoloPadrao),
+                                  QString::fromLatin1(conexao::kChaveProtocolo), true);
   bool charset = false;
   QString driver = DriverDoProtocolo(protocolo, charset);
   if (driver.trimmed().isEmpty()) driver = QStringLiteral("FB");
@@ -71,9 +76,9 @@ QStringList TRQDadosConexao::ParametrosConexao(const QString& banco, QString* se
 }
 
 void TRQDadosConexao::zconnection1beforeconnect(QObject*) {
-  const QString banco = LeIni(QString::fromLatin1(conexao::kArquivoConexao), QString::fromLatin1(conexao::kSecaoConexao),
-                              conexao::BancoPadrao(pasta_ + QLatin1Char('/')),
-                              QString::fromLatin1(conexao::kChaveBanco), true);
+  const QString banco =
+      LeIni(QString::fromLatin1(conexao::kArquivoConexao), QString::fromLatin1(conexao::kSecaoConexao),
+            conexao::BancoPadrao(pasta_ + QLatin1Char('/')), QString::fromLatin1(conexao::kChaveBanco), true);
   QString servidor, driver;
   ZConnection1->Params = ParametrosConexao(banco, &servidor, &driver, &vTipoConecao);
 

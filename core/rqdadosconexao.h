@@ -27,8 +27,8 @@ class TRQDadosConexao : public QObject {
   void zconnection1beforeconnect(QObject* sender);
   // The parameter lines of a connection to the database file banco, with the user, password,
   // server and protocol of CONEXAO.INI (the same the main connection uses).
-  QStringList ParametrosConexao(const QString& banco, QString* servidorLido = nullptr, QString* driverLido = nullptr,
-                                QString* protocoloLido = nullptr);
+  QStringList ParametrosConexao(const QString& banco, QString* servidorLido = nullptr,
+                                QString* driverLido = nullptr, QString* protocoloLido = nullptr);
   void ZConnection1AfterConnect(QObject* sender);
   // Shows the connection settings form modally; true when the operator saved.
   bool AbreConfiguracaoConexao();

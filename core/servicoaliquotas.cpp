@@ -64,9 +64,10 @@ QList<QVariantMap> TServicoAliquotasHttp::Consultar(const QString& sql) {
   QString erro;
   const long status = envia(sql.toUtf8(), resposta, erro);
   if (status != 200)
-    throw EOvException(status == 0 ? QStringLiteral("Não foi possível conectar com o servidor")
-                                   : QStringLiteral("O servidor da tabela de alíquotas respondeu com o erro %1")
-                                         .arg(status));
+    throw EOvException(
+        status == 0
+            ? QStringLiteral("Não foi possível conectar com o servidor")
+            : QStringLiteral("O servidor da tabela de alíquotas respondeu com o erro %1").arg(status));
   QJsonParseError pe;
   const QJsonDocument doc = QJsonDocument::fromJson(resposta, &pe);
   if (pe.error != QJsonParseError::NoError || !doc.isArray())

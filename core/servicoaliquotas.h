@@ -16,9 +16,9 @@ class IServicoTabelaAliquotas {
 
 // Connection settings of the service (workstation settings of the "config" key).
 struct TConfServicoAliquotas {
-  QString Servidor;           // host name or address
+  QString Servidor;  // host name or address
   int Porta = 7073;
-  QString Caminho;            // URL path of the service program on the server
+  QString Caminho;  // URL path of the service program on the server
   QString Usuario;
   QString Senha;
   long TempoLimiteMs = 800000;

@@ -25,12 +25,14 @@ bool ProcessoEmExecucao(const QString& nomeExecutavel) {
     if (!numero) continue;
     // The executable's file name; /proc/<id>/exe is readable only for our own processes, so
     // the first word of the command line is the fallback (as for programs run by Wine).
-    QString nome = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/") + id + QStringLiteral("/exe"))).fileName();
+    QString nome =
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/") + id + QStringLiteral("/exe"))).fileName();
     if (nome.isEmpty()) {
       QFile cmd(QStringLiteral("/proc/") + id + QStringLiteral("/cmdline"));
       if (cmd.open(QIODevice::ReadOnly)) {
         const QByteArray primeiro = cmd.readAll().split('\0').value(0);
-        nome = QFileInfo(QString::fromLocal8Bit(primeiro).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+        nome = QFileInfo(QString::fromLocal8Bit(primeiro).replace(QLatin1Char('\\'), QLatin1Char('/')))
+                   .fileName();
       }
     }
     if (nome.endsWith(QLatin1String(" (deleted)"))) nome.chop(10);

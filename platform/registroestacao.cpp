@@ -25,7 +25,9 @@ QString secao(const QString& chave) {
   while (s.endsWith(QLatin1Char('/'))) s.chop(1);
   return s.toLower();
 }
-QString caminho(const QString& chave, const QString& nome) { return secao(chave) + QLatin1Char('/') + nome.toLower(); }
+QString caminho(const QString& chave, const QString& nome) {
+  return secao(chave) + QLatin1Char('/') + nome.toLower();
+}
 }  // namespace
 
 QString TRegistroEstacao::Arquivo() {

@@ -1,8 +1,8 @@
 // Pontex: edits the database connection settings and writes them, enciphered, to
 // CONEXAO.INI in the program's folder. Its one window is the connection settings form.
-#include "connector/frmovconecta.h"
-
 #include <QApplication>
+
+#include "connector/frmovconecta.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

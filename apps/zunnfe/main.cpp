@@ -2,9 +2,9 @@
 #include <QLabel>
 
 #include "core/aplicacao.h"
-#include "core/rqdados.h"
 #include "core/entradanfe.h"
 #include "core/registroformularios.h"
+#include "core/rqdados.h"
 #include "fiscal/dfe/ui/interfacedfe.h"
 #include "platform/instanciaunica.h"
 #include "platform/ui/uiservicos.h"
@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     // Start-up stops instead of going on half initialised.
     splash->hide();
-    TUIServicos::Atual().MensagemPadrao(QStringLiteral("Não foi possível iniciar o sistema:\n") + TAplicacao::MensagemDe(e),
-                                        mtError, {mbOK}, QStringLiteral("ZUN - NFe"));
+    TUIServicos::Atual().MensagemPadrao(
+        QStringLiteral("Não foi possível iniciar o sistema:\n") + TAplicacao::MensagemDe(e), mtError, {mbOK},
+        QStringLiteral("ZUN - NFe"));
     delete splash;
     return 1;
   }

@@ -1,13 +1,13 @@
 // Cost of enciphering one CONEXAO.INI value, against a floor of the same work done
 // directly with OpenSSL in the same run (56 SHA-1 digests, a Blowfish key set-up, the blocks).
-#include "connector/conexaoini.h"
-#include "connector/dechash.h"
-#include "connector/deccipher.h"
-#include "base/ansi.h"
-
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
+
+#include "base/ansi.h"
+#include "connector/conexaoini.h"
+#include "connector/deccipher.h"
+#include "connector/dechash.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ BENCHMARK(BM_PisoOpenSSL);
 
 // Chained enciphering of 4 KiB on each engine.
 void BM_Encadeamento(benchmark::State& state) {
-  const auto motor = state.range(0) == 0 ? TCipher_Blowfish::Motor::OpenSSL : TCipher_Blowfish::Motor::Proprio;
+  const auto motor =
+      state.range(0) == 0 ? TCipher_Blowfish::Motor::OpenSSL : TCipher_Blowfish::Motor::Proprio;
   state.SetLabel(state.range(0) == 0 ? "OpenSSL" : "proprio");
   TCipher_Blowfish bf(motor);
   bf.Init(QByteArray(56, '\x5A'));

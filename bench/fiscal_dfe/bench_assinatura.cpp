@@ -35,10 +35,12 @@ const QString& Pfx() {
   static QTemporaryDir dir;
   static const QString pfx = [] {
     const QString d = dir.path();
-    Openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "k.pem", "-out", "c.pem", "-days", "30",
-             "-subj", "/CN=EMPRESA TESTE LTDA:12345678000195"},
+    Openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "k.pem", "-out", "c.pem", "-days",
+             "30", "-subj", "/CN=EMPRESA TESTE LTDA:12345678000195"},
             d);
-    Openssl({"pkcs12", "-export", "-inkey", "k.pem", "-in", "c.pem", "-out", "b.pfx", "-passout", "pass:senha"}, d);
+    Openssl(
+        {"pkcs12", "-export", "-inkey", "k.pem", "-in", "c.pem", "-out", "b.pfx", "-passout", "pass:senha"},
+        d);
     return d + "/b.pfx";
   }();
   return pfx;
@@ -106,8 +108,8 @@ void BM_SomenteValidar50Notas(benchmark::State& state) {
   QString msg;
   for (auto _ : state)
     for (int i = 0; i < 50; ++i) benchmark::DoNotOptimize(ssl.Validar(assinada, schema, msg));
-  state.counters["notas_por_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 50,
-                                                     benchmark::Counter::kIsRate);
+  state.counters["notas_por_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 50, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SomenteValidar50Notas)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -52,8 +52,8 @@ void Configurar(TOvNFe& nfe) {
   c.Arquivos().SetPathSchemas(QStringLiteral(ZUN_FIXTURES_DIR "/schemas/PL_009_V4"));
   c.WebServices().SetUF(QStringLiteral("SP"));
   c.WebServices().Ambiente = taHomologacao;
-  c.WebServices().SetParams({QStringLiteral("[NFe_SP_H]"),
-                             QStringLiteral("NFeAutorizacao_4.00=") + Servidor().baseUrl() + "/ws/NFeAutorizacao4"});
+  c.WebServices().SetParams({QStringLiteral("[NFe_SP_H]"), QStringLiteral("NFeAutorizacao_4.00=") +
+                                                               Servidor().baseUrl() + "/ws/NFeAutorizacao4"});
   nfe.SSL().ArquivoCAsHTTP = t.ca.certPem;
 }
 
@@ -93,8 +93,9 @@ void BM_PisoPostagemHttps(benchmark::State& st) {
     n->NFe().Ide.tpAmb = taHomologacao;
   }
   nfe.NotasFiscais().Assinar();
-  QString envelope = QStringLiteral("<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
-                                    "<soap12:Body><enviNFe>");
+  QString envelope = QStringLiteral(
+      "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
+      "<soap12:Body><enviNFe>");
   for (int i = 0; i < kNotas; ++i) envelope += nfe.NotasFiscais().GetItem(i)->XMLAssinado();
   envelope += QStringLiteral("</enviNFe></soap12:Body></soap12:Envelope>");
   const QString url = Servidor().baseUrl() + "/ws/eco";
@@ -118,7 +119,8 @@ void BM_PisoAssinaturasOpenSSL(benchmark::State& st) {
       EVP_MD_CTX* ctx = EVP_MD_CTX_new();
       size_t tam = sizeof(assinatura);
       EVP_DigestSignInit(ctx, nullptr, EVP_sha1(), nullptr, chave);
-      EVP_DigestSign(ctx, assinatura, &tam, reinterpret_cast<const unsigned char*>(dados.constData()), size_t(dados.size()));
+      EVP_DigestSign(ctx, assinatura, &tam, reinterpret_cast<const unsigned char*>(dados.constData()),
+                     size_t(dados.size()));
       EVP_MD_CTX_free(ctx);
     }
     benchmark::DoNotOptimize(assinatura);

@@ -30,8 +30,8 @@ void BM_QRCodeV2(benchmark::State& st) {
   TOvNFe& nfe = Componente();
   const TDateTime emissao = TDateTime::EncodeDateTime(2026, 12, 7, 10, 20, 30);
   for (auto _ : st)
-    benchmark::DoNotOptimize(nfe.GetURLQRCode(35, taHomologacao, kChave, {}, emissao, Currency(10), Currency(0),
-                                              QStringLiteral("Zm9v"), 4.0));
+    benchmark::DoNotOptimize(nfe.GetURLQRCode(35, taHomologacao, kChave, {}, emissao, Currency(10),
+                                              Currency(0), QStringLiteral("Zm9v"), 4.0));
 }
 BENCHMARK(BM_QRCodeV2);
 
@@ -39,7 +39,8 @@ void BM_PisoSHA1(benchmark::State& st) {
   const QByteArray entrada = (kChave + QStringLiteral("|2|2|1ABCDEF123456")).toUtf8();
   unsigned char saida[SHA_DIGEST_LENGTH];
   for (auto _ : st) {
-    SHA1(reinterpret_cast<const unsigned char*>(entrada.constData()), static_cast<size_t>(entrada.size()), saida);
+    SHA1(reinterpret_cast<const unsigned char*>(entrada.constData()), static_cast<size_t>(entrada.size()),
+         saida);
     benchmark::DoNotOptimize(saida);
   }
 }
@@ -51,8 +52,8 @@ void BM_EnderecoRedirecionado(benchmark::State& st) {
   for (auto _ : st) {
     double v = 4.0;
     QString url;
-    nfe.LerServicoDeParams(QStringLiteral("NFe"), QStringLiteral("PB"), taProducao, QStringLiteral("NfeAutorizacao"),
-                           v, url);
+    nfe.LerServicoDeParams(QStringLiteral("NFe"), QStringLiteral("PB"), taProducao,
+                           QStringLiteral("NfeAutorizacao"), v, url);
     benchmark::DoNotOptimize(url);
   }
 }
@@ -62,8 +63,8 @@ void BM_PisoLeituraIni(benchmark::State& st) {
   TOvNFe& nfe = Componente();
   nfe.CarregarParamsServicos(true);
   for (auto _ : st)
-    benchmark::DoNotOptimize(nfe.ParamsServicos().ReadString(QStringLiteral("NFe_SVRS_P"),
-                                                             QStringLiteral("NFeAutorizacao_4.00")));
+    benchmark::DoNotOptimize(
+        nfe.ParamsServicos().ReadString(QStringLiteral("NFe_SVRS_P"), QStringLiteral("NFeAutorizacao_4.00")));
 }
 BENCHMARK(BM_PisoLeituraIni);
 

@@ -2,10 +2,10 @@
 // beside the floor measured in the same run: Base64 decoding and zlib inflation of the same
 // documents, with nothing read.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <QDirIterator>
 #include <QFile>
-#include <zlib.h>
 
 #include "fiscal/dfe/messages/distribuicao.h"
 #include "fiscal/util/ovcompressao.h"
@@ -35,11 +35,13 @@ const Lote& lote() {
     for (int i = 0; i < 50; ++i) {
       const QByteArray b64 = ComprimirTextoGZip(notas.at(i % notas.size())).toBase64();
       r.base64 << b64;
-      docs += QStringLiteral("<docZip NSU=\"%1\" schema=\"procNFe_v4.00.xsd\">").arg(i + 1, 15, 10, QLatin1Char('0')) +
+      docs += QStringLiteral("<docZip NSU=\"%1\" schema=\"procNFe_v4.00.xsd\">")
+                  .arg(i + 1, 15, 10, QLatin1Char('0')) +
               QString::fromLatin1(b64) + QStringLiteral("</docZip>");
     }
-    r.resposta = QStringLiteral("<retDistDFeInt versao=\"1.01\"><tpAmb>2</tpAmb><cStat>138</cStat><xMotivo>ok</xMotivo>"
-                                "<ultNSU>000000000000050</ultNSU><maxNSU>000000000000050</maxNSU><loteDistDFeInt>") +
+    r.resposta = QStringLiteral(
+                     "<retDistDFeInt versao=\"1.01\"><tpAmb>2</tpAmb><cStat>138</cStat><xMotivo>ok</xMotivo>"
+                     "<ultNSU>000000000000050</ultNSU><maxNSU>000000000000050</maxNSU><loteDistDFeInt>") +
                  docs + QStringLiteral("</loteDistDFeInt></retDistDFeInt>");
     return r;
   }();

@@ -1,9 +1,9 @@
 // gzip helpers beside plain zlib on the same data (the floor): a batch of real notes of about 1 MB.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <QDirIterator>
 #include <QFile>
-#include <zlib.h>
 
 #include "fiscal/util/ovcompressao.h"
 
@@ -12,7 +12,8 @@ namespace {
 const QByteArray& lote() {
   static const QByteArray dados = [] {
     QByteArray notas;
-    QDirIterator it(QStringLiteral(ZUN_FIXTURES_DIR "/nfe-samples/nfe"), {QStringLiteral("*.xml")}, QDir::Files);
+    QDirIterator it(QStringLiteral(ZUN_FIXTURES_DIR "/nfe-samples/nfe"), {QStringLiteral("*.xml")},
+                    QDir::Files);
     while (it.hasNext()) {
       QFile f(it.next());
       if (f.open(QIODevice::ReadOnly)) notas += f.readAll();
@@ -31,8 +32,8 @@ void BM_ZlibDeflateFloor(benchmark::State& st) {
   QByteArray out(int(compressBound(uLong(d.size()))), Qt::Uninitialized);
   for (auto _ : st) {
     uLongf n = uLongf(out.size());
-    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(d.constData()), uLong(d.size()),
-              Z_DEFAULT_COMPRESSION);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(d.constData()),
+              uLong(d.size()), Z_DEFAULT_COMPRESSION);
     benchmark::DoNotOptimize(n);
   }
   st.SetBytesProcessed(int64_t(st.iterations()) * d.size());
@@ -48,13 +49,14 @@ void BM_ZlibInflateFloor(benchmark::State& st) {
   const QByteArray& d = lote();
   uLongf n = compressBound(uLong(d.size()));
   QByteArray z(int(n), Qt::Uninitialized);
-  compress2(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<const Bytef*>(d.constData()), uLong(d.size()),
-            Z_DEFAULT_COMPRESSION);
+  compress2(reinterpret_cast<Bytef*>(z.data()), &n, reinterpret_cast<const Bytef*>(d.constData()),
+            uLong(d.size()), Z_DEFAULT_COMPRESSION);
   z.truncate(int(n));
   QByteArray out(d.size(), Qt::Uninitialized);
   for (auto _ : st) {
     uLongf m = uLongf(out.size());
-    uncompress(reinterpret_cast<Bytef*>(out.data()), &m, reinterpret_cast<const Bytef*>(z.constData()), uLong(z.size()));
+    uncompress(reinterpret_cast<Bytef*>(out.data()), &m, reinterpret_cast<const Bytef*>(z.constData()),
+               uLong(z.size()));
     benchmark::DoNotOptimize(m);
   }
   st.SetBytesProcessed(int64_t(st.iterations()) * d.size());

@@ -66,7 +66,8 @@ BENCHMARK(BM_BuildMimeMessNota);
 
 void BM_QuotedPrintableTexto(benchmark::State& st) {
   QByteArray texto;
-  for (int i = 0; i < 2000; ++i) texto += QString::fromUtf8("Linha de texto com acentuação número %1 e símbolos = ;\r\n").arg(i).toUtf8();
+  for (int i = 0; i < 2000; ++i)
+    texto += QString::fromUtf8("Linha de texto com acentuação número %1 e símbolos = ;\r\n").arg(i).toUtf8();
   for (auto _ : st) benchmark::DoNotOptimize(CodificarQuotedPrintable(texto).size());
   st.SetBytesProcessed(st.iterations() * texto.size());
 }

@@ -23,13 +23,16 @@ struct Banco {
   TDBConnection con;
   Banco() {
     const QString caminho = dir.path() + "/grade.fdb";
-    CriaBancoFirebird(caminho, QStringLiteral(
-        "CREATE TABLE GRANDE (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), PRECO NUMERIC(15,4), DATA DATE);\n"
-        "SET TERM ^ ;\n"
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-        "INSERT INTO GRANDE VALUES (:I, 'Produto número ' || :I, :I * 1.25, DATEADD(MOD(:I, 3650) DAY TO DATE '2015-01-01')); "
-        "I = I + 1; END END^\n"
-        "SET TERM ; ^\n").arg(kLinhas));
+    CriaBancoFirebird(caminho,
+                      QStringLiteral("CREATE TABLE GRANDE (ID INTEGER NOT NULL PRIMARY KEY, NOME "
+                                     "VARCHAR(60), PRECO NUMERIC(15,4), DATA DATE);\n"
+                                     "SET TERM ^ ;\n"
+                                     "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                                     "INSERT INTO GRANDE VALUES (:I, 'Produto número ' || :I, :I * 1.25, "
+                                     "DATEADD(MOD(:I, 3650) DAY TO DATE '2015-01-01')); "
+                                     "I = I + 1; END END^\n"
+                                     "SET TERM ; ^\n")
+                          .arg(kLinhas));
     con.Params = QStringList{"Database=" + caminho, "User_Name=SYSDBA", "Server=", "DriverID=FB"};
     con.ForceEmbedded = true;
     con.Open();

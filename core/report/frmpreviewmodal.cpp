@@ -29,7 +29,8 @@
 namespace {
 
 QImage imagemDaPagina(const TRelatorioLista& r, int pagina, double escala) {
-  QImage img(int(TRelatorioLista::kLargura * escala), int(TRelatorioLista::kAltura * escala), QImage::Format_RGB32);
+  QImage img(int(TRelatorioLista::kLargura * escala), int(TRelatorioLista::kAltura * escala),
+             QImage::Format_RGB32);
   img.fill(Qt::white);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
@@ -73,8 +74,8 @@ tfrmPREVIEWModal::tfrmPREVIEWModal(QWidget* owner) : QDialog(owner) {
   auto* zoomBox = new QVBoxLayout;
   auto* rotulo = new QLabel(QStringLiteral("Zoom"), barra);
   ZoomCB = new QComboBox(barra);
-  for (const char* z : {"5%", "10%", "25%", "50%", "75%", "100%", "150%", "200%", "300%", "400%", "500%", "600%",
-                        "700%", "800%"})
+  for (const char* z : {"5%", "10%", "25%", "50%", "75%", "100%", "150%", "200%", "300%", "400%", "500%",
+                        "600%", "700%", "800%"})
     ZoomCB->addItem(QLatin1String(z));
   ZoomCB->setCurrentText(QStringLiteral("100%"));
   connect(ZoomCB, &QComboBox::currentTextChanged, this, [this](const QString& t) { AplicaZoom(t); });
@@ -92,9 +93,12 @@ tfrmPREVIEWModal::tfrmPREVIEWModal(QWidget* owner) : QDialog(owner) {
   const struct {
     const char* texto;
     const char* tipo;
-  } itens[] = {{"&A - Adobe acrobate (PDF)", "pdf"},  {"&B - Documento do microsoft word (RTF)", "rtf"},
-               {"&C - Somente texto", "txt"},         {"&D - Imagem JPEG", "jpg"},
-               {"&E - Formato HTML", "htm"},          {"&F - Formato XML", "xml"},
+  } itens[] = {{"&A - Adobe acrobate (PDF)", "pdf"},
+               {"&B - Documento do microsoft word (RTF)", "rtf"},
+               {"&C - Somente texto", "txt"},
+               {"&D - Imagem JPEG", "jpg"},
+               {"&E - Formato HTML", "htm"},
+               {"&F - Formato XML", "xml"},
                {"&G - Arquivo do microsoft Excel", "xls"}};
   for (const auto& i : itens) {
     const QString tipo = QLatin1String(i.tipo);
@@ -192,9 +196,10 @@ void tfrmPREVIEWModal::AplicaZoom(const QString& texto) {
 
 void tfrmPREVIEWModal::Imprimir() {
   if (QPrinterInfo::availablePrinters().isEmpty()) {
-    messagedlgs(QStringLiteral("atenção! não existem impressoras instaladas no sistema, não será possivel continuar "
-                               "imprimindo"),
-                mtError, {mbOK});
+    messagedlgs(
+        QStringLiteral("atenção! não existem impressoras instaladas no sistema, não será possivel continuar "
+                       "imprimindo"),
+        mtError, {mbOK});
     return;
   }
   QPrinter impressora(QPrinterInfo::defaultPrinter().isNull() ? QPrinterInfo::availablePrinters().first()
@@ -217,8 +222,8 @@ void tfrmPREVIEWModal::exporta(const QString& tipo) {
                                     QStringLiteral("xls")};
   if (!tipos.contains(tipo)) return;
   const QString sufixo = tipo == QLatin1String("xls") ? QStringLiteral("xlsx") : tipo;
-  const QString arquivo =
-      TUIServicos::Atual().SalvarArquivo(QStringLiteral("Salvar como"), QString(), QStringLiteral("*.") + sufixo, sufixo);
+  const QString arquivo = TUIServicos::Atual().SalvarArquivo(QStringLiteral("Salvar como"), QString(),
+                                                             QStringLiteral("*.") + sufixo, sufixo);
   if (arquivo.isEmpty()) return;
   ExportaPara(tipo, arquivo);
 }
@@ -265,8 +270,8 @@ bool tfrmPREVIEWModal::ExportaPara(const QString& tipo, const QString& arquivo) 
     const QFileInfo fi(arquivo);
     for (int i = 0; i < relatorio_.PageCount(); ++i) {
       const QString nome = i == 0 ? arquivo
-                                  : fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral("_%1.").arg(i + 1) +
-                                        fi.suffix();
+                                  : fi.path() + QLatin1Char('/') + fi.completeBaseName() +
+                                        QStringLiteral("_%1.").arg(i + 1) + fi.suffix();
       if (!imagemDaPagina(relatorio_, i, 150.0 / 72.0).save(nome, "JPG", 90)) {
         messagedlgs(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(nome), mtError, {mbOK});
         return false;

@@ -3,10 +3,10 @@
 #include <QHeaderView>
 #include <QTableView>
 
-#include "core/report/frmpreviewmodal.h"
 #include "base/excecoes.h"
-#include "platform/ui/uiservicos.h"
+#include "core/report/frmpreviewmodal.h"
 #include "platform/data/datasetmodel.h"
+#include "platform/ui/uiservicos.h"
 
 using zun::data::TDataSet;
 using zun::data::TDataSetModel;

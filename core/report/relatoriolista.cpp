@@ -57,7 +57,8 @@ void TRelatorioLista::PaintPage(QPainter& p, int pagina) const {
   f.setBold(true);
   p.setFont(f);
   double y = kMargem;
-  p.drawText(QRectF(kMargem, y, kLargura - 2 * kMargem, kTitulo - 8), Qt::AlignLeft | Qt::AlignVCenter, Titulo);
+  p.drawText(QRectF(kMargem, y, kLargura - 2 * kMargem, kTitulo - 8), Qt::AlignLeft | Qt::AlignVCenter,
+             Titulo);
   y += kTitulo;
   const QList<double> l = larguras();
   f.setPixelSize(9);
@@ -117,11 +118,12 @@ QString TRelatorioLista::Texto() const {
 }
 
 QString TRelatorioLista::Html() const {
-  QString r = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + escapaXml(Titulo) +
-              QStringLiteral("</title></head>\n<body>\n<h1>") + escapaXml(Titulo) +
+  QString r = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") +
+              escapaXml(Titulo) + QStringLiteral("</title></head>\n<body>\n<h1>") + escapaXml(Titulo) +
               QStringLiteral("</h1>\n<table border=\"1\" cellspacing=\"0\">\n<tr>");
   for (const Coluna& c : Colunas)
-    r += QStringLiteral("<th style=\"width:%1pt\">").arg(int(c.largura)) + escapaXml(c.titulo) + QStringLiteral("</th>");
+    r += QStringLiteral("<th style=\"width:%1pt\">").arg(int(c.largura)) + escapaXml(c.titulo) +
+         QStringLiteral("</th>");
   r += QStringLiteral("</tr>\n");
   for (const QStringList& l : Linhas) {
     r += QStringLiteral("<tr>");
@@ -143,7 +145,8 @@ QString TRelatorioLista::XmlPlanilha() const {
   auto linha = [&](const QStringList& valores) {
     r += QStringLiteral("<Row>");
     for (const QString& v : valores)
-      r += QStringLiteral("<Cell><Data ss:Type=\"String\">") + escapaXml(v) + QStringLiteral("</Data></Cell>");
+      r +=
+          QStringLiteral("<Cell><Data ss:Type=\"String\">") + escapaXml(v) + QStringLiteral("</Data></Cell>");
     r += QStringLiteral("</Row>\n");
   };
   QStringList titulos;

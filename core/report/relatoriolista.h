@@ -12,8 +12,8 @@ class TRelatorioLista {
  public:
   struct Coluna {
     QString titulo;
-    double largura = 80;  // points
-    bool direita = false; // numbers are aligned to the right
+    double largura = 80;   // points
+    bool direita = false;  // numbers are aligned to the right
   };
   QString Titulo;
   QList<Coluna> Colunas;

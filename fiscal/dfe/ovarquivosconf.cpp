@@ -12,12 +12,18 @@
 
 QString TOrdenacaoPathItem::DisplayName() const {
   switch (Item) {
-    case opNenhum: return QStringLiteral("(nenhum)");
-    case opCNPJ: return QStringLiteral("CNPJ");
-    case opModelo: return QStringLiteral("Modelo");
-    case opData: return QStringLiteral("Data");
-    case opLiteral: return QStringLiteral("Literal");
-    case opIE: return QStringLiteral("IE");
+    case opNenhum:
+      return QStringLiteral("(nenhum)");
+    case opCNPJ:
+      return QStringLiteral("CNPJ");
+    case opModelo:
+      return QStringLiteral("Modelo");
+    case opData:
+      return QStringLiteral("Data");
+    case opLiteral:
+      return QStringLiteral("Literal");
+    case opIE:
+      return QStringLiteral("IE");
   }
   return {};
 }
@@ -73,7 +79,8 @@ void TArquivosConf::Assign(const TArquivosConf& de) {
   SetSepararPorDia(de.SepararPorDia());
   DownloadDFe = de.DownloadDFe;
   OrdenacaoPath.Clear();
-  for (int i = 0; i < de.OrdenacaoPath.Count(); ++i) OrdenacaoPath.Add().Item = de.OrdenacaoPath.Items(i).Item;
+  for (int i = 0; i < de.OrdenacaoPath.Count(); ++i)
+    OrdenacaoPath.Add().Item = de.OrdenacaoPath.Items(i).Item;
 }
 
 void TArquivosConf::GravarIni(TOvIniFile& ini) const {
@@ -139,7 +146,9 @@ QString TArquivosConf::GetPath(const QString& aPath, const QString& aLiteral, co
         if (!n.isEmpty()) anexar(n);
         break;
       }
-      case opModelo: anexar(modeloDescr.isEmpty() ? fpConfiguracoes->NomeModeloDFe() : modeloDescr); break;
+      case opModelo:
+        anexar(modeloDescr.isEmpty() ? fpConfiguracoes->NomeModeloDFe() : modeloDescr);
+        break;
       case opData: {
         const TDateTime d = data.isNull() ? TDateTime::Now() : data;
         const QString ano = QString::number(d.Year()).rightJustified(4, QLatin1Char('0'));
@@ -154,7 +163,8 @@ QString TArquivosConf::GetPath(const QString& aPath, const QString& aLiteral, co
       case opLiteral:
         if (!aLiteral.isEmpty() && !dir.endsWith(aLiteral)) anexar(aLiteral);
         break;
-      case opNenhum: break;
+      case opNenhum:
+        break;
     }
   }
   QDir().mkpath(dir);
@@ -165,15 +175,17 @@ QString TArquivosConf::GetPathDownload(const QString& xNome, const QString& cnpj
                                        TDateTime data) {
   if (DownloadDFe.PathDownload.isEmpty()) DownloadDFe.PathDownload = PathSalvar();
   QString base = DownloadDFe.PathDownload;
-  if (DownloadDFe.SepararPorNome && !xNome.isEmpty()) base = ComBarraFinal(base) + ExtrairAlfanumericos(xNome);
+  if (DownloadDFe.SepararPorNome && !xNome.isEmpty())
+    base = ComBarraFinal(base) + ExtrairAlfanumericos(xNome);
   return GetPath(base, QStringLiteral("Down"), cnpj, ie, data, {});
 }
 
-QString TArquivosConf::GetPathDownloadEvento(TfisTpEvento tipoEvento, const QString& xNome, const QString& cnpj,
-                                             const QString& ie, TDateTime data) {
+QString TArquivosConf::GetPathDownloadEvento(TfisTpEvento tipoEvento, const QString& xNome,
+                                             const QString& cnpj, const QString& ie, TDateTime data) {
   if (DownloadDFe.PathDownload.isEmpty()) DownloadDFe.PathDownload = PathSalvar();
   QString base = DownloadDFe.PathDownload;
-  if (DownloadDFe.SepararPorNome && !xNome.isEmpty()) base = ComBarraFinal(base) + ExtrairAlfanumericos(xNome);
+  if (DownloadDFe.SepararPorNome && !xNome.isEmpty())
+    base = ComBarraFinal(base) + ExtrairAlfanumericos(xNome);
   QString dir = GetPath(base, QStringLiteral("Evento"), cnpj, ie, data, {});
   if (AdicionarLiteral) dir = ComBarraFinal(dir) + TpEventoParaNome(tipoEvento);
   QDir().mkpath(dir);
@@ -188,8 +200,8 @@ const QLatin1String kPrefixo("AES1:");
 
 bool Derivar(const QByteArray& chave, const QByteArray& sal, unsigned char* saida) {
   return PKCS5_PBKDF2_HMAC(chave.constData(), static_cast<int>(chave.size()),
-                           reinterpret_cast<const unsigned char*>(sal.constData()), static_cast<int>(sal.size()),
-                           kIteracoes, EVP_sha256(), 32, saida) == 1;
+                           reinterpret_cast<const unsigned char*>(sal.constData()),
+                           static_cast<int>(sal.size()), kIteracoes, EVP_sha256(), 32, saida) == 1;
 }
 }  // namespace
 
@@ -203,7 +215,8 @@ QString CifrarSegredoIni(const QByteArray& segredo, const QByteArray& chave) {
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   QByteArray cifrado(segredo.size() + 16, '\0'), tag(kTag, '\0');
   int n = 0, f = 0;
-  const bool ok = EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, k, reinterpret_cast<unsigned char*>(iv.data())) == 1 &&
+  const bool ok = EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, k,
+                                     reinterpret_cast<unsigned char*>(iv.data())) == 1 &&
                   EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(cifrado.data()), &n,
                                     reinterpret_cast<const unsigned char*>(segredo.constData()),
                                     static_cast<int>(segredo.size())) == 1 &&
@@ -233,9 +246,11 @@ QByteArray DecifrarSegredoIni(const QString& texto, const QByteArray& chave) {
   QByteArray claro(cifrado.size() + 16, '\0');
   int n = 0, f = 0;
   const bool ok =
-      EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, k, reinterpret_cast<const unsigned char*>(iv.constData())) == 1 &&
+      EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, k,
+                         reinterpret_cast<const unsigned char*>(iv.constData())) == 1 &&
       EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(claro.data()), &n,
-                        reinterpret_cast<const unsigned char*>(cifrado.constData()), static_cast<int>(cifrado.size())) == 1 &&
+                        reinterpret_cast<const unsigned char*>(cifrado.constData()),
+                        static_cast<int>(cifrado.size())) == 1 &&
       EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTag, const_cast<char*>(tag.constData())) == 1 &&
       EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(claro.data()) + n, &f) == 1;
   EVP_CIPHER_CTX_free(ctx);

@@ -20,8 +20,10 @@ struct Preset {
 };
 // Presets in the order the deduction tests them.
 const Preset kPresets[] = {
-    {libOpenSSL, cryOpenSSL, httpOpenSSL, xsLibXml2}, {libNone, cryNone, httpNone, xsNone},
-    {libCapicom, cryCapicom, httpWinINet, xsMsXmlCapicom}, {libCapicomSoap, cryCapicom, httpIndy, xsMsXmlCapicom},
+    {libOpenSSL, cryOpenSSL, httpOpenSSL, xsLibXml2},
+    {libNone, cryNone, httpNone, xsNone},
+    {libCapicom, cryCapicom, httpWinINet, xsMsXmlCapicom},
+    {libCapicomSoap, cryCapicom, httpIndy, xsMsXmlCapicom},
     {libWinCrypt, cryWinCrypt, httpWinHttp, xsLibXml2},
 };
 
@@ -143,11 +145,11 @@ void TWebServicesConf::SetUF(const QString& valor) {
 
 int TWebServicesConf::AmbienteCodigo() const { return TipoAmbienteParaCodigo(Ambiente).toInt(); }
 
-#define ZUN_SETTER_PROXY(Nome, Campo)                                          \
-  void TWebServicesConf::Set##Nome(const QString& valor) {                     \
-    if (valor == Campo) return;                                                \
-    Campo = valor;                                                             \
-    if (TDFeSSL* ssl = fpConfiguracoes->SSL()) ssl->Nome = valor;              \
+#define ZUN_SETTER_PROXY(Nome, Campo)                             \
+  void TWebServicesConf::Set##Nome(const QString& valor) {        \
+    if (valor == Campo) return;                                   \
+    Campo = valor;                                                \
+    if (TDFeSSL* ssl = fpConfiguracoes->SSL()) ssl->Nome = valor; \
   }
 ZUN_SETTER_PROXY(ProxyHost, FProxyHost)
 ZUN_SETTER_PROXY(ProxyPort, FProxyPort)
@@ -202,7 +204,8 @@ void TWebServicesConf::GravarIni(TOvIniFile& ini) const {
   ini.WriteString("Proxy", "Servidor", FProxyHost);
   ini.WriteString("Proxy", "Porta", FProxyPort);
   ini.WriteString("Proxy", "Usuario", FProxyUser);
-  ini.WriteString("Proxy", "Senha", CifrarSegredoIni(FProxyPass.toUtf8(), fpConfiguracoes->ChaveCryptINI.trimmed()));
+  ini.WriteString("Proxy", "Senha",
+                  CifrarSegredoIni(FProxyPass.toUtf8(), fpConfiguracoes->ChaveCryptINI.trimmed()));
   const QString s = fpConfiguracoes->SessaoIni();
   if (s.isEmpty()) return;
   ini.WriteInteger(s, "Ambiente", Ambiente);
@@ -220,8 +223,8 @@ void TWebServicesConf::GravarIni(TOvIniFile& ini) const {
 
 void TWebServicesConf::LerIni(const TOvIniFile& ini) {
   SetUF(ini.ReadString("DFe", "UF", FUF));
-  FTimeZoneConf.SetModoDeteccao(
-      static_cast<TTimeZoneModoDeteccao>(ini.ReadInteger("DFe", "TimeZone.Modo", FTimeZoneConf.ModoDeteccao())));
+  FTimeZoneConf.SetModoDeteccao(static_cast<TTimeZoneModoDeteccao>(
+      ini.ReadInteger("DFe", "TimeZone.Modo", FTimeZoneConf.ModoDeteccao())));
   FTimeZoneConf.SetTimeZoneStr(ini.ReadString("DFe", "TimeZone.Str", FTimeZoneConf.TimeZoneStr()));
   SetProxyHost(ini.ReadString("Proxy", "Servidor", FProxyHost));
   SetProxyPort(ini.ReadString("Proxy", "Porta", FProxyPort));
@@ -239,7 +242,8 @@ void TWebServicesConf::LerIni(const TOvIniFile& ini) {
   Visualizar = ini.ReadBool(s, "Visualizar", Visualizar);
   AjustaAguardaConsultaRet = ini.ReadBool(s, "AjustaAguardaConsultaRet", AjustaAguardaConsultaRet);
   AguardarConsultaRet = static_cast<quint32>(ini.ReadInteger(s, "AguardarConsultaRet", AguardarConsultaRet));
-  SetIntervaloTentativas(static_cast<quint32>(ini.ReadInteger(s, "IntervaloTentativas", FIntervaloTentativas)));
+  SetIntervaloTentativas(
+      static_cast<quint32>(ini.ReadInteger(s, "IntervaloTentativas", FIntervaloTentativas)));
   SetTentativas(static_cast<int>(ini.ReadInteger(s, "Tentativas", FTentativas)));
   SetSSLType(static_cast<TSSLType>(ini.ReadInteger(s, "SSLType", FSSLType)));
   QuebradeLinha = ini.ReadString(s, "QuebradeLinha", QuebradeLinha);

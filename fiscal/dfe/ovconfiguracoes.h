@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "fiscal/dfe/security/seguranca.h"
-#include "fiscal/util/ovfusohorario.h"
 #include "base/ovinifile.h"
+#include "fiscal/dfe/security/seguranca.h"
 #include "fiscal/util/enumeracoes.h"
+#include "fiscal/util/ovfusohorario.h"
 
 class TConfiguracoes;
 
@@ -245,7 +245,6 @@ class TConfiguracoes {
   TConfiguracoes(const TConfiguracoes&) = delete;
   TConfiguracoes& operator=(const TConfiguracoes&) = delete;
 
-
   TGeralConf& Geral() const { return *FGeral; }
   TWebServicesConf& WebServices() const { return *FWebServices; }
   TCertificadosConf& Certificados() const { return *FCertificados; }
@@ -271,8 +270,12 @@ class TConfiguracoes {
   void CriarSubObjetos();
 
   virtual std::unique_ptr<TGeralConf> CriarGeral() { return std::make_unique<TGeralConf>(this); }
-  virtual std::unique_ptr<TWebServicesConf> CriarWebServices() { return std::make_unique<TWebServicesConf>(this); }
-  virtual std::unique_ptr<TCertificadosConf> CriarCertificados() { return std::make_unique<TCertificadosConf>(this); }
+  virtual std::unique_ptr<TWebServicesConf> CriarWebServices() {
+    return std::make_unique<TWebServicesConf>(this);
+  }
+  virtual std::unique_ptr<TCertificadosConf> CriarCertificados() {
+    return std::make_unique<TCertificadosConf>(this);
+  }
   virtual std::unique_ptr<TArquivosConf> CriarArquivos() { return std::make_unique<TArquivosConf>(this); }
   virtual std::unique_ptr<TRespTecConf> CriarRespTec() { return std::make_unique<TRespTecConf>(this); }
 

@@ -128,9 +128,14 @@ QString TArquivosConfNFe::GetPathNFe(TDateTime data, const QString& cnpj, const 
       }
       break;
     }
-    case 55: texto = QStringLiteral("NFe"); break;
-    case 65: texto = QStringLiteral("NFCe"); break;
-    default: break;
+    case 55:
+      texto = QStringLiteral("NFe");
+      break;
+    case 65:
+      texto = QStringLiteral("NFCe");
+      break;
+    default:
+      break;
   }
   return GetPath(PathNFe, texto, cnpj, ie, data, texto);
 }

@@ -7,9 +7,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "fiscal/dfe/security/transportehttps.h"
-#include "base/textocodificado.h"
 #include "base/ansi.h"
+#include "base/textocodificado.h"
+#include "fiscal/dfe/security/transportehttps.h"
 #include "fiscal/util/ovxmlutil.h"
 #include "net/mail/ovmail.h"
 
@@ -71,7 +71,9 @@ bool TOvDFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, cons
     const QFileInfo fi(nomeNorm);
     const QString nome = nomeNorm.endsWith(QLatin1Char('/')) ? QString() : fi.fileName();
     if (nome.isEmpty()) throw EOvDFeException(QStringLiteral("Nome de arquivo não informado"));
-    QString pasta = nomeNorm.contains(QLatin1Char('/')) ? nomeNorm.left(nomeNorm.lastIndexOf(QLatin1Char('/'))) : QString();
+    QString pasta = nomeNorm.contains(QLatin1Char('/'))
+                        ? nomeNorm.left(nomeNorm.lastIndexOf(QLatin1Char('/')))
+                        : QString();
     if (pasta.isEmpty()) pasta = aPath;
     if (pasta.isEmpty()) pasta = FConfiguracoes->Arquivos().PathSalvar();
     pasta = ComBarraFinal(QString(pasta).replace(QLatin1Char('\\'), QLatin1Char('/')));
@@ -83,7 +85,8 @@ bool TOvDFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, cons
     else
       conteudo = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + conteudo;
 
-    if (!QDir().mkpath(pasta)) throw EOvDFeException(QStringLiteral("Não foi possível criar a pasta: ") + pasta);
+    if (!QDir().mkpath(pasta))
+      throw EOvDFeException(QStringLiteral("Não foi possível criar a pasta: ") + pasta);
     const QByteArray bytes = BytesDoTextoCodificado(conteudo);
     // Written beside and renamed, so that a failure never leaves half a file.
     QSaveFile f(pasta + nome);
@@ -111,9 +114,12 @@ void TOvDFe::EnviarEmail(const QString& sPara, const QString& sAssunto, const QS
     QString limpo;
     bool dentro = false;
     for (const QChar c : alt) {
-      if (!dentro && c == QLatin1Char('<')) dentro = true;
-      else if (dentro && c == QLatin1Char('>')) dentro = false;
-      else if (!dentro) limpo += c;
+      if (!dentro && c == QLatin1Char('<'))
+        dentro = true;
+      else if (dentro && c == QLatin1Char('>'))
+        dentro = false;
+      else if (!dentro)
+        limpo += c;
     }
     if (dentro) limpo += alt.mid(alt.lastIndexOf(QLatin1Char('<')));
     mail->AltBody() = limpo.split(QStringLiteral("\r\n"));
@@ -167,8 +173,9 @@ void TOvDFe::LocalizarArquivoSchema(const QString& NomeSchema, double& Versao, Q
                             QStringLiteral("\r\n") + pasta);
     FListaDeSchemas.sort();
   }
-  const QString procurado = Versao != 0 ? NomeSchema + SeparadorVersaoSchema + VersaoParaTexto(Versao) + ".xsd"
-                                        : NomeSchema + ".xsd";
+  const QString procurado = Versao != 0
+                                ? NomeSchema + SeparadorVersaoSchema + VersaoParaTexto(Versao) + ".xsd"
+                                : NomeSchema + ".xsd";
   QString arquivo;
   for (const QString& n : FListaDeSchemas)
     if (n.compare(procurado, Qt::CaseInsensitive) == 0) {

@@ -9,16 +9,15 @@
 #include <functional>
 #include <memory>
 
+#include "base/ovinifile.h"
 #include "fiscal/dfe/ovconfiguracoes.h"
 #include "fiscal/dfe/security/seguranca.h"
-#include "base/ovinifile.h"
 #include "fiscal/util/enumeracoes.h"
-
 #include "net/mail/ovmail.h"
 
-using TDFeTransmitEvent = std::function<void(const QString& Dados, const QString& URL, const QString& SoapAction,
-                                             const QString& MimeType, QString& Resposta, int& HTTPResultCode,
-                                             int& InternalErrorCode)>;
+using TDFeTransmitEvent = std::function<void(const QString& Dados, const QString& URL,
+                                             const QString& SoapAction, const QString& MimeType,
+                                             QString& Resposta, int& HTTPResultCode, int& InternalErrorCode)>;
 using TDFeTransmitErrorEvent =
     std::function<void(int HttpError, int InternalError, const QString& URL, const QString& DadosEnviados,
                        const QString& SoapAction, bool& Retentar, bool& Tratado)>;
@@ -48,16 +47,19 @@ class TOvDFe {
   QString SeparadorVersaoSchema = QStringLiteral("_v");
 
   void FazerLog(const QString& Msg, bool& Tratado);
-  void FazerLog(const QString& Msg) { bool t; FazerLog(Msg, t); }
+  void FazerLog(const QString& Msg) {
+    bool t;
+    FazerLog(Msg, t);
+  }
   // Logs "ERRO: " + text and raises EOvDFeException unless the log handler handled it.
   void GerarException(const QString& Msg, const std::exception* E = nullptr);
   // Writes one XML file (UTF-8 with its declaration); false when a handled failure occurred.
   bool Gravar(const QString& NomeArquivo, const QString& ConteudoXML, const QString& aPath = {},
               bool ConteudoEhUTF8 = true);
-  virtual void EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList* sMensagem = nullptr,
-                           const QStringList* sCC = nullptr, const QStringList* Anexos = nullptr,
-                           QIODevice* StreamNFe = nullptr, const QString& NomeArq = {},
-                           const QStringList* sReplyTo = nullptr);
+  virtual void EnviarEmail(const QString& sPara, const QString& sAssunto,
+                           const QStringList* sMensagem = nullptr, const QStringList* sCC = nullptr,
+                           const QStringList* Anexos = nullptr, QIODevice* StreamNFe = nullptr,
+                           const QString& NomeArq = {}, const QStringList* sReplyTo = nullptr);
 
   virtual QString GetNomeModeloDFe() const { return {}; }
   virtual QString GetNameSpaceURI() const { return {}; }
@@ -71,7 +73,8 @@ class TOvDFe {
 
   // Endpoint table (the services table).
   virtual void CarregarParamsServicos(bool SomenteSeNaoCarregado);
-  void LerServicoChaveDeParams(const QString& NomeSessao, const QString& NomeServico, double& Versao, QString& URL);
+  void LerServicoChaveDeParams(const QString& NomeSessao, const QString& NomeServico, double& Versao,
+                               QString& URL);
   void LerDeParams(const QString& NomeSessao, const QString& NomeServico, double& Versao, QString& Servico);
   void LerServicoDeParams(const QString& ModeloDFe, const QString& UF, TfisTipoAmbiente TipoAmbiente,
                           const QString& NomeServico, double& Versao, QString& URL);

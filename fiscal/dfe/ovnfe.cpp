@@ -82,8 +82,15 @@ void TOvNFe::EnviarEmail(const QString& sPara, const QString& sAssunto, const QS
 
 bool TOvNFe::CstatConfirmada(int AValue) {
   switch (AValue) {
-    case 100: case 110: case 150: case 301: case 302: case 303: return true;
-    default: return false;
+    case 100:
+    case 110:
+    case 150:
+    case 301:
+    case 302:
+    case 303:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -91,8 +98,13 @@ bool TOvNFe::CstatProcessado(int AValue) { return CstatConfirmada(AValue); }
 
 bool TOvNFe::CstatCancelada(int AValue) {
   switch (AValue) {
-    case 101: case 135: case 151: case 155: return true;
-    default: return false;
+    case 101:
+    case 135:
+    case 151:
+    case 155:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -144,21 +156,28 @@ void TOvNFe::LerServicoDeParams(TLayOut LayOutServico, double& Versao, QString& 
   const TConfiguracoesNFe& c = Configuracoes();
   QString uf;
   switch (c.Geral().FormaEmissao) {
-    case teSVCAN: uf = QStringLiteral("SVC-AN"); break;
-    case teSVCRS: uf = QStringLiteral("SVC-RS"); break;
-    default: uf = c.WebServices().UF(); break;
+    case teSVCAN:
+      uf = QStringLiteral("SVC-AN");
+      break;
+    case teSVCRS:
+      uf = QStringLiteral("SVC-RS");
+      break;
+    default:
+      uf = c.WebServices().UF();
+      break;
   }
   Versao = VersaoDFParaNumero(c.Geral().VersaoDF());
   URL.clear();
   Servico.clear();
   SoapAction.clear();
-  TOvDFe::LerServicoDeParams(GetNomeModeloDFe(), uf, c.WebServices().Ambiente, NomeServicoDoLayOut(LayOutServico),
-                             Versao, URL, Servico, SoapAction);
+  TOvDFe::LerServicoDeParams(GetNomeModeloDFe(), uf, c.WebServices().Ambiente,
+                             NomeServicoDoLayOut(LayOutServico), Versao, URL, Servico, SoapAction);
 }
 
 QString TOvNFe::LerVersaoDeParams(TLayOut LayOutServico) {
   const TConfiguracoesNFe& c = Configuracoes();
-  const double v = TOvDFe::LerVersaoDeParams(GetNomeModeloDFe(), c.WebServices().UF(), c.WebServices().Ambiente,
-                                             NomeServicoDoLayOut(LayOutServico), VersaoDFParaNumero(c.Geral().VersaoDF()));
+  const double v =
+      TOvDFe::LerVersaoDeParams(GetNomeModeloDFe(), c.WebServices().UF(), c.WebServices().Ambiente,
+                                NomeServicoDoLayOut(LayOutServico), VersaoDFParaNumero(c.Geral().VersaoDF()));
   return QString::number(v, 'f', 2);
 }

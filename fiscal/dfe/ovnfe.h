@@ -3,11 +3,11 @@
 // schema choice, endpoint lookups by layout, and the NFC-e QR code and contingency data.
 #include <functional>
 
+#include "base/currency.h"
 #include "fiscal/dfe/ovconfiguracoesnfe.h"
 #include "fiscal/dfe/ovdfe.h"
 #include "fiscal/nfe/danfe/ovnfefr_dados.h"
 #include "fiscal/nfe/ovdfereport.h"
-#include "base/currency.h"
 #include "fiscal/util/enumeracoesnfe.h"
 
 class TNFe;
@@ -28,8 +28,8 @@ class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
   // ---- Owned objects and the DANFE link ----
   // The notes of the current operation (owned; created with the component).
   TNotasFiscais& NotasFiscais() const { return *FNotasFiscais; }
-  // The container of the service objects (services/webservices.cpp) and the event request (ovnfe_eventos.cpp):
-  // owned, each created on first use and freed with the component after the note list.
+  // The container of the service objects (services/webservices.cpp) and the event request
+  // (ovnfe_eventos.cpp): owned, each created on first use and freed with the component after the note list.
   TWebServices& WebServices() const;
   TEventoNFe& EventoNFe() const;
 
@@ -46,9 +46,9 @@ class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
   bool EnviarCartaCorrecao(int idLote);
   void ImprimirEvento();
   void ImprimirEventoPDF();
-  void EnviarEmailEvento(const QString& sPara, const QString& sAssunto, const QStringList* sMensagem = nullptr,
-                         const QStringList* sCC = nullptr, const QStringList* Anexos = nullptr,
-                         const QStringList* sReplyTo = nullptr);
+  void EnviarEmailEvento(const QString& sPara, const QString& sAssunto,
+                         const QStringList* sMensagem = nullptr, const QStringList* sCC = nullptr,
+                         const QStringList* Anexos = nullptr, const QStringList* sReplyTo = nullptr);
 
   // Link (not owned) to the DANFE; kept both ways and cleared when the DANFE goes away.
   TOvDFeDANFeReport* DANFE() const override { return FDANFE; }
@@ -60,7 +60,9 @@ class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
   QString GetPath(const QString& APath, const QString& ALiteral, const QString& CNPJ, const QString& IE,
                   TDateTime Data, const QString& ModeloDescr) override;
 
-  TConfiguracoesNFe& Configuracoes() const { return static_cast<TConfiguracoesNFe&>(TOvDFe::Configuracoes()); }
+  TConfiguracoesNFe& Configuracoes() const {
+    return static_cast<TConfiguracoesNFe&>(TOvDFe::Configuracoes());
+  }
 
   TStatusOvNFe Status() const { return FStatus; }
   void SetStatus(TStatusOvNFe stNewStatus);
@@ -91,9 +93,9 @@ class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
   // NFC-e QR code and contingency data.
   static TfisVersaoQrCode AjustarVersaoQRCode(TfisVersaoQrCode AVersaoQRCode, TfisVersaoDF AVersaoXML);
   QString GetURLConsultaNFCe(int CUF, TfisTipoAmbiente TipoAmbiente, double Versao);
-  QString GetURLQRCode(int CUF, TfisTipoAmbiente TipoAmbiente, const QString& AChaveNFe, const QString& Destinatario,
-                       TDateTime DataHoraEmissao, Currency ValorTotalNF, Currency ValorTotalICMS,
-                       const QString& DigestValue, double Versao);
+  QString GetURLQRCode(int CUF, TfisTipoAmbiente TipoAmbiente, const QString& AChaveNFe,
+                       const QString& Destinatario, TDateTime DataHoraEmissao, Currency ValorTotalNF,
+                       Currency ValorTotalICMS, const QString& DigestValue, double Versao);
   static QString GerarChaveContingencia(const TNFe& FNFe);
   static bool DigitoChaveContingencia(const QString& dados, int& digito);
 
@@ -113,7 +115,8 @@ class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
   bool DistribuicaoDFePorUltNSU(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU);
   bool DistribuicaoDFePorNSU(int AcUFAutor, const QString& ACNPJCPF, const QString& ANSU);
   bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AchNFe);
-  bool AdministrarCSC(const QString& ARaizCNPJ, TfisIndOperacao AIndOP, int AIdCSC, const QString& ACodigoCSC);
+  bool AdministrarCSC(const QString& ARaizCNPJ, TfisIndOperacao AIndOP, int AIdCSC,
+                      const QString& ACodigoCSC);
   void ImprimirInutilizacao();
   void ImprimirInutilizacaoPDF();
   // The voiding that the voiding print reads (owned; created on first use).

@@ -1,8 +1,8 @@
 // What the DANFE report reads of the NF-e component: its events and its voiding answer in the
 // print's own form.
-#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/messages/evento.h"
 #include "fiscal/dfe/messages/inutilizacao.h"
+#include "fiscal/dfe/ovnfe.h"
 
 const TOvEventoNFeImpressao* TOvNFe::EventoNFeImpressao() {
   const TEventoNFe& eventos = EventoNFe();

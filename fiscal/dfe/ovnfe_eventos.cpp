@@ -1,8 +1,8 @@
 // Event operations of the NF-e component: the event request it owns, the sending of up to 20
 // events completed from the settings and the loaded notes, the two older entry points that
 // build the list themselves, and the event print and e-mail.
-#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/messages/evento.h"
+#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/services/consulta.h"
 #include "fiscal/dfe/services/eventos.h"
@@ -25,8 +25,9 @@ bool TOvNFe::EnviarEvento(int idLote) {
   TEventoNFe& ev = EventoNFe();
   if (ev.Evento.Count() == 0) GerarException(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
   if (ev.Evento.Count() > kMaximoEventosPorLote)
-    GerarException(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ") +
-                   QString::number(ev.Evento.Count()));
+    GerarException(
+        QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ") +
+        QString::number(ev.Evento.Count()));
   TNFeEnvEvento& servico = WebServices().EnvEvento();
   servico.idLote = idLote;
   TNotasFiscais& notas = NotasFiscais();
@@ -44,7 +45,8 @@ bool TOvNFe::EnviarEvento(int idLote) {
       for (int n = 0; n < notas.Count() && !nota; ++n)
         if (notas.Items(n)->NumID() == chave) nota = notas.Items(n);
       if (!nota) {
-        GerarException(QStringLiteral("Não existe NFe com a chave [") + chave + QStringLiteral("] carregada"));
+        GerarException(QStringLiteral("Não existe NFe com a chave [") + chave +
+                       QStringLiteral("] carregada"));
         return false;
       }
     }
@@ -143,7 +145,8 @@ void TOvNFe::ImprimirEventoPDF() {
 }
 
 void TOvNFe::EnviarEmailEvento(const QString& sPara, const QString& sAssunto, const QStringList* sMensagem,
-                               const QStringList* sCC, const QStringList* Anexos, const QStringList* sReplyTo) {
+                               const QStringList* sCC, const QStringList* Anexos,
+                               const QStringList* sReplyTo) {
   QStringList anexos = Anexos ? *Anexos : QStringList();
   ImprimirEventoPDF();
   const QString id = EventoNFe().Evento.Count() > 0 ? EventoNFe().Evento.Items(0)->InfEvento.id : QString();

@@ -1,8 +1,8 @@
 // Operations of the NF-e component on notes: a batch of up to 50 notes, the key query of one
 // key or of every loaded note, number voiding, DF-e distribution, CSC administration and the
 // voiding print.
-#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/messages/inutilizacao.h"
+#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/services/consulta.h"
 #include "fiscal/dfe/services/envio.h"
@@ -32,9 +32,10 @@ bool TOvNFe::Enviar(const QString& ALote, bool Imprimir, bool Sincrono, bool Zip
   TNotasFiscais& notas = NotasFiscais();
   if (notas.Count() <= 0) GerarException(QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
   if (notas.Count() > kMaximoNotasLote)
-    GerarException(QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade "
-                                  "atual: ") +
-                   QString::number(notas.Count()));
+    GerarException(
+        QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade "
+                       "atual: ") +
+        QString::number(notas.Count()));
   notas.Assinar();
   notas.Validar();
   const bool resultado = WebServices().Envia(ALote, Sincrono, Zipado);
@@ -67,15 +68,15 @@ bool TOvNFe::Consultar(const QString& AChave) {
   return resultado;
 }
 
-bool TOvNFe::Inutilizar(const QString& ACNPJ, const QString& AJustificativa, int AAno, int ASerie, int ANumInicial,
-                        int ANumFinal) {
-  WebServices().Inutiliza(ACNPJ, AJustificativa, AAno, Configuracoes().Geral().ModeloDFCodigo(), ASerie, ANumInicial,
-                          ANumFinal);
+bool TOvNFe::Inutilizar(const QString& ACNPJ, const QString& AJustificativa, int AAno, int ASerie,
+                        int ANumInicial, int ANumFinal) {
+  WebServices().Inutiliza(ACNPJ, AJustificativa, AAno, Configuracoes().Geral().ModeloDFCodigo(), ASerie,
+                          ANumInicial, ANumFinal);
   return true;
 }
 
-bool TOvNFe::DistribuicaoDFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU, const QString& ANSU,
-                             const QString& AchNFe) {
+bool TOvNFe::DistribuicaoDFe(int AcUFAutor, const QString& ACNPJCPF, const QString& AultNSU,
+                             const QString& ANSU, const QString& AchNFe) {
   TDistribuicaoDFe& dist = WebServices().DistribuicaoDFe();
   dist.cUFAutor = AcUFAutor;
   dist.CNPJCPF = ACNPJCPF;
@@ -99,7 +100,8 @@ bool TOvNFe::DistribuicaoDFePorChaveNFe(int AcUFAutor, const QString& ACNPJCPF, 
   return DistribuicaoDFe(AcUFAutor, ACNPJCPF, QString(), QString(), AchNFe);
 }
 
-bool TOvNFe::AdministrarCSC(const QString& ARaizCNPJ, TfisIndOperacao AIndOP, int AIdCSC, const QString& ACodigoCSC) {
+bool TOvNFe::AdministrarCSC(const QString& ARaizCNPJ, TfisIndOperacao AIndOP, int AIdCSC,
+                            const QString& ACodigoCSC) {
   TAdministrarCSCNFCe& csc = WebServices().AdministrarCSCNFCe();
   csc.RaizCNPJ = ARaizCNPJ;
   csc.indOP = AIndOP;
@@ -111,11 +113,15 @@ bool TOvNFe::AdministrarCSC(const QString& ARaizCNPJ, TfisIndOperacao AIndOP, in
 }
 
 void TOvNFe::ImprimirInutilizacao() {
-  if (!DANFE()) GerarException(QStringLiteral("Componente DANFE não associado."));
-  else DANFE()->ImprimirINUTILIZACAO(nullptr);
+  if (!DANFE())
+    GerarException(QStringLiteral("Componente DANFE não associado."));
+  else
+    DANFE()->ImprimirINUTILIZACAO(nullptr);
 }
 
 void TOvNFe::ImprimirInutilizacaoPDF() {
-  if (!DANFE()) GerarException(QStringLiteral("Componente DANFE não associado."));
-  else DANFE()->ImprimirINUTILIZACAOPDF(nullptr);
+  if (!DANFE())
+    GerarException(QStringLiteral("Componente DANFE não associado."));
+  else
+    DANFE()->ImprimirINUTILIZACAOPDF(nullptr);
 }

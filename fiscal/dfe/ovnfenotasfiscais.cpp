@@ -6,11 +6,11 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
-#include "fiscal/nfe/rules/regras.h"
+#include "base/ansi.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/nfe/nfer.h"
 #include "fiscal/nfe/nfew.h"
-#include "base/ansi.h"
+#include "fiscal/nfe/rules/regras.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "fiscal/util/ovfusohorario.h"
 #include "fiscal/util/ovtexto.h"
@@ -40,7 +40,9 @@ QString ValorAposMarca(const QString& xml, const QString& marca) {
   return {};
 }
 
-bool TemPasta(const QString& nome) { return nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')); }
+bool TemPasta(const QString& nome) {
+  return nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\'));
+}
 
 QString PastaDe(const QString& nome) {
   const QString n = QString(nome).replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -176,7 +178,8 @@ void NotaFiscal::Assinar() {
     FNFe->infNFeSupl.qrCode =
         comp.GetURLQRCode(FNFe->Ide.cUF, FNFe->Ide.tpAmb, NumID(), dest, FNFe->Ide.dEmi,
                           FNFe->Total.ICMSTot.vNF, FNFe->Total.ICMSTot.vICMS, s.DigestValue, versao);
-    if (versao >= 4) FNFe->infNFeSupl.urlChave = comp.GetURLConsultaNFCe(FNFe->Ide.cUF, FNFe->Ide.tpAmb, versao);
+    if (versao >= 4)
+      FNFe->infNFeSupl.urlChave = comp.GetURLConsultaNFCe(FNFe->Ide.cUF, FNFe->Ide.tpAmb, versao);
     // The text still carries the signature, so XMLAssinado follows with the QR-code group.
     GerarXML();
   }
@@ -207,8 +210,8 @@ void NotaFiscal::Validar() {
       comp.GerarNomeArqSchema(autorizacao ? LayNfeAutorizacao : LayNfeRecepcao, FNFe->infNFe.Versao());
   QString detalhe;
   if (!comp.SSL().Validar(XMLIsolado(), schema, detalhe)) {
-    FErroValidacao = QStringLiteral("Falha na validação dos dados da nota: ") + QString::number(FNFe->Ide.nNF) +
-                     kCRLF + FAlertas;
+    FErroValidacao = QStringLiteral("Falha na validação dos dados da nota: ") +
+                     QString::number(FNFe->Ide.nNF) + kCRLF + FAlertas;
     FErroValidacaoCompleto = FErroValidacao + kCRLF + detalhe;
     throw EOvNFeException(Configuracoes().Geral().ExibirErroSchema ? FErroValidacaoCompleto : FErroValidacao);
   }
@@ -304,19 +307,22 @@ void NotaFiscal::EnviarEmail(const QString& sPara, const QString& sAssunto, cons
     danfe->ImprimirDANFEPDF(FNFe.get());
     anexos << ComBarraFinal(danfe->PathPDF()) + NumID() + QStringLiteral("-nfe.pdf");
   }
-  comp.EnviarEmail(sPara, sAssunto, sMensagem, sCC, &anexos, &xml, NumID() + QStringLiteral("-nfe.xml"), sReplyTo);
+  comp.EnviarEmail(sPara, sAssunto, sMensagem, sCC, &anexos, &xml, NumID() + QStringLiteral("-nfe.xml"),
+                   sReplyTo);
 }
 
 void NotaFiscal::Imprimir() {
   TOvDFeDANFeReport* danfe = OvNFe().DANFE();
   if (!danfe)
-    throw EOvNFeException(QStringLiteral("Componente DA") + OvNFe().GetNomeModeloDFe() + QStringLiteral(" não associado."));
+    throw EOvNFeException(QStringLiteral("Componente DA") + OvNFe().GetNomeModeloDFe() +
+                          QStringLiteral(" não associado."));
   danfe->ImprimirDANFE(FNFe.get());
 }
 
 void NotaFiscal::ImprimirPDF() {
   TOvDFeDANFeReport* danfe = OvNFe().DANFE();
   if (!danfe)
-    throw EOvNFeException(QStringLiteral("Componente DA") + OvNFe().GetNomeModeloDFe() + QStringLiteral(" não associado."));
+    throw EOvNFeException(QStringLiteral("Componente DA") + OvNFe().GetNomeModeloDFe() +
+                          QStringLiteral(" não associado."));
   danfe->ImprimirDANFEPDF(FNFe.get());
 }

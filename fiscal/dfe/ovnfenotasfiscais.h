@@ -79,8 +79,8 @@ class NotaFiscal {
   bool GravarTXT(const QString& NomeArquivo = {}, const QString& PathArquivo = {});
   bool GravarStream(QIODevice* AStream);
   void EnviarEmail(const QString& sPara, const QString& sAssunto, const QStringList* sMensagem = nullptr,
-                   bool EnviaPDF = true, const QStringList* sCC = nullptr, const QStringList* Anexos = nullptr,
-                   const QStringList* sReplyTo = nullptr);
+                   bool EnviaPDF = true, const QStringList* sCC = nullptr,
+                   const QStringList* Anexos = nullptr, const QStringList* sReplyTo = nullptr);
   QString CalcularNomeArquivoCompleto(const QString& NomeArquivo = {}, const QString& PathArquivo = {});
 
   // Note INI text (ovnfenotasfiscais_ini.cpp). LerArqIni takes the INI text or the name of an INI file,

@@ -1,8 +1,8 @@
 // The note list's INI operations: a note written as, and read from, the note INI layout with
 // the settings of the list's component.
-#include "fiscal/nfe/ini/layout.h"
 #include "fiscal/dfe/ovconfiguracoesnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
+#include "fiscal/nfe/ini/layout.h"
 
 namespace {
 
@@ -24,15 +24,11 @@ bool NotaFiscal::LerArqIni(const QString& AIniString) {
   return true;
 }
 
-QString NotaFiscal::GerarNFeIni() {
-  return TNFeIniLayout(NFe(), padroesIni(Configuracoes())).GerarIni();
-}
+QString NotaFiscal::GerarNFeIni() { return TNFeIniLayout(NFe(), padroesIni(Configuracoes())).GerarIni(); }
 
 bool TNotasFiscais::LoadFromIni(const QString& AIniString) {
   Add()->LerArqIni(AIniString);
   return Count() > 0;
 }
 
-QString TNotasFiscais::GerarIni() {
-  return Count() > 0 ? GetItem(0)->GerarNFeIni() : QString();
-}
+QString TNotasFiscais::GerarIni() { return Count() > 0 ? GetItem(0)->GerarNFeIni() : QString(); }

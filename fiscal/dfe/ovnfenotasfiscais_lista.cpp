@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "base/ansi.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "base/ansi.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "fiscal/util/ovxmlutil.h"
 
@@ -154,7 +154,8 @@ bool TNotasFiscais::GravarTXT(const QString& APathNomeArquivo) {
   if (linhas.isEmpty()) return false;
   linhas.prepend(QStringLiteral("NOTA FISCAL|") + QString::number(Count()));
   QString arquivo = APathNomeArquivo;
-  if (arquivo.isEmpty()) arquivo = ComBarraFinal(Configuracoes().Arquivos().PathSalvar()) + QStringLiteral("NFe.TXT");
+  if (arquivo.isEmpty())
+    arquivo = ComBarraFinal(Configuracoes().Arquivos().PathSalvar()) + QStringLiteral("NFe.TXT");
   QString texto = linhas.join(kCRLF) + kCRLF;
   AcrescentarEmArquivo(arquivo, ConverterParaAnsi(texto), false, true, false);
   return true;

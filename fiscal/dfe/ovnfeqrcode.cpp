@@ -1,9 +1,9 @@
 // NFC-e QR-code text, consultation address, QR layout choice and the contingency data of the DANFE.
 #include <QCryptographicHash>
 
+#include "base/formato.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/nfe/nfe.h"
-#include "base/formato.h"
 #include "fiscal/util/ovfusohorario.h"
 #include "fiscal/util/ovtexto.h"
 
@@ -30,9 +30,10 @@ TfisVersaoQrCode TOvNFe::AjustarVersaoQRCode(TfisVersaoQrCode AVersaoQRCode, Tfi
 }
 
 QString TOvNFe::GetURLConsultaNFCe(int CUF, TfisTipoAmbiente TipoAmbiente, double Versao) {
-  const TfisVersaoQrCode qr = AjustarVersaoQRCode(Configuracoes().Geral().VersaoQRCode, VersaoDFDoNumero(Versao));
-  return LerURLDeParams(QStringLiteral("NFCe"), CodigoParaSiglaUF(CUF), TipoAmbiente, QStringLiteral("URL-ConsultaNFCe"),
-                        VersaoQrCodeParaNumero(qr));
+  const TfisVersaoQrCode qr =
+      AjustarVersaoQRCode(Configuracoes().Geral().VersaoQRCode, VersaoDFDoNumero(Versao));
+  return LerURLDeParams(QStringLiteral("NFCe"), CodigoParaSiglaUF(CUF), TipoAmbiente,
+                        QStringLiteral("URL-ConsultaNFCe"), VersaoQrCodeParaNumero(qr));
 }
 
 QString TOvNFe::GetURLQRCode(int CUF, TfisTipoAmbiente TipoAmbiente, const QString& AChaveNFe,
@@ -41,8 +42,8 @@ QString TOvNFe::GetURLQRCode(int CUF, TfisTipoAmbiente TipoAmbiente, const QStri
   const TGeralConfNFe& geral = Configuracoes().Geral();
   const TfisVersaoQrCode qr = AjustarVersaoQRCode(geral.VersaoQRCode, VersaoDFDoNumero(Versao));
   const QString uf = CodigoParaSiglaUF(CUF);
-  const QString base =
-      LerURLDeParams(QStringLiteral("NFCe"), uf, TipoAmbiente, QStringLiteral("URL-QRCode"), VersaoQrCodeParaNumero(qr));
+  const QString base = LerURLDeParams(QStringLiteral("NFCe"), uf, TipoAmbiente, QStringLiteral("URL-QRCode"),
+                                      VersaoQrCodeParaNumero(qr));
   const QString chave = ExtrairAlgarismos(AChaveNFe);
   const QString dest = Destinatario.trimmed();
   const QString dataIso = DataHoraEmissao.toQDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
@@ -56,8 +57,9 @@ QString TOvNFe::GetURLQRCode(int CUF, TfisTipoAmbiente TipoAmbiente, const QStri
   // The CSC is the issuer's secret: without it no valid hash can be made, so nothing is made.
   const QString token = geral.CSC();
   if (token.trimmed().isEmpty())
-    throw EOvNFeException(QStringLiteral("CSC não informado: configure o código de segurança do contribuinte "
-                                         "para gerar o QR Code da NFC-e"));
+    throw EOvNFeException(
+        QStringLiteral("CSC não informado: configure o código de segurança do contribuinte "
+                       "para gerar o QR Code da NFC-e"));
   bool ok = false;
   qint64 id = geral.IdCSC().trimmed().toLongLong(&ok);
   if (!ok) id = 0;
@@ -75,10 +77,12 @@ QString TOvNFe::GetURLQRCode(int CUF, TfisTipoAmbiente TipoAmbiente, const QStri
   if (qr != veqr200) {
     entrada = QStringLiteral("chNFe=") + chave + QStringLiteral("&nVersao=100&tpAmb=") + amb;
     if (!dest.isEmpty()) entrada += QStringLiteral("&cDest=") + dest;
-    entrada += QStringLiteral("&dhEmi=") + dataHex + QStringLiteral("&vNF=") + total + QStringLiteral("&vICMS=") +
-               icms + QStringLiteral("&digVal=") + digestHex + QStringLiteral("&cIdToken=");
+    entrada += QStringLiteral("&dhEmi=") + dataHex + QStringLiteral("&vNF=") + total +
+               QStringLiteral("&vICMS=") + icms + QStringLiteral("&digVal=") + digestHex +
+               QStringLiteral("&cIdToken=");
   } else {
-    entrada = chave + QLatin1Char('|') + VersaoQrCodeParaCodigo(qr) + QLatin1Char('|') + amb + QLatin1Char('|');
+    entrada =
+        chave + QLatin1Char('|') + VersaoQrCodeParaCodigo(qr) + QLatin1Char('|') + amb + QLatin1Char('|');
     if (chave.size() >= 35 && chave.at(34) == QLatin1Char('9'))
       entrada += ZerosAEsquerda(QString::number(DataHoraEmissao.Day()), 2) + QLatin1Char('|') + total +
                  QLatin1Char('|') + digestHex + QLatin1Char('|');
@@ -86,10 +90,10 @@ QString TOvNFe::GetURLQRCode(int CUF, TfisTipoAmbiente TipoAmbiente, const QStri
   const QString hash =
       Hexa(QCryptographicHash::hash((entrada + idTexto + token).toUtf8(), QCryptographicHash::Sha1));
   if (qr != veqr200)
-    return base + (base.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?")) + entrada + idTexto +
-           QStringLiteral("&cHashQRCode=") + hash;
-  return base + (base.contains(QLatin1String("?p=")) ? QString() : QStringLiteral("?p=")) + entrada + idTexto +
-         QLatin1Char('|') + hash;
+    return base + (base.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?")) + entrada +
+           idTexto + QStringLiteral("&cHashQRCode=") + hash;
+  return base + (base.contains(QLatin1String("?p=")) ? QString() : QStringLiteral("?p=")) + entrada +
+         idTexto + QLatin1Char('|') + hash;
 }
 
 QString TOvNFe::GerarChaveContingencia(const TNFe& FNFe) {
@@ -103,16 +107,25 @@ QString TOvNFe::GerarChaveContingencia(const TNFe& FNFe) {
   }
   QString tpEmis = QStringLiteral("0");
   switch (FNFe.Ide.tpEmis) {
-    case teContingencia: case teFSDA: case teSVCAN: case teSVCRS: tpEmis = TipoEmissaoParaCodigo(FNFe.Ide.tpEmis); break;
-    default: break;
+    case teContingencia:
+    case teFSDA:
+    case teSVCAN:
+    case teSVCRS:
+      tpEmis = TipoEmissaoParaCodigo(FNFe.Ide.tpEmis);
+      break;
+    default:
+      break;
   }
-  const QString doc = exterior ? QString(14, QLatin1Char('0')) : ZerosAEsquerda(FNFe.Dest.CNPJCPF, 14).left(14);
+  const QString doc =
+      exterior ? QString(14, QLatin1Char('0')) : ZerosAEsquerda(FNFe.Dest.CNPJCPF, 14).left(14);
   // Cents of the total, halves to even.
   const qint64 raw = FNFe.Total.ICMSTot.vNF.raw();
   qint64 centavos = raw / 100;
   const qint64 resto = raw % 100;
-  if (resto > 50 || (resto == 50 && (centavos % 2) != 0)) ++centavos;
-  else if (resto < -50 || (resto == -50 && (centavos % 2) != 0)) --centavos;
+  if (resto > 50 || (resto == 50 && (centavos % 2) != 0))
+    ++centavos;
+  else if (resto < -50 || (resto == -50 && (centavos % 2) != 0))
+    --centavos;
   const QString valor = ZerosAEsquerda(QString::number(centavos), 14).right(14);
   const QString icms = FNFe.Total.ICMSTot.vICMS.isZero() ? QStringLiteral("2") : QStringLiteral("1");
   const QString st = FNFe.Total.ICMSTot.vST.isZero() ? QStringLiteral("2") : QStringLiteral("1");

@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "fiscal/nfe/nfeenums.h"
 #include "base/currency.h"
 #include "base/tdatetime.h"
+#include "fiscal/nfe/nfeenums.h"
 
 // A field value of any of the model's types.
 class TValorCampo {

@@ -5,10 +5,10 @@
 
 #include "base/ansi.h"
 #include "base/excecoes.h"
+#include "base/tdatetime.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovnumeros.h"
 #include "fiscal/util/ovtexto.h"
-#include "base/tdatetime.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // arranges them. It holds data only; the writer and the reader hold the layout rules.
 #include <QString>
 
+#include "base/currency.h"
+#include "base/tdatetime.h"
 #include "fiscal/nfe/nfecolecao.h"
 #include "fiscal/nfe/nfedet.h"
 #include "fiscal/nfe/nfeenums.h"
 #include "fiscal/nfe/procnfe.h"
-#include "base/currency.h"
-#include "base/tdatetime.h"
 
 // ---------- Identity and supplementary data ----------
 

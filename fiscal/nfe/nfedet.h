@@ -2,10 +2,10 @@
 // The items of the NF-e model: product, its specific sub-groups and the item taxes.
 #include <QString>
 
-#include "fiscal/nfe/nfecolecao.h"
-#include "fiscal/nfe/nfeenums.h"
 #include "base/currency.h"
 #include "base/tdatetime.h"
+#include "fiscal/nfe/nfecolecao.h"
+#include "fiscal/nfe/nfeenums.h"
 
 // ---------- Product sub-groups ----------
 

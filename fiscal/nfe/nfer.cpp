@@ -39,7 +39,8 @@ bool TNFeR::LerXml() {
 
   const QString id = Leitor.rAtributo(QStringLiteral("Id="), QStringLiteral("infNFe")).toString();
   if (ExtrairAlgarismos(id).isEmpty()) throw EOvException(QStringLiteral("Não encontrei o atributo: Id"));
-  QString versaoTexto = Leitor.rAtributo(QStringLiteral("versao="), QStringLiteral("infNFe")).toString().trimmed();
+  QString versaoTexto =
+      Leitor.rAtributo(QStringLiteral("versao="), QStringLiteral("infNFe")).toString().trimmed();
   versaoTexto.replace(QLatin1Char(','), QLatin1Char('.'));
   bool ok = false;
   const double versao = versaoTexto.toDouble(&ok);

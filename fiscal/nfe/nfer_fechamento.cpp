@@ -1,8 +1,7 @@
 // NF-e XML reader: totals, transport, billing, payments, additional information, export,
 // purchase, sugar cane, technical responsible, signature, supplement and protocol.
-#include "fiscal/nfe/nfer.h"
-
 #include "base/excecoes.h"
+#include "fiscal/nfe/nfer.h"
 
 void TNFeR::LerTotal() {
   if (Leitor.rExtrai(1, QStringLiteral("total")).isEmpty()) return;
@@ -250,7 +249,8 @@ void TNFeR::LerRespTecAssinaturaSupl() {
 void TNFeR::LerProtNFe() {
   if (Leitor.rExtrai(1, QStringLiteral("protNFe")).isEmpty()) return;
   TProcNFe& p = NFe->procNFe;
-  if (!Leitor.rExtrai(2, QStringLiteral("infProt")).isEmpty()) p.Id = Leitor.rAtributo(QStringLiteral("Id="), QStringLiteral("infProt")).toString();
+  if (!Leitor.rExtrai(2, QStringLiteral("infProt")).isEmpty())
+    p.Id = Leitor.rAtributo(QStringLiteral("Id="), QStringLiteral("infProt")).toString();
   Leitor.rExtrai(1, QStringLiteral("protNFe"));
   p.tpAmb = cod(CodigoParaTipoAmbiente, QStringLiteral("tpAmb"));
   p.verAplic = s(QStringLiteral("verAplic"));

@@ -140,11 +140,15 @@ void TNFeR::LerICMS(TICMS& c) {
   // The sharing and the repass groups carry the CST of a plain group: the model keeps them
   // apart.
   if (grupo.contains(QLatin1String("<ICMSPart"))) {
-    if (c.CST == cst10) c.CST = cstPart10;
-    else if (c.CST == cst90) c.CST = cstPart90;
+    if (c.CST == cst10)
+      c.CST = cstPart10;
+    else if (c.CST == cst90)
+      c.CST = cstPart90;
   } else if (grupo.contains(QLatin1String("<ICMSST"))) {
-    if (c.CST == cst41) c.CST = cstRep41;
-    else if (c.CST == cst60) c.CST = cstRep60;
+    if (c.CST == cst41)
+      c.CST = cstRep41;
+    else if (c.CST == cst60)
+      c.CST = cstRep60;
   }
 }
 
@@ -154,8 +158,10 @@ void TNFeR::LerIPI(TIPI& ipi) {
   ipi.cSelo = s(QStringLiteral("cSelo"));
   ipi.qSelo = i(QStringLiteral("qSelo"));
   ipi.cEnq = s(QStringLiteral("cEnq"));
-  if (NFe->Ide.tpNF == tnEntrada) ipi.CST = ipi53;
-  else if (NFe->Ide.tpNF == tnSaida) ipi.CST = ipi03;
+  if (NFe->Ide.tpNF == tnEntrada)
+    ipi.CST = ipi53;
+  else if (NFe->Ide.tpNF == tnSaida)
+    ipi.CST = ipi03;
   if (!Leitor.rExtrai(3, QStringLiteral("IPITrib")).isEmpty()) {
     ipi.CST = cod(CodigoParaCstIpi, QStringLiteral("CST"));
     ipi.vBC = d(QStringLiteral("vBC"));
@@ -164,5 +170,6 @@ void TNFeR::LerIPI(TIPI& ipi) {
     ipi.pIPI = d(QStringLiteral("pIPI"));
     ipi.vIPI = d(QStringLiteral("vIPI"));
   }
-  if (!Leitor.rExtrai(3, QStringLiteral("IPINT")).isEmpty()) ipi.CST = cod(CodigoParaCstIpi, QStringLiteral("CST"));
+  if (!Leitor.rExtrai(3, QStringLiteral("IPINT")).isEmpty())
+    ipi.CST = cod(CodigoParaCstIpi, QStringLiteral("CST"));
 }

@@ -1,7 +1,6 @@
 // NF-e XML reader: the items, their product groups and their taxes.
-#include "fiscal/nfe/nfer.h"
-
 #include "base/excecoes.h"
+#include "fiscal/nfe/nfer.h"
 
 namespace {
 
@@ -19,7 +18,8 @@ int numeroDoItem(const QString& elemento, QChar aspas) {
   }
   bool ok = false;
   const int n = numero.toInt(&ok);
-  if (!ok) throw EConvertError(QStringLiteral("'") + numero + QStringLiteral("' não é um número inteiro válido"));
+  if (!ok)
+    throw EConvertError(QStringLiteral("'") + numero + QStringLiteral("' não é um número inteiro válido"));
   return n;
 }
 

@@ -9,15 +9,15 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "fiscal/nfe/nfelayouttxt.h"
 #include "base/ansi.h"
 #include "base/excecoes.h"
+#include "fiscal/nfe/nfelayouttxt.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovnumeros.h"
 #include "fiscal/util/ovtexto.h"
 
 namespace {
-const QChar kMarca = QChar(0x00A7);  // in front of every line during a read
+const QChar kMarca = QChar(0x00A7);    // in front of every line during a read
 const QChar kFimNome = QChar(0x00A8);  // ends every field name of a layout line
 
 QString decodificar(const QByteArray& bytes) {
@@ -31,8 +31,8 @@ QString decodificar(const QByteArray& bytes) {
 }
 
 [[noreturn]] void falhaCampo(const QString& tag, const QString& conteudo) {
-  throw EOvException(QStringLiteral("Erro ao ler o campo ") + tag +
-                     QStringLiteral(". Conteúdo inválido = ") + conteudo);
+  throw EOvException(QStringLiteral("Erro ao ler o campo ") + tag + QStringLiteral(". Conteúdo inválido = ") +
+                     conteudo);
 }
 
 // Digits at [pos, pos+len) of the text (1-based) as a number; -1 when they are not digits.
@@ -55,7 +55,8 @@ bool TNFeRTXT::CarregarArquivo(const QString& caminho) {
   if (!info.exists() || !info.isFile()) return false;
   QFile f(caminho);
   if (!f.open(QIODevice::ReadOnly))
-    throw EOvException(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(caminho, f.errorString()));
+    throw EOvException(
+        QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(caminho, f.errorString()));
   QString texto = decodificar(f.readAll());
   texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -76,7 +77,8 @@ bool TNFeRTXT::LerTxt() {
       !QStringLiteral("|1.10|2.00|3.10|4.00|").contains(QLatin1Char('|') + versao + QLatin1Char('|')))
     return false;
 
-  LayoutArquivoTXT = CarregarLayoutTXT(versao).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+  LayoutArquivoTXT =
+      CarregarLayoutTXT(versao).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
   FRevisaoIntermediador = false;
   NFe.infNFe.ID = ConteudoArquivo[1].mid(7);
   for (QString& l : ConteudoArquivo) l = kMarca + l + QLatin1Char('|');
@@ -131,7 +133,8 @@ QString TNFeRTXT::linhaComRevisao(const QString& linha, const QString& id) {
     LinhaRevisao = kMarca + r.linha;
     previstos = int(r.linha.count(QLatin1Char('|')));
     lida = kMarca + r.lidoComo + linha.mid(linha.indexOf(QLatin1Char('|')));
-    if (id == QLatin1String("B") && r.linha.contains(QLatin1String("|INDINTERMED"))) FRevisaoIntermediador = true;
+    if (id == QLatin1String("B") && r.linha.contains(QLatin1String("|INDINTERMED")))
+      FRevisaoIntermediador = true;
     break;
   }
   // Values beyond the fields of the layout mean the line follows another layout: its values
@@ -139,11 +142,12 @@ QString TNFeRTXT::linhaComRevisao(const QString& linha, const QString& id) {
   if (previstos >= 0)
     for (qsizetype k = previstos + 1; k < partes.size(); ++k)
       if (!partes[k].trimmed().isEmpty())
-        throw EOvException(QStringLiteral("o registro tem %1 campos, mas o layout %2 prevê %3 (valor a mais: \"%4\").")
-                               .arg(campos)
-                               .arg(NFe.infNFe.VersaoStr().mid(8, 4))
-                               .arg(previstos)
-                               .arg(partes[k].trimmed()));
+        throw EOvException(
+            QStringLiteral("o registro tem %1 campos, mas o layout %2 prevê %3 (valor a mais: \"%4\").")
+                .arg(campos)
+                .arg(NFe.infNFe.VersaoStr().mid(8, 4))
+                .arg(previstos)
+                .arg(partes[k].trimmed()));
   return lida;
 }
 

@@ -14,11 +14,11 @@ class TNFeRTXT {
  public:
   explicit TNFeRTXT(TNFe& nfe) : NFe(nfe) {}
 
-  TNFe& NFe;                    // filled by LerTxt; not owned
-  QStringList ConteudoArquivo;  // the file's lines, marked in place by LerTxt
-  QStringList LayoutArquivoTXT; // the version's layout lines, marked in place by LerTxt
-  QString Registro;             // the data line being mapped
-  QString ID;                   // its record id, upper case
+  TNFe& NFe;                     // filled by LerTxt; not owned
+  QStringList ConteudoArquivo;   // the file's lines, marked in place by LerTxt
+  QStringList LayoutArquivoTXT;  // the version's layout lines, marked in place by LerTxt
+  QString Registro;              // the data line being mapped
+  QString ID;                    // its record id, upper case
   // The later-revision layout line that reads the current record (empty: the version's own
   // line). A data line is read by such a line when its field count is that line's and not
   // the count of the version's own line (see RevisoesLayoutTXT).

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "fiscal/nfe/nfertxt.h"
 #include "base/currency.h"
+#include "fiscal/nfe/nfertxt.h"
 
 namespace nfetxt {
 constexpr int kSempre0 = 0, kSempre1 = 99999;
@@ -14,7 +14,7 @@ struct Campo {
   QString tag;
   TfisTipoCampo tipo;
   int vMin = kSempre0, vMax = kSempre1;  // layout versions (hundredths) that carry the field
-  bool estrito = false;                    // an integer count: signs and punctuation fail
+  bool estrito = false;                  // an integer count: signs and punctuation fail
   std::function<void(void*, const QVariant&)> grava;
 };
 
@@ -41,8 +41,9 @@ const Faixa antes310{kSempre0, 309}, ate310{kSempre0, 310}, desde310{310, kSempr
 
 template <class S, class M>
 Campo c(const char* tag, TfisTipoCampo t, M S::*m, Faixa f = kTodas) {
-  return {QString::fromLatin1(tag), t, f.vMin, f.vMax, false,
-          [m](void* a, const QVariant& v) { atribuir(static_cast<S*>(a)->*m, v); }};
+  return {QString::fromLatin1(tag), t, f.vMin, f.vMax, false, [m](void* a, const QVariant& v) {
+            atribuir(static_cast<S*>(a)->*m, v);
+          }};
 }
 // An integer count read strictly.
 template <class S>
@@ -76,19 +77,21 @@ inline void paisPadrao(TNFe&, void* a, const QString&) {
 
 inline std::vector<Campo> camposLocal() {
   using L = TLocal;
-  return {c("xLgr", tcStr, &L::xLgr), c("nro", tcStr, &L::nro), c("xCpl", tcStr, &L::xCpl),
-          c("xBairro", tcStr, &L::xBairro), c("cMun", tcInt, &L::cMun), c("xMun", tcStr, &L::xMun),
-          c("UF", tcStr, &L::UF), c("CEP", tcInt, &L::CEP), c("cPais", tcInt, &L::cPais),
-          c("xPais", tcStr, &L::xPais), c("fone", tcStr, &L::fone), c("email", tcStr, &L::Email),
+  return {c("xLgr", tcStr, &L::xLgr),   c("nro", tcStr, &L::nro),
+          c("xCpl", tcStr, &L::xCpl),   c("xBairro", tcStr, &L::xBairro),
+          c("cMun", tcInt, &L::cMun),   c("xMun", tcStr, &L::xMun),
+          c("UF", tcStr, &L::UF),       c("CEP", tcInt, &L::CEP),
+          c("cPais", tcInt, &L::cPais), c("xPais", tcStr, &L::xPais),
+          c("fone", tcStr, &L::fone),   c("email", tcStr, &L::Email),
           c("IE", tcStr, &L::IE)};
 }
 
 inline std::vector<Campo> camposEndereco() {
   using E = TEndereco;
-  return {c("xLgr", tcStr, &E::xLgr), c("nro", tcStr, &E::nro),    c("xCpl", tcStr, &E::xCpl),
+  return {c("xLgr", tcStr, &E::xLgr),       c("nro", tcStr, &E::nro),   c("xCpl", tcStr, &E::xCpl),
           c("xBairro", tcStr, &E::xBairro), c("cMun", tcInt, &E::cMun), c("xMun", tcStr, &E::xMun),
-          c("UF", tcStr, &E::UF),       c("CEP", tcInt, &E::CEP),   c("cPais", tcInt, &E::cPais),
-          c("xPais", tcStr, &E::xPais), c("fone", tcStr, &E::fone)};
+          c("UF", tcStr, &E::UF),           c("CEP", tcInt, &E::CEP),   c("cPais", tcInt, &E::cPais),
+          c("xPais", tcStr, &E::xPais),     c("fone", tcStr, &E::fone)};
 }
 
 std::vector<Regra> regrasIdentificacao();

@@ -331,9 +331,10 @@ void TNFeW::GerarProtNFe() {
   };
   QString dh = DataHoraISO(p.dhRecbto);
   if (versao() >= 310) dh += ObterFusoUF(UFDoCodigoIBGE(NFe->Ide.cUF), p.dhRecbto);
-  const QString infProt = p.Id.isEmpty() ? QStringLiteral("<infProt>")
-                                          : QStringLiteral("<infProt ") + NFeXml::Atributo(QStringLiteral("Id"), p.Id) +
-                                                QLatin1Char('>');
+  const QString infProt =
+      p.Id.isEmpty()
+          ? QStringLiteral("<infProt>")
+          : QStringLiteral("<infProt ") + NFeXml::Atributo(QStringLiteral("Id"), p.Id) + QLatin1Char('>');
   QString t = QStringLiteral("<protNFe ") + NFe->infNFe.VersaoStr() + QLatin1Char('>') + infProt +
               el(QStringLiteral("tpAmb"), TipoAmbienteParaCodigo(p.tpAmb)) +
               el(QStringLiteral("verAplic"), p.verAplic) + el(QStringLiteral("chNFe"), p.chNFe) +

@@ -2,8 +2,8 @@
 // Small field helpers shared by the writer's tax, totals and closing groups: the tests on
 // amounts and the two most common field shapes, with ids, tags and descriptions given as
 // UTF-8 literals.
-#include "fiscal/nfe/gerador.h"
 #include "base/currency.h"
+#include "fiscal/nfe/gerador.h"
 
 namespace nfew {
 

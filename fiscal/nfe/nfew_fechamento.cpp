@@ -1,12 +1,11 @@
 // NF-e writer: the closing groups of the note: additional information (observations and
 // referenced processes), export, purchase, sugar-cane supply and the technical responsible.
 #include "fiscal/nfe/nfew.h"
-
 #include "fiscal/nfe/nfew_campos.h"
+#include "fiscal/util/enumeracoes.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovdfeutil.h"
 #include "fiscal/util/ovxmlutil.h"
-#include "fiscal/util/enumeracoes.h"
 
 namespace {
 
@@ -17,13 +16,15 @@ using nfew::texto;
 void observacoes(TGerador& g, const TNFeColecao<TobsCollectionItem>& lista, bool aparar, const char* tag,
                  const char* idGrupo, const char* idCampo, const char* idTexto, const char* descGrupo) {
   if (lista.Count() > 10)
-    g.wAlerta(QLatin1String(idGrupo), QLatin1String(tag), QString::fromUtf8(descGrupo), MsgGerador::MaximoOcorrencias(10));
+    g.wAlerta(QLatin1String(idGrupo), QLatin1String(tag), QString::fromUtf8(descGrupo),
+              MsgGerador::MaximoOcorrencias(10));
   const QString grupo = QLatin1String(tag);
   const QString descCampo = QStringLiteral("Identificação do Campo");
   for (int i = 0; i < lista.Count(); ++i) {
     const TobsCollectionItem& o = *lista.Items(i);
     const QString campo = aparar ? o.xCampo.trimmed() : o.xCampo;
-    g.wGrupo(grupo + QStringLiteral(" xCampo=\"") + EscaparEntidadesXML(campo) + QLatin1Char('"'), QLatin1String(idGrupo));
+    g.wGrupo(grupo + QStringLiteral(" xCampo=\"") + EscaparEntidadesXML(campo) + QLatin1Char('"'),
+             QLatin1String(idGrupo));
     const int tamanho = int(o.xCampo.trimmed().size());
     if (tamanho > 20)
       g.wAlerta(QLatin1String(idCampo), QStringLiteral("xCampo"), descCampo, MsgGerador::TamanhoMaior());
@@ -42,8 +43,10 @@ void TNFeW::GerarInfAdic() {
       a.obsFisco.Count() == 0 && a.procRef.Count() == 0)
     return;
   Gerador.wGrupo(QStringLiteral("infAdic"), QStringLiteral("Z01"));
-  texto(Gerador, "Z02", "infAdFisco", 1, 2000, 0, a.infAdFisco, "Informações adicionais de interesse do Fisco");
-  texto(Gerador, "Z03", "infCpl", 1, 5000, 0, a.infCpl, "Informações complementares de interesse do contribuinte");
+  texto(Gerador, "Z02", "infAdFisco", 1, 2000, 0, a.infAdFisco,
+        "Informações adicionais de interesse do Fisco");
+  texto(Gerador, "Z03", "infCpl", 1, 5000, 0, a.infCpl,
+        "Informações complementares de interesse do contribuinte");
   GerarObsCont();
   GerarObsFisco();
   GerarProcRef();
@@ -66,7 +69,8 @@ void TNFeW::GerarProcRef() {
     const TprocRefCollectionItem& p = *lista.Items(i);
     Gerador.wGrupo(QStringLiteral("procRef"), QStringLiteral("Z10"));
     texto(Gerador, "Z11", "nProc", 1, 60, 1, p.nProc, "Identificador do processo ou ato concessório");
-    texto(Gerador, "Z12", "indProc", 1, 1, 1, IndicadorProcessoParaCodigo(p.indProc), "Indicador da origem do processo");
+    texto(Gerador, "Z12", "indProc", 1, 1, 1, IndicadorProcessoParaCodigo(p.indProc),
+          "Indicador da origem do processo");
     Gerador.wGrupo(QStringLiteral("/procRef"));
   }
 }
@@ -83,7 +87,8 @@ void TNFeW::GerarExporta() {
   Gerador.wGrupo(QStringLiteral("exporta"), QStringLiteral("ZA01"));
   texto(Gerador, "ZA02", tagUF, 2, 2, 1, uf, descUF);
   if (!SiglaUFConfere(uf))
-    Gerador.wAlerta(QStringLiteral("ZA02"), QLatin1String(tagUF), QString::fromUtf8(descUF), MsgGerador::ConteudoInvalido());
+    Gerador.wAlerta(QStringLiteral("ZA02"), QLatin1String(tagUF), QString::fromUtf8(descUF),
+                    MsgGerador::ConteudoInvalido());
   texto(Gerador, "ZA03", antigo ? "xLocEmbarq" : "xLocExporta", 1, 60, 1, local, descLocal);
   if (!antigo) texto(Gerador, "ZA04", "xLocDespacho", 1, 60, 0, e.xLocDespacho, "Local de Despacho");
   Gerador.wGrupo(QStringLiteral("/exporta"));
@@ -101,19 +106,25 @@ void TNFeW::GerarCompra() {
 
 void TNFeW::GerarCana() {
   const TCana& c = NFe->cana;
-  if (c.safra.trimmed().isEmpty() && c.ref.trimmed().isEmpty() && c.fordia.Count() == 0 && c.deduc.Count() == 0)
+  if (c.safra.trimmed().isEmpty() && c.ref.trimmed().isEmpty() && c.fordia.Count() == 0 &&
+      c.deduc.Count() == 0)
     return;
   TGerador& g = Gerador;
   g.wGrupo(QStringLiteral("cana"), QStringLiteral("ZC01"));
   texto(g, "ZC02", "safra", 4, 9, 0, c.safra, "Identificação da safra");
   texto(g, "ZC03", "ref", 4, 9, 0, c.ref, "Mês e ano de referência");
   GerarForDia();
-  g.wCampo(tcDe10, QStringLiteral("ZC07"), QStringLiteral("qTotMes"), 1, 21, 1, c.qTotMes, QStringLiteral("Quantidade Total do Mês"));
-  g.wCampo(tcDe10, QStringLiteral("ZC08"), QStringLiteral("qTotAnt"), 1, 21, 1, c.qTotAnt, QStringLiteral("Quantidade Total Anterior"));
-  g.wCampo(tcDe10, QStringLiteral("ZC09"), QStringLiteral("qTotGer"), 1, 21, 1, c.qTotGer, QStringLiteral("Quantidade Total Geral"));
+  g.wCampo(tcDe10, QStringLiteral("ZC07"), QStringLiteral("qTotMes"), 1, 21, 1, c.qTotMes,
+           QStringLiteral("Quantidade Total do Mês"));
+  g.wCampo(tcDe10, QStringLiteral("ZC08"), QStringLiteral("qTotAnt"), 1, 21, 1, c.qTotAnt,
+           QStringLiteral("Quantidade Total Anterior"));
+  g.wCampo(tcDe10, QStringLiteral("ZC09"), QStringLiteral("qTotGer"), 1, 21, 1, c.qTotGer,
+           QStringLiteral("Quantidade Total Geral"));
   GerarDeduc();
-  g.wCampo(tcDe2, QStringLiteral("ZC13"), QStringLiteral("vFor"), 1, 15, 1, c.vFor, QStringLiteral("Valor dos Fornecimentos"));
-  g.wCampo(tcDe2, QStringLiteral("ZC14"), QStringLiteral("vTotDed"), 1, 15, 1, c.vTotDed, QStringLiteral("Valor Total da Dedução"));
+  g.wCampo(tcDe2, QStringLiteral("ZC13"), QStringLiteral("vFor"), 1, 15, 1, c.vFor,
+           QStringLiteral("Valor dos Fornecimentos"));
+  g.wCampo(tcDe2, QStringLiteral("ZC14"), QStringLiteral("vTotDed"), 1, 15, 1, c.vTotDed,
+           QStringLiteral("Valor Total da Dedução"));
   g.wCampo(tcDe2, QStringLiteral("ZC15"), QStringLiteral("vLiqFor"), 1, 15, 1, c.vLiqFor,
            QStringLiteral("Valor Líquido dos Fornecimentos"));
   g.wGrupo(QStringLiteral("/cana"));
@@ -126,7 +137,8 @@ void TNFeW::GerarForDia() {
   for (int i = 0; i < lista.Count(); ++i) {
     const TForDiaCollectionItem& f = *lista.Items(i);
     Gerador.wGrupo(QStringLiteral("forDia dia=\"%1\"").arg(f.dia), QStringLiteral("ZC04"));
-    Gerador.wCampo(tcDe10, QStringLiteral("ZC06"), QStringLiteral("qtde"), 11, 21, 1, f.qtde, QStringLiteral("Quantidade"));
+    Gerador.wCampo(tcDe10, QStringLiteral("ZC06"), QStringLiteral("qtde"), 11, 21, 1, f.qtde,
+                   QStringLiteral("Quantidade"));
     Gerador.wGrupo(QStringLiteral("/forDia"));
   }
 }
@@ -139,7 +151,8 @@ void TNFeW::GerarDeduc() {
     const TDeducCollectionItem& d = *lista.Items(i);
     Gerador.wGrupo(QStringLiteral("deduc"), QStringLiteral("ZC10"));
     texto(Gerador, "ZC11", "xDed", 1, 60, 1, d.xDed, "Descrição da Dedução");
-    Gerador.wCampo(tcDe2, QStringLiteral("ZC12"), QStringLiteral("vDed"), 1, 15, 1, d.vDed, QStringLiteral("Valor da Dedução"));
+    Gerador.wCampo(tcDe2, QStringLiteral("ZC12"), QStringLiteral("vDed"), 1, 15, 1, d.vDed,
+                   QStringLiteral("Valor da Dedução"));
     Gerador.wGrupo(QStringLiteral("/deduc"));
   }
 }

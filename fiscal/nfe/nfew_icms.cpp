@@ -1,7 +1,6 @@
 // NF-e writer: the ICMS group of an item, one inner group chosen by the issuer's regime and
 // the item's CST (regular regime) or CSOSN (Simples Nacional), per layout version.
 #include "fiscal/nfe/nfew.h"
-
 #include "fiscal/nfe/nfew_campos.h"
 #include "fiscal/util/enumeracoes.h"
 
@@ -137,10 +136,11 @@ class CamposICMS {
   }
 
  private:
-  void campo(TfisTipoCampo tipo, const char* id, const char* tag, int min, int max, int occ, const TValorCampo& v,
-             const QString& descricao = QString()) {
+  void campo(TfisTipoCampo tipo, const char* id, const char* tag, int min, int max, int occ,
+             const TValorCampo& v, const QString& descricao = QString()) {
     const QString t = QLatin1String(tag);
-    g_.wCampo(tipo, QLatin1String(id), t, min, max, occ, v, descricao.isEmpty() ? descricaoICMS(t) : descricao);
+    g_.wCampo(tipo, QLatin1String(id), t, min, max, occ, v,
+              descricao.isEmpty() ? descricaoICMS(t) : descricao);
   }
 
   TGerador& g_;
@@ -151,30 +151,52 @@ class CamposICMS {
 
 QString TNFeW::SufixoGrupoICMS(TfisCSTIcms CST) const {
   switch (CST) {
-    case cst00: return QStringLiteral("00");
-    case cst10: return QStringLiteral("10");
-    case cst20: return QStringLiteral("20");
-    case cst30: return QStringLiteral("30");
-    case cst40: case cst41: case cst50: return QStringLiteral("40");
-    case cst51: return QStringLiteral("51");
-    case cst60: return QStringLiteral("60");
-    case cst70: return QStringLiteral("70");
-    case cst80: return QStringLiteral("80");
-    case cst81: return QStringLiteral("81");
-    case cst90: return QStringLiteral("90");
-    case cstPart10: case cstPart90: return QStringLiteral("Part");
-    case cstRep41: return QStringLiteral("ST");
-    case cstRep60: return versao() >= 400 ? QStringLiteral("ST") : QStringLiteral("60");
-    default: return {};
+    case cst00:
+      return QStringLiteral("00");
+    case cst10:
+      return QStringLiteral("10");
+    case cst20:
+      return QStringLiteral("20");
+    case cst30:
+      return QStringLiteral("30");
+    case cst40:
+    case cst41:
+    case cst50:
+      return QStringLiteral("40");
+    case cst51:
+      return QStringLiteral("51");
+    case cst60:
+      return QStringLiteral("60");
+    case cst70:
+      return QStringLiteral("70");
+    case cst80:
+      return QStringLiteral("80");
+    case cst81:
+      return QStringLiteral("81");
+    case cst90:
+      return QStringLiteral("90");
+    case cstPart10:
+    case cstPart90:
+      return QStringLiteral("Part");
+    case cstRep41:
+      return QStringLiteral("ST");
+    case cstRep60:
+      return versao() >= 400 ? QStringLiteral("ST") : QStringLiteral("60");
+    default:
+      return {};
   }
 }
 
 bool TNFeW::ForcarTagRejeicao938() const {
   switch (Opcoes.ForcarGerarTagRejeicao938) {
-    case fgtSempre: return true;
-    case fgtSomenteProducao: return NFe->Ide.tpAmb == taProducao;
-    case fgtSomenteHomologacao: return NFe->Ide.tpAmb == taHomologacao;
-    default: return false;
+    case fgtSempre:
+      return true;
+    case fgtSomenteProducao:
+      return NFe->Ide.tpAmb == taProducao;
+    case fgtSomenteHomologacao:
+      return NFe->Ide.tpAmb == taHomologacao;
+    default:
+      return false;
   }
 }
 
@@ -198,7 +220,8 @@ void TNFeW::GerarICMSCST(const TICMS& i) {
                  descricaoICMS(QStringLiteral("CST")));
   const bool naoFinal = NFe->Ide.indFinal != cfConsumidorFinal && modelo() == 55;
   const int forcado = ForcarTagRejeicao938() ? 1 : 0;
-  const bool blocoOperacao = !i.UFST.isEmpty() || !i.pBCOp.isZero() || i.CST == cstPart10 || i.CST == cstPart90;
+  const bool blocoOperacao =
+      !i.UFST.isEmpty() || !i.pBCOp.isZero() || i.CST == cstPart10 || i.CST == cstPart90;
   switch (i.CST) {
     case cst00:
       c.proprio(i);
@@ -323,8 +346,8 @@ void TNFeW::GerarICMSCSOSN(const TICMS& i) {
   Gerador.wGrupo(grupo, QStringLiteral("N") + CSOSNIcmsParaIdGrupo(i.CSOSN));
   CamposICMS c(Gerador, Usar_tcDe4);
   c.C("N11", "orig", OrigemMercadoriaParaCodigo(i.orig));
-  Gerador.wCampo(tcStr, QStringLiteral("N12a"), QStringLiteral("CSOSN"), 3, 3, 1, CSOSNIcmsParaCodigo(i.CSOSN),
-                 descricaoICMS(QStringLiteral("CSOSN")));
+  Gerador.wCampo(tcStr, QStringLiteral("N12a"), QStringLiteral("CSOSN"), 3, 3, 1,
+                 CSOSNIcmsParaCodigo(i.CSOSN), descricaoICMS(QStringLiteral("CSOSN")));
   const bool naoFinal = NFe->Ide.indFinal != cfConsumidorFinal && modelo() == 55;
   const bool temFCPST = v >= 400 && algumPositivo(i.vBCFCPST, i.pFCPST, i.vFCPST);
   auto credito = [&] {

@@ -1,10 +1,9 @@
 // NF-e writer: the item taxes other than ICMS (IPI, II, PIS, PIS-ST, COFINS, COFINS-ST,
 // ISSQN), the returned IPI and the ICMS of the destination state.
 #include "fiscal/nfe/nfew.h"
-
 #include "fiscal/nfe/nfew_campos.h"
-#include "fiscal/util/ovconfere.h"
 #include "fiscal/util/enumeracoes.h"
+#include "fiscal/util/ovconfere.h"
 
 namespace {
 
@@ -26,12 +25,18 @@ class CamposImposto {
   void P(const char* id, const char* tag, Currency v, const char* desc) {
     campo(de4_ ? tcDe4 : tcDe2, id, tag, 1, de4_ ? 7 : 5, 1, v, desc);
   }
-  void P2(const char* id, const char* tag, Currency v, const char* desc) { campo(tcDe2, id, tag, 1, 5, 1, v, desc); }
-  void Q(const char* id, const char* tag, Currency v, const char* desc) { campo(tcDe4, id, tag, 1, 16, 1, v, desc); }
-  void A(const char* id, const char* tag, Currency v, const char* desc) { campo(tcDe4, id, tag, 1, 15, 1, v, desc); }
+  void P2(const char* id, const char* tag, Currency v, const char* desc) {
+    campo(tcDe2, id, tag, 1, 5, 1, v, desc);
+  }
+  void Q(const char* id, const char* tag, Currency v, const char* desc) {
+    campo(tcDe4, id, tag, 1, 16, 1, v, desc);
+  }
+  void A(const char* id, const char* tag, Currency v, const char* desc) {
+    campo(tcDe4, id, tag, 1, 15, 1, v, desc);
+  }
   void CST(const char* id, const QString& codigo) { campo(tcStr, id, "CST", 2, 2, 1, codigo, kDescCST); }
-  void campo(TfisTipoCampo tipo, const char* id, const char* tag, int min, int max, int occ, const TValorCampo& v,
-             const char* desc) {
+  void campo(TfisTipoCampo tipo, const char* id, const char* tag, int min, int max, int occ,
+             const TValorCampo& v, const char* desc) {
     g_.wCampo(tipo, QLatin1String(id), QLatin1String(tag), min, max, occ, v, QString::fromUtf8(desc));
   }
 
@@ -42,30 +47,54 @@ class CamposImposto {
 
 // The PIS and COFINS groups share their rules; only names and ids differ.
 struct ContribuicaoLeiaute {
-  const char* grupo;      // PIS / COFINS
-  const char* idGrupo;    // Q01 / S01
-  const char* idCST;      // Q06 / S06
-  const char* tagAliq;    // pPIS / pCOFINS
-  const char* idVBC;      // Q07 / S07
-  const char* idAliq;     // Q08 / S08
-  const char* idQBC;      // Q10 / S09
-  const char* idVAliq;    // Q11 / S10
-  const char* tagValor;   // vPIS / vCOFINS
-  const char* idValor;    // Q09 / S11
+  const char* grupo;     // PIS / COFINS
+  const char* idGrupo;   // Q01 / S01
+  const char* idCST;     // Q06 / S06
+  const char* tagAliq;   // pPIS / pCOFINS
+  const char* idVBC;     // Q07 / S07
+  const char* idAliq;    // Q08 / S08
+  const char* idQBC;     // Q10 / S09
+  const char* idVAliq;   // Q11 / S10
+  const char* tagValor;  // vPIS / vCOFINS
+  const char* idValor;   // Q09 / S11
   const char* descAliq;
   const char* descValor;
-  const char* idOutr;     // Q05 / S05
+  const char* idOutr;  // Q05 / S05
   const char* descOutr;
   const char* alertaOutr;
 };
 
 const ContribuicaoLeiaute kPIS = {
-    "PIS", "Q01", "Q06", "pPIS", "Q07", "Q08", "Q10", "Q11", "vPIS", "Q09",
-    "Alíquota do PIS (em percentual)", "Valor do PIS", "Q05", "Grupo PIS outras operações",
+    "PIS",
+    "Q01",
+    "Q06",
+    "pPIS",
+    "Q07",
+    "Q08",
+    "Q10",
+    "Q11",
+    "vPIS",
+    "Q09",
+    "Alíquota do PIS (em percentual)",
+    "Valor do PIS",
+    "Q05",
+    "Grupo PIS outras operações",
     "As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"};
 const ContribuicaoLeiaute kCOFINS = {
-    "COFINS", "S01", "S06", "pCOFINS", "S07", "S08", "S09", "S10", "vCOFINS", "S11",
-    "Alíquota da COFINS (em percentual)", "Valor do COFINS", "S05", "Grupo COFINS outras operações",
+    "COFINS",
+    "S01",
+    "S06",
+    "pCOFINS",
+    "S07",
+    "S08",
+    "S09",
+    "S10",
+    "vCOFINS",
+    "S11",
+    "Alíquota da COFINS (em percentual)",
+    "Valor do COFINS",
+    "S05",
+    "Grupo COFINS outras operações",
     "As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"};
 
 // Sub-group of a PIS or COFINS CST.
@@ -78,9 +107,10 @@ struct ValoresContribuicao {
   Currency vBC, aliquota, valor, qBCProd, vAliqProd;
 };
 
-void gerarContribuicao(TGerador& g, bool de4, int modelo, const ContribuicaoLeiaute& l, const ValoresContribuicao& v) {
-  const bool zerado = v.vBC.isZero() && v.aliquota.isZero() && v.valor.isZero() && v.qBCProd.isZero() &&
-                      v.vAliqProd.isZero();
+void gerarContribuicao(TGerador& g, bool de4, int modelo, const ContribuicaoLeiaute& l,
+                       const ValoresContribuicao& v) {
+  const bool zerado =
+      v.vBC.isZero() && v.aliquota.isZero() && v.valor.isZero() && v.qBCProd.isZero() && v.vAliqProd.isZero();
   if (modelo != 55 && zerado && !v.escritaMesmoZerada) return;
   CamposImposto c(g, de4);
   const QString grupo = QLatin1String(l.grupo);
@@ -119,7 +149,8 @@ void gerarContribuicao(TGerador& g, bool de4, int modelo, const ContribuicaoLeia
       g.wGrupo(sub, QLatin1String(l.idOutr));
       const bool porQuantidade = positivo(v.qBCProd + v.vAliqProd);
       if (positivo(v.aliquota + v.vBC) && porQuantidade)
-        g.wAlerta(QLatin1String(l.idOutr), sub, QString::fromUtf8(l.descOutr), QString::fromUtf8(l.alertaOutr));
+        g.wAlerta(QLatin1String(l.idOutr), sub, QString::fromUtf8(l.descOutr),
+                  QString::fromUtf8(l.alertaOutr));
       if (porQuantidade)
         formaQuantidade();
       else
@@ -148,17 +179,38 @@ struct SubstituicaoLeiaute {
 };
 
 const SubstituicaoLeiaute kPISST = {
-    "PISST", "R01", "R02", "pPIS", "R03", "R04", "R05", "vPIS", "R06", "Alíquota do PIS (em percentual)",
-    "Valor do PIS", "Grupo de PIS Substituição Tributária",
+    "PISST",
+    "R01",
+    "R02",
+    "pPIS",
+    "R03",
+    "R04",
+    "R05",
+    "vPIS",
+    "R06",
+    "Alíquota do PIS (em percentual)",
+    "Valor do PIS",
+    "Grupo de PIS Substituição Tributária",
     "As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"};
 const SubstituicaoLeiaute kCOFINSST = {
-    "COFINSST", "T01", "T02", "pCOFINS", "T03", "T04", "T05", "vCOFINS", "T06",
-    "Alíquota da COFINS (em percentual)", "Valor do COFINS", "Grupo de COFINS Substituição Tributária",
+    "COFINSST",
+    "T01",
+    "T02",
+    "pCOFINS",
+    "T03",
+    "T04",
+    "T05",
+    "vCOFINS",
+    "T06",
+    "Alíquota da COFINS (em percentual)",
+    "Valor do COFINS",
+    "Grupo de COFINS Substituição Tributária",
     "As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"};
 
 void gerarSubstituicao(TGerador& g, bool de4, const SubstituicaoLeiaute& l, Currency vBC, Currency aliquota,
                        Currency qBCProd, Currency vAliqProd, Currency valor) {
-  if (!(positivo(vBC) || positivo(aliquota) || positivo(qBCProd) || positivo(vAliqProd) || positivo(valor))) return;
+  if (!(positivo(vBC) || positivo(aliquota) || positivo(qBCProd) || positivo(vAliqProd) || positivo(valor)))
+    return;
   const QString grupo = QLatin1String(l.grupo);
   const bool porAliquota = positivo(aliquota + vBC);
   const bool porQuantidade = positivo(vAliqProd + qBCProd);
@@ -188,14 +240,16 @@ void TNFeW::GerarIPI(int nItem) {
   TIPI& ipi = NFe->Det.Items(nItem)->Imposto.IPI;
   const bool tributado = ipi.CST == ipi00 || ipi.CST == ipi49 || ipi.CST == ipi50 || ipi.CST == ipi99;
   if (!tributado && !Opcoes.GerarTagIPIparaNaoTributado()) return;
-  if (ipi.cEnq.isEmpty() && ipi.CST == ipi00 && ipi.vBC.isZero() && ipi.qUnid.isZero() && ipi.vUnid.isZero() &&
-      ipi.pIPI.isZero() && ipi.vIPI.isZero())
+  if (ipi.cEnq.isEmpty() && ipi.CST == ipi00 && ipi.vBC.isZero() && ipi.qUnid.isZero() &&
+      ipi.vUnid.isZero() && ipi.pIPI.isZero() && ipi.vIPI.isZero())
     return;
   CamposImposto c(Gerador, Usar_tcDe4);
   Gerador.wGrupo(QStringLiteral("IPI"), QStringLiteral("O01"));
   if (versao() < 400)
-    c.campo(tcStr, "O02", "clEnq", 1, 5, 0, ipi.clEnq, "Classe de enquadramento do IPI para Cigarros e Bebidas");
-  c.campo(tcStr, "O03", "CNPJProd", 14, 14, 0, ipi.CNPJProd, "CNPJ do produtor da mercadoria, quando diferente do emitente");
+    c.campo(tcStr, "O02", "clEnq", 1, 5, 0, ipi.clEnq,
+            "Classe de enquadramento do IPI para Cigarros e Bebidas");
+  c.campo(tcStr, "O03", "CNPJProd", 14, 14, 0, ipi.CNPJProd,
+          "CNPJ do produtor da mercadoria, quando diferente do emitente");
   c.campo(tcStr, "O04", "cSelo", 1, 60, 0, ipi.cSelo, "Código do selo");
   c.campo(tcInt, "O05", "qSelo", 1, 12, 0, ipi.qSelo, "Quantidade de selo de controle");
   if (ipi.cEnq.isEmpty()) ipi.cEnq = QStringLiteral("999");
@@ -207,13 +261,16 @@ void TNFeW::GerarIPI(int nItem) {
   } else {
     const bool porUnidade = positivo(ipi.qUnid + ipi.vUnid);
     if (positivo(ipi.vBC + ipi.pIPI) && porUnidade)
-      Gerador.wAlerta(QStringLiteral("O07"), QStringLiteral("IPITrib"), QStringLiteral("IPI Tributável"),
-                      QStringLiteral("As TAG <vBC> e <pIPI> não podem ser informadas em conjunto com as TAG <qUnid> e <vUnid>"));
+      Gerador.wAlerta(
+          QStringLiteral("O07"), QStringLiteral("IPITrib"), QStringLiteral("IPI Tributável"),
+          QStringLiteral(
+              "As TAG <vBC> e <pIPI> não podem ser informadas em conjunto com as TAG <qUnid> e <vUnid>"));
     Gerador.wGrupo(QStringLiteral("IPITrib"), QStringLiteral("O07"));
     c.CST("O09", CstIpiParaCodigo(ipi.CST));
     if (porUnidade) {
       c.Q("O11", "qUnid", ipi.qUnid,
-          "Quantidade total na unidade padrão para tributação (somente para os produtos tributados por unidade)");
+          "Quantidade total na unidade padrão para tributação (somente para os produtos tributados por "
+          "unidade)");
       c.A("O12", "vUnid", ipi.vUnid, "Valor por Unidade Tributável");
     } else {
       c.V("O10", "vBC", ipi.vBC, kDescVBC);
@@ -229,7 +286,8 @@ void TNFeW::GerarII(int nItem) {
   const TDetCollectionItem& det = *NFe->Det.Items(nItem);
   const TII& ii = det.Imposto.II;
   const bool importacao = det.Prod.CFOP.startsWith(QLatin1Char('3'));
-  if (!(positivo(ii.vBc) || positivo(ii.vDespAdu) || positivo(ii.vII) || positivo(ii.vIOF) || importacao)) return;
+  if (!(positivo(ii.vBc) || positivo(ii.vDespAdu) || positivo(ii.vII) || positivo(ii.vIOF) || importacao))
+    return;
   CamposImposto c(Gerador, Usar_tcDe4);
   Gerador.wGrupo(QStringLiteral("II"), QStringLiteral("P01"));
   c.V("P02", "vBC", ii.vBc, kDescVBC);
@@ -261,13 +319,15 @@ bool escritaMesmoZerada(int cst) { return (cst >= pis04 && cst <= pis09) || cst 
 void TNFeW::GerarPIS(int nItem) {
   const TPIS& p = NFe->Det.Items(nItem)->Imposto.PIS;
   gerarContribuicao(Gerador, Usar_tcDe4, modelo(), kPIS,
-                    {CstPisParaCodigo(p.CST), formaDaCST(p.CST), escritaMesmoZerada(p.CST), p.vBC, p.pPIS, p.vPIS, p.qBCProd, p.vAliqProd});
+                    {CstPisParaCodigo(p.CST), formaDaCST(p.CST), escritaMesmoZerada(p.CST), p.vBC, p.pPIS,
+                     p.vPIS, p.qBCProd, p.vAliqProd});
 }
 
 void TNFeW::GerarCOFINS(int nItem) {
   const TCOFINS& p = NFe->Det.Items(nItem)->Imposto.COFINS;
   gerarContribuicao(Gerador, Usar_tcDe4, modelo(), kCOFINS,
-                    {CstCofinsParaCodigo(p.CST), formaDaCST(p.CST), escritaMesmoZerada(p.CST), p.vBC, p.pCOFINS, p.vCOFINS, p.qBCProd, p.vAliqProd});
+                    {CstCofinsParaCodigo(p.CST), formaDaCST(p.CST), escritaMesmoZerada(p.CST), p.vBC,
+                     p.pCOFINS, p.vCOFINS, p.qBCProd, p.vAliqProd});
 }
 
 void TNFeW::GerarPISST(int nItem) {
@@ -303,10 +363,11 @@ void TNFeW::GerarISSQN(int nItem) {
     itemLista = s.cListServ.mid(0, 2) + s.cListServ.mid(3, 2);
   }
   if (Opcoes.ValidarListaServicos() && !s.cListServ.isEmpty() && !ItemListaServicoConfere(itemLista.toInt()))
-    Gerador.wAlerta(QStringLiteral("U06"), QStringLiteral("cListServ"), QStringLiteral("Lista Prestação de Serviços"),
-                    MsgGerador::ConteudoInvalido());
+    Gerador.wAlerta(QStringLiteral("U06"), QStringLiteral("cListServ"),
+                    QStringLiteral("Lista Prestação de Serviços"), MsgGerador::ConteudoInvalido());
   if (v >= 200 && v < 300)
-    c.campo(tcStr, "U07", "cSitTrib", 1, 1, 1, ISSQNcSitTribParaCodigo(s.cSitTrib), "Código de Tributação do ISSQN");
+    c.campo(tcStr, "U07", "cSitTrib", 1, 1, 1, ISSQNcSitTribParaCodigo(s.cSitTrib),
+            "Código de Tributação do ISSQN");
   if (v >= 310) {
     c.V("U07", "vDeducao", s.vDeducao, "Valor da Dedução", 0);
     c.V("U08", "vOutro", s.vOutro, "Valor Outras Deduções", 0);
@@ -340,7 +401,8 @@ void TNFeW::GerarICMSUFDest(int nItem) {
   CamposImposto c(Gerador, Usar_tcDe4);
   Gerador.wGrupo(QStringLiteral("ICMSUFDest"), QStringLiteral("NA01"));
   c.V("NA03", "vBCUFDest", d.vBCUFDest, "Valor da BC do ICMS na UF do destinatário");
-  if (versao() >= 400) c.V("NA04", "vBCFCPUFDest", d.vBCFCPUFDest, "Valor da BC do ICMS na UF do destinatário");
+  if (versao() >= 400)
+    c.V("NA04", "vBCFCPUFDest", d.vBCFCPUFDest, "Valor da BC do ICMS na UF do destinatário");
   c.P("NA05", "pFCPUFDest", d.pFCPUFDest, "Alíquota do ICMS realtivo ao Fundo de Combate à Pobreza");
   c.P("NA07", "pICMSUFDest", d.pICMSUFDest, "Alíquota interna da UF do destinatário");
   c.P2("NA09", "pICMSInter", d.pICMSInter, "Alíquota interestadual das UF envolvidas");

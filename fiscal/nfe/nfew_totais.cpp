@@ -1,7 +1,6 @@
 // NF-e writer: the note totals (ICMSTot, ISSQNtot, retTrib), the billing (fat, dup) and the
 // payments (pag, detPag, card). Every amount is written as the model holds it.
 #include "fiscal/nfe/nfew.h"
-
 #include "fiscal/nfe/nfew_campos.h"
 #include "fiscal/util/enumeracoes.h"
 
@@ -29,7 +28,8 @@ void TNFeW::GerarICMSTot() {
     valor(g, "W04e", "vICMSUFDest", t.vICMSUFDest, 0, "Valor do ICMS");
     valor(g, "W04g", "vICMSUFRemet", t.vICMSUFRemet, 0, "Valor do ICMS");
   }
-  if (v >= 400) valor(g, "W04h", "vFCP", t.vFCP, 1, "Valor do ICMS relativo ao Fundo de Combate à Pobreza (FCP)");
+  if (v >= 400)
+    valor(g, "W04h", "vFCP", t.vFCP, 1, "Valor do ICMS relativo ao Fundo de Combate à Pobreza (FCP)");
   valor(g, "W05", "vBCST", t.vBCST, 1, "Valor da BC do ICMS ST");
   valor(g, "W06", "vST", t.vST, 1, "Valor TOTAL Icms substituição Tributária");
   if (v >= 400) {
@@ -53,7 +53,8 @@ void TNFeW::GerarICMSTot() {
 
 void TNFeW::GerarISSQNtot() {
   const TISSQNtot& t = NFe->Total.ISSQNtot;
-  if (!(positivo(t.vServ) || positivo(t.vBC) || positivo(t.vISS) || positivo(t.vPIS) || positivo(t.vCOFINS))) return;
+  if (!(positivo(t.vServ) || positivo(t.vBC) || positivo(t.vISS) || positivo(t.vPIS) || positivo(t.vCOFINS)))
+    return;
   TGerador& g = Gerador;
   g.wGrupo(QStringLiteral("ISSQNtot"), QStringLiteral("W17"));
   valor(g, "W18", "vServ", t.vServ, 0,
@@ -71,8 +72,8 @@ void TNFeW::GerarISSQNtot() {
     valor(g, "W22e", "vDescCond", t.vDescCond, 0, "Valor Desconto Condicionado");
     valor(g, "W22f", "vISSRet", t.vISSRet, 0, "Valor Retenção ISS");
     if (t.cRegTrib != RTISSNenhum)
-      g.wCampo(tcStr, QStringLiteral("W22g"), QStringLiteral("cRegTrib"), 1, 1, 0, RegTribISSQNParaCodigo(t.cRegTrib),
-               QStringLiteral("Código do Regime Especial de Tributação"));
+      g.wCampo(tcStr, QStringLiteral("W22g"), QStringLiteral("cRegTrib"), 1, 1, 0,
+               RegTribISSQNParaCodigo(t.cRegTrib), QStringLiteral("Código do Regime Especial de Tributação"));
   }
   g.wGrupo(QStringLiteral("/ISSQNtot"));
 }
@@ -116,7 +117,8 @@ void TNFeW::GerarFat() {
   const int occ = Opcoes.CamposFatObrigatorios && versao() >= 400 ? 1 : 0;
   TGerador& g = Gerador;
   g.wGrupo(QStringLiteral("fat"), QStringLiteral("Y02"));
-  g.wCampo(tcStr, QStringLiteral("Y03"), QStringLiteral("nFat"), 1, 60, occ, f.nFat, QStringLiteral("Número da fatura"));
+  g.wCampo(tcStr, QStringLiteral("Y03"), QStringLiteral("nFat"), 1, 60, occ, f.nFat,
+           QStringLiteral("Número da fatura"));
   valor(g, "Y04", "vOrig", f.vOrig, occ, "Valor Original da Fatura");
   valor(g, "Y05", "vDesc", f.vDesc, occ, "Valor do desconto");
   valor(g, "Y06", "vLiq", f.vLiq, occ, "Valor Líquido da Fatura");
@@ -130,12 +132,15 @@ void TNFeW::GerarDup() {
   for (int i = 0; i < lista.Count(); ++i) {
     const TDupCollectionItem& d = *lista.Items(i);
     g.wGrupo(QStringLiteral("dup"), QStringLiteral("Y07"));
-    g.wCampo(tcStr, QStringLiteral("Y08"), QStringLiteral("nDup"), 1, 60, occ, d.nDup, QStringLiteral("Número da duplicata"));
-    g.wCampo(tcDat, QStringLiteral("Y09"), QStringLiteral("dVenc"), 10, 10, occ, d.dVenc, QStringLiteral("Data de vencimento"));
+    g.wCampo(tcStr, QStringLiteral("Y08"), QStringLiteral("nDup"), 1, 60, occ, d.nDup,
+             QStringLiteral("Número da duplicata"));
+    g.wCampo(tcDat, QStringLiteral("Y09"), QStringLiteral("dVenc"), 10, 10, occ, d.dVenc,
+             QStringLiteral("Data de vencimento"));
     valor(g, "Y10", "vDup", d.vDup, 1, "Valor da duplicata");
     g.wGrupo(QStringLiteral("/dup"));
   }
-  alertaMaximo(lista.Count(), 120, QStringLiteral("Y07"), QStringLiteral("dup"), QStringLiteral("Numero do item"));
+  alertaMaximo(lista.Count(), 120, QStringLiteral("Y07"), QStringLiteral("dup"),
+               QStringLiteral("Numero do item"));
 }
 
 void TNFeW::GerarPag() {
@@ -147,8 +152,8 @@ void TNFeW::GerarPag() {
     const TpagCollectionItem& p = *lista.Items(i);
     if (v4) {
       g.wGrupo(QStringLiteral("detPag"), QStringLiteral("YA01a"));
-      g.wCampo(tcStr, QStringLiteral("YA01b"), QStringLiteral("indPag"), 1, 1, 0, IndicadorPagamentoParaCodigo(p.indPag),
-               QStringLiteral("Indicador da forma de pagamento"));
+      g.wCampo(tcStr, QStringLiteral("YA01b"), QStringLiteral("indPag"), 1, 1, 0,
+               IndicadorPagamentoParaCodigo(p.indPag), QStringLiteral("Indicador da forma de pagamento"));
     } else {
       g.wGrupo(QStringLiteral("pag"), QStringLiteral("YA01"));
     }
@@ -161,13 +166,15 @@ void TNFeW::GerarPag() {
     const bool cartao = p.tPag == fpCartaoCredito || p.tPag == fpCartaoDebito;
     if (cartao && (!p.CNPJ.isEmpty() || p.tpIntegra != tiNaoInformado)) {
       g.wGrupo(QStringLiteral("card"), QStringLiteral("YA04"));
-      g.wCampo(tcStr, QStringLiteral("YA04a"), QStringLiteral("tpIntegra"), 1, 1, 1, TipoIntegracaoParaCodigo(p.tpIntegra),
-               QStringLiteral("Tipo de Integração para pagamento"));
+      g.wCampo(tcStr, QStringLiteral("YA04a"), QStringLiteral("tpIntegra"), 1, 1, 1,
+               TipoIntegracaoParaCodigo(p.tpIntegra), QStringLiteral("Tipo de Integração para pagamento"));
       if (!p.CNPJ.isEmpty()) {
-        g.wCampo(tcStr, QStringLiteral("YA05"), QStringLiteral("CNPJ"), 14, 14, 0, p.CNPJ, QStringLiteral("CNPJ(MF)"));
-        g.wCampo(tcStr, QStringLiteral("YA06"), QStringLiteral("tBand"), 2, 2, 0, BandeiraCartaoParaCodigo(p.tBand),
-                 QStringLiteral("Bandeira da Operadora de Cartão"));
-        g.wCampo(tcStr, QStringLiteral("YA07"), QStringLiteral("cAut"), 1, 20, 0, p.cAut, QStringLiteral("Número da Autorização"));
+        g.wCampo(tcStr, QStringLiteral("YA05"), QStringLiteral("CNPJ"), 14, 14, 0, p.CNPJ,
+                 QStringLiteral("CNPJ(MF)"));
+        g.wCampo(tcStr, QStringLiteral("YA06"), QStringLiteral("tBand"), 2, 2, 0,
+                 BandeiraCartaoParaCodigo(p.tBand), QStringLiteral("Bandeira da Operadora de Cartão"));
+        g.wCampo(tcStr, QStringLiteral("YA07"), QStringLiteral("cAut"), 1, 20, 0, p.cAut,
+                 QStringLiteral("Número da Autorização"));
       }
       g.wGrupo(QStringLiteral("/card"));
     }

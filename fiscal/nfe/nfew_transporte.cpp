@@ -1,11 +1,10 @@
 // NF-e writer: the transport group (carrier, ICMS retention, vehicle, trailers, wagon, ferry,
 // volumes and their seals).
 #include "fiscal/nfe/nfew.h"
-
 #include "fiscal/nfe/nfew_campos.h"
+#include "fiscal/util/enumeracoesnfe.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovtexto.h"
-#include "fiscal/util/enumeracoesnfe.h"
 
 namespace {
 
@@ -42,12 +41,13 @@ void TNFeW::GerarTransporta() {
   const TTransporta& t = NFe->Transp.Transporta;
   const QString cnpjcpf = t.CNPJCPF.trimmed();
   const QString uf = t.UF.trimmed();
-  if (cnpjcpf.isEmpty() && t.xNome.trimmed().isEmpty() && t.IE.trimmed().isEmpty() && t.xEnder.trimmed().isEmpty() &&
-      t.xMun.trimmed().isEmpty() && uf.isEmpty())
+  if (cnpjcpf.isEmpty() && t.xNome.trimmed().isEmpty() && t.IE.trimmed().isEmpty() &&
+      t.xEnder.trimmed().isEmpty() && t.xMun.trimmed().isEmpty() && uf.isEmpty())
     return;
   TGerador& g = Gerador;
   g.wGrupo(QStringLiteral("transporta"), QStringLiteral("X03"));
-  if (!cnpjcpf.isEmpty()) g.wCampoCNPJCPF(QStringLiteral("X04"), QStringLiteral("X05"), t.CNPJCPF, true, true);
+  if (!cnpjcpf.isEmpty())
+    g.wCampoCNPJCPF(QStringLiteral("X04"), QStringLiteral("X05"), t.CNPJCPF, true, true);
   texto(g, "X06", "xNome", 1, 60, 0, t.xNome, "Razão Social ou Nome");
   if (t.IE.trimmed() == QLatin1String("ISENTO")) {
     texto(g, "X07", "IE", 2, 14, 0, t.IE, "Inscrição Estadual");
@@ -61,7 +61,8 @@ void TNFeW::GerarTransporta() {
   texto(g, "X09", "xMun", 1, 60, 0, t.xMun, "Nome do Município");
   if (!uf.isEmpty()) {
     texto(g, "X10", "UF", 1, 2, 0, t.UF, "Sigla da UF");
-    if (!SiglaUFConfere(t.UF)) g.wAlerta(QStringLiteral("X10"), QStringLiteral("UF"), kDescUF, MsgGerador::ConteudoInvalido());
+    if (!SiglaUFConfere(t.UF))
+      g.wAlerta(QStringLiteral("X10"), QStringLiteral("UF"), kDescUF, MsgGerador::ConteudoInvalido());
   }
   g.wGrupo(QStringLiteral("/transporta"));
 }
@@ -69,19 +70,26 @@ void TNFeW::GerarTransporta() {
 void TNFeW::GerarRetTransp() {
   const TretTransp& r = NFe->Transp.retTransp;
   const Currency zero;
-  if (!(r.vServ > zero || r.vBCRet > zero || r.pICMSRet > zero || r.vICMSRet > zero || !r.CFOP.trimmed().isEmpty() ||
-        r.cMunFG > 0))
+  if (!(r.vServ > zero || r.vBCRet > zero || r.pICMSRet > zero || r.vICMSRet > zero ||
+        !r.CFOP.trimmed().isEmpty() || r.cMunFG > 0))
     return;
   TGerador& g = Gerador;
   g.wGrupo(QStringLiteral("retTransp"), QStringLiteral("X11"));
-  g.wCampo(tcDe2, QStringLiteral("X12"), QStringLiteral("vServ"), 1, 15, 1, r.vServ,
-           QStringLiteral("Valor total dos Serviços sob não incidência ou não Tributados pelo ICMS  / Valor do Serviço"));
-  g.wCampo(tcDe2, QStringLiteral("X13"), QStringLiteral("vBCRet"), 1, 15, 1, r.vBCRet, QStringLiteral("BC da Retenção do ICMS"));
-  g.wCampo(tcDe2, QStringLiteral("X14"), QStringLiteral("pICMSRet"), 1, 5, 1, r.pICMSRet, QStringLiteral("Alíquota da Retenção"));
-  g.wCampo(tcDe2, QStringLiteral("X15"), QStringLiteral("vICMSRet"), 1, 15, 1, r.vICMSRet, QStringLiteral("Valor do ICMS Retido"));
-  g.wCampo(tcEsp, QStringLiteral("X16"), QStringLiteral("CFOP"), 4, 4, 1, ExtrairAlgarismos(r.CFOP), QStringLiteral("CFOP"));
+  g.wCampo(
+      tcDe2, QStringLiteral("X12"), QStringLiteral("vServ"), 1, 15, 1, r.vServ,
+      QStringLiteral(
+          "Valor total dos Serviços sob não incidência ou não Tributados pelo ICMS  / Valor do Serviço"));
+  g.wCampo(tcDe2, QStringLiteral("X13"), QStringLiteral("vBCRet"), 1, 15, 1, r.vBCRet,
+           QStringLiteral("BC da Retenção do ICMS"));
+  g.wCampo(tcDe2, QStringLiteral("X14"), QStringLiteral("pICMSRet"), 1, 5, 1, r.pICMSRet,
+           QStringLiteral("Alíquota da Retenção"));
+  g.wCampo(tcDe2, QStringLiteral("X15"), QStringLiteral("vICMSRet"), 1, 15, 1, r.vICMSRet,
+           QStringLiteral("Valor do ICMS Retido"));
+  g.wCampo(tcEsp, QStringLiteral("X16"), QStringLiteral("CFOP"), 4, 4, 1, ExtrairAlgarismos(r.CFOP),
+           QStringLiteral("CFOP"));
   const QString descMun = QStringLiteral("Código do Município FG");
-  g.wCampo(tcStr, QStringLiteral("X17"), QStringLiteral("cMunFG"), 7, 7, 1, QString::number(r.cMunFG), descMun);
+  g.wCampo(tcStr, QStringLiteral("X17"), QStringLiteral("cMunFG"), 7, 7, 1, QString::number(r.cMunFG),
+           descMun);
   if (!CodigoMunicipioConfere(r.cMunFG))
     g.wAlerta(QStringLiteral("X17"), QStringLiteral("cMunFG"), descMun, MsgGerador::ConteudoInvalido());
   g.wGrupo(QStringLiteral("/retTransp"));
@@ -116,8 +124,10 @@ void TNFeW::GerarVol() {
     texto(g, "X28", "esp", 1, 60, 0, v.esp, "Espécie dos volumes transportados");
     texto(g, "X29", "marca", 1, 60, 0, v.marca, "Marca dos volumes transportados");
     texto(g, "X30", "nVol", 1, 60, 0, v.nVol, "Numeração dos volumes transportados");
-    g.wCampo(tcDe3, QStringLiteral("X31"), QStringLiteral("pesoL"), 1, 15, 0, v.pesoL, QStringLiteral("Peso Líquido (em kg)"));
-    g.wCampo(tcDe3, QStringLiteral("X32"), QStringLiteral("pesoB"), 1, 15, 0, v.pesoB, QStringLiteral("Peso Bruto (em kg)"));
+    g.wCampo(tcDe3, QStringLiteral("X31"), QStringLiteral("pesoL"), 1, 15, 0, v.pesoL,
+             QStringLiteral("Peso Líquido (em kg)"));
+    g.wCampo(tcDe3, QStringLiteral("X32"), QStringLiteral("pesoB"), 1, 15, 0, v.pesoB,
+             QStringLiteral("Peso Bruto (em kg)"));
     GerarLacres(i);
     g.wGrupo(QStringLiteral("/vol"));
   }

@@ -75,7 +75,8 @@ void TOvDFeReport::SetNomeDocumento(const QString& valor) {
 QString TOvDFeReport::FormatarQuantidade(double dValor, bool dForcarDecimais) const {
   const double fracao = dValor - std::trunc(dValor);
   if (fracao > 0 || dForcarDecimais) {
-    const QString mascara = casas_.Formato == tdetMascara ? casas_.MaskqCom : MascaraCasasDecimais(casas_.qCom());
+    const QString mascara =
+        casas_.Formato == tdetMascara ? casas_.MaskqCom : MascaraCasasDecimais(casas_.qCom());
     return ValorComMascaraBR(dValor, mascara);
   }
   return QString::number(dValor, 'g', 15).replace(u'.', u',');
@@ -120,9 +121,12 @@ QString TOvDFeDANFeReport::MontarSubPastaPDF(const QString& pasta) {
   const TDateTime data = comp->EmissaoPathNFe() ? nfe->Ide.dEmi : TDateTime::Now();
   QString literal;
   if (comp->AdicionarLiteral()) {
-    if (nfe->Ide.modelo == 55) literal = QStringLiteral("NFe");
-    else if (nfe->Ide.modelo == 65) literal = QStringLiteral("NFCe");
-    else if (nfe->Ide.modelo == 0) literal = comp->GetNomeModeloDFe();
+    if (nfe->Ide.modelo == 55)
+      literal = QStringLiteral("NFe");
+    else if (nfe->Ide.modelo == 65)
+      literal = QStringLiteral("NFCe");
+    else if (nfe->Ide.modelo == 0)
+      literal = comp->GetNomeModeloDFe();
   }
   return comp->GetPath(pasta, literal, nfe->Emit.CNPJCPF, nfe->Emit.IE, data, literal);
 }
@@ -139,14 +143,18 @@ void TOvDFeDANFeReport::ImprimirDANFECancelado(TNFe* ANFe) {
   ImprimirDANFE(ANFe);
   Cancelada = false;
 }
-void TOvDFeDANFeReport::ImprimirDANFEResumido(TNFe*) { naoImplementado(QStringLiteral("ImprimirDANFEResumido")); }
+void TOvDFeDANFeReport::ImprimirDANFEResumido(TNFe*) {
+  naoImplementado(QStringLiteral("ImprimirDANFEResumido"));
+}
 void TOvDFeDANFeReport::ImprimirDANFEPDF(TNFe*) { naoImplementado(QStringLiteral("ImprimirDANFEPDF")); }
 void TOvDFeDANFeReport::ImprimirDANFEResumidoPDF(TNFe*) {
   naoImplementado(QStringLiteral("ImprimirDANFEResumidoPDF"));
 }
 void TOvDFeDANFeReport::ImprimirEVENTO(TNFe*) { naoImplementado(QStringLiteral("ImprimirEVENTO")); }
 void TOvDFeDANFeReport::ImprimirEVENTOPDF(TNFe*) { naoImplementado(QStringLiteral("ImprimirEVENTOPDF")); }
-void TOvDFeDANFeReport::ImprimirINUTILIZACAO(TNFe*) { naoImplementado(QStringLiteral("ImprimirINUTILIZACAO")); }
+void TOvDFeDANFeReport::ImprimirINUTILIZACAO(TNFe*) {
+  naoImplementado(QStringLiteral("ImprimirINUTILIZACAO"));
+}
 void TOvDFeDANFeReport::ImprimirINUTILIZACAOPDF(TNFe*) {
   naoImplementado(QStringLiteral("ImprimirINUTILIZACAOPDF"));
 }

@@ -5,8 +5,8 @@
 #include <QString>
 #include <vector>
 
-#include "fiscal/nfe/nfe.h"
 #include "base/currency.h"
+#include "fiscal/nfe/nfe.h"
 
 // A component that tells the components registered with it when it goes away.
 class TOvComponente {
@@ -44,14 +44,13 @@ class TOvNFeBase : public TOvComponente {
   virtual bool EmissaoPathNFe() const = 0;
   virtual bool AdicionarLiteral() const = 0;
   // The folder with the sub-folders the file settings ask for (created when missing).
-  virtual QString GetPath(const QString& APath, const QString& ALiteral, const QString& CNPJ, const QString& IE,
-                          TDateTime Data, const QString& ModeloDescr) = 0;
+  virtual QString GetPath(const QString& APath, const QString& ALiteral, const QString& CNPJ,
+                          const QString& IE, TDateTime Data, const QString& ModeloDescr) = 0;
   // "NFCe" for the NFC-e model, otherwise "NFe".
   virtual QString GetNomeModeloDFe() const = 0;
   virtual TOvDFeDANFeReport* DANFE() const = 0;
   virtual void SetDANFE(TOvDFeDANFeReport* danfe) = 0;
 };
-
 
 class TCasasDecimais {
  public:

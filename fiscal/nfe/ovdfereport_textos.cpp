@@ -1,7 +1,6 @@
 // The texts a DANFE prints for a note's fields: codes, names, units, quantities, the item
 // details and the additional-information box.
 #include "fiscal/nfe/ovdfereport.h"
-
 #include "fiscal/util/ovnumeros.h"
 #include "fiscal/util/ovvalidador.h"
 
@@ -12,7 +11,8 @@ const QString kCRLF = QStringLiteral("\r\n");
 QString juntarObservacoes(const TNFeColecao<TobsCollectionItem>& lista) {
   if (lista.Count() == 0) return QString();
   QStringList partes;
-  for (int k = 0; k < lista.Count(); ++k) partes << lista[k]->xCampo + QStringLiteral(": ") + lista[k]->xTexto;
+  for (int k = 0; k < lista.Count(); ++k)
+    partes << lista[k]->xCampo + QStringLiteral(": ") + lista[k]->xTexto;
   return partes.join(u';') + QStringLiteral("; ");
 }
 }  // namespace
@@ -57,7 +57,8 @@ QString TOvDFeDANFeReport::ManterInfAdFisco(const TNFe& ANFe) const {
 
 QString TOvDFeDANFeReport::TrataDocumento(const QString& sCNPJCPF) const {
   if (sCNPJCPF.isEmpty()) return QString();
-  return (sCNPJCPF.size() == 14 ? QStringLiteral(" CNPJ: ") : QStringLiteral(" CPF: ")) + MascararCPFouCNPJ(sCNPJCPF);
+  return (sCNPJCPF.size() == 14 ? QStringLiteral(" CNPJ: ") : QStringLiteral(" CPF: ")) +
+         MascararCPFouCNPJ(sCNPJCPF);
 }
 
 QString TOvDFeDANFeReport::ManterinfAdProd(const TNFe& aNFE, int inItem) const {
@@ -74,15 +75,17 @@ QString TOvDFeDANFeReport::ManterInfContr(const TNFe& ANFe) const {
   return ImprimeInfContr ? juntarObservacoes(ANFe.InfAdic.obsCont) : QString();
 }
 
-QString TOvDFeDANFeReport::ManterObsFisco(const TNFe& ANFe) const { return juntarObservacoes(ANFe.InfAdic.obsFisco); }
+QString TOvDFeDANFeReport::ManterObsFisco(const TNFe& ANFe) const {
+  return juntarObservacoes(ANFe.InfAdic.obsFisco);
+}
 
 QString TOvDFeDANFeReport::ManterProcreferenciado(const TNFe& ANFe) const {
   const TprocRefCollection& lista = ANFe.InfAdic.procRef;
   if (lista.Count() == 0) return QString();
   QStringList partes;
   for (int k = 0; k < lista.Count(); ++k)
-    partes << QStringLiteral("PROCESSO OU ATO CONCESSÓRIO Nº: ") + lista[k]->nProc + QStringLiteral(" - ORIGEM: ") +
-                  IndicadorProcessoParaDescricao(lista[k]->indProc);
+    partes << QStringLiteral("PROCESSO OU ATO CONCESSÓRIO Nº: ") + lista[k]->nProc +
+                  QStringLiteral(" - ORIGEM: ") + IndicadorProcessoParaDescricao(lista[k]->indProc);
   return partes.join(u';') + QStringLiteral("; ");
 }
 

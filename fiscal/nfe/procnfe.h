@@ -4,9 +4,9 @@
 // builds the processed note: the nfeProc envelope with the signed NFe and its protNFe.
 #include <QString>
 
+#include "base/tdatetime.h"
 #include "fiscal/nfe/gerador.h"
 #include "fiscal/nfe/nfeenums.h"
-#include "base/tdatetime.h"
 
 namespace NFeXml {
 inline QString NamespaceNFe() { return QStringLiteral("http://www.portalfiscal.inf.br/nfe"); }

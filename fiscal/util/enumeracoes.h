@@ -42,8 +42,24 @@ E ConverterCodigoParaEnum(bool& ok, const QString& codigo, std::span<const TParC
 
 enum TDetFormato { tdetInteger, tdetMascara };
 enum TfisTipoCampo {
-  tcStr, tcInt, tcDat, tcDatHor, tcEsp, tcDe2, tcDe3, tcDe4, tcDe10, tcHor, tcDe6,
-  tcDatCFe, tcHorCFe, tcDatVcto, tcDatHorCFe, tcBoolStr, tcStrOrig, tcNumStr
+  tcStr,
+  tcInt,
+  tcDat,
+  tcDatHor,
+  tcEsp,
+  tcDe2,
+  tcDe3,
+  tcDe4,
+  tcDe10,
+  tcHor,
+  tcDe6,
+  tcDatCFe,
+  tcHorCFe,
+  tcDatVcto,
+  tcDatHorCFe,
+  tcBoolStr,
+  tcStrOrig,
+  tcNumStr
 };
 enum TfisFormatoGravacao { fgXML, fgTXT };
 enum TfisTagAssinatura { taSempre, taNunca, taSomenteSeAssinada, taSomenteParaNaoAssinada };
@@ -59,81 +75,271 @@ enum TForcarGeracaoTag { fgtNunca, fgtSomenteProducao, fgtSomenteHomologacao, fg
 
 enum TfisIndicadorPagamento { ipVista, ipPrazo, ipOutras, ipNenhum };
 enum TfisTipoImpressao { tiSemGeracao, tiRetrato, tiPaisagem, tiSimplificado, tiNFCe, tiMsgEletronica };
-enum TfisTipoEmissao { teNormal, teContingencia, teSCAN, teDPEC, teFSDA, teSVCAN, teSVCRS, teSVCSP, teOffLine };
+enum TfisTipoEmissao {
+  teNormal,
+  teContingencia,
+  teSCAN,
+  teDPEC,
+  teFSDA,
+  teSVCAN,
+  teSVCRS,
+  teSVCSP,
+  teOffLine
+};
 enum TfisTipoAmbiente { taProducao, taHomologacao };
 enum TfisProcessoEmissao {
-  peAplicativoContribuinte, peAvulsaFisco, peAvulsaContribuinte, peContribuinteAplicativoFisco
+  peAplicativoContribuinte,
+  peAvulsaFisco,
+  peAvulsaContribuinte,
+  peContribuinteAplicativoFisco
 };
 enum TfisOrigemMercadoria {
-  oeNacional, oeEstrangeiraImportacaoDireta, oeEstrangeiraAdquiridaBrasil,
-  oeNacionalConteudoImportacaoSuperior40, oeNacionalProcessosBasicos,
-  oeNacionalConteudoImportacaoInferiorIgual40, oeEstrangeiraImportacaoDiretaSemSimilar,
-  oeEstrangeiraAdquiridaBrasilSemSimilar, oeNacionalConteudoImportacaoSuperior70
+  oeNacional,
+  oeEstrangeiraImportacaoDireta,
+  oeEstrangeiraAdquiridaBrasil,
+  oeNacionalConteudoImportacaoSuperior40,
+  oeNacionalProcessosBasicos,
+  oeNacionalConteudoImportacaoInferiorIgual40,
+  oeEstrangeiraImportacaoDiretaSemSimilar,
+  oeEstrangeiraAdquiridaBrasilSemSimilar,
+  oeNacionalConteudoImportacaoSuperior70
 };
 enum TfisCSOSNIcms {
-  csosnVazio, csosn101, csosn102, csosn103, csosn201, csosn202, csosn203, csosn300, csosn400,
-  csosn500, csosn900
+  csosnVazio,
+  csosn101,
+  csosn102,
+  csosn103,
+  csosn201,
+  csosn202,
+  csosn203,
+  csosn300,
+  csosn400,
+  csosn500,
+  csosn900
 };
 enum TfisCSTIcms {
-  cst00, cst10, cst20, cst30, cst40, cst41, cst45, cst50, cst51, cst60, cst70, cst80, cst81, cst90,
-  cstPart10, cstPart90, cstRep41, cstVazio, cstICMSOutraUF, cstICMSSN, cstRep60
+  cst00,
+  cst10,
+  cst20,
+  cst30,
+  cst40,
+  cst41,
+  cst45,
+  cst50,
+  cst51,
+  cst60,
+  cst70,
+  cst80,
+  cst81,
+  cst90,
+  cstPart10,
+  cstPart90,
+  cstRep41,
+  cstVazio,
+  cstICMSOutraUF,
+  cstICMSSN,
+  cstRep60
 };
-enum TfisDeterminacaoBaseIcms { dbiMargemValorAgregado, dbiPauta, dbiPrecoTabelado, dbiValorOperacao, dbiNenhum };
+enum TfisDeterminacaoBaseIcms {
+  dbiMargemValorAgregado,
+  dbiPauta,
+  dbiPrecoTabelado,
+  dbiValorOperacao,
+  dbiNenhum
+};
 enum TfisDeterminacaoBaseIcmsST {
-  dbisPrecoTabelado, dbisListaNegativa, dbisListaPositiva, dbisListaNeutra, dbisMargemValorAgregado,
-  dbisPauta, dbisValordaOperacao
+  dbisPrecoTabelado,
+  dbisListaNegativa,
+  dbisListaPositiva,
+  dbisListaNeutra,
+  dbisMargemValorAgregado,
+  dbisPauta,
+  dbisValordaOperacao
 };
 enum TfisMotivoDesoneracaoICMS {
-  mdiTaxi, mdiDeficienteFisico, mdiProdutorAgropecuario, mdiFrotistaLocadora, mdiDiplomaticoConsular,
-  mdiAmazoniaLivreComercio, mdiSuframa, mdiVendaOrgaosPublicos, mdiOutros, mdiDeficienteCondutor,
-  mdiDeficienteNaoCondutor, mdiOrgaoFomento, mdiOlimpiadaRio2016, mdiSolicitadoFisco
+  mdiTaxi,
+  mdiDeficienteFisico,
+  mdiProdutorAgropecuario,
+  mdiFrotistaLocadora,
+  mdiDiplomaticoConsular,
+  mdiAmazoniaLivreComercio,
+  mdiSuframa,
+  mdiVendaOrgaosPublicos,
+  mdiOutros,
+  mdiDeficienteCondutor,
+  mdiDeficienteNaoCondutor,
+  mdiOrgaoFomento,
+  mdiOlimpiadaRio2016,
+  mdiSolicitadoFisco
 };
 enum TfisCstIpi {
-  ipi00, ipi49, ipi50, ipi99, ipi01, ipi02, ipi03, ipi04, ipi05, ipi51, ipi52, ipi53, ipi54, ipi55
+  ipi00,
+  ipi49,
+  ipi50,
+  ipi99,
+  ipi01,
+  ipi02,
+  ipi03,
+  ipi04,
+  ipi05,
+  ipi51,
+  ipi52,
+  ipi53,
+  ipi54,
+  ipi55
 };
 enum TfisCstPis {
-  pis01, pis02, pis03, pis04, pis05, pis06, pis07, pis08, pis09,
-  pis49, pis50, pis51, pis52, pis53, pis54, pis55, pis56,
-  pis60, pis61, pis62, pis63, pis64, pis65, pis66, pis67,
-  pis70, pis71, pis72, pis73, pis74, pis75, pis98, pis99
+  pis01,
+  pis02,
+  pis03,
+  pis04,
+  pis05,
+  pis06,
+  pis07,
+  pis08,
+  pis09,
+  pis49,
+  pis50,
+  pis51,
+  pis52,
+  pis53,
+  pis54,
+  pis55,
+  pis56,
+  pis60,
+  pis61,
+  pis62,
+  pis63,
+  pis64,
+  pis65,
+  pis66,
+  pis67,
+  pis70,
+  pis71,
+  pis72,
+  pis73,
+  pis74,
+  pis75,
+  pis98,
+  pis99
 };
 enum TfisCstCofins {
-  cof01, cof02, cof03, cof04, cof05, cof06, cof07, cof08, cof09,
-  cof49, cof50, cof51, cof52, cof53, cof54, cof55, cof56,
-  cof60, cof61, cof62, cof63, cof64, cof65, cof66, cof67,
-  cof70, cof71, cof72, cof73, cof74, cof75, cof98, cof99
+  cof01,
+  cof02,
+  cof03,
+  cof04,
+  cof05,
+  cof06,
+  cof07,
+  cof08,
+  cof09,
+  cof49,
+  cof50,
+  cof51,
+  cof52,
+  cof53,
+  cof54,
+  cof55,
+  cof56,
+  cof60,
+  cof61,
+  cof62,
+  cof63,
+  cof64,
+  cof65,
+  cof66,
+  cof67,
+  cof70,
+  cof71,
+  cof72,
+  cof73,
+  cof74,
+  cof75,
+  cof98,
+  cof99
 };
 enum TfisIndicadorProcesso { ipSEFAZ, ipJusticaFederal, ipJusticaEstadual, ipSecexRFB, ipOutros };
 enum TfisCRT { crtSimplesNacional, crtSimplesExcessoReceita, crtRegimeNormal };
 enum TfisIndicadorTotal { itSomaTotalNFe, itNaoSomaTotalNFe };
 enum TfisECFModRef { ECFModRefVazio, ECFModRef2B, ECFModRef2C, ECFModRef2D };
 enum TfisISSQNcSitTrib {
-  ISSQNcSitTribVazio, ISSQNcSitTribNORMAL, ISSQNcSitTribRETIDA, ISSQNcSitTribSUBSTITUTA, ISSQNcSitTribISENTA
+  ISSQNcSitTribVazio,
+  ISSQNcSitTribNORMAL,
+  ISSQNcSitTribRETIDA,
+  ISSQNcSitTribSUBSTITUTA,
+  ISSQNcSitTribISENTA
 };
 enum TfisDestinoOperacao { doInterna, doInterestadual, doExterior };
 enum TfisConsumidorFinal { cfNao, cfConsumidorFinal };
 enum TfisPresencaComprador {
-  pcNao, pcPresencial, pcInternet, pcTeleatendimento, pcEntregaDomicilio, pcPresencialForaEstabelecimento, pcOutros
+  pcNao,
+  pcPresencial,
+  pcInternet,
+  pcTeleatendimento,
+  pcEntregaDomicilio,
+  pcPresencialForaEstabelecimento,
+  pcOutros
 };
 enum TfisFormaPagamento {
-  fpDinheiro, fpCheque, fpCartaoCredito, fpCartaoDebito, fpCreditoLoja, fpValeAlimentacao, fpValeRefeicao,
-  fpValePresente, fpValeCombustivel, fpDuplicataMercantil, fpBoletoBancario, fpSemPagamento, fpOutro
+  fpDinheiro,
+  fpCheque,
+  fpCartaoCredito,
+  fpCartaoDebito,
+  fpCreditoLoja,
+  fpValeAlimentacao,
+  fpValeRefeicao,
+  fpValePresente,
+  fpValeCombustivel,
+  fpDuplicataMercantil,
+  fpBoletoBancario,
+  fpSemPagamento,
+  fpOutro
 };
 enum TfisBandeiraCartao {
-  bcVisa, bcMasterCard, bcAmericanExpress, bcSorocred, bcDinersClub, bcElo, bcHipercard, bcAura, bcCabal, bcOutros
+  bcVisa,
+  bcMasterCard,
+  bcAmericanExpress,
+  bcSorocred,
+  bcDinersClub,
+  bcElo,
+  bcHipercard,
+  bcAura,
+  bcCabal,
+  bcOutros
 };
 enum TfisRegTribISSQN {
-  RTISSMicroempresaMunicipal, RTISSEstimativa, RTISSSociedadeProfissionais, RTISSCooperativa, RTISSMEI,
-  RTISSMEEPP, RTISSNenhum
+  RTISSMicroempresaMunicipal,
+  RTISSEstimativa,
+  RTISSSociedadeProfissionais,
+  RTISSCooperativa,
+  RTISSMEI,
+  RTISSMEEPP,
+  RTISSNenhum
 };
 enum TfisindIEDest { inContribuinte, inIsento, inNaoContribuinte };
 enum TfisTipoViaTransp {
-  tvMaritima, tvFluvial, tvLacustre, tvAerea, tvPostal, tvFerroviaria, tvRodoviaria, tvConduto,
-  tvMeiosProprios, tvEntradaSaidaFicta, tvCourier, tvHandcarry
+  tvMaritima,
+  tvFluvial,
+  tvLacustre,
+  tvAerea,
+  tvPostal,
+  tvFerroviaria,
+  tvRodoviaria,
+  tvConduto,
+  tvMeiosProprios,
+  tvEntradaSaidaFicta,
+  tvCourier,
+  tvHandcarry
 };
 enum TfisTipoIntermedio { tiContaPropria, tiContaOrdem, tiEncomenda };
 enum TfisindISS {
-  iiExigivel, iiNaoIncidencia, iiIsencao, iiExportacao, iiImunidade, iiExigSuspDecisaoJudicial, iiExigSuspProcessoAdm
+  iiExigivel,
+  iiNaoIncidencia,
+  iiIsencao,
+  iiExportacao,
+  iiImunidade,
+  iiExigSuspDecisaoJudicial,
+  iiExigSuspProcessoAdm
 };
 enum TfisindIncentivo { iiSim, iiNao };
 enum TfisTipoAutor { taEmpresaEmitente, taEmpresaDestinataria, taEmpresa, taFisco, taRFB, taOutros };
@@ -144,33 +350,80 @@ enum TSituacaoDFe { snAutorizado, snDenegado, snCancelado, snEncerrado };
 enum TpcteModal { mdRodoviario, mdAereo, mdAquaviario, mdFerroviario, mdDutoviario, mdMultimodal };
 
 // Names of the distribution schemas (value name = "sch" + schema stem).
-#define ZUN_SCHEMAS_DFE(X)                                                                              \
-  X(schresNFe) X(schresEvento) X(schprocNFe) X(schprocEventoNFe) X(schresCTe) X(schprocCTe)            \
-  X(schprocCTeOS) X(schprocEventoCTe) X(schresMDFe) X(schprocMDFe) X(schprocEventoMDFe) X(schresBPe)  \
-  X(schprocBPe) X(schprocEventoBPe)
+#define ZUN_SCHEMAS_DFE(X)                                                                             \
+  X(schresNFe)                                                                                         \
+  X(schresEvento) X(schprocNFe) X(schprocEventoNFe) X(schresCTe) X(schprocCTe) X(schprocCTeOS)         \
+      X(schprocEventoCTe) X(schresMDFe) X(schprocMDFe) X(schprocEventoMDFe) X(schresBPe) X(schprocBPe) \
+          X(schprocEventoBPe)
 #define ZUN_ENUM_ITEM(nome) nome,
 enum TSchemaDFe { ZUN_SCHEMAS_DFE(ZUN_ENUM_ITEM) };
 
 // Event types of all document kinds; the ordinal indexes the event table.
 enum TfisTpEvento {
-  teNaoMapeado, teCCe, teCancelamento, teManifDestConfirmacao, teManifDestCiencia, teManifDestDesconhecimento,
-  teManifDestOperNaoRealizada, teEncerramento, teEPEC, teInclusaoCondutor, teMultiModal, teRegistroPassagem,
-  teRegistroPassagemBRId, teEPECNFe, teRegistroCTe, teRegistroPassagemNFeCancelado, teRegistroPassagemNFeRFID,
-  teCTeCancelado, teMDFeCancelado, teVistoriaSuframa, tePedProrrog1, tePedProrrog2, teCanPedProrrog1,
-  teCanPedProrrog2, teEventoFiscoPP1, teEventoFiscoPP2, teEventoFiscoCPP1, teEventoFiscoCPP2,
-  teRegistroPassagemNFe, teConfInternalizacao, teCTeAutorizado, teMDFeAutorizado, tePrestDesacordo, teGTV,
-  teMDFeAutorizado2, teNaoEmbarque, teMDFeCancelado2, teMDFeAutorizadoComCTe, teRegPasNfeProMDFe,
-  teRegPasNfeProMDFeCte, teRegPasAutMDFeComCte, teCancelamentoMDFeAutComCTe, teAverbacaoExportacao,
-  teAutCteComplementar, teCancCteComplementar, teCTeSubstituicao, teCTeAnulacao, teLiberacaoEPEC,
-  teLiberacaoPrazoCanc, teAutorizadoRedespacho, teautorizadoRedespIntermed, teAutorizadoSubcontratacao,
-  teautorizadoServMultimodal, teCancSubst, teAlteracaoPoltrona, teComprEntrega, teCancComprEntrega,
+  teNaoMapeado,
+  teCCe,
+  teCancelamento,
+  teManifDestConfirmacao,
+  teManifDestCiencia,
+  teManifDestDesconhecimento,
+  teManifDestOperNaoRealizada,
+  teEncerramento,
+  teEPEC,
+  teInclusaoCondutor,
+  teMultiModal,
+  teRegistroPassagem,
+  teRegistroPassagemBRId,
+  teEPECNFe,
+  teRegistroCTe,
+  teRegistroPassagemNFeCancelado,
+  teRegistroPassagemNFeRFID,
+  teCTeCancelado,
+  teMDFeCancelado,
+  teVistoriaSuframa,
+  tePedProrrog1,
+  tePedProrrog2,
+  teCanPedProrrog1,
+  teCanPedProrrog2,
+  teEventoFiscoPP1,
+  teEventoFiscoPP2,
+  teEventoFiscoCPP1,
+  teEventoFiscoCPP2,
+  teRegistroPassagemNFe,
+  teConfInternalizacao,
+  teCTeAutorizado,
+  teMDFeAutorizado,
+  tePrestDesacordo,
+  teGTV,
+  teMDFeAutorizado2,
+  teNaoEmbarque,
+  teMDFeCancelado2,
+  teMDFeAutorizadoComCTe,
+  teRegPasNfeProMDFe,
+  teRegPasNfeProMDFeCte,
+  teRegPasAutMDFeComCte,
+  teCancelamentoMDFeAutComCTe,
+  teAverbacaoExportacao,
+  teAutCteComplementar,
+  teCancCteComplementar,
+  teCTeSubstituicao,
+  teCTeAnulacao,
+  teLiberacaoEPEC,
+  teLiberacaoPrazoCanc,
+  teAutorizadoRedespacho,
+  teautorizadoRedespIntermed,
+  teAutorizadoSubcontratacao,
+  teautorizadoServMultimodal,
+  teCancSubst,
+  teAlteracaoPoltrona,
+  teComprEntrega,
+  teCancComprEntrega,
   teInclusaoDFe
 };
 
 // ---- Converter pairs ---------------------------------------------------------
 
 #define ZUN_DECLARA_CONVERSORES(Tipo, ParaCodigo, CodigoPara) \
-  QString ParaCodigo(Tipo valor);                            \
+  QString ParaCodigo(Tipo valor);                             \
   Tipo CodigoPara(bool& ok, const QString& codigo);
 
 ZUN_DECLARA_CONVERSORES(TfisIndicadorPagamento, IndicadorPagamentoParaCodigo, CodigoParaIndicadorPagamento)
@@ -181,10 +434,12 @@ ZUN_DECLARA_CONVERSORES(TfisProcessoEmissao, ProcessoEmissaoParaCodigo, CodigoPa
 ZUN_DECLARA_CONVERSORES(TfisOrigemMercadoria, OrigemMercadoriaParaCodigo, CodigoParaOrigemMercadoria)
 ZUN_DECLARA_CONVERSORES(TfisCSOSNIcms, CSOSNIcmsParaCodigo, CodigoParaCSOSNIcms)
 ZUN_DECLARA_CONVERSORES(TfisCSTIcms, CSTIcmsParaCodigo, CodigoParaCSTIcms)
-ZUN_DECLARA_CONVERSORES(TfisDeterminacaoBaseIcms, DeterminacaoBaseIcmsParaCodigo, CodigoParaDeterminacaoBaseIcms)
+ZUN_DECLARA_CONVERSORES(TfisDeterminacaoBaseIcms, DeterminacaoBaseIcmsParaCodigo,
+                        CodigoParaDeterminacaoBaseIcms)
 ZUN_DECLARA_CONVERSORES(TfisDeterminacaoBaseIcmsST, DeterminacaoBaseIcmsSTParaCodigo,
                         CodigoParaDeterminacaoBaseIcmsST)
-ZUN_DECLARA_CONVERSORES(TfisMotivoDesoneracaoICMS, MotivoDesoneracaoICMSParaCodigo, CodigoParaMotivoDesoneracaoICMS)
+ZUN_DECLARA_CONVERSORES(TfisMotivoDesoneracaoICMS, MotivoDesoneracaoICMSParaCodigo,
+                        CodigoParaMotivoDesoneracaoICMS)
 ZUN_DECLARA_CONVERSORES(TfisCstIpi, CstIpiParaCodigo, CodigoParaCstIpi)
 ZUN_DECLARA_CONVERSORES(TfisCstPis, CstPisParaCodigo, CodigoParaCstPis)
 ZUN_DECLARA_CONVERSORES(TfisCstCofins, CstCofinsParaCodigo, CodigoParaCstCofins)

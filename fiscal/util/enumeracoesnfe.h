@@ -8,28 +8,44 @@
 
 enum TfisFinalidadeNFe { fnNormal, fnComplementar, fnAjuste, fnDevolucao };
 
-#define ZUN_LAYOUTS_NFE(X)                                                                                 \
-  X(LayNfeRecepcao) X(LayNfeRetRecepcao) X(LayNfeCancelamento) X(LayNfeInutilizacao) X(LayNfeConsulta)    \
-  X(LayNfeStatusServico) X(LayNfeCadastro) X(LayNFeCCe) X(LayNFeEvento) X(LayNFeEventoAN)                 \
-  X(LayNFeConsNFeDest) X(LayNFeDownloadNFe) X(LayNfeAutorizacao) X(LayNfeRetAutorizacao)                 \
-  X(LayAdministrarCSCNFCe) X(LayDistDFeInt) X(LayNFCeEPEC)
+#define ZUN_LAYOUTS_NFE(X)                                                                                  \
+  X(LayNfeRecepcao)                                                                                         \
+  X(LayNfeRetRecepcao) X(LayNfeCancelamento) X(LayNfeInutilizacao) X(LayNfeConsulta) X(LayNfeStatusServico) \
+      X(LayNfeCadastro) X(LayNFeCCe) X(LayNFeEvento) X(LayNFeEventoAN) X(LayNFeConsNFeDest)                 \
+          X(LayNFeDownloadNFe) X(LayNfeAutorizacao) X(LayNfeRetAutorizacao) X(LayAdministrarCSCNFCe)        \
+              X(LayDistDFeInt) X(LayNFCeEPEC)
 enum TLayOut { ZUN_LAYOUTS_NFE(ZUN_ENUM_ITEM) };
 
 // Value names are "sch" + the schema file stem.
-#define ZUN_SCHEMAS_NFE(X)                                                                                  \
-  X(schErro) X(schNfe) X(schcancNFe) X(schInutNFe) X(schEnvCCe) X(schEnvEventoCancNFe) X(schEnvConfRecebto) \
-  X(schEnvEPEC) X(schconsReciNFe) X(schconsSitNFe) X(schconsStatServ) X(schconsCad) X(schenvEvento)        \
-  X(schconsNFeDest) X(schdownloadNFe) X(schretEnviNFe) X(schadmCscNFCe) X(schdistDFeInt) X(scheventoEPEC)  \
-  X(schCancSubst) X(schPedProrrog1) X(schPedProrrog2) X(schCanPedProrrog1) X(schCanPedProrrog2)            \
-  X(schManifDestConfirmacao) X(schManifDestCiencia) X(schManifDestDesconhecimento)                         \
-  X(schManifDestOperNaoRealizada)
+#define ZUN_SCHEMAS_NFE(X)                                                                              \
+  X(schErro)                                                                                            \
+  X(schNfe) X(schcancNFe) X(schInutNFe) X(schEnvCCe) X(schEnvEventoCancNFe) X(schEnvConfRecebto)        \
+      X(schEnvEPEC) X(schconsReciNFe) X(schconsSitNFe) X(schconsStatServ) X(schconsCad) X(schenvEvento) \
+          X(schconsNFeDest) X(schdownloadNFe) X(schretEnviNFe) X(schadmCscNFCe) X(schdistDFeInt)        \
+              X(scheventoEPEC) X(schCancSubst) X(schPedProrrog1) X(schPedProrrog2) X(schCanPedProrrog1) \
+                  X(schCanPedProrrog2) X(schManifDestConfirmacao) X(schManifDestCiencia)                \
+                      X(schManifDestDesconhecimento) X(schManifDestOperNaoRealizada)
 enum TSchemaNFe { ZUN_SCHEMAS_NFE(ZUN_ENUM_ITEM) };
 
 // State reported by the DF-e engine while it works (no code text).
 enum TStatusOvNFe {
-  stIdle, stNFeStatusServico, stNFeRecepcao, stNFeRetRecepcao, stNFeConsulta, stNFeCancelamento,
-  stNFeInutilizacao, stNFeRecibo, stNFeCadastro, stNFeEmail, stNFeCCe, stNFeEvento, stConsNFeDest,
-  stDownloadNFe, stAdmCSCNFCe, stDistDFeInt, stEnvioWebService
+  stIdle,
+  stNFeStatusServico,
+  stNFeRecepcao,
+  stNFeRetRecepcao,
+  stNFeConsulta,
+  stNFeCancelamento,
+  stNFeInutilizacao,
+  stNFeRecibo,
+  stNFeCadastro,
+  stNFeEmail,
+  stNFeCCe,
+  stNFeEvento,
+  stConsNFeDest,
+  stDownloadNFe,
+  stAdmCSCNFCe,
+  stDistDFeInt,
+  stEnvioWebService
 };
 enum TfisModeloDF { moNFe, moNFCe };
 enum TfisVersaoDF { ve200, ve300, ve310, ve400 };
@@ -39,7 +55,12 @@ enum TfisCondicaoVeiculo { cvAcabado, cvInacabado, cvSemiAcabado };
 enum TfisTipoArma { taUsoPermitido, taUsoRestrito };
 enum TfisIndEscala { ieRelevante, ieNaoRelevante, ieNenhum };
 enum TfisModalidadeFrete {
-  mfContaEmitente, mfContaDestinatario, mfContaTerceiros, mfProprioRemetente, mfProprioDestinatario, mfSemFrete
+  mfContaEmitente,
+  mfContaDestinatario,
+  mfContaTerceiros,
+  mfProprioRemetente,
+  mfProprioDestinatario,
+  mfSemFrete
 };
 
 ZUN_DECLARA_CONVERSORES(TfisFinalidadeNFe, FinalidadeNFeParaCodigo, CodigoParaFinalidadeNFe)
@@ -52,10 +73,10 @@ ZUN_DECLARA_CONVERSORES(TfisModalidadeFrete, ModalidadeFreteParaCodigo, CodigoPa
 
 // ---- Versions, model and QR code --------------------------------------------
 
-QString VersaoDFParaTexto(TfisVersaoDF valor);      // "2.00" ... "4.00"
-double VersaoDFParaNumero(TfisVersaoDF valor);      // 2, 3, 3.1, 4; 0 otherwise
+QString VersaoDFParaTexto(TfisVersaoDF valor);  // "2.00" ... "4.00"
+double VersaoDFParaNumero(TfisVersaoDF valor);  // 2, 3, 3.1, 4; 0 otherwise
 TfisVersaoDF NumeroParaVersaoDF(bool& ok, double numero);
-QString ModeloDFParaSigla(TfisModeloDF valor);      // "NFCe" or "NFe"
+QString ModeloDFParaSigla(TfisModeloDF valor);  // "NFCe" or "NFe"
 QString VersaoQrCodeParaCodigo(TfisVersaoQrCode valor);
 double VersaoQrCodeParaNumero(TfisVersaoQrCode valor);
 

@@ -70,9 +70,7 @@ QString DigitoEAN13(const QString& texto) {
   return QString::number(completarDezena(soma));
 }
 
-bool EAN13Correto(const QString& texto) {
-  return texto.size() == 13 && texto.right(1) == DigitoEAN13(texto);
-}
+bool EAN13Correto(const QString& texto) { return texto.size() == 13 && texto.right(1) == DigitoEAN13(texto); }
 
 QString DigitoGTIN(const QString& corpo) {
   const QString c = corpo.size() < 13 ? CompletarEsquerda(corpo, 13, u'0') : corpo;

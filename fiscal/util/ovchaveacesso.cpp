@@ -28,7 +28,8 @@ quint32 sortearAte(quint32 limite) {
   for (;;) {
     quint32 v = 0;
     if (RAND_bytes(reinterpret_cast<unsigned char*>(&v), sizeof v) != 1)
-      throw EOvDFeException(QStringLiteral("Falha no gerador de números aleatórios ao sortear o código numérico."));
+      throw EOvDFeException(
+          QStringLiteral("Falha no gerador de números aleatórios ao sortear o código numérico."));
     if (quint64(v) < teto) return v % limite;
   }
 }
@@ -70,9 +71,10 @@ QString ComporChaveDFe(int codigoUF, TDateTime dataEmissao, const QString& docum
 
   const QString documento = CompletarEsquerda(ExtrairAlgarismos(documentoEmitente), 14, u'0');
 
-  QString chave = InteiroComZeros(codigoUF, 2) + InteiroComZeros(dataEmissao.Year() % 100, 2) + InteiroComZeros(dataEmissao.Month(), 2) +
-                  documento + InteiroComZeros(modelo, 2) + InteiroComZeros(serie, 3) + InteiroComZeros(numero, 9) +
-                  InteiroComZeros(tipoEmissao, 1) + InteiroComZeros(codigoNumerico, 8);
+  QString chave = InteiroComZeros(codigoUF, 2) + InteiroComZeros(dataEmissao.Year() % 100, 2) +
+                  InteiroComZeros(dataEmissao.Month(), 2) + documento + InteiroComZeros(modelo, 2) +
+                  InteiroComZeros(serie, 3) + InteiroComZeros(numero, 9) + InteiroComZeros(tipoEmissao, 1) +
+                  InteiroComZeros(codigoNumerico, 8);
   int digito = 0;
   CalcularDVChave(digito, chave);
   return chave + QString::number(digito);

@@ -27,13 +27,13 @@ bool CodigoDFeAceito(int codigo, int numero);
 int SortearCodigoDFe(int numero);
 
 // Field readers, on the digits of the text.
-QString ModeloDaChave(const QString& chave);   // empty when the key does not check
+QString ModeloDaChave(const QString& chave);  // empty when the key does not check
 int UFDaChave(const QString& chave);
 QString CNPJDaChave(const QString& chave);
-int SerieDaChave(const QString& chave);          // model 59: the 9-digit equipment serial
+int SerieDaChave(const QString& chave);  // model 59: the 9-digit equipment serial
 int CodigoNumericoDaChave(const QString& chave);
-int TipoEmissaoDaChave(const QString& chave);    // model 59: 0
-int DigitoDaChave(const QString& chave);         // -1 when the text has no digit
+int TipoEmissaoDaChave(const QString& chave);  // model 59: 0
+int DigitoDaChave(const QString& chave);       // -1 when the text has no digit
 
 // The digits in groups of four separated by one space.
 QString ChaveEmGrupos(const QString& chave);

@@ -1,8 +1,9 @@
 #include "fiscal/util/ovcompressao.h"
 
-#include <QBuffer>
 #include <minizip/unzip.h>
 #include <zlib.h>
+
+#include <QBuffer>
 
 #include "base/excecoes.h"
 #include "fiscal/util/ovtexto.h"
@@ -14,7 +15,8 @@ constexpr qint64 kBloco = 65535;
 [[noreturn]] void falhar(const QString& mensagem) { throw EOvException(TextoNativo(mensagem)); }
 
 void exigirAberto(QIODevice& d) {
-  if (!d.isOpen() || d.isSequential()) falhar(QStringLiteral("Fluxo de dados não está aberto para acesso direto."));
+  if (!d.isOpen() || d.isSequential())
+    falhar(QStringLiteral("Fluxo de dados não está aberto para acesso direto."));
 }
 
 QByteArray lerExato(QIODevice& d, qint64 n) {
@@ -25,10 +27,14 @@ QByteArray lerExato(QIODevice& d, qint64 n) {
 
 int nivelZlib(int nivel) {
   switch (nivel) {
-    case ncNenhum: return Z_NO_COMPRESSION;
-    case ncRapido: return Z_BEST_SPEED;
-    case ncMaximo: return Z_BEST_COMPRESSION;
-    default: return Z_DEFAULT_COMPRESSION;
+    case ncNenhum:
+      return Z_NO_COMPRESSION;
+    case ncRapido:
+      return Z_BEST_SPEED;
+    case ncMaximo:
+      return Z_BEST_COMPRESSION;
+    default:
+      return Z_DEFAULT_COMPRESSION;
   }
 }
 
@@ -144,7 +150,8 @@ quint32 CRC32Fluxo(QIODevice& fluxo, qint64 fim) {
 quint32 Adler32Fluxo(quint32 inicial, QIODevice* fluxo, qint64 quantidade) {
   if (!fluxo) return 1;
   if (quantidade <= 0) quantidade = fluxo->size() - fluxo->pos();
-  return somaFluxo(*fluxo, inicial, quantidade, [](quint32 v, const Bytef* p, uInt n) { return adler32(v, p, n); });
+  return somaFluxo(*fluxo, inicial, quantidade,
+                   [](quint32 v, const Bytef* p, uInt n) { return adler32(v, p, n); });
 }
 
 void ComprimirZ(QIODevice& entrada, QIODevice& saida, int nivel, int tipo) {
@@ -190,7 +197,8 @@ bool DescomprimirZ(QIODevice& entrada, QIODevice& saida) {
     const unsigned char flags = static_cast<unsigned char>(inicio.at(3));
     if (flags & 4) {
       const QByteArray n = lerExato(entrada, 2);
-      lerExato(entrada, qint64(static_cast<unsigned char>(n.at(0))) | qint64(static_cast<unsigned char>(n.at(1))) << 8);
+      lerExato(entrada, qint64(static_cast<unsigned char>(n.at(0))) |
+                            qint64(static_cast<unsigned char>(n.at(1))) << 8);
     }
     for (unsigned char bit : {8, 16})
       if (flags & bit)
@@ -198,7 +206,8 @@ bool DescomprimirZ(QIODevice& entrada, QIODevice& saida) {
         }
     if (flags & 2) lerExato(entrada, 2);
     const qint64 inicioDados = entrada.pos();
-    if (tamanhoEntrada - inicioDados < 8) falhar(QStringLiteral("Dados compactados incompletos: falta o final do arquivo gzip."));
+    if (tamanhoEntrada - inicioDados < 8)
+      falhar(QStringLiteral("Dados compactados incompletos: falta o final do arquivo gzip."));
     entrada.seek(tamanhoEntrada - 8);
     const QByteArray final = lerExato(entrada, 8);
     entrada.seek(inicioDados);
@@ -211,7 +220,8 @@ bool DescomprimirZ(QIODevice& entrada, QIODevice& saida) {
   }
 
   if (inicio.startsWith(QByteArray("\x78\x9C", 2))) {
-    if (tamanhoEntrada < 6) falhar(QStringLiteral("Dados compactados incompletos: falta o final do fluxo zlib."));
+    if (tamanhoEntrada < 6)
+      falhar(QStringLiteral("Dados compactados incompletos: falta o final do fluxo zlib."));
     entrada.seek(tamanhoEntrada - 4);
     const quint32 esperado = lerBE32(lerExato(entrada, 4));
     entrada.seek(2);
@@ -241,8 +251,10 @@ ZPOS64_T ZCALLBACK zipPosicao(voidpf, voidpf s) { return ZPOS64_T(static_cast<QI
 long ZCALLBACK zipPosicionar(voidpf, voidpf s, ZPOS64_T deslocamento, int origem) {
   auto* d = static_cast<QIODevice*>(s);
   qint64 alvo = qint64(deslocamento);
-  if (origem == ZLIB_FILEFUNC_SEEK_CUR) alvo += d->pos();
-  else if (origem == ZLIB_FILEFUNC_SEEK_END) alvo += d->size();
+  if (origem == ZLIB_FILEFUNC_SEEK_CUR)
+    alvo += d->pos();
+  else if (origem == ZLIB_FILEFUNC_SEEK_END)
+    alvo += d->size();
   return d->seek(alvo) ? 0 : -1;
 }
 int ZCALLBACK zipFechar(voidpf, voidpf) { return 0; }
@@ -271,11 +283,13 @@ void ExtrairPrimeiraEntradaZip(QIODevice& entrada, QIODevice& saida) {
   }
   QByteArray bloco(int(kBloco), Qt::Uninitialized);
   int lidos = 0;
-  while ((lidos = unzReadCurrentFile(zf, bloco.data(), unsigned(bloco.size()))) > 0) saida.write(bloco.constData(), lidos);
+  while ((lidos = unzReadCurrentFile(zf, bloco.data(), unsigned(bloco.size()))) > 0)
+    saida.write(bloco.constData(), lidos);
   const int rc = unzCloseCurrentFile(zf);
   fechar();
   if (lidos < 0) falhar(QStringLiteral("Dados inválidos na primeira entrada do arquivo zip."));
-  if (rc == UNZ_CRCERROR) falhar(QStringLiteral("Dados da primeira entrada do arquivo zip não conferem com o CRC-32."));
+  if (rc == UNZ_CRCERROR)
+    falhar(QStringLiteral("Dados da primeira entrada do arquivo zip não conferem com o CRC-32."));
 }
 
 void DescomprimirParaFluxo(QIODevice& entrada, QIODevice& saida) {
@@ -285,8 +299,10 @@ void DescomprimirParaFluxo(QIODevice& entrada, QIODevice& saida) {
     return;
   }
   if (!DescomprimirZ(entrada, saida)) {
-    if (tipo == tcGZip) falhar(QStringLiteral("Dados descompactados não conferem com o CRC-32 ou o tamanho do arquivo gzip."));
-    if (tipo == tcZlib) falhar(QStringLiteral("Dados descompactados não conferem com o Adler-32 do fluxo zlib."));
+    if (tipo == tcGZip)
+      falhar(QStringLiteral("Dados descompactados não conferem com o CRC-32 ou o tamanho do arquivo gzip."));
+    if (tipo == tcZlib)
+      falhar(QStringLiteral("Dados descompactados não conferem com o Adler-32 do fluxo zlib."));
   }
 }
 

@@ -10,8 +10,10 @@
 namespace {
 
 const char kSiglasUF[] = ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.";
-const char kCodigosUF[] = ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.";
-const char kSiglasUFComEX[] = ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.EX.";
+const char kCodigosUF[] =
+    ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.";
+const char kSiglasUFComEX[] =
+    ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.EX.";
 const char kCodigosUFCom9091[] =
     ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91.";
 const char kSiglasUFCom9091[] =
@@ -21,7 +23,7 @@ const char kSiglasUFCom9091[] =
 const char kMunicipiosExcecao[] = "|2201919|2202251|2201988|2611533|3117836|3152131|4305871|5203939|5203962|";
 
 const char kPaises[] =
-"|"
+    "|"
     "0132|7560|0175|0230|0370|0400|0418|0434|0477|0531|0590|0639|0647|0655|0698|0728|"
     "0736|0779|0809|0817|0833|0850|0876|0884|2291|0906|0973|0981|1015|1058|1082|1112|"
     "0310|1155|1198|1279|1457|1414|1490|1511|1546|1376|1538|7889|1589|1600|1635|5118|"
@@ -39,18 +41,18 @@ const char kPaises[] =
     "8249|8273|8281|8311|8338|8451|8478|5517|8486|8508|8583|8630|8664|8737|8907|6653|";
 
 const int kItensListaServico[] = {
-    101, 102, 103, 104, 105, 106, 107, 108, 201, 302, 303, 304, 305, 401, 402, 403, 404, 405, 406, 407, 
-    408, 409, 410, 411, 412, 413, 414, 415, 416, 417, 418, 419, 420, 421, 422, 423, 501, 502, 503, 504, 
-    505, 506, 507, 508, 509, 601, 602, 603, 604, 605, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 
-    711, 712, 713, 716, 717, 718, 719, 720, 721, 722, 801, 802, 901, 902, 903, 1001, 1002, 1003, 1004, 
-    1005, 1006, 1007, 1008, 1009, 1010, 1101, 1102, 1103, 1104, 1201, 1202, 1203, 1204, 1205, 1206, 
-    1207, 1208, 1209, 1210, 1211, 1212, 1213, 1214, 1215, 1216, 1217, 1302, 1303, 1304, 1305, 1401, 
-    1402, 1403, 1404, 1405, 1406, 1407, 1408, 1409, 1410, 1411, 1412, 1413, 1501, 1502, 1503, 1504, 
-    1505, 1506, 1507, 1508, 1509, 1510, 1511, 1512, 1513, 1514, 1515, 1516, 1517, 1518, 1601, 1701, 
-    1702, 1703, 1704, 1705, 1706, 1708, 1709, 1710, 1711, 1712, 1713, 1714, 1715, 1716, 1717, 1718, 
-    1719, 1720, 1721, 1722, 1723, 1724, 1801, 1901, 2001, 2002, 2003, 2101, 2201, 2301, 2401, 2501, 
-    2502, 2503, 2504, 2601, 2701, 2801, 2901, 3001, 3101, 3201, 3301, 3401, 3501, 3601, 3701, 3801, 
-    3901, 4001};
+    101,  102,  103,  104,  105,  106,  107,  108,  201,  302,  303,  304,  305,  401,  402,  403,  404,
+    405,  406,  407,  408,  409,  410,  411,  412,  413,  414,  415,  416,  417,  418,  419,  420,  421,
+    422,  423,  501,  502,  503,  504,  505,  506,  507,  508,  509,  601,  602,  603,  604,  605,  701,
+    702,  703,  704,  705,  706,  707,  708,  709,  710,  711,  712,  713,  716,  717,  718,  719,  720,
+    721,  722,  801,  802,  901,  902,  903,  1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010,
+    1101, 1102, 1103, 1104, 1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1211, 1212, 1213,
+    1214, 1215, 1216, 1217, 1302, 1303, 1304, 1305, 1401, 1402, 1403, 1404, 1405, 1406, 1407, 1408, 1409,
+    1410, 1411, 1412, 1413, 1501, 1502, 1503, 1504, 1505, 1506, 1507, 1508, 1509, 1510, 1511, 1512, 1513,
+    1514, 1515, 1516, 1517, 1518, 1601, 1701, 1702, 1703, 1704, 1705, 1706, 1708, 1709, 1710, 1711, 1712,
+    1713, 1714, 1715, 1716, 1717, 1718, 1719, 1720, 1721, 1722, 1723, 1724, 1801, 1901, 2001, 2002, 2003,
+    2101, 2201, 2301, 2401, 2501, 2502, 2503, 2504, 2601, 2701, 2801, 2901, 3001, 3101, 3201, 3301, 3401,
+    3501, 3601, 3701, 3801, 3901, 4001};
 
 int anoCorrenteDoisDigitos() { return QDate::currentDate().year() % 100; }
 
@@ -73,7 +75,8 @@ QString semAcentosMantendoUnicode(const QString& texto) {
     trecho.clear();
   };
   for (qsizetype i = 0; i < texto.size(); ++i) {
-    const bool par = texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate();
+    const bool par =
+        texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate();
     const char32_t c = par ? QChar::surrogateToUcs4(texto.at(i), texto.at(i + 1)) : texto.at(i).unicode();
     const QString caractere = texto.mid(i, par ? 2 : 1);
     if (par) ++i;
@@ -107,7 +110,8 @@ bool SiglaUFConfere(const QString& uf) {
 
 bool CodigoUFConfere(int codigo) {
   if (codigo < 10 || codigo > 99) return false;
-  return QLatin1String(kCodigosUFCom9091).contains(QLatin1Char('.') + QString::number(codigo) + QLatin1Char('.'));
+  return QLatin1String(kCodigosUFCom9091)
+      .contains(QLatin1Char('.') + QString::number(codigo) + QLatin1Char('.'));
 }
 
 int CodigoIBGEDaUF(const QString& uf) {
@@ -119,7 +123,8 @@ int CodigoIBGEDaUF(const QString& uf) {
 
 QString UFDoCodigoIBGE(int codigo) {
   if (!CodigoUFConfere(codigo)) return QString();
-  const int pos = QLatin1String(kCodigosUFCom9091).indexOf(QLatin1Char('.') + QString::number(codigo) + QLatin1Char('.'));
+  const int pos =
+      QLatin1String(kCodigosUFCom9091).indexOf(QLatin1Char('.') + QString::number(codigo) + QLatin1Char('.'));
   return QLatin1String(kSiglasUFCom9091).mid(pos + 1, 2).toString();
 }
 
@@ -127,8 +132,10 @@ bool CodigoMunicipioConfere(int codigo) {
   if (codigo == 9999999) return true;
   const QString s = QString::number(codigo);
   const QLatin1String excecoes(kMunicipiosExcecao);
-  if (excecoes.contains(QLatin1Char('|') + s.left(6))) return excecoes.contains(QLatin1Char('|') + s + QLatin1Char('|'));
-  if (s.size() != 7 || !CodigoUFConfere(s.left(2).toInt()) || s.mid(2, 4) == QLatin1String("0000")) return false;
+  if (excecoes.contains(QLatin1Char('|') + s.left(6)))
+    return excecoes.contains(QLatin1Char('|') + s + QLatin1Char('|'));
+  if (s.size() != 7 || !CodigoUFConfere(s.left(2).toInt()) || s.mid(2, 4) == QLatin1String("0000"))
+    return false;
   static const char kPesos[] = "1212120";
   int soma = 0;
   for (int i = 0; i < 7; ++i) {
@@ -192,7 +199,8 @@ bool NumeroDrawbackConfere(const QString& numero) {
 bool NumeroRECOPIConfere(const QString& numero) {
   const QString d = ExtrairAlgarismos(numero);
   if (d.size() != 20) return false;
-  return CalcularDVModulo11(d.left(18), 1, 18) == d.mid(18, 1) && CalcularDVModulo11(d.left(19), 1, 19) == d.mid(19, 1);
+  return CalcularDVModulo11(d.left(18), 1, 18) == d.mid(18, 1) &&
+         CalcularDVModulo11(d.left(19), 1, 19) == d.mid(19, 1);
 }
 
 bool CodigoNVEConfere(const QString& codigo) {
@@ -299,8 +307,9 @@ QString CodigoTresDigitos(bool ajustar, const QString& texto) {
 QString DataHoraISO(TDateTime dataHora) {
   return InteiroLarguraFixa(dataHora.Year(), 4) + QLatin1Char('-') + InteiroLarguraFixa(dataHora.Month(), 2) +
          QLatin1Char('-') + InteiroLarguraFixa(dataHora.Day(), 2) + QLatin1Char('T') +
-         InteiroLarguraFixa(dataHora.Hour(), 2) + QLatin1Char(':') + InteiroLarguraFixa(dataHora.Minute(), 2) +
-         QLatin1Char(':') + InteiroLarguraFixa(dataHora.Second(), 2);
+         InteiroLarguraFixa(dataHora.Hour(), 2) + QLatin1Char(':') +
+         InteiroLarguraFixa(dataHora.Minute(), 2) + QLatin1Char(':') +
+         InteiroLarguraFixa(dataHora.Second(), 2);
 }
 
 bool EhNumero(const QString& texto) { return TemSoAlgarismos(texto); }

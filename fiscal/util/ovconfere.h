@@ -7,14 +7,14 @@
 #include "base/tdatetime.h"
 
 // State and municipality.
-bool SiglaUFConfere(const QString& uf);          // one of the 27 abbreviations or "EX"
-bool CodigoUFConfere(int codigo);                // one of the 27 IBGE codes, 90 or 91
-int CodigoIBGEDaUF(const QString& uf);           // 0 for "EX", lower case or unknown
-QString UFDoCodigoIBGE(int codigo);              // 90 and 91 give "DF"
+bool SiglaUFConfere(const QString& uf);  // one of the 27 abbreviations or "EX"
+bool CodigoUFConfere(int codigo);        // one of the 27 IBGE codes, 90 or 91
+int CodigoIBGEDaUF(const QString& uf);   // 0 for "EX", lower case or unknown
+QString UFDoCodigoIBGE(int codigo);      // 90 and 91 give "DF"
 bool CodigoMunicipioConfere(int codigo);
 
 // Other documents and codes.
-int CodigoPaisConfere(int codigo);               // 1 listed, 0 unlisted with a right digit, -1 wrong
+int CodigoPaisConfere(int codigo);  // 1 listed, 0 unlisted with a right digit, -1 wrong
 bool InscricaoSUFRAMAConfere(const QString& inscricao);
 bool NumeroDIConfere(const QString& numero);
 bool NumeroDSIConfere(const QString& numero);
@@ -22,9 +22,9 @@ bool NumeroREConfere(const QString& numero);
 bool NumeroDrawbackConfere(const QString& numero);
 bool NumeroRECOPIConfere(const QString& numero);
 bool CodigoNVEConfere(const QString& codigo);
-bool ItemListaServicoConfere(int item);          // item without its dot: 101 for 1.01
+bool ItemListaServicoConfere(int item);  // item without its dot: 101 for 1.01
 bool ModeloRefConfere(int modelo, double versao);
-bool AnoMesConfere(const QString& anoMes);       // YYMM
+bool AnoMesConfere(const QString& anoMes);  // YYMM
 
 // Wrappers of the document validator: true when it reports no error.
 bool CNPJCorreto(const QString& cnpj);
@@ -45,9 +45,9 @@ QString TratarTextoXML(bool tratarEspacos, const QString& texto, bool removerAce
 // decimal references and "&apos;" stay as they are.
 QString DesfazerEscapeXML(const QString& texto);
 
-QString InteiroLarguraFixa(qint64 valor, int largura);      // 7, 3 -> "007"; 12345, 3 -> "345"
+QString InteiroLarguraFixa(qint64 valor, int largura);  // 7, 3 -> "007"; 12345, 3 -> "345"
 QString CodigoTresDigitos(bool ajustar, const QString& texto);
-QString DataHoraISO(TDateTime dataHora);                      // YYYY-MM-DDThh:nn:ss
+QString DataHoraISO(TDateTime dataHora);  // YYYY-MM-DDThh:nn:ss
 bool EhNumero(const QString& texto);
 
 template <typename T>

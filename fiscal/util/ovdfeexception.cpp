@@ -6,4 +6,6 @@ EOvDFeException::EOvDFeException(const QString& message) : EOvException(TextoNat
 
 EOvDFeException::EOvDFeException(SemTraducao, const QString& message) : EOvException(message) {}
 
-EOvDFeException EOvDFeException::CreateDef(const QString& message) { return EOvDFeException(SemTraducao{}, message); }
+EOvDFeException EOvDFeException::CreateDef(const QString& message) {
+  return EOvDFeException(SemTraducao{}, message);
+}

@@ -17,12 +17,14 @@ const char kC14N[] = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
 const char kEnveloped[] = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
 
 QString elementoAlgoritmo(const char* nome, const QString& algoritmo) {
-  return QLatin1Char('<') + QLatin1String(nome) + QStringLiteral(" Algorithm=\"") + algoritmo + QStringLiteral("\" />");
+  return QLatin1Char('<') + QLatin1String(nome) + QStringLiteral(" Algorithm=\"") + algoritmo +
+         QStringLiteral("\" />");
 }
 
 QStringList linhasDoArquivo(const QString& pasta, const QString& uf) {
   const QString arquivo = ComBarraFinal(pasta.isEmpty() ? PastaMunicipiosPadrao() : pasta) +
-                          QStringLiteral("MunIBGE-UF") + QString::number(CodigoIBGEDaUF(uf)) + QStringLiteral(".txt");
+                          QStringLiteral("MunIBGE-UF") + QString::number(CodigoIBGEDaUF(uf)) +
+                          QStringLiteral(".txt");
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly)) return {};
   QString texto = DecodificarUTF8(f.readAll());
@@ -48,16 +50,18 @@ QString MontarModeloAssinatura(const QString& uri, bool comCertificado, const QS
       assinatura = QStringLiteral("http://www.w3.org/2000/09/xmldsig#rsa-sha1");
       resumo = QStringLiteral("http://www.w3.org/2000/09/xmldsig#sha1");
   }
-  QString r = QStringLiteral("<Signature xmlns=\"") + QLatin1String(kDSig) + QLatin1Char('"') + atributosExtras +
-              QLatin1Char('>');
+  QString r = QStringLiteral("<Signature xmlns=\"") + QLatin1String(kDSig) + QLatin1Char('"') +
+              atributosExtras + QLatin1Char('>');
   r += QStringLiteral("<SignedInfo>");
   r += elementoAlgoritmo("CanonicalizationMethod", QLatin1String(kC14N));
   r += elementoAlgoritmo("SignatureMethod", assinatura);
-  r += QStringLiteral("<Reference URI=\"") + (uri.isEmpty() ? QString() : QLatin1Char('#') + uri) + QStringLiteral("\">");
+  r += QStringLiteral("<Reference URI=\"") + (uri.isEmpty() ? QString() : QLatin1Char('#') + uri) +
+       QStringLiteral("\">");
   r += QStringLiteral("<Transforms>") + elementoAlgoritmo("Transform", QLatin1String(kEnveloped)) +
        elementoAlgoritmo("Transform", QLatin1String(kC14N)) + QStringLiteral("</Transforms>");
   r += elementoAlgoritmo("DigestMethod", resumo);
-  r += QStringLiteral("<DigestValue></DigestValue></Reference></SignedInfo><SignatureValue></SignatureValue>");
+  r +=
+      QStringLiteral("<DigestValue></DigestValue></Reference></SignedInfo><SignatureValue></SignatureValue>");
   r += QStringLiteral("<KeyInfo>");
   if (comCertificado) r += QStringLiteral("<X509Data><X509Certificate></X509Certificate></X509Data>");
   r += QStringLiteral("</KeyInfo></Signature>");
@@ -83,7 +87,8 @@ QString LocalizarIdURI(const QByteArray& xml, const QString& elemento, const QSt
   const qsizetype ini = xml.indexOf("<" + elemento.toUtf8());
   if (ini < 0) return {};
   // Only the start of the element is needed: the Id sits in its start tag or soon after it.
-  return LocalizarIdURI(QString::fromUtf8(xml.mid(ini)), elemento, atributo.isEmpty() ? QStringLiteral("Id") : atributo);
+  return LocalizarIdURI(QString::fromUtf8(xml.mid(ini)), elemento,
+                        atributo.isEmpty() ? QStringLiteral("Id") : atributo);
 }
 
 bool TemAssinatura(const QString& xml) { return xml.toLower().contains(QLatin1String("<signature")); }

@@ -9,14 +9,16 @@
 // The empty Signature element (no whitespace between elements) that the signing back ends
 // fill: RSA-SHA256/SHA-256 for dgstSHA256, RSA-SHA512/SHA-512 for dgstSHA512, RSA-SHA1/SHA-1
 // otherwise. atributosExtras (beginning with a space) go into the Signature start tag.
-QString MontarModeloAssinatura(const QString& uri, bool comCertificado = true, const QString& atributosExtras = {},
-                               TSSLDgst digest = dgstSHA1);
+QString MontarModeloAssinatura(const QString& uri, bool comCertificado = true,
+                               const QString& atributosExtras = {}, TSSLDgst digest = dgstSHA1);
 
 // Value of the attribute (default "Id") of the first element of the name; empty when either
 // is missing. Raises EOvDFeException when the value is not in double quotes.
-QString LocalizarIdURI(const QString& xml, const QString& elemento, const QString& atributo = QStringLiteral("Id"));
+QString LocalizarIdURI(const QString& xml, const QString& elemento,
+                       const QString& atributo = QStringLiteral("Id"));
 // The same on the UTF-8 bytes of an XML; an empty attribute name means "Id".
-QString LocalizarIdURI(const QByteArray& xml, const QString& elemento, const QString& atributo = QStringLiteral("Id"));
+QString LocalizarIdURI(const QByteArray& xml, const QString& elemento,
+                       const QString& atributo = QStringLiteral("Id"));
 
 bool TemAssinatura(const QString& xml);
 

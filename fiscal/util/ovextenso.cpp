@@ -9,12 +9,12 @@
 namespace {
 
 const char* const kUnidades[] = {"", "Um", "Dois", "Três", "Quatro", "Cinco", "Seis", "Sete", "Oito", "Nove"};
-const char* const kDezADezenove[] = {"Dez", "Onze", "Doze", "Treze", "Quatorze",
+const char* const kDezADezenove[] = {"Dez",    "Onze",      "Doze",      "Treze",   "Quatorze",
                                      "Quinze", "Dezesseis", "Dezessete", "Dezoito", "Dezenove"};
-const char* const kDezenas[] = {"", "", "Vinte", "Trinta", "Quarenta", "Cinquenta",
-                                "Sessenta", "Setenta", "Oitenta", "Noventa"};
-const char* const kCentenas[] = {"", "Cento", "Duzentos", "Trezentos", "Quatrocentos", "Quinhentos",
-                                 "Seiscentos", "Setecentos", "Oitocentos", "Novecentos"};
+const char* const kDezenas[] = {"",          "",         "Vinte",   "Trinta",  "Quarenta",
+                                "Cinquenta", "Sessenta", "Setenta", "Oitenta", "Noventa"};
+const char* const kCentenas[] = {"",           "Cento",      "Duzentos",   "Trezentos",  "Quatrocentos",
+                                 "Quinhentos", "Seiscentos", "Setecentos", "Oitocentos", "Novecentos"};
 struct NomeGrupo {
   const char* singular;
   const char* plural;
@@ -96,7 +96,8 @@ void TOvExtenso::setValor(double valor) {
     r += CompletarEsquerda(QString::number(centavos), 2, u'0') + QStringLiteral("/100");
   } else if (centavos > 0) {
     if (!r.isEmpty()) r += QStringLiteral(" e ");
-    r += GrupoPorExtenso(QString::number(centavos)) + QLatin1Char(' ') + (centavos == 1 ? StrCentavo : StrCentavos);
+    r += GrupoPorExtenso(QString::number(centavos)) + QLatin1Char(' ') +
+         (centavos == 1 ? StrCentavo : StrCentavos);
   }
   if (formato_ == extPadrao && absoluto >= 1000 && absoluto < 2000 && r.startsWith(QLatin1String("Um ")))
     r = QStringLiteral("Hum") + r.mid(2);

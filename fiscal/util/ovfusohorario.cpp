@@ -125,9 +125,10 @@ TDateTime FimHorarioVerao(int ano) {
 namespace {
 
 bool ufComVerao(const QString& uf) {
-  static const QStringList ufs = {QStringLiteral("MT"), QStringLiteral("MS"), QStringLiteral("GO"), QStringLiteral("MG"),
-                                  QStringLiteral("ES"), QStringLiteral("RJ"), QStringLiteral("SP"), QStringLiteral("PR"),
-                                  QStringLiteral("SC"), QStringLiteral("RS"), QStringLiteral("DF")};
+  static const QStringList ufs = {QStringLiteral("MT"), QStringLiteral("MS"), QStringLiteral("GO"),
+                                  QStringLiteral("MG"), QStringLiteral("ES"), QStringLiteral("RJ"),
+                                  QStringLiteral("SP"), QStringLiteral("PR"), QStringLiteral("SC"),
+                                  QStringLiteral("RS"), QStringLiteral("DF")};
   return ufs.contains(uf);
 }
 
@@ -151,18 +152,20 @@ QString ObterFusoUF(const QString& uf, TDateTime dataHora) {
   if (modo == tzManual) return texto;
 
   QString sigla = uf;
-  if (sigla.isEmpty() || sigla == QLatin1String("90") || sigla == QLatin1String("91")) sigla = QStringLiteral("DF");
+  if (sigla.isEmpty() || sigla == QLatin1String("90") || sigla == QLatin1String("91"))
+    sigla = QStringLiteral("DF");
   static const QStringList menos4 = {QStringLiteral("AM"), QStringLiteral("RR"), QStringLiteral("RO"),
                                      QStringLiteral("MT"), QStringLiteral("MS")};
   const bool verao = VeraoAtivoNaData(sigla, dataHora);
   if (sigla == QLatin1String("AC")) return QStringLiteral("-05:00");
   if (menos4.contains(sigla)) return verao ? QStringLiteral("-03:00") : QStringLiteral("-04:00");
-  static const QStringList menos3 = {
-      QStringLiteral("AP"), QStringLiteral("PA"), QStringLiteral("MA"), QStringLiteral("PI"), QStringLiteral("TO"),
-      QStringLiteral("GO"), QStringLiteral("CE"), QStringLiteral("RN"), QStringLiteral("PB"), QStringLiteral("PE"),
-      QStringLiteral("AL"), QStringLiteral("SE"), QStringLiteral("BA"), QStringLiteral("MG"), QStringLiteral("ES"),
-      QStringLiteral("RJ"), QStringLiteral("SP"), QStringLiteral("PR"), QStringLiteral("SC"), QStringLiteral("RS"),
-      QStringLiteral("DF")};
+  static const QStringList menos3 = {QStringLiteral("AP"), QStringLiteral("PA"), QStringLiteral("MA"),
+                                     QStringLiteral("PI"), QStringLiteral("TO"), QStringLiteral("GO"),
+                                     QStringLiteral("CE"), QStringLiteral("RN"), QStringLiteral("PB"),
+                                     QStringLiteral("PE"), QStringLiteral("AL"), QStringLiteral("SE"),
+                                     QStringLiteral("BA"), QStringLiteral("MG"), QStringLiteral("ES"),
+                                     QStringLiteral("RJ"), QStringLiteral("SP"), QStringLiteral("PR"),
+                                     QStringLiteral("SC"), QStringLiteral("RS"), QStringLiteral("DF")};
   if (menos3.contains(sigla)) return verao ? QStringLiteral("-02:00") : QStringLiteral("-03:00");
   return QStringLiteral("-03:00");
 }

@@ -52,6 +52,6 @@ QString FusoDoSistema();
 TDateTime PrimeiroDomingo(int ano, int mes);
 TDateTime TerceiroDomingo(int ano, int mes);
 TDateTime DataPascoa(int ano);
-TDateTime DataCarnaval(int ano);       // Tuesday of Carnival
+TDateTime DataCarnaval(int ano);        // Tuesday of Carnival
 TDateTime InicioHorarioVerao(int ano);  // 0 from 2019
 TDateTime FimHorarioVerao(int ano);     // 0 from 2020

@@ -5,8 +5,8 @@
 struct GS1PrefixRange {
   int Low;
   int High;
-  bool Restrito;       // restricted circulation or special use
-  const char* Nome;    // the numbering organisation (UTF-8)
+  bool Restrito;     // restricted circulation or special use
+  const char* Nome;  // the numbering organisation (UTF-8)
 };
 
 // The row of the first range holding the prefix, or nullptr.

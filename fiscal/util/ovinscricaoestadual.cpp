@@ -12,40 +12,40 @@ namespace {
 
 // The weight of field position p (1-14, the IE right-aligned) is element 15 - p of the row.
 constexpr int kPesos[14][14] = {
-    {0, 2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5, 6},   // 1
-    {0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5},   // 2
-    {2, 0, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5, 6},   // 3
-    {0, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0, 0, 0},   // 4
-    {0, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0},   // 5
-    {0, 2, 3, 4, 5, 6, 7, 0, 0, 8, 9, 0, 0, 0},   // 6
-    {0, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5},   // 7
-    {0, 2, 3, 4, 5, 6, 7, 2, 3, 4, 5, 6, 7, 8},   // 8
-    {0, 0, 2, 3, 4, 5, 6, 7, 2, 3, 4, 5, 6, 7},   // 9
-    {0, 0, 2, 1, 2, 1, 2, 1, 2, 1, 1, 2, 1, 0},   // 10
-    {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 2, 3, 0}, // 11
-    {0, 0, 0, 0, 10, 8, 7, 6, 5, 4, 3, 1, 0, 0},  // 12
-    {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 2, 3, 0, 0},  // 13
-    {0, 0, 2, 3, 4, 5, 6, 7, 8, 3, 4, 5, 6, 7},   // 14
+    {0, 2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5, 6},    // 1
+    {0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5},    // 2
+    {2, 0, 3, 4, 5, 6, 7, 8, 9, 2, 3, 4, 5, 6},    // 3
+    {0, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0, 0, 0},    // 4
+    {0, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0},    // 5
+    {0, 2, 3, 4, 5, 6, 7, 0, 0, 8, 9, 0, 0, 0},    // 6
+    {0, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5},    // 7
+    {0, 2, 3, 4, 5, 6, 7, 2, 3, 4, 5, 6, 7, 8},    // 8
+    {0, 0, 2, 3, 4, 5, 6, 7, 2, 3, 4, 5, 6, 7},    // 9
+    {0, 0, 2, 1, 2, 1, 2, 1, 2, 1, 1, 2, 1, 0},    // 10
+    {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 2, 3, 0},  // 11
+    {0, 0, 0, 0, 10, 8, 7, 6, 5, 4, 3, 1, 0, 0},   // 12
+    {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 2, 3, 0, 0},   // 13
+    {0, 0, 2, 3, 4, 5, 6, 7, 8, 3, 4, 5, 6, 7},    // 14
 };
 
 struct DigitoIE {
   const char* rotina;  // "E", "BD", "CE", "AE", "D"
   int modulo;
-  int linha;           // row of kPesos (1-14); 0 = no such digit
+  int linha;  // row of kPesos (1-14); 0 = no such digit
 };
 
 // Pattern, left to right over the IE: "D" any digit, "X"/"Y" the check digits,
 // "a,b,c" one of the listed characters, "a-b" a range, anything else that exact character.
 struct RegraIE {
   const char* uf;
-  int seTamanho;        // the rule applies only to an IE of this length (0: any)
-  char sePrimeiro;      // the rule applies only to an IE starting with this character (0: any)
+  int seTamanho;    // the rule applies only to an IE of this length (0: any)
+  char sePrimeiro;  // the rule applies only to an IE starting with this character (0: any)
   int tamanho;
   const char* padrao;
   DigitoIE x;
   DigitoIE y;
-  int fatorF = 0;       // result 11 becomes F
-  int fatorG = 0;       // result 10 becomes G
+  int fatorF = 0;  // result 11 becomes F
+  int fatorG = 0;  // result 10 becomes G
 };
 
 constexpr DigitoIE kSem{"", 0, 0};
@@ -169,9 +169,10 @@ TOvResultadoIE ValidarInscricaoEstadual(const QString& ieNormalizada, const QStr
 
   QString mensagem;
   if (tamanho <= 0 || ie.size() != tamanho) {
-    mensagem = QStringLiteral("Tamanho inválido: Esperado %1 caracteres, mas foram digitados somente %2 caracteres.")
-                   .arg(tamanho)
-                   .arg(ie.size());
+    mensagem =
+        QStringLiteral("Tamanho inválido: Esperado %1 caracteres, mas foram digitados somente %2 caracteres.")
+            .arg(tamanho)
+            .arg(ie.size());
   } else {
     const QStringList padrao = QString::fromLatin1(regra->padrao).split(QLatin1Char(' '));
     for (qsizetype i = 0; i < padrao.size() && mensagem.isEmpty(); ++i) {
@@ -211,6 +212,7 @@ TOvResultadoIE ValidarInscricaoEstadual(const QString& ieNormalizada, const QStr
     }
   }
   if (!mensagem.isEmpty())
-    r.Mensagem = TextoNativo(QStringLiteral("Insc.Estadual inválida para ") + uf + QLatin1Char(' ') + mensagem);
+    r.Mensagem =
+        TextoNativo(QStringLiteral("Insc.Estadual inválida para ") + uf + QLatin1Char(' ') + mensagem);
   return r;
 }

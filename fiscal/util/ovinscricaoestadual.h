@@ -3,9 +3,9 @@
 #include <QString>
 
 struct TOvResultadoIE {
-  QString Mensagem;        // empty when the registration is valid
-  QString DoctoValidado;   // the registration as checked (padded when asked)
-  QString DigitoCalculado; // the last check digit computed
+  QString Mensagem;         // empty when the registration is valid
+  QString DoctoValidado;    // the registration as checked (padded when asked)
+  QString DigitoCalculado;  // the last check digit computed
 };
 
 // Checks a normalised registration (separators removed, upper case) against the rule of the UF.

@@ -5,7 +5,9 @@
 namespace {
 
 // Digits only, left-padded with "0" to n; a longer text keeps its first n.
-QString algarismosCom(const QString& texto, int n) { return CompletarEsquerda(ExtrairAlgarismos(texto), n, u'0'); }
+QString algarismosCom(const QString& texto, int n) {
+  return CompletarEsquerda(ExtrairAlgarismos(texto), n, u'0');
+}
 
 // Left-padded with "0" to n; a longer text stays whole.
 QString zerosAEsquerda(const QString& texto, int n) {
@@ -16,12 +18,13 @@ struct MascaraIE {
   const char* ufs;
   const char* mascara;
 };
-const MascaraIE kMascarasIE[] = {
-    {"AC", "**.***.***/***-**"},  {"AL AP ES MA PI", "*********"}, {"AM GO MS SE", "**.***.***-*"},
-    {"BA", "*******-**"},         {"CE RR", "********-*"},         {"DF", "***********-**"},
-    {"MT", "**********-*"},       {"MG", "***.***.***/****"},      {"PA", "**-******-*"},
-    {"PB", "********-*"},         {"PR", "***.*****-**"},          {"RJ", "**.***.**-*"},
-    {"RS", "***/*******"},        {"SC", "***.***.***"}};
+const MascaraIE kMascarasIE[] = {{"AC", "**.***.***/***-**"},     {"AL AP ES MA PI", "*********"},
+                                 {"AM GO MS SE", "**.***.***-*"}, {"BA", "*******-**"},
+                                 {"CE RR", "********-*"},         {"DF", "***********-**"},
+                                 {"MT", "**********-*"},          {"MG", "***.***.***/****"},
+                                 {"PA", "**-******-*"},           {"PB", "********-*"},
+                                 {"PR", "***.*****-**"},          {"RJ", "**.***.**-*"},
+                                 {"RS", "***/*******"},           {"SC", "***.***.***"}};
 
 }  // namespace
 
@@ -36,7 +39,9 @@ QString PreencherMascara(const QString& texto, const QString& mascara) {
   return r;
 }
 
-QString MascararCPF(const QString& cpf) { return PreencherMascara(algarismosCom(cpf, 11), QStringLiteral("***.***.***-**")); }
+QString MascararCPF(const QString& cpf) {
+  return PreencherMascara(algarismosCom(cpf, 11), QStringLiteral("***.***.***-**"));
+}
 
 QString MascararCNPJ(const QString& cnpj) {
   return PreencherMascara(algarismosCom(cnpj, 14), QStringLiteral("**.***.***/****-**"));
@@ -64,7 +69,8 @@ QString MascararCheque(const QString& cheque) {
 
 QString MascararPIS(const QString& pis) {
   const QString p = zerosAEsquerda(pis.trimmed(), 11);
-  return p.left(2) + QLatin1Char('.') + p.mid(2, 5) + QLatin1Char('.') + p.mid(7, 3) + QLatin1Char('.') + p.mid(10, 1);
+  return p.left(2) + QLatin1Char('.') + p.mid(2, 5) + QLatin1Char('.') + p.mid(7, 3) + QLatin1Char('.') +
+         p.mid(10, 1);
 }
 
 QString MascararCEP(const QString& cep) {
@@ -111,13 +117,21 @@ QString MascararFone(const QString& fone, const QString& dddPadrao) {
   if (d.size() > 12) d = d.left(2) + RemoverZerosEsquerda(d.mid(2));
   const char* mascara;
   switch (d.size()) {
-    case 9: mascara = "*****-****"; break;
+    case 9:
+      mascara = "*****-****";
+      break;
     case 10:
       mascara = (!semZeroInicial && d.mid(1, 2) == QLatin1String("00")) ? "****-***-****" : "(**)****-****";
       break;
-    case 11: mascara = "(**)*****-****"; break;
-    case 12: mascara = "+**(**)****-****"; break;
-    default: mascara = d.size() > 12 ? "+**(**)*****-****" : "****-****"; break;
+    case 11:
+      mascara = "(**)*****-****";
+      break;
+    case 12:
+      mascara = "+**(**)****-****";
+      break;
+    default:
+      mascara = d.size() > 12 ? "+**(**)*****-****" : "****-****";
+      break;
   }
   return PreencherMascara(d, QString::fromLatin1(mascara));
 }

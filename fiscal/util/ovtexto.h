@@ -1,8 +1,8 @@
 #pragma once
 // Text helpers of the fiscal routines: padding and cutting of fixed-width fields, character
-// classes, fast replace, tags, escapes and the text/byte-string conversions (splitting and code pages: base/).
-// Texts are QString; byte strings (UTF-8, Windows-1252 or binary) are QByteArray.
-// Positions taken or returned by these routines are 1-based; 0 means "not found".
+// classes, fast replace, tags, escapes and the text/byte-string conversions (splitting and code pages:
+// base/). Texts are QString; byte strings (UTF-8, Windows-1252 or binary) are QByteArray. Positions taken or
+// returned by these routines are 1-based; 0 means "not found".
 #include <QByteArray>
 #include <QChar>
 #include <QString>
@@ -116,4 +116,3 @@ QByteArray CodificarUTF8(const QString& texto);
 // UTF-8; invalid UTF-8 is read as Windows-1252 instead.
 QString DecodificarUTF8(const QByteArray& bytes);
 QString BytesParaTexto(const QByteArray& bytes, bool utf8);
-

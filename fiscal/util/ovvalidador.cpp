@@ -8,9 +8,22 @@
 
 namespace {
 
-const char* const kRotulos[] = {
-    "CPF", "CNPJ", "UF", "Inscrição Estadual", "Número de Cheque", "PIS", "CEP", "Número de Cartão", "SUFRAMA",
-    "GTIN", "Renavam", "E-Mail", "Carteira Nacional de Habilitação", "Prefixo do Código GTIN", "CAEPF", "Placa"};
+const char* const kRotulos[] = {"CPF",
+                                "CNPJ",
+                                "UF",
+                                "Inscrição Estadual",
+                                "Número de Cheque",
+                                "PIS",
+                                "CEP",
+                                "Número de Cartão",
+                                "SUFRAMA",
+                                "GTIN",
+                                "Renavam",
+                                "E-Mail",
+                                "Carteira Nacional de Habilitação",
+                                "Prefixo do Código GTIN",
+                                "CAEPF",
+                                "Placa"};
 static_assert(std::size(kRotulos) == docPlacaMercosul + 1);
 
 const char* const kUFsValidas[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA",
@@ -44,8 +57,8 @@ bool todosIguais(const QString& s) {
 
 // Characters an e-mail address never holds.
 const QString& caracteresProibidosEmail() {
-  static const QString proibidos = QStringLiteral(
-      " àâêôûãõáéíóúçüñýÀÂÊÔÛÃÕÁÉÍÓÚÇÜÑÝ*;:\\|#$%&§!()][{}<>˜ˆ´ªº+¹²³");
+  static const QString proibidos =
+      QStringLiteral(" àâêôûãõáéíóúçüñýÀÂÊÔÛÃÕÁÉÍÓÚÇÜÑÝ*;:\\|#$%&§!()][{}<>˜ˆ´ªº+¹²³");
   return proibidos;
 }
 
@@ -92,23 +105,56 @@ bool TOvValidador::Validar() {
     msgErro_ = QString::fromUtf8(kRotulos[tipoDocto_]) + QStringLiteral(" não pode ser vazio.");
   } else {
     switch (tipoDocto_) {
-      case docCPF: validarCPF(); break;
-      case docCNPJ: validarCNPJ("CNPJ"); break;
-      case docCAEPF: validarCNPJ("CAEPF"); break;
-      case docUF: validarUF(); break;
-      case docInscEst: validarInscEst(); break;
-      case docNumCheque: validarCheque(); break;
-      case docPIS: validarPIS(); break;
-      case docCEP: validarCEP(); break;
-      case docCartaoCredito: validarCartao(); break;
-      case docSuframa: validarSuframa(); break;
-      case docGTIN: validarGTIN(); break;
-      case docPrefixoGTIN: validarPrefixoGTIN(); break;
-      case docRenavam: validarRenavam(); break;
-      case docEmail: validarEmail(); break;
-      case docCNH: validarCNH(); break;
-      case docPlacaMercosul: validarPlaca(); break;
-      default: throw EOvException(TextoNativo(QStringLiteral("Tipo de documento informado inválido!")));
+      case docCPF:
+        validarCPF();
+        break;
+      case docCNPJ:
+        validarCNPJ("CNPJ");
+        break;
+      case docCAEPF:
+        validarCNPJ("CAEPF");
+        break;
+      case docUF:
+        validarUF();
+        break;
+      case docInscEst:
+        validarInscEst();
+        break;
+      case docNumCheque:
+        validarCheque();
+        break;
+      case docPIS:
+        validarPIS();
+        break;
+      case docCEP:
+        validarCEP();
+        break;
+      case docCartaoCredito:
+        validarCartao();
+        break;
+      case docSuframa:
+        validarSuframa();
+        break;
+      case docGTIN:
+        validarGTIN();
+        break;
+      case docPrefixoGTIN:
+        validarPrefixoGTIN();
+        break;
+      case docRenavam:
+        validarRenavam();
+        break;
+      case docEmail:
+        validarEmail();
+        break;
+      case docCNH:
+        validarCNH();
+        break;
+      case docPlacaMercosul:
+        validarPlaca();
+        break;
+      default:
+        throw EOvException(TextoNativo(QStringLiteral("Tipo de documento informado inválido!")));
     }
   }
   if (msgErro_.isEmpty()) return true;
@@ -173,8 +219,8 @@ void TOvValidador::validarUF() {
 }
 
 void TOvValidador::validarInscEst() {
-  const TOvResultadoIE r = ValidarInscricaoEstadual(doctoValidado_, complemento_, ajustarTamanho_,
-                                                    exibeDigitoCorreto_);
+  const TOvResultadoIE r =
+      ValidarInscricaoEstadual(doctoValidado_, complemento_, ajustarTamanho_, exibeDigitoCorreto_);
   doctoValidado_ = r.DoctoValidado;
   digitoCalculado_ = r.DigitoCalculado;
   msgErro_ = r.Mensagem;
@@ -230,8 +276,8 @@ void TOvValidador::validarCEP() {
     if (!uf.isEmpty() && uf != QLatin1String(f.uf)) continue;
     if (d >= QLatin1String(f.de) && d <= QLatin1String(f.ate)) return;
   }
-  msgErro_ = uf.isEmpty() ? QStringLiteral("CEP inválido !") : QStringLiteral("CEP inválido para ") + uf +
-                                                                    QStringLiteral(" !");
+  msgErro_ = uf.isEmpty() ? QStringLiteral("CEP inválido !")
+                          : QStringLiteral("CEP inválido para ") + uf + QStringLiteral(" !");
 }
 
 void TOvValidador::validarCartao() {
@@ -292,7 +338,8 @@ void TOvValidador::validarPrefixoGTIN() {
   if (prefixo == 0)
     msgErro_ = QStringLiteral("Prefixo do código GTIN inválido!");
   else if (!GS1PrefixoValido(prefixo))
-    msgErro_ = QStringLiteral("Prefixo \"%1\" do GTIN \"%2\" informado inválido").arg(prefixo).arg(documento_);
+    msgErro_ =
+        QStringLiteral("Prefixo \"%1\" do GTIN \"%2\" informado inválido").arg(prefixo).arg(documento_);
 }
 
 void TOvValidador::validarRenavam() {
@@ -362,16 +409,26 @@ void TOvValidador::validarPlaca() {
 QString TOvValidador::Formatar() const {
   const QString d = NormalizarDocumento(documento_);
   switch (tipoDocto_) {
-    case docCPF: return MascararCPF(d);
-    case docCNPJ: return MascararCNPJ(d);
-    case docInscEst: return MascararIE(d, complemento_);
-    case docNumCheque: return MascararCheque(d);
-    case docPIS: return MascararPIS(d);
-    case docCEP: return MascararCEP(d);
-    case docSuframa: return MascararSuframa(d);
-    case docCAEPF: return MascararCAEPF(d);
-    case docPlacaMercosul: return MascararPlaca(d);
-    default: return d;
+    case docCPF:
+      return MascararCPF(d);
+    case docCNPJ:
+      return MascararCNPJ(d);
+    case docInscEst:
+      return MascararIE(d, complemento_);
+    case docNumCheque:
+      return MascararCheque(d);
+    case docPIS:
+      return MascararPIS(d);
+    case docCEP:
+      return MascararCEP(d);
+    case docSuframa:
+      return MascararSuframa(d);
+    case docCAEPF:
+      return MascararCAEPF(d);
+    case docPlacaMercosul:
+      return MascararPlaca(d);
+    default:
+      return d;
   }
 }
 
@@ -387,7 +444,9 @@ QString ErroDocumento(TOvValTipoDocto tipo, const QString& documento, const QStr
 
 QString ErroCPF(const QString& documento) { return ErroDocumento(docCPF, documento); }
 QString ErroCNPJ(const QString& documento) { return ErroDocumento(docCNPJ, documento); }
-QString ErroIE(const QString& documento, const QString& uf) { return ErroDocumento(docInscEst, documento, uf); }
+QString ErroIE(const QString& documento, const QString& uf) {
+  return ErroDocumento(docInscEst, documento, uf);
+}
 QString ErroGTIN(const QString& documento) { return ErroDocumento(docGTIN, documento); }
 QString ErroPrefixoGTIN(const QString& documento) { return ErroDocumento(docPrefixoGTIN, documento); }
 

@@ -8,8 +8,22 @@
 #include "fiscal/util/ovcalcdigito.h"
 
 enum TOvValTipoDocto {
-  docCPF, docCNPJ, docUF, docInscEst, docNumCheque, docPIS, docCEP, docCartaoCredito, docSuframa,
-  docGTIN, docRenavam, docEmail, docCNH, docPrefixoGTIN, docCAEPF, docPlacaMercosul
+  docCPF,
+  docCNPJ,
+  docUF,
+  docInscEst,
+  docNumCheque,
+  docPIS,
+  docCEP,
+  docCartaoCredito,
+  docSuframa,
+  docGTIN,
+  docRenavam,
+  docEmail,
+  docCNH,
+  docPrefixoGTIN,
+  docCAEPF,
+  docPlacaMercosul
 };
 
 using TOvValidadorMsg = std::function<void(const QString& mensagem)>;

@@ -38,13 +38,13 @@ struct Entidade {
 
 // Decoding order: "&amp;" first, so "&amp;lt;" ends as "<".
 const Entidade kEntidades[] = {
-    {"&amp;", u'&'},     {"&lt;", u'<'},      {"&gt;", u'>'},      {"&quot;", u'"'},    {"&#39;", u'\''},
-    {"&aacute;", u'á'},  {"&Aacute;", u'Á'},  {"&acirc;", u'â'},   {"&Acirc;", u'Â'},   {"&atilde;", u'ã'},
-    {"&Atilde;", u'Ã'},  {"&agrave;", u'à'},  {"&Agrave;", u'À'},  {"&eacute;", u'é'},  {"&Eacute;", u'É'},
-    {"&ecirc;", u'ê'},   {"&Ecirc;", u'Ê'},   {"&iacute;", u'í'},  {"&Iacute;", u'Í'},  {"&oacute;", u'ó'},
-    {"&Oacute;", u'Ó'},  {"&otilde;", u'õ'},  {"&Otilde;", u'Õ'},  {"&ocirc;", u'ô'},   {"&Ocirc;", u'Ô'},
-    {"&uacute;", u'ú'},  {"&Uacute;", u'Ú'},  {"&uuml;", u'ü'},    {"&Uuml;", u'Ü'},    {"&ccedil;", u'ç'},
-    {"&Ccedil;", u'Ç'},  {"&apos;", u'\''},
+    {"&amp;", u'&'},    {"&lt;", u'<'},     {"&gt;", u'>'},     {"&quot;", u'"'},   {"&#39;", u'\''},
+    {"&aacute;", u'á'}, {"&Aacute;", u'Á'}, {"&acirc;", u'â'},  {"&Acirc;", u'Â'},  {"&atilde;", u'ã'},
+    {"&Atilde;", u'Ã'}, {"&agrave;", u'à'}, {"&Agrave;", u'À'}, {"&eacute;", u'é'}, {"&Eacute;", u'É'},
+    {"&ecirc;", u'ê'},  {"&Ecirc;", u'Ê'},  {"&iacute;", u'í'}, {"&Iacute;", u'Í'}, {"&oacute;", u'ó'},
+    {"&Oacute;", u'Ó'}, {"&otilde;", u'õ'}, {"&Otilde;", u'Õ'}, {"&ocirc;", u'ô'},  {"&Ocirc;", u'Ô'},
+    {"&uacute;", u'ú'}, {"&Uacute;", u'Ú'}, {"&uuml;", u'ü'},   {"&Uuml;", u'Ü'},   {"&ccedil;", u'ç'},
+    {"&Ccedil;", u'Ç'}, {"&apos;", u'\''},
 };
 
 }  // namespace
@@ -102,12 +102,23 @@ QString EscaparEntidadesXML(const QString& texto) {
   r.reserve(texto.size() + texto.size() / 8);
   for (QChar c : texto) {
     switch (c.unicode()) {
-      case u'&': r += QLatin1String("&amp;"); break;
-      case u'<': r += QLatin1String("&lt;"); break;
-      case u'>': r += QLatin1String("&gt;"); break;
-      case u'"': r += QLatin1String("&quot;"); break;
-      case u'\'': r += QLatin1String("&#39;"); break;
-      default: r += c;
+      case u'&':
+        r += QLatin1String("&amp;");
+        break;
+      case u'<':
+        r += QLatin1String("&lt;");
+        break;
+      case u'>':
+        r += QLatin1String("&gt;");
+        break;
+      case u'"':
+        r += QLatin1String("&quot;");
+        break;
+      case u'\'':
+        r += QLatin1String("&#39;");
+        break;
+      default:
+        r += c;
     }
   }
   return r;
@@ -123,8 +134,8 @@ QString ConverterEntidadesXML(const QByteArray& bytes, bool decodificar, bool ut
 
 QString TrocarEntidade(const QString& texto, const QString& entidade, const QString& caractere) {
   if (entidade.isEmpty() || !texto.contains(entidade)) return texto;
-  return SubstituirTextoRapido(TextoViaPaginaAnsi(texto), TextoViaPaginaAnsi(entidade), TextoViaPaginaAnsi(caractere),
-                               sfTodas);
+  return SubstituirTextoRapido(TextoViaPaginaAnsi(texto), TextoViaPaginaAnsi(entidade),
+                               TextoViaPaginaAnsi(caractere), sfTodas);
 }
 
 // --- XML declaration and UTF-8 ------------------------------------------------------------
@@ -159,7 +170,9 @@ QString DeclaracaoDoXML(const QString& texto) {
   return texto.mid(a, f + 2 - a);
 }
 
-bool CabecalhoIndicaUTF8(const QByteArray& xml) { return CabecalhoIndicaUTF8(QString::fromLatin1(xml.left(50))); }
+bool CabecalhoIndicaUTF8(const QByteArray& xml) {
+  return CabecalhoIndicaUTF8(QString::fromLatin1(xml.left(50)));
+}
 
 QByteArray DeclaracaoDoXML(const QByteArray& xml) {
   const qsizetype a = xml.indexOf("<?");
@@ -187,10 +200,13 @@ QString AcrescentarDeclaracaoXML(const QString& texto, const QString& declaracao
 // --- INI store and field splitting --------------------------------------------------------
 
 bool PareceIni(const QString& texto) {
-  return texto.contains(QLatin1Char('[')) && texto.contains(QLatin1Char(']')) && texto.contains(QLatin1Char('='));
+  return texto.contains(QLatin1Char('[')) && texto.contains(QLatin1Char(']')) &&
+         texto.contains(QLatin1Char('='));
 }
 
-bool PareceXML(const QString& texto) { return texto.contains(QLatin1Char('<')) && texto.contains(QLatin1Char('>')); }
+bool PareceXML(const QString& texto) {
+  return texto.contains(QLatin1Char('<')) && texto.contains(QLatin1Char('>'));
+}
 
 bool PareceNomeArquivo(const QString& texto) {
   return !texto.isEmpty() && !PareceXML(texto) && !PareceIni(texto) && texto.size() < 255;
@@ -202,7 +218,8 @@ void IniDeConteudoOuCaminho(const QByteArray& conteudoOuCaminho, TOvIniFile& ini
     ini.SetText(DecodificarUTF8(ExpandirEscapesHex(conteudoOuCaminho)));
     return;
   }
-  if (!PareceNomeArquivo(texto)) throw EOvException(TextoNativo(QStringLiteral("String INI informada não é válida.")));
+  if (!PareceNomeArquivo(texto))
+    throw EOvException(TextoNativo(QStringLiteral("String INI informada não é válida.")));
   TOvIniFile lido;
   if (!QFileInfo(texto).isFile() || !lido.LoadFromFile(texto))
     throw EOvException(TextoNativo(QStringLiteral("Arquivo: %1 não encontrado.").arg(texto)));
@@ -287,7 +304,8 @@ QStringList entradasDaMascara(const QString& mascara, QFileInfoList* infos = nul
 
 }  // namespace
 
-void ColetarArquivos(const QString& mascara, QStringList& lista, bool incluirPasta, int ordenarPor, int direcao) {
+void ColetarArquivos(const QString& mascara, QStringList& lista, bool incluirPasta, int ordenarPor,
+                     int direcao) {
   lista.clear();
   QFileInfoList infos;
   entradasDaMascara(mascara, &infos);
@@ -321,13 +339,16 @@ void AcrescentarEmArquivo(const QString& arquivo, const QByteArray& dados, bool 
   if (existe && dados.isEmpty()) return;
   if (!existe && criarPasta) {
     const QString pasta = fi.absolutePath();
-    if (!QDir().mkpath(pasta)) throw EOvException(TextoNativo(QStringLiteral("Não foi possível criar a pasta: %1").arg(pasta)));
+    if (!QDir().mkpath(pasta))
+      throw EOvException(TextoNativo(QStringLiteral("Não foi possível criar a pasta: %1").arg(pasta)));
   }
   QFile f(arquivo);
   // Appending creates a missing file too, without emptying one that another writer just created.
-  const QIODevice::OpenMode modo = QIODevice::WriteOnly | (acrescentar ? QIODevice::Append : QIODevice::Truncate);
+  const QIODevice::OpenMode modo =
+      QIODevice::WriteOnly | (acrescentar ? QIODevice::Append : QIODevice::Truncate);
   if (!f.open(modo))
-    throw EOvException(TextoNativo(QStringLiteral("Não foi possível abrir o arquivo: %1 (%2)").arg(arquivo, f.errorString())));
+    throw EOvException(TextoNativo(
+        QStringLiteral("Não foi possível abrir o arquivo: %1 (%2)").arg(arquivo, f.errorString())));
   // Writers of the same file take turns, so that lines of two writers never interleave.
   const int fd = f.handle();
   flock(fd, LOCK_EX);
@@ -335,7 +356,9 @@ void AcrescentarEmArquivo(const QString& arquivo, const QByteArray& dados, bool 
   if (quebraDeLinha) bloco += "\r\n";
   const bool ok = f.write(bloco) == bloco.size() && f.flush();
   flock(fd, LOCK_UN);
-  if (!ok) throw EOvException(TextoNativo(QStringLiteral("Não foi possível gravar o arquivo: %1 (%2)").arg(arquivo, f.errorString())));
+  if (!ok)
+    throw EOvException(TextoNativo(
+        QStringLiteral("Não foi possível gravar o arquivo: %1 (%2)").arg(arquivo, f.errorString())));
 }
 
 void RegistrarEmLog(const QString& arquivo, const QByteArray& linha, bool traduzir) {
@@ -362,7 +385,8 @@ QString programaExecutavel(const QString& comando) {
 
 }  // namespace
 
-void ExecutarComando(const QString& comando, const QStringList& parametros, bool aguardar, TEstadoJanela estado) {
+void ExecutarComando(const QString& comando, const QStringList& parametros, bool aguardar,
+                     TEstadoJanela estado) {
   Q_UNUSED(estado);
   const QString cmd = comando.trimmed();
   if (cmd.isEmpty()) return;

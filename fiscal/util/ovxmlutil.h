@@ -15,7 +15,8 @@ class TOvIniFile;
 // Content of the first element of the name (comTags: the whole element). The name is searched
 // without regard to case; when it is not found and prefixes are allowed, a prefixed form
 // ("nfe:infNFe") is tried.
-QString ExtrairConteudoTag(const QString& xml, const QString& tag, bool comTags = false, bool permitirPrefixo = true);
+QString ExtrairConteudoTag(const QString& xml, const QString& tag, bool comTags = false,
+                           bool permitirPrefixo = true);
 // The first non-blank result of ExtrairConteudoTag over the names, trimmed.
 QString PrimeiroConteudoTag(const QStringList& tags, const QString& xml, bool comTags = false,
                             bool permitirPrefixo = true);
@@ -62,9 +63,9 @@ void SepararCampos(const QString& texto, QStringList& lista, QChar aspas = u'"',
 
 // --- Files, folders and programs ----------------------------------------------------------
 
-QString PastaDoPrograma();                     // with trailing "/"
-QString ComBarraFinal(const QString& caminho);   // trimmed, "/" added; empty stays empty
-QString SemBarraFinal(const QString& caminho);   // trimmed, every trailing "/" or "\" removed
+QString PastaDoPrograma();                      // with trailing "/"
+QString ComBarraFinal(const QString& caminho);  // trimmed, "/" added; empty stays empty
+QString SemBarraFinal(const QString& caminho);  // trimmed, every trailing "/" or "\" removed
 
 enum TOrdenacaoArquivos { ordNenhuma = 0, ordDataHora = 1, ordNome = 2 };
 enum TDirecaoOrdenacao { dirAscendente = 1, dirDescendente = 2 };

@@ -133,6 +133,7 @@ TSchemaDFe NomeParaSchemaDFe(const QString& nome) {
   QString s = nome.section(QLatin1Char('_'), 0, 0);
   if (!s.startsWith(QLatin1String("sch"))) s = QLatin1String("sch") + s;
   for (std::size_t i = 0; i < std::size(kNomesSchemaDFe); ++i)
-    if (QString::compare(s, QLatin1String(kNomesSchemaDFe[i]), Qt::CaseInsensitive) == 0) return TSchemaDFe(i);
+    if (QString::compare(s, QLatin1String(kNomesSchemaDFe[i]), Qt::CaseInsensitive) == 0)
+      return TSchemaDFe(i);
   throw EOvException(QLatin1Char('"') + s + QStringLiteral("\" não é um valor TSchemaDFe válido."));
 }

@@ -7,9 +7,9 @@
 
 #include "fiscal/util/enumeracoes.h"
 
-#define ZUN_DEFINE_CONVERSORES(Tipo, ParaCodigo, CodigoPara, tabelaEscrita, tabelaLeitura) \
+#define ZUN_DEFINE_CONVERSORES(Tipo, ParaCodigo, CodigoPara, tabelaEscrita, tabelaLeitura)            \
   QString ParaCodigo(Tipo valor) { return ConverterEnumParaCodigo(valor, std::span(tabelaEscrita)); } \
-  Tipo CodigoPara(bool& ok, const QString& codigo) {                                                   \
+  Tipo CodigoPara(bool& ok, const QString& codigo) {                                                  \
     return ConverterCodigoParaEnum(ok, codigo, std::span(tabelaLeitura));                             \
   }
 

@@ -1,15 +1,14 @@
 #include "net/mail/mimemess.h"
 
-#include <cctype>
+#include <openssl/evp.h>
 
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <cctype>
 
 #include "base/paginascodigo.h"
-
-#include <openssl/evp.h>
 
 namespace {
 
@@ -19,10 +18,14 @@ constexpr int kPalavraMax = 75;  // longest RFC 2047 encoded word
 
 int paginaDoCharset(TMimeChar cs) {
   switch (cs) {
-    case TMimeChar::UTF_8: return 65001;
-    case TMimeChar::ISO_8859_1: return 28591;
-    case TMimeChar::CP1252: return 1252;
-    case TMimeChar::US_ASCII: return 20127;
+    case TMimeChar::UTF_8:
+      return 65001;
+    case TMimeChar::ISO_8859_1:
+      return 28591;
+    case TMimeChar::CP1252:
+      return 1252;
+    case TMimeChar::US_ASCII:
+      return 20127;
   }
   return 65001;
 }
@@ -109,10 +112,14 @@ QByteArray novoLimite() {
 
 QByteArray NomeDoCharset(TMimeChar cs) {
   switch (cs) {
-    case TMimeChar::UTF_8: return "UTF-8";
-    case TMimeChar::ISO_8859_1: return "ISO-8859-1";
-    case TMimeChar::CP1252: return "windows-1252";
-    case TMimeChar::US_ASCII: return "US-ASCII";
+    case TMimeChar::UTF_8:
+      return "UTF-8";
+    case TMimeChar::ISO_8859_1:
+      return "ISO-8859-1";
+    case TMimeChar::CP1252:
+      return "windows-1252";
+    case TMimeChar::US_ASCII:
+      return "US-ASCII";
   }
   return "UTF-8";
 }
@@ -245,26 +252,38 @@ QByteArray CodificarEndereco(const QString& entrada, TMimeChar cs) {
 
 QByteArray TipoPorExtensao(const QString& nomeArquivo) {
   static const QHash<QString, QByteArray> tipos = {
-      {"pdf", "application/pdf"},  {"xml", "application/xml"},
-      {"txt", "text/plain"},       {"ini", "text/plain"},
-      {"log", "text/plain"},       {"csv", "text/csv"},
-      {"htm", "text/html"},        {"html", "text/html"},
-      {"jpg", "image/jpeg"},       {"jpeg", "image/jpeg"},
-      {"png", "image/png"},        {"gif", "image/gif"},
-      {"bmp", "image/bmp"},        {"tif", "image/tiff"},
-      {"tiff", "image/tiff"},      {"zip", "application/zip"},
-      {"gz", "application/gzip"},  {"7z", "application/x-7z-compressed"},
+      {"pdf", "application/pdf"},
+      {"xml", "application/xml"},
+      {"txt", "text/plain"},
+      {"ini", "text/plain"},
+      {"log", "text/plain"},
+      {"csv", "text/csv"},
+      {"htm", "text/html"},
+      {"html", "text/html"},
+      {"jpg", "image/jpeg"},
+      {"jpeg", "image/jpeg"},
+      {"png", "image/png"},
+      {"gif", "image/gif"},
+      {"bmp", "image/bmp"},
+      {"tif", "image/tiff"},
+      {"tiff", "image/tiff"},
+      {"zip", "application/zip"},
+      {"gz", "application/gzip"},
+      {"7z", "application/x-7z-compressed"},
       {"rar", "application/vnd.rar"},
       {"json", "application/json"},
-      {"rtf", "application/rtf"},  {"doc", "application/msword"},
+      {"rtf", "application/rtf"},
+      {"doc", "application/msword"},
       {"xls", "application/vnd.ms-excel"},
       {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
       {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
       {"odt", "application/vnd.oasis.opendocument.text"},
       {"ods", "application/vnd.oasis.opendocument.spreadsheet"},
       {"p7s", "application/pkcs7-signature"},
-      {"pfx", "application/x-pkcs12"}, {"p12", "application/x-pkcs12"},
-      {"cer", "application/pkix-cert"}, {"crt", "application/pkix-cert"},
+      {"pfx", "application/x-pkcs12"},
+      {"p12", "application/x-pkcs12"},
+      {"cer", "application/pkix-cert"},
+      {"crt", "application/pkix-cert"},
   };
   return tipos.value(QFileInfo(nomeArquivo).suffix().toLower(), "application/octet-stream");
 }
@@ -310,8 +329,9 @@ QByteArray TMessHeader::EncodeHeaders() const {
     // Address lines (the confirmation requests) keep the address outside the encoded name.
     const QString valor = linha.mid(dp + 1).trimmed();
     const bool endereco = valor.endsWith(u'>') && valor.contains(u'<');
-    out += dobrarCabecalho(linha.left(dp).trimmed().toLatin1() + ": " +
-                           (endereco ? CodificarEndereco(valor, CharsetCode) : CodificarCabecalho(valor, CharsetCode)));
+    out += dobrarCabecalho(
+        linha.left(dp).trimmed().toLatin1() + ": " +
+        (endereco ? CodificarEndereco(valor, CharsetCode) : CodificarCabecalho(valor, CharsetCode)));
   }
   return out;
 }
@@ -325,7 +345,6 @@ TMimePart* TMimePart::AddSubPart() {
   return p;
 }
 
-
 QByteArray TMimePart::EncodePartHeader() const {
   QByteArray tipo = "Content-Type: " + Primary + "/" + Secondary;
   if (IsMultipart()) {
@@ -337,9 +356,15 @@ QByteArray TMimePart::EncodePartHeader() const {
   QByteArray out = dobrarCabecalho(tipo);
   if (IsMultipart()) return out;
   switch (EncodingCode) {
-    case Encoding::QuotedPrintable: out += "Content-Transfer-Encoding: quoted-printable\r\n"; break;
-    case Encoding::Base64: out += "Content-Transfer-Encoding: base64\r\n"; break;
-    case Encoding::SevenBit: out += "Content-Transfer-Encoding: 7bit\r\n"; break;
+    case Encoding::QuotedPrintable:
+      out += "Content-Transfer-Encoding: quoted-printable\r\n";
+      break;
+    case Encoding::Base64:
+      out += "Content-Transfer-Encoding: base64\r\n";
+      break;
+    case Encoding::SevenBit:
+      out += "Content-Transfer-Encoding: 7bit\r\n";
+      break;
   }
   if (!Disposition.isEmpty()) {
     QByteArray disp = "Content-Disposition: " + Disposition;
@@ -363,8 +388,12 @@ void TMimePart::EncodeInto(QByteArray& out) const {
   out += "\r\n";
   if (!IsMultipart()) {
     switch (EncodingCode) {
-      case Encoding::QuotedPrintable: AcrescentarQuotedPrintable(out, DecodedLines); break;
-      case Encoding::Base64: AcrescentarBase64Linhas(out, DecodedLines); break;
+      case Encoding::QuotedPrintable:
+        AcrescentarQuotedPrintable(out, DecodedLines);
+        break;
+      case Encoding::Base64:
+        AcrescentarBase64Linhas(out, DecodedLines);
+        break;
       case Encoding::SevenBit: {
         out += normalizarQuebras(DecodedLines);
         if (!out.endsWith("\r\n")) out += "\r\n";

@@ -43,16 +43,16 @@ class TMessHeader {
 // One node of the MIME tree: a multipart with sub-parts, or a leaf with its content.
 class TMimePart {
  public:
-  QByteArray Primary = "text";    // "text", "application", "multipart"...
-  QByteArray Secondary = "plain"; // "plain", "pdf", "mixed"...
+  QByteArray Primary = "text";     // "text", "application", "multipart"...
+  QByteArray Secondary = "plain";  // "plain", "pdf", "mixed"...
   TMimeChar CharsetCode = TMimeChar::UTF_8;
   bool WithCharset = true;
   QString Description;
-  QByteArray Disposition;         // "inline", "attachment" or empty
+  QByteArray Disposition;  // "inline", "attachment" or empty
   QString FileName;
-  QString ContentID;              // with its angle brackets, or empty
+  QString ContentID;  // with its angle brackets, or empty
   enum class Encoding { QuotedPrintable, Base64, SevenBit } EncodingCode = Encoding::SevenBit;
-  QByteArray DecodedLines;        // the content as bytes, before transfer encoding
+  QByteArray DecodedLines;  // the content as bytes, before transfer encoding
 
   TMimePart* AddSubPart();
   int GetSubPartCount() const { return static_cast<int>(subParts_.size()); }

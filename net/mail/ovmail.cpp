@@ -78,7 +78,9 @@ void TOvMail::AddCC(const QString& aEmail, const QString& aName) {
   adicionarEntrada(mime_.Header.CCList, aEmail, aName);
 }
 
-void TOvMail::AddReplyTo(const QString& aEmail, const QString& aName) { adicionarEntrada(replyTo_, aEmail, aName); }
+void TOvMail::AddReplyTo(const QString& aEmail, const QString& aName) {
+  adicionarEntrada(replyTo_, aEmail, aName);
+}
 
 void TOvMail::AddBCC(const QString& aEmail) { AddAddressList(aEmail, bcc_); }
 
@@ -101,7 +103,8 @@ void TOvMail::AddAttachment(QIODevice* aStream, const QString& aDescription,
                             TMailAttachmentDisposition aDisposition) {
   if (!aStream) rotearExcecao(EOvMailException(QStringLiteral("Add Attachment: Access Violation.")));
   QString descricao = aDescription.trimmed();
-  if (descricao.isEmpty()) descricao = QStringLiteral("file_") + QTime::currentTime().toString(QStringLiteral("hhmmsszzz"));
+  if (descricao.isEmpty())
+    descricao = QStringLiteral("file_") + QTime::currentTime().toString(QStringLiteral("hhmmsszzz"));
   if (!aStream->isOpen()) aStream->open(QIODevice::ReadOnly);
   QByteArray conteudo;
   // The whole content, from the start (a sequential device can only give what is left).
@@ -163,7 +166,8 @@ void TOvMail::BuildMimeMess() {
   raiz->Secondary = alternativa ? "alternative" : "mixed";
   raiz->CharsetCode = defaultCharset_;
 
-  auto parteDeTexto = [this](TMimePart* pai, const QString& texto, const QByteArray& sub, const QString& descr) {
+  auto parteDeTexto = [this](TMimePart* pai, const QString& texto, const QByteArray& sub,
+                             const QString& descr) {
     TMimePart* p = pai->AddSubPart();
     p->Primary = "text";
     p->Secondary = sub;
@@ -228,18 +232,21 @@ void TOvMail::SendNow() {
     auto falha = [this](const QString& texto) { throw FalhaSmtp{texto + u'\n' + smtp_.FullResult()}; };
 
     MailProcess(pmsLoginSMTP);
-    if (smtp_.TargetHost.trimmed().isEmpty()) throw FalhaSmtp{QStringLiteral("SMTP Error: Server not informed")};
+    if (smtp_.TargetHost.trimmed().isEmpty())
+      throw FalhaSmtp{QStringLiteral("SMTP Error: Server not informed")};
     if (!tentar([this] { return smtp_.Login(); })) falha(QStringLiteral("SMTP Error: Unable to Login."));
 
     smtp_.DSNNotify.clear();
     if (deliveryConfirmation_) {
       if (!smtp_.FindCap(QStringLiteral("DSN")))
-        throw FalhaSmtp{QStringLiteral("SMTP Error: The SMTP Server does not support Delivery Status Notification")};
+        throw FalhaSmtp{
+            QStringLiteral("SMTP Error: The SMTP Server does not support Delivery Status Notification")};
       smtp_.DSNNotify = QStringLiteral("SUCCESS,FAILURE");
     }
 
     MailProcess(pmsStartSends);
-    if (!tentar([this] { return smtp_.MailFrom(from_); })) falha(QStringLiteral("SMTP Error: Unable to send MailFrom."));
+    if (!tentar([this] { return smtp_.MailFrom(from_); }))
+      falha(QStringLiteral("SMTP Error: Unable to send MailFrom."));
 
     auto destinatarios = [&](const QStringList& lista, const QString& erro) {
       for (const QString& entrada : lista) {
@@ -267,7 +274,8 @@ void TOvMail::SendNow() {
       if (!smtp_.MailFrom(from_)) return false;
       for (const QStringList* lista : {&mime_.Header.ToList, &mime_.Header.CCList, &bcc_})
         for (const QString& entrada : *lista)
-          if (!EnderecoDaEntrada(entrada).isEmpty() && !smtp_.MailTo(EnderecoDaEntrada(entrada))) return false;
+          if (!EnderecoDaEntrada(entrada).isEmpty() && !smtp_.MailTo(EnderecoDaEntrada(entrada)))
+            return false;
       return true;
     };
     if (!tentar([&] { return (!smtp_.TransacaoEncerrada || reabrir()) && smtp_.MailData(memStream_); }))

@@ -37,16 +37,22 @@ QByteArray pontosDobrados(const QByteArray& mensagem) {
 // What the operator reads for the usual connection failures; the library's own text follows.
 QString textoDaFalha(CURLcode rc) {
   switch (rc) {
-    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("Servidor SMTP não encontrado");
-    case CURLE_COULDNT_CONNECT: return QStringLiteral("Não foi possível conectar ao servidor SMTP");
-    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("Tempo esgotado aguardando o servidor SMTP");
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return QStringLiteral("Servidor SMTP não encontrado");
+    case CURLE_COULDNT_CONNECT:
+      return QStringLiteral("Não foi possível conectar ao servidor SMTP");
+    case CURLE_OPERATION_TIMEDOUT:
+      return QStringLiteral("Tempo esgotado aguardando o servidor SMTP");
     case CURLE_PEER_FAILED_VERIFICATION:
       return QStringLiteral("O certificado do servidor SMTP não é confiável");
-    case CURLE_SSL_CONNECT_ERROR: return QStringLiteral("Falha ao estabelecer a conexão segura (TLS)");
+    case CURLE_SSL_CONNECT_ERROR:
+      return QStringLiteral("Falha ao estabelecer a conexão segura (TLS)");
     case CURLE_USE_SSL_FAILED:
       return QStringLiteral("O servidor SMTP não oferece conexão segura (STARTTLS); a senha não foi enviada");
-    case CURLE_LOGIN_DENIED: return QStringLiteral("Usuário ou senha recusados pelo servidor SMTP");
-    default: return QString();
+    case CURLE_LOGIN_DENIED:
+      return QStringLiteral("Usuário ou senha recusados pelo servidor SMTP");
+    default:
+      return QString();
   }
 }
 
@@ -121,8 +127,8 @@ bool TSMTPSend::Login() {
   QString host = TargetHost.trimmed();
   if (host.contains(u':') && !host.startsWith(u'[')) host = u'[' + host + u']';
   const QString porta = TargetPort.trimmed().isEmpty() ? QStringLiteral("25") : TargetPort.trimmed();
-  const QByteArray url =
-      (FullSSL ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) + host.toUtf8() + ":" + porta.toUtf8();
+  const QByteArray url = (FullSSL ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) +
+                         host.toUtf8() + ":" + porta.toUtf8();
   curl_easy_setopt(h, CURLOPT_URL, url.constData());
   curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);

@@ -22,8 +22,8 @@ class TSMTPSend {
   bool AutoTLS = false;  // STARTTLS when the server offers it
   int Timeout = 0;       // ms for each answer; 0: one minute
   int ConnectTimeout = 0;
-  QString CAFile;        // certificates trusted for the server; empty: the system's store
-  QString DSNNotify;     // NOTIFY parameter of RCPT (e.g. "SUCCESS,FAILURE"); empty: none
+  QString CAFile;     // certificates trusted for the server; empty: the system's store
+  QString DSNNotify;  // NOTIFY parameter of RCPT (e.g. "SUCCESS,FAILURE"); empty: none
   // Set once a message text was handed over: the server has closed that transaction (even
   // when it refused the text), so another try needs MAIL FROM and RCPT TO again.
   bool TransacaoEncerrada = false;

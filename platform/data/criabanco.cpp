@@ -81,7 +81,8 @@ void defineEscritaForcada(const QByteArray& caminho, const QByteArray& usuario, 
   dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(ligada ? 1 : 0));
   ISC_STATUS_ARRAY status{};
   isc_db_handle db = 0;
-  if (isc_attach_database(status, short(caminho.size()), caminho.constData(), &db, short(dpb.size()), dpb.constData()) == 0)
+  if (isc_attach_database(status, short(caminho.size()), caminho.constData(), &db, short(dpb.size()),
+                          dpb.constData()) == 0)
     isc_detach_database(status, &db);
 }
 
@@ -118,10 +119,8 @@ bool CriaBancoFirebird(const QString& caminho, const QString& script, const QStr
   try {
     TDBConnection conexao;
     conexao.Params = QStringList{QStringLiteral("Database=") + absoluto,
-                                 QStringLiteral("User_Name=") + usuario,
-                                 QStringLiteral("Password=") + senha,
-                                 QStringLiteral("Server="),
-                                 QStringLiteral("DriverID=FB")};
+                                 QStringLiteral("User_Name=") + usuario, QStringLiteral("Password=") + senha,
+                                 QStringLiteral("Server="), QStringLiteral("DriverID=FB")};
     conexao.ForceEmbedded = true;
     conexao.Open();
     for (const QString& cmd : SeparaComandos(script)) {
@@ -129,7 +128,8 @@ bool CriaBancoFirebird(const QString& caminho, const QString& script, const QStr
       if (!q.exec(cmd)) {
         QString m = q.lastError().databaseText().trimmed();
         if (m.isEmpty()) m = q.lastError().text();
-        throw EDatabaseError(QStringLiteral("Erro ao criar o banco de dados no comando:\n%1\n%2").arg(cmd.left(300), m));
+        throw EDatabaseError(
+            QStringLiteral("Erro ao criar o banco de dados no comando:\n%1\n%2").arg(cmd.left(300), m));
       }
     }
     conexao.Close();

@@ -15,7 +15,6 @@ QStringList SeparaComandos(const QString& script);
 // script; raises EDatabaseError naming the failing statement, and then removes the half-made
 // file. Does nothing when the file already exists and returns false in that case.
 bool CriaBancoFirebird(const QString& caminho, const QString& script,
-                       const QString& usuario = QStringLiteral("SYSDBA"),
-                       const QString& senha = QString());
+                       const QString& usuario = QStringLiteral("SYSDBA"), const QString& senha = QString());
 
 }  // namespace zun::data

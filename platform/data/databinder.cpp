@@ -68,7 +68,8 @@ void TDataBinder::Bind(QDateEdit* w, const QString& field) {
   connect(w, &QDateEdit::dateChanged, this, [this, w](const QDate& d) { write(w, d); });
   show(ligacoes_.back());
 }
-void TDataBinder::Bind(QCheckBox* w, const QString& field, const QVariant& checked, const QVariant& unchecked) {
+void TDataBinder::Bind(QCheckBox* w, const QString& field, const QVariant& checked,
+                       const QVariant& unchecked) {
   add(w, field, kMarca);
   ligacoes_.back().marcado = checked;
   ligacoes_.back().desmarcado = unchecked;
@@ -123,7 +124,8 @@ void TDataBinder::write(QWidget* w, const QVariant& v) {
     TField& f = dataset_->FieldByName(l->field);
     if (dataset_->State() == TDataSetState::dsBrowse) dataset_->Edit();
     QVariant valor = v;
-    if (valor.typeId() == QMetaType::QString && CampoNumerico(f.DataType()) && valor.toString().trimmed().isEmpty())
+    if (valor.typeId() == QMetaType::QString && CampoNumerico(f.DataType()) &&
+        valor.toString().trimmed().isEmpty())
       valor = QVariant();
     f.SetValue(valor);
   } catch (const EOvException& e) {
@@ -153,8 +155,12 @@ void TDataBinder::show(Ligacao& l) {
       if (e->toPlainText() != t) e->setPlainText(t);
       break;
     }
-    case kInteiro: static_cast<QSpinBox*>(l.widget.data())->setValue(f ? f->AsInteger() : 0); break;
-    case kDecimal: static_cast<QDoubleSpinBox*>(l.widget.data())->setValue(f ? f->AsFloat() : 0); break;
+    case kInteiro:
+      static_cast<QSpinBox*>(l.widget.data())->setValue(f ? f->AsInteger() : 0);
+      break;
+    case kDecimal:
+      static_cast<QDoubleSpinBox*>(l.widget.data())->setValue(f ? f->AsFloat() : 0);
+      break;
     case kData: {
       auto* e = static_cast<QDateEdit*>(l.widget.data());
       e->setDate(f && !v.isNull() ? f->AsDateTime().toQDate() : e->minimumDate());
@@ -175,9 +181,12 @@ void TDataBinder::show(Ligacao& l) {
       auto* c = static_cast<QComboBox*>(l.widget.data());
       const QString t = f ? f->AsString() : QString();
       const int i = c->findText(t);
-      if (i >= 0) c->setCurrentIndex(i);
-      else if (c->isEditable()) c->setEditText(t);
-      else c->setCurrentIndex(-1);
+      if (i >= 0)
+        c->setCurrentIndex(i);
+      else if (c->isEditable())
+        c->setEditText(t);
+      else
+        c->setCurrentIndex(-1);
       break;
     }
     case kLookup: {

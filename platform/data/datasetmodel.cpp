@@ -59,7 +59,9 @@ void TDataSetModel::reset() {
 }
 
 int TDataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
-int TDataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+int TDataSetModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(columns_.size());
+}
 
 TField* TDataSetModel::FieldAt(int column) const {
   if (!dataset_ || column < 0 || column >= columns_.size()) return nullptr;
@@ -71,12 +73,15 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
   if (!f || index.row() >= rows_) return {};
   const QVariant v = dataset_->RowValue(index.row(), f->Index());
   switch (role) {
-    case Qt::DisplayRole: return f->TextoDe(v, true);
-    case Qt::EditRole: return f->TextoDe(v, false);
+    case Qt::DisplayRole:
+      return f->TextoDe(v, true);
+    case Qt::EditRole:
+      return f->TextoDe(v, false);
     case Qt::TextAlignmentRole:
       return CampoNumerico(f->DataType()) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
                                           : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
-    default: return {};
+    default:
+      return {};
   }
 }
 

@@ -151,8 +151,10 @@ void TDBConnection::Open() {
     if (porta == 0) porta = Param(QStringLiteral("Port")).toInt();
     if (driver == QLatin1String("QODBC") && !db.databaseName().contains(QLatin1Char('='))) {
       // A plain database name becomes an ODBC connection string for SQL Server.
-      QString cs = QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};SERVER=%1%2;DATABASE=%3;TrustServerCertificate=yes;")
-                       .arg(host, porta > 0 ? QStringLiteral(",%1").arg(porta) : QString(), db.databaseName());
+      QString cs =
+          QStringLiteral(
+              "DRIVER={ODBC Driver 18 for SQL Server};SERVER=%1%2;DATABASE=%3;TrustServerCertificate=yes;")
+              .arg(host, porta > 0 ? QStringLiteral(",%1").arg(porta) : QString(), db.databaseName());
       db.setDatabaseName(cs);
     } else {
       db.setHostName(host);

@@ -25,12 +25,14 @@ TDataSet::TDataSet(QObject* owner) : QObject(owner) {}
 TDataSet::~TDataSet() = default;
 
 void TDataSet::AddCalcField(const QString& name, TFieldType type, int size) {
-  if (Active()) throw EDatabaseError(QStringLiteral("Não é possível criar campos com o conjunto de dados aberto"));
+  if (Active())
+    throw EDatabaseError(QStringLiteral("Não é possível criar campos com o conjunto de dados aberto"));
   calcDefs_.push_back({name, type, size, 0, false});
 }
 
 void TDataSet::checkActive() const {
-  if (!Active()) throw EDatabaseError(QStringLiteral("Operação não permitida com o conjunto de dados fechado"));
+  if (!Active())
+    throw EDatabaseError(QStringLiteral("Operação não permitida com o conjunto de dados fechado"));
 }
 
 void TDataSet::Open() {
@@ -157,9 +159,12 @@ const TDataSet::Registro* TDataSet::currentRecord() const {
 
 QVariant TDataSet::CurrentValue(int field) const {
   const Registro* r = nullptr;
-  if (state_ == TDataSetState::dsCalcFields) r = calcTarget_;
-  else if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) r = &editBuf_;
-  else r = currentRecord();
+  if (state_ == TDataSetState::dsCalcFields)
+    r = calcTarget_;
+  else if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
+    r = &editBuf_;
+  else
+    r = currentRecord();
   if (!r || field >= r->valores.size()) return {};
   return r->valores[field];
 }
@@ -178,7 +183,8 @@ void TDataSet::SetCurrentValue(int field, const QVariant& v) {
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
     throw EDatabaseError(QStringLiteral("O conjunto de dados não está em modo de edição ou inserção"));
   if (fields_[size_t(field)]->ReadOnly)
-    throw EDatabaseError(QStringLiteral("O campo '%1' não pode ser alterado").arg(fields_[size_t(field)]->FieldName()));
+    throw EDatabaseError(
+        QStringLiteral("O campo '%1' não pode ser alterado").arg(fields_[size_t(field)]->FieldName()));
   editBuf_.valores[field] = valor;
   changed_[size_t(field)] = true;
   modified_ = true;
@@ -328,7 +334,8 @@ void TDataSet::Post() {
   if (BeforePost) BeforePost(*this);
   for (int i = 0; i < dataFields_; ++i)
     if (fields_[size_t(i)]->Required && editBuf_.valores[i].isNull())
-      throw EDatabaseError(QStringLiteral("O campo '%1' precisa de um valor").arg(fields_[size_t(i)]->FieldName()));
+      throw EDatabaseError(
+          QStringLiteral("O campo '%1' precisa de um valor").arg(fields_[size_t(i)]->FieldName()));
   const bool inserindo = state_ == TDataSetState::dsInsert;
   InternalPost(inserindo ? nullptr : currentRecord(), editBuf_, changed_);
   calcula(editBuf_);
@@ -348,8 +355,10 @@ void TDataSet::Post() {
   modified_ = false;
   state_ = TDataSetState::dsBrowse;
   if (!ControlsDisabled()) {
-    if (inserindo) Q_EMIT rowsChanged();
-    else Q_EMIT rowChanged(linha);
+    if (inserindo)
+      Q_EMIT rowsChanged();
+    else
+      Q_EMIT rowChanged(linha);
     Q_EMIT stateChanged();
   }
   if (inserindo) notifyScroll();
@@ -444,7 +453,8 @@ bool TDataSet::Locate(const QString& fields, const QVariantList& values, TLocate
   }
 }
 
-QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField) {
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& keyValues,
+                          const QString& resultField) {
   checkActive();
   QList<int> idx;
   for (const QString& n : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
@@ -452,7 +462,8 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& keyValue
   const int res = FieldByName(resultField).Index();
   for (int pos = 0;; ++pos) {
     if (pos >= int(view_.size()) && (allFetched_ || FetchMore(kLeitura) == 0)) return {};
-    if (rowMatches(view_[size_t(pos)], idx, keyValues, {})) return rows_[size_t(view_[size_t(pos)])].valores[res];
+    if (rowMatches(view_[size_t(pos)], idx, keyValues, {}))
+      return rows_[size_t(view_[size_t(pos)])].valores[res];
   }
 }
 
@@ -464,7 +475,10 @@ void TDataSet::rebuildView() {
     if (passaFiltro(rows_[size_t(i)])) view_.push_back(i);
   if (!indexFields_.isEmpty()) {
     fetchAll();
-    struct Chave { int campo; bool desc; };
+    struct Chave {
+      int campo;
+      bool desc;
+    };
     std::vector<Chave> chaves;
     for (QString parte : indexFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
       parte = parte.trimmed();

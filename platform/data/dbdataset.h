@@ -3,8 +3,8 @@
 // Locate, filtering and sorting, and the events of the original framework. This base keeps its
 // rows in memory; TQuery (rows read lazily from SQL, posts written back through generated
 // statements) and TMemTable (rows only in memory) derive from it.
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -115,12 +115,12 @@ class TDataSet : public QObject {
  Q_SIGNALS:
   void opened();
   void closed();
-  void scrolled();                 // the current row moved
-  void stateChanged();             // browse / edit / insert changed
-  void fieldChanged(int field);    // a field of the current row changed while editing
-  void rowsChanged();              // rows were added, removed, refetched or reordered
+  void scrolled();                        // the current row moved
+  void stateChanged();                    // browse / edit / insert changed
+  void fieldChanged(int field);           // a field of the current row changed while editing
+  void rowsChanged();                     // rows were added, removed, refetched or reordered
   void rowsFetched(int first, int last);  // new rows read at the end of the view
-  void rowChanged(int row);        // one row's values changed (after a post)
+  void rowChanged(int row);               // one row's values changed (after a post)
 
  protected:
   struct Registro {
@@ -165,16 +165,16 @@ class TDataSet : public QObject {
   std::vector<std::unique_ptr<TField>> fields_;
   std::vector<DefinicaoCampo> calcDefs_;
   int dataFields_ = 0;
-  std::vector<Registro> rows_;   // every fetched row, in fetch order (deleted ones removed)
-  std::vector<int> view_;        // indices into rows_ of the visible rows, in order
-  int cur_ = -1;                 // position in view_
+  std::vector<Registro> rows_;  // every fetched row, in fetch order (deleted ones removed)
+  std::vector<int> view_;       // indices into rows_ of the visible rows, in order
+  int cur_ = -1;                // position in view_
   bool eof_ = true, bof_ = true;
   bool allFetched_ = true;
   TDataSetState state_ = TDataSetState::dsInactive;
   Registro editBuf_;
   std::vector<bool> changed_;
   bool modified_ = false;
-  int insertPos_ = -1;           // view position where an inserted row goes
+  int insertPos_ = -1;  // view position where an inserted row goes
   bool filtered_ = false;
   QString indexFields_;
   int controlsDisabled_ = 0;

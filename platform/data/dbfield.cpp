@@ -14,8 +14,12 @@ namespace zun::data {
 
 bool CampoNumerico(TFieldType t) {
   switch (t) {
-    case TFieldType::ftSmallint: case TFieldType::ftInteger: case TFieldType::ftLargeint:
-    case TFieldType::ftFloat: case TFieldType::ftBCD: case TFieldType::ftCurrency:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftFloat:
+    case TFieldType::ftBCD:
+    case TFieldType::ftCurrency:
       return true;
     default:
       return false;
@@ -26,10 +30,15 @@ bool CampoData(TFieldType t) {
   return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime;
 }
 
-TField::TField(TDataSet* dataset, int index, QString name, TFieldType type, int size,
-               TFieldKind kind, int scale)
-    : dataset_(dataset), index_(index), name_(std::move(name)), type_(type), size_(size),
-      kind_(kind), scale_(scale) {
+TField::TField(TDataSet* dataset, int index, QString name, TFieldType type, int size, TFieldKind kind,
+               int scale)
+    : dataset_(dataset),
+      index_(index),
+      name_(std::move(name)),
+      type_(type),
+      size_(size),
+      kind_(kind),
+      scale_(scale) {
   DisplayLabel = name_;
 }
 
@@ -39,8 +48,8 @@ void TField::SetValue(const QVariant& v) { dataset_->SetCurrentValue(index_, Con
 namespace {
 
 [[noreturn]] void erroConversao(const QVariant& v, const QString& campo) {
-  throw EConvertError(QStringLiteral("'%1' não é um valor válido para o campo '%2'")
-                          .arg(v.toString(), campo));
+  throw EConvertError(
+      QStringLiteral("'%1' não é um valor válido para o campo '%2'").arg(v.toString(), campo));
 }
 
 // Reads a number written with a decimal comma (the program's form) or a decimal point.
@@ -85,9 +94,12 @@ bool textoParaDataHora(const QString& texto, QDateTime& out) {
 
 QDateTime paraDataHora(const QVariant& v, const QString& campo) {
   switch (v.typeId()) {
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
-    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
+    case QMetaType::QDateTime:
+      return v.toDateTime();
+    case QMetaType::QDate:
+      return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QTime:
+      return QDateTime(QDate(1899, 12, 30), v.toTime());
     case QMetaType::QString: {
       QDateTime dt;
       if (!textoParaDataHora(v.toString(), dt)) erroConversao(v, campo);
@@ -153,8 +165,10 @@ QVariant TField::ConverteValor(const QVariant& v, TFieldType type, int size, int
     case TFieldType::ftCurrency: {
       double d = 0;
       bool ok = false;
-      if (texto) ok = textoParaDouble(v.toString(), d);
-      else d = v.toDouble(&ok);
+      if (texto)
+        ok = textoParaDouble(v.toString(), d);
+      else
+        d = v.toDouble(&ok);
       if (!ok) erroConversao(v, campo);
       if (type != TFieldType::ftFloat) {
         // Fixed-point columns keep their scale (four places for amounts).
@@ -177,9 +191,12 @@ QVariant TField::ConverteValor(const QVariant& v, TFieldType type, int size, int
       }
       return v.toBool();
     }
-    case TFieldType::ftDate: return paraDataHora(v, campo).date();
-    case TFieldType::ftTime: return paraDataHora(v, campo).time();
-    case TFieldType::ftDateTime: return paraDataHora(v, campo);
+    case TFieldType::ftDate:
+      return paraDataHora(v, campo).date();
+    case TFieldType::ftTime:
+      return paraDataHora(v, campo).time();
+    case TFieldType::ftDateTime:
+      return paraDataHora(v, campo);
     case TFieldType::ftBlob:
       return v.typeId() == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
     case TFieldType::ftUnknown:
@@ -272,7 +289,8 @@ void TField::SetAsDateTime(TDateTime v) {
     return;
   }
   if (type_ == TFieldType::ftTime) {
-    SetValue(QTime::fromMSecsSinceStartOfDay(int(std::llround((v.value() - std::floor(v.value())) * 86400000.0)) % 86400000));
+    SetValue(QTime::fromMSecsSinceStartOfDay(
+        int(std::llround((v.value() - std::floor(v.value())) * 86400000.0)) % 86400000));
     return;
   }
   SetValue(v.toQDateTime());

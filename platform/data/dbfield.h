@@ -12,8 +12,20 @@ namespace zun::data {
 class TDataSet;
 
 enum class TFieldType {
-  ftUnknown, ftString, ftSmallint, ftInteger, ftLargeint, ftFloat, ftBCD, ftCurrency,
-  ftBoolean, ftDate, ftTime, ftDateTime, ftMemo, ftBlob
+  ftUnknown,
+  ftString,
+  ftSmallint,
+  ftInteger,
+  ftLargeint,
+  ftFloat,
+  ftBCD,
+  ftCurrency,
+  ftBoolean,
+  ftDate,
+  ftTime,
+  ftDateTime,
+  ftMemo,
+  ftBlob
 };
 
 enum class TFieldKind { fkData, fkCalculated };

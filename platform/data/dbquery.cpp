@@ -26,22 +26,36 @@ QString mensagem(const QSqlError& e) {
 TFieldType tipoDoCampo(const QSqlField& f, int& escala) {
   escala = 0;
   switch (f.metaType().id()) {
-    case QMetaType::Short: case QMetaType::UShort: return TFieldType::ftSmallint;
-    case QMetaType::Int: case QMetaType::UInt: return TFieldType::ftInteger;
-    case QMetaType::LongLong: case QMetaType::ULongLong: return TFieldType::ftLargeint;
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return TFieldType::ftSmallint;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+      return TFieldType::ftInteger;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      return TFieldType::ftLargeint;
+    case QMetaType::Double:
+    case QMetaType::Float:
       if (f.precision() > 0) {
         escala = f.precision();
         return TFieldType::ftBCD;
       }
       return TFieldType::ftFloat;
-    case QMetaType::Bool: return TFieldType::ftBoolean;
-    case QMetaType::QDate: return TFieldType::ftDate;
-    case QMetaType::QTime: return TFieldType::ftTime;
-    case QMetaType::QDateTime: return TFieldType::ftDateTime;
-    case QMetaType::QByteArray: return TFieldType::ftBlob;
-    case QMetaType::QString: return f.length() > 0 && f.length() < 32768 ? TFieldType::ftString : TFieldType::ftMemo;
-    default: return TFieldType::ftString;
+    case QMetaType::Bool:
+      return TFieldType::ftBoolean;
+    case QMetaType::QDate:
+      return TFieldType::ftDate;
+    case QMetaType::QTime:
+      return TFieldType::ftTime;
+    case QMetaType::QDateTime:
+      return TFieldType::ftDateTime;
+    case QMetaType::QByteArray:
+      return TFieldType::ftBlob;
+    case QMetaType::QString:
+      return f.length() > 0 && f.length() < 32768 ? TFieldType::ftString : TFieldType::ftMemo;
+    default:
+      return TFieldType::ftString;
   }
 }
 }  // namespace
@@ -111,8 +125,7 @@ std::vector<TDataSet::DefinicaoCampo> TQuery::InternalOpen() {
   QObject::disconnect(closeConn_);
   closeConn_ = connect(&c, &TDBConnection::aboutToClose, this, [this] { Close(); });
   // A cursor opened inside the transaction dies with it: read the rest before it ends.
-  if (c.InTransaction())
-  {
+  if (c.InTransaction()) {
     QObject::disconnect(txConn_);
     txConn_ = connect(&c, &TDBConnection::transactionEnding, this, [this] { leRestante(); });
   }
@@ -166,8 +179,10 @@ namespace {
 QString identificador(QSqlDriver* drv, const QString& nome, QSqlDriver::IdentifierType tipo) {
   if (drv->isIdentifierEscaped(nome, tipo)) return nome;
   QString n = nome;
-  if (drv->dbmsType() == QSqlDriver::Interbase) n = n.toUpper();
-  else if (drv->dbmsType() == QSqlDriver::PostgreSQL) n = n.toLower();
+  if (drv->dbmsType() == QSqlDriver::Interbase)
+    n = n.toUpper();
+  else if (drv->dbmsType() == QSqlDriver::PostgreSQL)
+    n = n.toLower();
   return drv->escapeIdentifier(n, tipo);
 }
 }  // namespace
@@ -175,7 +190,8 @@ QString identificador(QSqlDriver* drv, const QString& nome, QSqlDriver::Identifi
 QString TQuery::tabelaDeAtualizacao() {
   if (!UpdateTableName.isEmpty()) return UpdateTableName;
   static const QRegularExpression re(
-      QStringLiteral(R"(\bFROM\s+("?[A-Za-z_][A-Za-z0-9_$]*"?)(\s+(?:AS\s+)?[A-Za-z_][A-Za-z0-9_$]*)?\s*(,|\bJOIN\b)?)"),
+      QStringLiteral(
+          R"(\bFROM\s+("?[A-Za-z_][A-Za-z0-9_$]*"?)(\s+(?:AS\s+)?[A-Za-z_][A-Za-z0-9_$]*)?\s*(,|\bJOIN\b)?)"),
       QRegularExpression::CaseInsensitiveOption);
   // The FROM of the statement itself, not one of a sub-select in its column list.
   int inicio = -1, nivel = 0;
@@ -196,8 +212,9 @@ QString TQuery::tabelaDeAtualizacao() {
       break;
     }
   }
-  auto m = inicio < 0 ? QRegularExpressionMatch() : re.match(sql_, inicio, QRegularExpression::NormalMatch,
-                                                              QRegularExpression::AnchorAtOffsetMatchOption);
+  auto m = inicio < 0 ? QRegularExpressionMatch()
+                      : re.match(sql_, inicio, QRegularExpression::NormalMatch,
+                                 QRegularExpression::AnchorAtOffsetMatchOption);
   if (m.hasMatch() && m.captured(3).isEmpty()) {
     static const QRegularExpression juncao(QStringLiteral("^(JOIN|INNER|LEFT|RIGHT|FULL|CROSS|NATURAL)$"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -233,7 +250,8 @@ void TQuery::montaWhere(const Registro& r, const QStringList& chaves, QString& w
     if (!f || f->Calculated())
       throw EDatabaseError(QStringLiteral("O campo chave '%1' não está no conjunto de dados").arg(k));
     const QVariant& v = r.valores[f->Index()];
-    const QString col = identificador(drv, f->Origin.isEmpty() ? f->FieldName() : f->Origin, QSqlDriver::FieldName);
+    const QString col =
+        identificador(drv, f->Origin.isEmpty() ? f->FieldName() : f->Origin, QSqlDriver::FieldName);
     if (v.isNull()) {
       partes << col + QStringLiteral(" IS NULL");
     } else {
@@ -279,9 +297,10 @@ void TQuery::InternalPost(const Registro* antigo, Registro& novo, const std::vec
     if (nomes.isEmpty()) throw EDatabaseError(QStringLiteral("Nenhum campo a gravar em %1").arg(tabela));
     QStringList marcas;
     for (int i = 0; i < nomes.size(); ++i) marcas << QStringLiteral("?");
-    rowsAffected_ = executa(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(nomeTabela, nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                            valores);
+    rowsAffected_ =
+        executa(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(nomeTabela, nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+                valores);
     return;
   }
   for (int i = 0; i < dataFieldCount(); ++i) {
@@ -299,8 +318,9 @@ void TQuery::InternalPost(const Registro* antigo, Registro& novo, const std::vec
     throw EDatabaseError(QStringLiteral("A tabela %1 não tem chave para localizar o registro").arg(tabela));
   QString where;
   montaWhere(*antigo, chaves, where, valores);
-  rowsAffected_ = executa(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(nomeTabela, nomes.join(QStringLiteral(", ")), where),
-                          valores);
+  rowsAffected_ = executa(
+      QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(nomeTabela, nomes.join(QStringLiteral(", ")), where),
+      valores);
   if (rowsAffected_ == 0)
     throw EDatabaseError(QStringLiteral("O registro não foi encontrado ou foi alterado por outro usuário"));
 }
@@ -315,9 +335,9 @@ void TQuery::InternalDelete(const Registro& r) {
   QVariantList valores;
   montaWhere(r, chaves, where, valores);
   QSqlDriver* drv = conexao().Database().driver();
-  rowsAffected_ = executa(QStringLiteral("DELETE FROM %1 WHERE %2")
-                              .arg(identificador(drv, tabela, QSqlDriver::TableName), where),
-                          valores);
+  rowsAffected_ = executa(
+      QStringLiteral("DELETE FROM %1 WHERE %2").arg(identificador(drv, tabela, QSqlDriver::TableName), where),
+      valores);
 }
 
 int TQuery::ExecSQL() {

@@ -15,7 +15,10 @@ class TMemTable : public TDataSet {
   void AddField(const QString& name, TFieldType type, int size = 0, bool required = false);
   void ClearFields();
   // Opens the table empty.
-  void CreateDataSet() { Close(); Open(); }
+  void CreateDataSet() {
+    Close();
+    Open();
+  }
   // Removes every row and stays open.
   void EmptyDataSet();
 

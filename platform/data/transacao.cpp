@@ -29,9 +29,7 @@ TTransacaoEscopo::~TTransacaoEscopo() {
   }
 }
 
-bool TTransacaoEscopo::EmEscopo(const TDBConnection& conexao) {
-  return escopos().value(&conexao) > 0;
-}
+bool TTransacaoEscopo::EmEscopo(const TDBConnection& conexao) { return escopos().value(&conexao) > 0; }
 
 void TTransacaoEscopo::Commit() {
   if (!ativa_) return;

@@ -85,8 +85,9 @@ TfrmDialogo::TfrmDialogo(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Frame
     b->setVisible(false);
     b->setAutoDefault(false);
     b->setDefault(false);
-    b->setStyleSheet(QStringLiteral("QPushButton{background:#5E5E5E;color:white;border:1px solid #777;"
-                                    "font-weight:bold;} QPushButton:focus{border:2px solid #9CC3E6;}"));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton{background:#5E5E5E;color:white;border:1px solid #777;"
+                       "font-weight:bold;} QPushButton:focus{border:2px solid #9CC3E6;}"));
     lb->addWidget(b);
   }
   lb->addStretch(1);
@@ -111,11 +112,20 @@ TfrmDialogo::TfrmDialogo(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Frame
 
 void TfrmDialogo::Monta(const QString& mensagem, TMsgDlgType tipo, TMsgDlgButtons botoes) {
   switch (tipo) {
-    case mtWarning: imgWarning->setVisible(true); break;
-    case mtError: imgError->setVisible(true); break;
-    case mtInformation: imgInfo->setVisible(true); break;
-    case mtConfirmation: imgDuvida->setVisible(true); break;
-    case mtCustom: break;
+    case mtWarning:
+      imgWarning->setVisible(true);
+      break;
+    case mtError:
+      imgError->setVisible(true);
+      break;
+    case mtInformation:
+      imgInfo->setVisible(true);
+      break;
+    case mtConfirmation:
+      imgDuvida->setVisible(true);
+      break;
+    case mtCustom:
+      break;
   }
   bool algum = false;
   if (botoes.contem(mbYes)) {
@@ -138,7 +148,8 @@ void TfrmDialogo::Monta(const QString& mensagem, TMsgDlgType tipo, TMsgDlgButton
 
 void TfrmDialogo::configurarBotao(QPushButton* b, int imagem, const QString& caption, int modalResult) {
   b->setVisible(true);
-  b->setIcon(style()->standardIcon(imagem == 0 ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton));
+  b->setIcon(
+      style()->standardIcon(imagem == 0 ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton));
   b->setIconSize(QSize(32, 32));
   b->setText(caption);
   b->setProperty("modalResult", modalResult);

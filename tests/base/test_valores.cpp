@@ -20,14 +20,16 @@ TEST(Ansi, RoundTripsPortugueseAndMarksWhatItLacks) {
   EXPECT_EQ(uchar(b.at(13)), 0x96);  // en dash
   EXPECT_EQ(AnsiParaTexto(b), texto);
   // A character outside the code page, also one beyond the basic plane, becomes one "?".
-  EXPECT_EQ(ConverterParaAnsi(QStringLiteral("a\u4e2db") + QString::fromUcs4(U"\U0001F600")), QByteArray("a?b?"));
+  EXPECT_EQ(ConverterParaAnsi(QStringLiteral("a\u4e2db") + QString::fromUcs4(U"\U0001F600")),
+            QByteArray("a?b?"));
 }
 
 TEST(Currency, RoundsHalfAwayAndKeepsFourPlaces) {
   struct Caso {
     double v;
     qint64 raw;
-  } casos[] = {{2.345, 23450}, {0.00005, 1}, {-0.00005, -1}, {0.1 + 0.2, 3000}, {1234.56789, 12345679}, {0, 0}};
+  } casos[] = {{2.345, 23450},    {0.00005, 1},           {-0.00005, -1},
+               {0.1 + 0.2, 3000}, {1234.56789, 12345679}, {0, 0}};
   for (const auto& c : casos) EXPECT_EQ(Currency(c.v).raw(), c.raw) << c.v;
   EXPECT_EQ((Currency(10.5) * Currency(3)).raw(), 315000);
   EXPECT_EQ((Currency(10) / Currency(3)).raw(), 33333);
@@ -89,8 +91,10 @@ TEST(FormatFloat, Masks) {
       {"", 123456789012.5, "123456789012,5", "123456789012.5"},
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(FormatFloat(QString::fromUtf8(c.mask), c.v, FormatoBrasil()), QString::fromUtf8(c.brasil)) << c.mask;
-    EXPECT_EQ(FormatFloat(QString::fromUtf8(c.mask), c.v, FormatoFiscal()), QString::fromUtf8(c.fiscal)) << c.mask;
+    EXPECT_EQ(FormatFloat(QString::fromUtf8(c.mask), c.v, FormatoBrasil()), QString::fromUtf8(c.brasil))
+        << c.mask;
+    EXPECT_EQ(FormatFloat(QString::fromUtf8(c.mask), c.v, FormatoFiscal()), QString::fromUtf8(c.fiscal))
+        << c.mask;
   }
 }
 
@@ -123,7 +127,8 @@ TEST(TOvIniFile, OrderCaseAndValues) {
   TOvIniFile ini;
   ini.SetText(QStringLiteral("; comentario\r\n[Geral]\r\nB=2\r\na = um \r\n\r\n[Outra]\nX=$1F\nb=1\nB=3\n"));
   EXPECT_EQ(ini.ReadSections(), QStringList({QStringLiteral("Geral"), QStringLiteral("Outra")}));
-  EXPECT_EQ(ini.ReadSection(QStringLiteral("geral")), QStringList({QStringLiteral("B"), QStringLiteral("a")}));
+  EXPECT_EQ(ini.ReadSection(QStringLiteral("geral")),
+            QStringList({QStringLiteral("B"), QStringLiteral("a")}));
   EXPECT_EQ(ini.ReadString(QStringLiteral("GERAL"), QStringLiteral("A")), QStringLiteral("um"));
   EXPECT_EQ(ini.ReadInteger(QStringLiteral("Outra"), QStringLiteral("x")), 31);
   EXPECT_EQ(ini.ReadInteger(QStringLiteral("Outra"), QStringLiteral("b")), 3);  // later line wins
@@ -136,7 +141,9 @@ TEST(TOvIniFile, OrderCaseAndValues) {
   EXPECT_TRUE(ini.ReadBool(QStringLiteral("Nova"), QStringLiteral("Ligado")));
   ini.DeleteKey(QStringLiteral("Geral"), QStringLiteral("B"));
   ini.EraseSection(QStringLiteral("Outra"));
-  EXPECT_EQ(ini.Text(), QStringLiteral("[Geral]\r\na=um\r\n\r\n[Nova]\r\nCaminho=São Paulo\r\nValor=1.5\r\nLigado=1\r\n"));
+  EXPECT_EQ(
+      ini.Text(),
+      QStringLiteral("[Geral]\r\na=um\r\n\r\n[Nova]\r\nCaminho=São Paulo\r\nValor=1.5\r\nLigado=1\r\n"));
 }
 
 TEST(TOvIniFile, FilesInUtf8AndAnsi) {
@@ -149,7 +156,8 @@ TEST(TOvIniFile, FilesInUtf8AndAnsi) {
             zuntest::readFile(dir + QStringLiteral("/u.ini")).size());
   for (const char* nome : {"/u.ini", "/a.ini"}) {
     TOvIniFile lido(dir + QString::fromLatin1(nome));
-    EXPECT_EQ(lido.ReadString(QStringLiteral("s"), QStringLiteral("nome")), QStringLiteral("Conceição")) << nome;
+    EXPECT_EQ(lido.ReadString(QStringLiteral("s"), QStringLiteral("nome")), QStringLiteral("Conceição"))
+        << nome;
   }
   TOvIniFile ausente;
   EXPECT_FALSE(ausente.LoadFromFile(dir + QStringLiteral("/nao.ini")));

@@ -1,17 +1,17 @@
 // The connection file's cipher: Blowfish on both engines, the key derivation, the
 // chaining rules and the hexadecimal text format.
-#include "connector/conexaoini.h"
-#include "connector/dechash.h"
-#include "connector/deccipher.h"
-#include "connector/protegememoria.h"
-#include "base/ansi.h"
-#include "tests/support/qt_gtest_print.h"
+#include <gtest/gtest.h>
 
 #include <QCryptographicHash>
 #include <QStringList>
-#include <gtest/gtest.h>
-
 #include <cstring>
+
+#include "base/ansi.h"
+#include "connector/conexaoini.h"
+#include "connector/deccipher.h"
+#include "connector/dechash.h"
+#include "connector/protegememoria.h"
+#include "tests/support/qt_gtest_print.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ TEST_P(ConectorBlowfishMotores, VetoresPublicados) {
 
 INSTANTIATE_TEST_SUITE_P(Cifra, ConectorBlowfishMotores, ::testing::Values(Motor::OpenSSL, Motor::Proprio),
                          [](const auto& info) {
-                           return info.param == Motor::OpenSSL ? std::string("OpenSSL") : std::string("Proprio");
+                           return info.param == Motor::OpenSSL ? std::string("OpenSSL")
+                                                               : std::string("Proprio");
                          });
 
 TEST(ConectorBlowfish, OsDoisMotoresConcordamComChaveDe56Bytes) {
@@ -92,8 +93,8 @@ TEST(ConectorKDFx, ByteDaChaveEhOXorDoResumoDaSequenciaDefinida) {
   };
   QByteArray esperado;
   for (int i = 0; i < 56; ++i) {
-    const QByteArray entrada = be32(i) + esperado + be32(1) + be32(semente.size()) + semente +
-                               be32(dados.size()) + dados;
+    const QByteArray entrada =
+        be32(i) + esperado + be32(1) + be32(semente.size()) + semente + be32(dados.size()) + dados;
     const QByteArray resumo = QCryptographicHash::hash(entrada, QCryptographicHash::Sha1);
     char x = 0;
     for (const char c : resumo) x ^= c;
@@ -205,22 +206,16 @@ TEST(ConectorFormatoHex, RegrasDeLeitura) {
     const char* bytesHex;  // expected bytes, as hexadecimal
   };
   const Caso casos[] = {
-      {"", true, ""},
-      {"4EF9", true, "4ef9"},
-      {"4ef9", true, "4ef9"},
-      {"4eF", true, "4e"},          // last unpaired digit dropped
-      {"X0", true, "00"},           // X counts 16: (16*16 | 0) mod 256
-      {"1X", true, "10"},           // 16*1 | 16
-      {"x1", true, "01"},
-      {"12$34", true, "34"},        // the first "$" discards what came before
-      {"1$34", true, "34"},         // ... including an unpaired digit
-      {"$12$34", true, "1234"},     // later "$" are skipped
-      {"12$3$4", true, "34"},
-      {"4E F9", false, ""},
-      {" 4EF9", false, ""},
-      {"4EF9\n", false, ""},
-      {"4G", false, ""},
-      {"0x12", true, "1012"},       // "0x": 0 and X pair into one byte, (0 | 16)
+      {"", true, ""},           {"4EF9", true, "4ef9"},
+      {"4ef9", true, "4ef9"},   {"4eF", true, "4e"},    // last unpaired digit dropped
+      {"X0", true, "00"},                               // X counts 16: (16*16 | 0) mod 256
+      {"1X", true, "10"},                               // 16*1 | 16
+      {"x1", true, "01"},       {"12$34", true, "34"},  // the first "$" discards what came before
+      {"1$34", true, "34"},                             // ... including an unpaired digit
+      {"$12$34", true, "1234"},                         // later "$" are skipped
+      {"12$3$4", true, "34"},   {"4E F9", false, ""},
+      {" 4EF9", false, ""},     {"4EF9\n", false, ""},
+      {"4G", false, ""},        {"0x12", true, "1012"},  // "0x": 0 and X pair into one byte, (0 | 16)
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);

@@ -1,15 +1,16 @@
 // Reading and writing CONEXAO.INI keys, enciphered and plain.
-#include "connector/conexaoini.h"
-#include "base/excecoes.h"
-#include "base/ovinifile.h"
-#include "tests/support/testenv.h"
-#include "tests/support/qt_gtest_print.h"
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
-#include <gtest/gtest.h>
+
+#include "base/excecoes.h"
+#include "base/ovinifile.h"
+#include "connector/conexaoini.h"
+#include "tests/support/qt_gtest_print.h"
+#include "tests/support/testenv.h"
 
 namespace {
 
@@ -45,8 +46,9 @@ TEST(ConectorLeIni, ArquivoAusenteRecebeOPadraoCifrado) {
   EXPECT_EQ(chaves[0], CifraTexto(QStringLiteral("SERVIDOR")));
   EXPECT_EQ(DecifraTexto(ini.ReadString(QStringLiteral("CONEXAO"), chaves[0])), QStringLiteral("127.0.0.1"));
   // A value present is returned as it is, and the default is not written over it.
-  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("SERVIDOR"), QStringLiteral("outro")),
-            QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(
+      LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("SERVIDOR"), QStringLiteral("outro")),
+      QStringLiteral("127.0.0.1"));
 }
 
 TEST(ConectorLeIni, ValoresIlegiveisLeemComoAusentes) {
@@ -76,35 +78,41 @@ TEST(ConectorLeIni, ValoresIlegiveisLeemComoAusentes) {
                            QStringLiteral("127.0.0.1")),
               c.esperado);
     EXPECT_EQ(DecifraTexto(Guardado(arq, QStringLiteral("SERVIDOR"))), c.esperado);
-    EXPECT_EQ(TOvIniFile(arq).ReadString(QStringLiteral("OUTRA"), QStringLiteral("Chave")), QStringLiteral("fica"));
+    EXPECT_EQ(TOvIniFile(arq).ReadString(QStringLiteral("OUTRA"), QStringLiteral("Chave")),
+              QStringLiteral("fica"));
   }
 }
 
 TEST(ConectorLeIni, ChavesSemCifraSaoIgnoradasNaLeituraCifrada) {
   const QString arq = Arquivo();
   ASSERT_TRUE(zuntest::writeFile(arq, "[CONEXAO]\r\nUSUARIO=JOAO\r\n"));
-  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("USUARIO"), QStringLiteral("SYSDBA")),
-            QStringLiteral("SYSDBA"));
+  EXPECT_EQ(
+      LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("USUARIO"), QStringLiteral("SYSDBA")),
+      QStringLiteral("SYSDBA"));
   const TOvIniFile ini(arq);
   EXPECT_EQ(ini.ReadString(QStringLiteral("CONEXAO"), QStringLiteral("USUARIO")), QStringLiteral("JOAO"));
   EXPECT_EQ(ini.ReadSection(QStringLiteral("CONEXAO")).size(), 2);
   // The plain reading sees the plain key.
-  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), false, QStringLiteral("USUARIO"), QStringLiteral("SYSDBA")),
+  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), false, QStringLiteral("USUARIO"),
+                         QStringLiteral("SYSDBA")),
             QStringLiteral("JOAO"));
-  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), false, QStringLiteral("NOVA"), QStringLiteral("padrao")),
+  EXPECT_EQ(
+      LeIniConexao(arq, QStringLiteral("CONEXAO"), false, QStringLiteral("NOVA"), QStringLiteral("padrao")),
+      QStringLiteral("padrao"));
+  EXPECT_EQ(TOvIniFile(arq).ReadString(QStringLiteral("CONEXAO"), QStringLiteral("NOVA")),
             QStringLiteral("padrao"));
-  EXPECT_EQ(TOvIniFile(arq).ReadString(QStringLiteral("CONEXAO"), QStringLiteral("NOVA")), QStringLiteral("padrao"));
 }
 
 TEST(ConectorLeIni, PastaSemGravacaoAindaDevolveOPadrao) {
   const QString arq = QStringLiteral("/nao-existe-%1/CONEXAO.INI").arg(QCoreApplication::applicationPid());
   bool gravou = true;
-  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("SENHA"), QStringLiteral("segredo"),
-                         &gravou),
+  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("SENHA"),
+                         QStringLiteral("segredo"), &gravou),
             QStringLiteral("segredo"));
   EXPECT_FALSE(gravou);
-  EXPECT_THROW(GravaIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("SENHA"), QStringLiteral("x")),
-               EOvException);
+  EXPECT_THROW(
+      GravaIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("SENHA"), QStringLiteral("x")),
+      EOvException);
 }
 
 TEST(ConectorLeIni, ArquivoIlegivelNaoEhReescrito) {
@@ -112,12 +120,13 @@ TEST(ConectorLeIni, ArquivoIlegivelNaoEhReescrito) {
   const QString arq = Arquivo();
   ASSERT_TRUE(QDir().mkpath(arq));
   bool gravou = true;
-  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("BANCO"), QStringLiteral("b.fdb"),
-                         &gravou),
+  EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("BANCO"),
+                         QStringLiteral("b.fdb"), &gravou),
             QStringLiteral("b.fdb"));
   EXPECT_FALSE(gravou);
-  EXPECT_THROW(GravaIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("BANCO"), QStringLiteral("x")),
-               EOvException);
+  EXPECT_THROW(
+      GravaIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("BANCO"), QStringLiteral("x")),
+      EOvException);
   EXPECT_TRUE(QFileInfo(arq).isDir());
 }
 
@@ -140,8 +149,8 @@ TEST(ConectorLeIni, PadraoSoEhGravadoQuandoNadaDoArquivoSePerde) {
     const QString arq = Arquivo();
     ASSERT_TRUE(zuntest::writeFile(arq, c.conteudo));
     bool gravou = !c.grava;
-    EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("USUARIO"), QStringLiteral("SYSDBA"),
-                           &gravou),
+    EXPECT_EQ(LeIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("USUARIO"),
+                           QStringLiteral("SYSDBA"), &gravou),
               QStringLiteral("SYSDBA"));
     EXPECT_EQ(gravou, c.grava);
     if (c.grava) {
@@ -155,9 +164,11 @@ TEST(ConectorLeIni, PadraoSoEhGravadoQuandoNadaDoArquivoSePerde) {
 TEST(ConectorGravaIni, GravaCifradoOuSimplesSemPerderOResto) {
   const QString arq = Arquivo();
   ASSERT_TRUE(zuntest::writeFile(arq, "[Outra]\r\nnome=José\r\n"));
-  GravaIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("BANCO"), QStringLiteral("/srv/lançamentos.fdb"));
+  GravaIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("BANCO"),
+                  QStringLiteral("/srv/lançamentos.fdb"));
   GravaIniConexao(arq, QStringLiteral("CONEXAO"), false, QStringLiteral("Plano"), QStringLiteral("valor"));
-  GravaIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("BANCO"), QStringLiteral("/srv/novo.fdb"));
+  GravaIniConexao(arq, QStringLiteral("CONEXAO"), true, QStringLiteral("BANCO"),
+                  QStringLiteral("/srv/novo.fdb"));
   const TOvIniFile ini(arq);
   EXPECT_EQ(ini.ReadString(QStringLiteral("Outra"), QStringLiteral("nome")), QStringLiteral("José"));
   EXPECT_EQ(ini.ReadString(QStringLiteral("CONEXAO"), QStringLiteral("Plano")), QStringLiteral("valor"));

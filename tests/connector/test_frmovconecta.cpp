@@ -1,10 +1,5 @@
 // The connection settings form, on the offscreen platform, with a real CONEXAO.INI.
-#include "connector/conexaoini.h"
-#include "connector/frmovconecta.h"
-#include "base/ovinifile.h"
-#include "tests/support/testenv.h"
-#include "tests/support/ui/roteiroui.h"
-#include "tests/support/qt_gtest_print.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,12 +9,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QStringList>
-#include <gtest/gtest.h>
-
+#include <QTimer>
 #include <algorithm>
 #include <memory>
+
+#include "base/ovinifile.h"
+#include "connector/conexaoini.h"
+#include "connector/frmovconecta.h"
+#include "tests/support/qt_gtest_print.h"
+#include "tests/support/testenv.h"
+#include "tests/support/ui/roteiroui.h"
 
 namespace {
 
@@ -114,8 +114,8 @@ TEST_F(ConectorFormulario, ControlesLegendasEOrdemDeTabulacao) {
   EXPECT_EQ(f->windowTitle(), QStringLiteral("Conectar a base de dados"));
   EXPECT_EQ(f->size(), QSize(691, 256));
   EXPECT_FALSE(f->windowFlags() & Qt::WindowMaximizeButtonHint);
-  const char* ordem[] = {"edBancoDados", "bsSkinButton4", "edServidor", "cbTipoConexao",
-                         "edUsuario",    "edSenha",       "edPorta",    "sButton1",
+  const char* ordem[] = {"edBancoDados",  "bsSkinButton4", "edServidor",    "cbTipoConexao",
+                         "edUsuario",     "edSenha",       "edPorta",       "sButton1",
                          "spndtPortaWeb", "bsSkinButton1", "bsSkinButton2", "sBitBtn1"};
   // The form's own controls in the order of the focus chain (inner editors skipped).
   QStringList cadeia;
@@ -129,8 +129,9 @@ TEST_F(ConectorFormulario, ControlesLegendasEOrdemDeTabulacao) {
   } while (w && w != primeiro);
   QStringList esperada;
   for (const char* n : ordem) esperada << QString::fromLatin1(n);
-  cadeia.erase(std::remove_if(cadeia.begin(), cadeia.end(), [&](const QString& n) { return !esperada.contains(n); }),
-               cadeia.end());
+  cadeia.erase(
+      std::remove_if(cadeia.begin(), cadeia.end(), [&](const QString& n) { return !esperada.contains(n); }),
+      cadeia.end());
   EXPECT_EQ(cadeia, esperada);
   EXPECT_EQ(Controle<QPushButton>(*f, "bsSkinButton1")->text(), QStringLiteral("&Salvar"));
   EXPECT_EQ(Controle<QPushButton>(*f, "bsSkinButton2")->text(), QStringLiteral("&Cancelar"));
@@ -145,7 +146,8 @@ TEST_F(ConectorFormulario, ControlesLegendasEOrdemDeTabulacao) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(cb->itemText(i), itens[i]);
   QStringList rotulos;
   for (QLabel* l : f->findChildren<QLabel*>()) rotulos << l->text();
-  for (const char* r : {"Banco de dados", "Servidor", "Tipo de conexão", "Usuário", "Senha", "Porta", "Porta Web"})
+  for (const char* r :
+       {"Banco de dados", "Servidor", "Tipo de conexão", "Usuário", "Senha", "Porta", "Porta Web"})
     EXPECT_TRUE(rotulos.contains(QString::fromUtf8(r))) << r;
   // The two file choosers, both cancelled.
   ui.Responder(QVariant()).Responder(QVariant());
@@ -158,7 +160,8 @@ TEST_F(ConectorFormulario, ControlesLegendasEOrdemDeTabulacao) {
   EXPECT_EQ(banco.titulo, QStringLiteral("Open file"));
   EXPECT_EQ(banco.filtro, QStringLiteral("Todos arquivos (*.FDB *.fdb)"));
   EXPECT_EQ(importa.pergunta, zuntest::TRoteiroUI::TPergunta::AbrirArquivo);
-  EXPECT_EQ(importa.filtro, QStringLiteral("Arquivo de configuração (*.ini *.INI);;Arquivo texto (*.txt *.TXT)"));
+  EXPECT_EQ(importa.filtro,
+            QStringLiteral("Arquivo de configuração (*.ini *.INI);;Arquivo texto (*.txt *.TXT)"));
 
   f->show();
   EXPECT_FALSE(Controle<QPushButton>(*f, "sButton1")->isVisible());
@@ -176,9 +179,8 @@ TEST_F(ConectorFormulario, TipoDeConexaoDefineAPorta) {
     const char* tipo;
     int porta;  // expected after the change (starting from 9999)
   };
-  const Caso casos[] = {{"mssql", 1433},      {"mysql-5", 3306},  {"postgresql-8", 5432},
-                        {"firebird-2.1", 3050}, {"oracle", 9999}, {"MSSQL", 9999},
-                        {"mysql-5 ", 9999},   {"", 9999}};
+  const Caso casos[] = {{"mssql", 1433},  {"mysql-5", 3306}, {"postgresql-8", 5432}, {"firebird-2.1", 3050},
+                        {"oracle", 9999}, {"MSSQL", 9999},   {"mysql-5 ", 9999},     {"", 9999}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.tipo);
     cb->setCurrentIndex(-1);
@@ -359,8 +361,10 @@ TEST_F(ConectorFormulario, ProcurarOBancoPreparaODialogo) {
     QString resultado;
   };
   const Caso casos[] = {
-      {pasta + QStringLiteral("/dados/comercial.fdb"), pasta + QStringLiteral("/dados/comercial.fdb"), true, escolhido},
-      {QStringLiteral("/nao/existe/base.fdb"), QDir::rootPath(), false, QStringLiteral("/nao/existe/base.fdb")},
+      {pasta + QStringLiteral("/dados/comercial.fdb"), pasta + QStringLiteral("/dados/comercial.fdb"), true,
+       escolhido},
+      {QStringLiteral("/nao/existe/base.fdb"), QDir::rootPath(), false,
+       QStringLiteral("/nao/existe/base.fdb")},
       {QString(), QDir::rootPath(), false, QString()},
   };
   for (const Caso& c : casos) {
@@ -399,7 +403,8 @@ TEST_F(ConectorFormulario, ComoJanelaPrincipalFecharEncerraOPrograma) {
     auto f = Abre();
     const QByteArray antes = zuntest::readFile(arq);
     const bool salvar = QString::fromLatin1(botao) == QLatin1String("bsSkinButton1");
-    Controle<QLineEdit>(*f, "edServidor")->setText(salvar ? QStringLiteral("principal") : QStringLiteral("cancelado"));
+    Controle<QLineEdit>(*f, "edServidor")
+        ->setText(salvar ? QStringLiteral("principal") : QStringLiteral("cancelado"));
     QApplication::setQuitOnLastWindowClosed(true);
     f->show();
     bool encerrouSozinho = true;

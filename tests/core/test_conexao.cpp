@@ -6,13 +6,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "base/ansi.h"
+#include "base/ovinifile.h"
 #include "connector/conexaoini.h"
 #include "connector/configuracaoconexao.h"
 #include "core/bancopadrao.h"
 #include "core/lxquery.h"
 #include "core/rqdadosconexao.h"
-#include "base/ansi.h"
-#include "base/ovinifile.h"
 #include "platform/data/dberro.h"
 #include "tests/support/firebirddb.h"
 #include "tests/support/qtapp.h"
@@ -54,9 +54,11 @@ TEST_F(ConexaoTest, FirstConnectWritesTheFiveKeysAndOpensTheEmbeddedDefault) {
 
   // The default database was made from the base schema, in UTF8.
   TLXQuery q;
-  for (const char* tabela : {"CONFSISTEMA", "USUARIOS", "NIVEISACESSO", "VENDA", "PRODVENDA", "PRODUTOS", "CONTASPR",
-                             "CLIENTES", "FORNECEDORES", "TRANSPORTADORA", "CONTACORREN", "PLANOCONTAS", "FORMASPAGAM",
-                             "CIDADES", "ESTADOS", "CEFOP", "TIPI", "SETOR", "CATEGORIA", "UNIDADES", "PRODKIT", "PDV"}) {
+  for (const char* tabela : {"CONFSISTEMA", "USUARIOS",    "NIVEISACESSO", "VENDA",        "PRODVENDA",
+                             "PRODUTOS",    "CONTASPR",    "CLIENTES",     "FORNECEDORES", "TRANSPORTADORA",
+                             "CONTACORREN", "PLANOCONTAS", "FORMASPAGAM",  "CIDADES",      "ESTADOS",
+                             "CEFOP",       "TIPI",        "SETOR",        "CATEGORIA",    "UNIDADES",
+                             "PRODKIT",     "PDV"}) {
     q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela));
     EXPECT_NO_THROW(q.Open()) << tabela;
   }
@@ -81,17 +83,23 @@ TEST_F(ConexaoTest, FirstConnectWritesTheFiveKeysAndOpensTheEmbeddedDefault) {
 }
 
 TEST_F(ConexaoTest, ParameterLinesFollowTheProtocolTable) {
-  struct Caso { const char* protocolo; const char* driver; bool charset; };
-  const Caso casos[] = {{"firebird-2.1", "FB", true}, {"Firebird-2.1", "FB", false}, {"mysql-5", "MySQL", false},
-                        {"postgresql-8", "PG", true}, {"mssql", "MSSQL", true},       {"oracle", "FB", false}};
+  struct Caso {
+    const char* protocolo;
+    const char* driver;
+    bool charset;
+  };
+  const Caso casos[] = {{"firebird-2.1", "FB", true}, {"Firebird-2.1", "FB", false},
+                        {"mysql-5", "MySQL", false},  {"postgresql-8", "PG", true},
+                        {"mssql", "MSSQL", true},     {"oracle", "FB", false}};
   for (const Caso& c : casos) {
     TRQDadosConexao dados(nullptr, pasta);
     dados.GravaIni("CONEXAO.INI", "CONEXAO", c.protocolo, "PROTOCOLO", true);
     dados.GravaIni("CONEXAO.INI", "CONEXAO", "/srv/base.fdb", "BANCO", true);
     dados.GravaIni("CONEXAO.INI", "CONEXAO", "servidor-remoto", "SERVIDOR", true);
     dados.zconnection1beforeconnect(dados.ZConnection1);
-    QStringList esperado{"Database=/srv/base.fdb", "User_Name=SYSDBA", "Password=" + conexao::SenhaPadraoBanco(),
-                         "Server=servidor-remoto", "Protocol=TCPIP"};
+    QStringList esperado{"Database=/srv/base.fdb", "User_Name=SYSDBA",
+                         "Password=" + conexao::SenhaPadraoBanco(), "Server=servidor-remoto",
+                         "Protocol=TCPIP"};
     if (c.charset) esperado << "CharacterSet=NONE";
     esperado << QStringLiteral("DriverID=") + c.driver;
     EXPECT_EQ(dados.ZConnection1->Params, esperado) << c.protocolo;
@@ -145,7 +153,9 @@ TEST_F(ConexaoTest, IniRoutines) {
   EXPECT_EQ(dados.LeIni2("OUTRO.INI", "X", "segredo", "K", true, "outra frase"), "segredo");
   EXPECT_EQ(dados.LeIni2("OUTRO.INI", "X", "novo", "K", true, "outra frase"), "segredo");
   // Cipher round trip; an undecodable text deciphers to nothing.
-  const QByteArray frase = "Planilha de Controle das caixas em papel onde anotar lan\xe7" "amentos ferramentas";
+  const QByteArray frase =
+      "Planilha de Controle das caixas em papel onde anotar lan\xe7"
+      "amentos ferramentas";
   const QByteArray c = dados.Cryp(AnsiParaTexto(frase), "SYSDBA");
   EXPECT_EQ(c.size(), 12);
   EXPECT_EQ(dados.DeCrypt(frase, c), "SYSDBA");

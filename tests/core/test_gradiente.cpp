@@ -56,8 +56,10 @@ TEST(Gradiente, FlatColourZeroStepsAndMulDiv) {
   EXPECT_EQ(pixel(g, 50, 99), 0x010100u);
   struct Caso {
     int a, b, c, r;
-  } casos[] = {{1, 1, 2, 1}, {-1, 1, 2, -1}, {5, 255, 255, 5}, {128, 100, 256, 50}, {3, 3, 0, -1}, {1, 1, 3, 0}};
-  for (const Caso& c : casos) EXPECT_EQ(TGradiente::MulDiv(c.a, c.b, c.c), c.r) << c.a << "*" << c.b << "/" << c.c;
+  } casos[] = {{1, 1, 2, 1},        {-1, 1, 2, -1}, {5, 255, 255, 5},
+               {128, 100, 256, 50}, {3, 3, 0, -1},  {1, 1, 3, 0}};
+  for (const Caso& c : casos)
+    EXPECT_EQ(TGradiente::MulDiv(c.a, c.b, c.c), c.r) << c.a << "*" << c.b << "/" << c.c;
 }
 
 TEST(Gradiente, OnlyChangesRepaint) {

@@ -15,8 +15,8 @@
 #include "platform/data/dberro.h"
 #include "platform/data/transacao.h"
 #include "tests/support/firebirddb.h"
-#include "tests/support/qtapp.h"
 #include "tests/support/firebirdserver.h"
+#include "tests/support/qtapp.h"
 
 using namespace zun::data;
 
@@ -37,7 +37,8 @@ class LXQueryTest : public ::testing::TestWithParam<Modo> {
  protected:
   void SetUp() override {
     if (GetParam() == Modo::Servidor) {
-      if (!zuntest::FirebirdServer::available()) GTEST_SKIP() << "servidor Firebird não disponível nesta máquina";
+      if (!zuntest::FirebirdServer::available())
+        GTEST_SKIP() << "servidor Firebird não disponível nesta máquina";
       if (!servidor) {
         servidor = std::make_unique<zuntest::FirebirdServer>();
         if (!servidor->start()) GTEST_FAIL() << servidor->error().toStdString();
@@ -47,10 +48,11 @@ class LXQueryTest : public ::testing::TestWithParam<Modo> {
     dados = std::make_unique<TRQDadosConexao>(nullptr, pasta);
     // The workstation's connection file points at the test database.
     dados->GravaIni("CONEXAO.INI", "CONEXAO", bancos[int(GetParam())], "BANCO", true);
-    dados->GravaIni("CONEXAO.INI", "CONEXAO", GetParam() == Modo::Servidor ? servidor->server() : QString("localhost/1"),
-                    "SERVIDOR", true);
-    dados->GravaIni("CONEXAO.INI", "CONEXAO", GetParam() == Modo::Servidor ? servidor->password() : QString("x"),
-                    "SENHA", true);
+    dados->GravaIni("CONEXAO.INI", "CONEXAO",
+                    GetParam() == Modo::Servidor ? servidor->server() : QString("localhost/1"), "SERVIDOR",
+                    true);
+    dados->GravaIni("CONEXAO.INI", "CONEXAO",
+                    GetParam() == Modo::Servidor ? servidor->password() : QString("x"), "SENHA", true);
     dados->ZConnection1->Open();
     ASSERT_EQ(dados->ZConnection1->Embedded(), GetParam() == Modo::Embutido);
     TLXCommand limpa;
@@ -203,7 +205,9 @@ TEST_P(LXQueryTest, EditThroughBoundWidgetAndGridPostsAndCommits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Conexao, LXQueryTest, ::testing::Values(Modo::Embutido, Modo::Servidor),
-                         [](const auto& info) { return info.param == Modo::Embutido ? "Embutido" : "Servidor"; });
+                         [](const auto& info) {
+                           return info.param == Modo::Embutido ? "Embutido" : "Servidor";
+                         });
 
 int main(int argc, char** argv) {
   zuntest::qtApp();

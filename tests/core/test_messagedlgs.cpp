@@ -68,13 +68,15 @@ TEST_F(MessageDlgs, ButtonSetsAndResults) {
   };
   for (const Caso& c : casos) {
     pressiona(c.pressionar);
-    EXPECT_EQ(messagedlgs(QStringLiteral("Confirma?"), mtConfirmation, c.botoes, 0), c.resultado) << c.pressionar.toStdString();
+    EXPECT_EQ(messagedlgs(QStringLiteral("Confirma?"), mtConfirmation, c.botoes, 0), c.resultado)
+        << c.pressionar.toStdString();
     EXPECT_EQ(visto.botoes, c.vistos);
     EXPECT_EQ(visto.icone, QStringLiteral("imgDuvida"));
   }
   // The overlay and the dialog were built, recorded once as the message, never shown.
   EXPECT_EQ(ui.Vistos().size(), std::size(casos));
-  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
 }
 
 TEST_F(MessageDlgs, BlankMessagesShowNothingAndOthersShowUnchanged) {
@@ -86,7 +88,8 @@ TEST_F(MessageDlgs, BlankMessagesShowNothingAndOthersShowUnchanged) {
   EXPECT_EQ(messagedlgs(QStringLiteral("  Falha"), mtCustom, {mbOK}), mrOk);
   EXPECT_EQ(visto.mensagem, QStringLiteral("  Falha"));
   EXPECT_TRUE(visto.icone.isEmpty());
-  for (auto [tipo, nome] : {std::pair{mtWarning, "imgWarning"}, {mtError, "imgError"}, {mtInformation, "imgInfo"}}) {
+  for (auto [tipo, nome] :
+       {std::pair{mtWarning, "imgWarning"}, {mtError, "imgError"}, {mtInformation, "imgInfo"}}) {
     pressiona(QStringLiteral("&OK"));
     messagedlgs(QStringLiteral("x"), tipo, {mbOK});
     EXPECT_EQ(visto.icone, QLatin1String(nome));

@@ -5,11 +5,11 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QPushButton>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QWheelEvent>
@@ -84,16 +84,21 @@ TEST_F(RQDadosTest, FirstStartUpgradesTheNewDatabaseAndWritesTheDefaults) {
   for (const char* c : {"VENDA.CONSUFINAL", "PRODUTOS.CEST", "CONFSISTEMA.EMAIL_HOST", "CONTASPR.CODPEDIDO",
                         "ESTADOS.ALIM", "VENDA.MAQUINAORIGEM", "PRODIMPXML.VOUTRO"}) {
     const QStringList p = QString::fromLatin1(c).split(QLatin1Char('.'));
-    EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name='%1' and "
-                                       "rdb$field_name='%2'")
-                            .arg(p[0], p[1])),
-              1)
+    EXPECT_EQ(
+        conta(dm, QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name='%1' and "
+                                 "rdb$field_name='%2'")
+                      .arg(p[0], p[1])),
+        1)
         << c;
   }
-  for (const char* t : {"TAB_CEST", "ALIQ_INTERESTADUAL", "COLETAS", "ITENSCOLETA", "SUPERVISORACOES", "LOTEPRODUTOS"})
-    EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name='%1'").arg(t)), 1)
+  for (const char* t :
+       {"TAB_CEST", "ALIQ_INTERESTADUAL", "COLETAS", "ITENSCOLETA", "SUPERVISORACOES", "LOTEPRODUTOS"})
+    EXPECT_EQ(
+        conta(dm, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name='%1'").arg(t)),
+        1)
         << t;
-  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name='COLETAS_BI'")), 1);
+  EXPECT_EQ(
+      conta(dm, QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name='COLETAS_BI'")), 1);
 
   // Reference rows and default records.
   EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from cstpis")), 33);
@@ -139,8 +144,8 @@ TEST_F(RQDadosTest, GeneratorCases) {
   auto sql = [&](const QString& s) { dm.scripts_atualizacao_dados(s.toLatin1()); };
   sql(QStringLiteral("create table tchave (id integer not null primary key)"));
   struct Caso {
-    int maximo;     // 0 = empty table
-    int gerador;    // -1 = generator missing
+    int maximo;   // 0 = empty table
+    int gerador;  // -1 = generator missing
     int esperado;
     int geradorDepois;
   } casos[] = {{0, 0, 1, 1}, {57, 10, 58, 58}, {57, 100, 101, 101}, {57, -1, 58, 58}, {0, -1, 1, 1}};
@@ -163,8 +168,9 @@ TEST_F(RQDadosTest, GeneratorCases) {
   TLXQuery t(&dm, dm.ZConnection1);
   t.SetSQL(QStringLiteral("select id from tchave"));
   t.Open();
-  EXPECT_EQ(dm.GravaCampoMestre(QStringLiteral("gen_caso1"), QStringLiteral("tchave"), QStringLiteral("id"), &t),
-            t.FieldByName(QStringLiteral("id")).AsInteger());
+  EXPECT_EQ(
+      dm.GravaCampoMestre(QStringLiteral("gen_caso1"), QStringLiteral("tchave"), QStringLiteral("id"), &t),
+      t.FieldByName(QStringLiteral("id")).AsInteger());
   t.Close();
   EXPECT_EQ(dm.MotivoSaida(QStringLiteral("Perda")), dm.MotivoSaida(QStringLiteral("PERDA")));
 }
@@ -208,11 +214,13 @@ TEST_F(RQDadosTest, TwoWorkstationsInsertingAtOnceGetNoDuplicateKey) {
 TEST_F(RQDadosTest, StoreChoice) {
   TRQDados dm(nullptr, pasta());
   // One store: no picker.
-  dm.scripts_atualizacao_dados("update or insert into confsistema (codloja, razaosocial) values (0, 'LOJA 0') matching (codloja)");
+  dm.scripts_atualizacao_dados(
+      "update or insert into confsistema (codloja, razaosocial) values (0, 'LOJA 0') matching (codloja)");
   EXPECT_EQ(dm.selecionarempresa(), 0);
   EXPECT_EQ(vistos("tfrmov_selecionar_empresa"), 0);
   // Two stores: the picker appears and Escape keeps the lowest code.
-  dm.scripts_atualizacao_dados("insert into confsistema (codloja, razaosocial, nomefantasia) values (7, 'LOJA 7', 'SETE')");
+  dm.scripts_atualizacao_dados(
+      "insert into confsistema (codloja, razaosocial, nomefantasia) values (7, 'LOJA 7', 'SETE')");
   ui.Responder([](QDialog& d) {
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&d, &esc);
@@ -222,12 +230,14 @@ TEST_F(RQDadosTest, StoreChoice) {
   EXPECT_EQ(vistos("tfrmov_selecionar_empresa"), 1);
   dm.scripts_atualizacao_dados("delete from confsistema where codloja=7");
   // validaconfig keeps a valid percentage and replaces an invalid one.
-  dm.scripts_atualizacao_dados("update confsistema set perabc_b = -5, perabc_c = 0.5, formtotalnota = ' ' where codloja=0");
+  dm.scripts_atualizacao_dados(
+      "update confsistema set perabc_b = -5, perabc_c = 0.5, formtotalnota = ' ' where codloja=0");
   dm.TBConfig->Close();
   dm.validaconfig();
   EXPECT_EQ(dm.CampoConfigReal(QStringLiteral("perabc_b")), 30.0);
   EXPECT_EQ(dm.CampoConfigReal(QStringLiteral("perabc_c")), 0.5);
-  EXPECT_TRUE(dm.campoconfigstring(QStringLiteral("formtotalnota")).startsWith(QStringLiteral("Total_Produtos")));
+  EXPECT_TRUE(
+      dm.campoconfigstring(QStringLiteral("formtotalnota")).startsWith(QStringLiteral("Total_Produtos")));
   // A column the store row lacks is added by the integer reader.
   EXPECT_EQ(dm.CampoConfigInteger(QStringLiteral("coluna_nova_teste")), 0);
   EXPECT_THROW(dm.campoconfigstring(QStringLiteral("coluna_que_nao_existe")), std::exception);
@@ -243,7 +253,8 @@ TEST_F(RQDadosTest, NoStoreEndsTheProgramAfterMakingOne) {
   dm.scripts_atualizacao_dados("delete from confsistema");
   ui.Responder(mrOk);
   EXPECT_EQ(dm.selecionarempresa(), 0);
-  EXPECT_EQ(ui.Mensagens(), QStringList{QStringLiteral("O aplicativo será finalizado, por favor, execute-o novamente")});
+  EXPECT_EQ(ui.Mensagens(),
+            QStringList{QStringLiteral("O aplicativo será finalizado, por favor, execute-o novamente")});
   EXPECT_EQ(ui.Vistos()[0].tipo, mtInformation);
   EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from confsistema")), 1);
 }
@@ -303,8 +314,8 @@ TEST_F(RQDadosTest, UnreachableDatabaseOffersTheConnectionForm) {
   // The operator cancels: start-up ends at once.
   {
     TRQDados dm(nullptr, pasta(), false);
-    dm.GravaIni(QStringLiteral("CONEXAO.INI"), QStringLiteral("CONEXAO"), pasta() + QStringLiteral("/nao/existe.fdb"),
-                QStringLiteral("BANCO"), true);
+    dm.GravaIni(QStringLiteral("CONEXAO.INI"), QStringLiteral("CONEXAO"),
+                pasta() + QStringLiteral("/nao/existe.fdb"), QStringLiteral("BANCO"), true);
     ui.Responder(QDialog::Rejected);
     EXPECT_THROW(dm.datamodulecreate(&dm), EEncerrarPrograma);
     EXPECT_EQ(vistos("TfrmOVConecta"), 1);
@@ -313,7 +324,8 @@ TEST_F(RQDadosTest, UnreachableDatabaseOffersTheConnectionForm) {
   {
     TRQDados dm(nullptr, pasta(), false);
     ui.Responder([](QDialog& f) {
-      f.findChild<QLineEdit*>(QStringLiteral("edBancoDados"))->setText(pasta() + QStringLiteral("/dados/comercial.fdb"));
+      f.findChild<QLineEdit*>(QStringLiteral("edBancoDados"))
+          ->setText(pasta() + QStringLiteral("/dados/comercial.fdb"));
       f.findChild<QPushButton*>(QStringLiteral("bsSkinButton1"))->click();
       return f.result();
     });

@@ -10,9 +10,9 @@
 #include "core/ligacaorelatorio.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
+#include "firebirddb.h"
 #include "platform/data/dbdataset.h"
 #include "platform/registroestacao.h"
-#include "firebirddb.h"
 #include "qtapp.h"
 #include "testenv.h"
 #include "tests/support/ui/roteiroui.h"
@@ -32,7 +32,8 @@ class ServicosTest : public ::testing::Test {
     ui() = new zuntest::TRoteiroUI;
     dm() = new TRQDados(nullptr, pasta());
     // The current store's configuration row.
-    sql(QStringLiteral("update or insert into confsistema (codloja, nomefantasia) values (%1, 'Loja') matching (codloja)")
+    sql(QStringLiteral("update or insert into confsistema (codloja, nomefantasia) values (%1, 'Loja') "
+                       "matching (codloja)")
             .arg(dm()->varcodigolojaatual));
     dm()->TBConfig->Close();
     dm()->TBConfig->Open();
@@ -86,14 +87,17 @@ TEST_F(ServicosTest, FormulasEvaluateOverNamedNumbers) {
   // The margin: a zero sale price gives -1; names in any case.
   EXPECT_DOUBLE_EQ(d.calcula_margem_bruta(d.formulamargembruta(), 80, 18, 0, 10), -1);
   EXPECT_DOUBLE_EQ(
-      d.calcula_margem_bruta(QStringLiteral("(((Preco_Compra - Preco_Venda) * 100 / Preco_Venda) * -1)"), 80, 0, 100, 0),
+      d.calcula_margem_bruta(QStringLiteral("(((Preco_Compra - Preco_Venda) * 100 / Preco_Venda) * -1)"), 80,
+                             0, 100, 0),
       20);
-  EXPECT_DOUBLE_EQ(d.calcula_total_nota(QStringLiteral("Total_Produtos - Desconto_Nota + Valor_IPI + Valor_Frete"), 0,
-                                        0, 0, 0, 1000, 50, 0, 0, 0, 100, 30, 0, 0),
-                   1120);
-  EXPECT_DOUBLE_EQ(d.calcula_base_calculo_icms(QStringLiteral("total_dos_produtos - total_de_produtos_com_isencao"),
-                                               500, 300, 200, 0),
-                   300);
+  EXPECT_DOUBLE_EQ(
+      d.calcula_total_nota(QStringLiteral("Total_Produtos - Desconto_Nota + Valor_IPI + Valor_Frete"), 0, 0,
+                           0, 0, 1000, 50, 0, 0, 0, 100, 30, 0, 0),
+      1120);
+  EXPECT_DOUBLE_EQ(
+      d.calcula_base_calculo_icms(QStringLiteral("total_dos_produtos - total_de_produtos_com_isencao"), 500,
+                                  300, 200, 0),
+      300);
   // A value that is not a number gives -1.
   EXPECT_DOUBLE_EQ(d.calcula_preco_custo(QStringLiteral("sqrt(-1)"), 0, 0, 0, 0), -1);
   for (const char* ruim : {"", "preco_compra +", "preco_compra * desconhecida"})
@@ -104,7 +108,8 @@ TEST_F(ServicosTest, TaxRateCodes) {
   struct Caso {
     const char* codigo;
     double esperado;
-  } casos[] = {{"FF", 0}, {"I", 0}, {"NN", 0}, {"1800", 18}, {"1200", 12}, {"07", 0.07}, {"700", 7}, {"18", 0.18}};
+  } casos[] = {{"FF", 0},    {"I", 0},     {"NN", 0},  {"1800", 18},
+               {"1200", 12}, {"07", 0.07}, {"700", 7}, {"18", 0.18}};
   for (const Caso& c : casos)
     EXPECT_DOUBLE_EQ(dm()->retornavaloraliquota(QLatin1String(c.codigo)), c.esperado) << c.codigo;
   // Only the exact exempt codes are 0 %: a part of "FFIINN" is not a code.
@@ -118,10 +123,13 @@ TEST_F(ServicosTest, StoredFormulasGetTheirDefaultWhenBlank) {
   sql(QStringLiteral("update confsistema set formprecocusto = '  ' where codloja=%1").arg(loja));
   const QString f = d.formulaprecocusto();
   EXPECT_TRUE(f.startsWith(QStringLiteral("preco_compra - (preco_compra * icms_entrada / 100)")));
-  EXPECT_EQ(valor(QStringLiteral("select formprecocusto from confsistema where codloja=%1").arg(loja)).toString(), f);
+  EXPECT_EQ(
+      valor(QStringLiteral("select formprecocusto from confsistema where codloja=%1").arg(loja)).toString(),
+      f);
   // A store without a row gets the default and nothing is written.
   d.varcodigolojaatual = 9999;
-  EXPECT_EQ(d.formulamargembruta(), QStringLiteral("(((preco_compra - preco_venda) * 100 / preco_venda) * -1)"));
+  EXPECT_EQ(d.formulamargembruta(),
+            QStringLiteral("(((preco_compra - preco_venda) * 100 / preco_venda) * -1)"));
   EXPECT_EQ(valor(QStringLiteral("select count(*) from confsistema where codloja=9999")).toInt(), 0);
   d.varcodigolojaatual = loja;
 }
@@ -158,7 +166,9 @@ TEST_F(ServicosTest, PaymentFormLookups) {
 TEST_F(ServicosTest, OperationCodesLoadTwiceWithoutDuplicates) {
   TRQDados& d = *dm();
   sql(QStringLiteral("insert into cefop (codcefop, descricao) values (1999, 'Código do usuário')"));
-  sql(QStringLiteral("update or insert into cefop (codcefop, descricao) values (1102, 'Título mudado') matching (codcefop)"));
+  sql(
+      QStringLiteral("update or insert into cefop (codcefop, descricao) values (1102, 'Título mudado') "
+                     "matching (codcefop)"));
   d.LancaCFOP();
   d.LancaCFOP();
   EXPECT_EQ(valor(QStringLiteral("select count(*) from cefop where codcefop <> 1999")).toInt(), 163);
@@ -166,25 +176,32 @@ TEST_F(ServicosTest, OperationCodesLoadTwiceWithoutDuplicates) {
             QStringLiteral("Código do usuário"));
   EXPECT_EQ(valor(QStringLiteral("select descricao from cefop where codcefop=1102")).toString(),
             QStringLiteral("Compra para comercialização"));
-  EXPECT_EQ(valor(QStringLiteral("select saida || mesmoestado || tipo from cefop where codcefop=6905")).toString(),
-            QStringLiteral("103"));
-  EXPECT_EQ(valor(QStringLiteral("select saida || mesmoestado || tipo from cefop where codcefop=1102")).toString(),
-            QStringLiteral("010"));
-  EXPECT_EQ(valor(QStringLiteral("select coalesce(descricoes, '') from cefop where codcefop=2912")).toString(), QString());
+  EXPECT_EQ(
+      valor(QStringLiteral("select saida || mesmoestado || tipo from cefop where codcefop=6905")).toString(),
+      QStringLiteral("103"));
+  EXPECT_EQ(
+      valor(QStringLiteral("select saida || mesmoestado || tipo from cefop where codcefop=1102")).toString(),
+      QStringLiteral("010"));
+  EXPECT_EQ(
+      valor(QStringLiteral("select coalesce(descricoes, '') from cefop where codcefop=2912")).toString(),
+      QString());
   EXPECT_EQ(valor(QStringLiteral("select descricao from cefop where codcefop=5110")).toString(),
-            QStringLiteral("Venda de mercadoria, adquirida ou recebida de terceiros, destinada à Zona Franca de Manaus "
-                           "ou Áreas de Livre Comércio"));
+            QStringLiteral(
+                "Venda de mercadoria, adquirida ou recebida de terceiros, destinada à Zona Franca de Manaus "
+                "ou Áreas de Livre Comércio"));
   EXPECT_EQ(valor(QStringLiteral("select count(*) from cefop where tipo=3")).toInt(), 61);
   EXPECT_EQ(d.PegaCFOPPadrao(), QStringLiteral("5102"));
 }
 
 TEST_F(ServicosTest, UnitsKeepTheirRates) {
   TRQDados& d = *dm();
-  sql(QStringLiteral("update or insert into estados (estado, extenso, codigoibge, alrj) values ('SP', 'OUTRO', 1, 12) "
-                     "matching (estado)"));
+  sql(QStringLiteral(
+      "update or insert into estados (estado, extenso, codigoibge, alrj) values ('SP', 'OUTRO', 1, 12) "
+      "matching (estado)"));
   d.insereestados();
   EXPECT_EQ(valor(QStringLiteral("select count(*) from estados")).toInt(), 27);
-  EXPECT_EQ(valor(QStringLiteral("select extenso || '/' || codigoibge || '/' || alrj from estados where estado='SP'"))
+  EXPECT_EQ(valor(QStringLiteral(
+                      "select extenso || '/' || codigoibge || '/' || alrj from estados where estado='SP'"))
                 .toString(),
             QStringLiteral("SÃO PAULO/35/12.00"));
 }
@@ -195,8 +212,10 @@ TEST_F(ServicosTest, CityScriptFromTheProgramFolderAndLookups) {
   EXPECT_THROW(d.CarregaCidades(), EOvException);
   zuntest::writeFile(pasta() + QStringLiteral("/municipios.sql"),
                      "-- municípios\n"
-                     "insert into cidades (cod_cidade, cidade, estado, codmunicipio) values (9001, 'São José; SC', 'SC', 4216602);\n"
-                     "insert into cidades (cod_cidade, cidade, estado, codmunicipio) values (9002, 'Fortaleza', 'CE', 2304400);\n");
+                     "insert into cidades (cod_cidade, cidade, estado, codmunicipio) values (9001, 'São "
+                     "José; SC', 'SC', 4216602);\n"
+                     "insert into cidades (cod_cidade, cidade, estado, codmunicipio) values (9002, "
+                     "'Fortaleza', 'CE', 2304400);\n");
   d.CarregaCidades();
   EXPECT_EQ(d.Retorna_Cidade_IBGE(2304400), 9002);
   EXPECT_EQ(d.Retorna_Cidade_IBGE(1), 0);
@@ -229,7 +248,8 @@ TEST_F(ServicosTest, AccountDefaultsAndChecks) {
   c.Post();
   const int chave = c.FieldByName(QStringLiteral("CODCC")).AsInteger();
   EXPECT_GT(chave, 0);
-  EXPECT_EQ(c.FieldByName(QStringLiteral("DESCRICAOTOTAL")).AsString(), QStringLiteral("Caixa Saldo:R$ 1.500,00"));
+  EXPECT_EQ(c.FieldByName(QStringLiteral("DESCRICAOTOTAL")).AsString(),
+            QStringLiteral("Caixa Saldo:R$ 1.500,00"));
   c.Close();
   EXPECT_EQ(valor(QStringLiteral("select conta from contacorren where codcc=%1").arg(chave)).toString(),
             QStringLiteral("12345-6"));
@@ -238,12 +258,15 @@ TEST_F(ServicosTest, AccountDefaultsAndChecks) {
 TEST_F(ServicosTest, PromotionPricesKitsAndPriceLists) {
   TRQDados& d = *dm();
   const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-  sql(QStringLiteral("insert into produtos (codproduto, codigo, nome, precovenda, precoprom, prevendab, prominicdata, "
-                     "prominichora, promfimdata, promfimhora, kit, estoque) values (8001, 'A1', 'Promo', 10, 7, 9, "
-                     "'%1', '00:00:00', '%1', '18:00:00', 0, 4)")
+  sql(QStringLiteral(
+          "insert into produtos (codproduto, codigo, nome, precovenda, precoprom, prevendab, prominicdata, "
+          "prominichora, promfimdata, promfimhora, kit, estoque) values (8001, 'A1', 'Promo', 10, 7, 9, "
+          "'%1', '00:00:00', '%1', '18:00:00', 0, 4)")
           .arg(hoje));
   auto em = [&](int h, int m, int s) {
-    d.Relogio = [=] { return TDateTime(TDateTime::Today().value() + TDateTime::EncodeTime(h, m, s).value()); };
+    d.Relogio = [=] {
+      return TDateTime(TDateTime::Today().value() + TDateTime::EncodeTime(h, m, s).value());
+    };
   };
   TLXQuery& p = *d.TBProdutos;
   p.SetSQL(p.SQL());
@@ -270,12 +293,14 @@ TEST_F(ServicosTest, PromotionPricesKitsAndPriceLists) {
   o.Close();
 
   // A kit to be decomposed shows the sum of its items, even during a promotion.
-  sql(QStringLiteral("insert into produtos (codproduto, codigo, nome, precovenda, precoprom, prominicdata, "
-                     "prominichora, promfimdata, promfimhora, kit, decomporkit) values (8000, '0000KIT', 'Kit', 50, 1, "
-                     "'%1', '00:00:00', '%1', '23:00:00', 1, 1)")
+  sql(QStringLiteral(
+          "insert into produtos (codproduto, codigo, nome, precovenda, precoprom, prominicdata, "
+          "prominichora, promfimdata, promfimhora, kit, decomporkit) values (8000, '0000KIT', 'Kit', 50, 1, "
+          "'%1', '00:00:00', '%1', '23:00:00', 1, 1)")
           .arg(hoje));
-  sql(QStringLiteral("insert into prodkit (id, cprodmestre, codproduto, quantidade, acrescimo, desconto) values "
-                     "(1, 8000, 8001, 3, 2, 1)"));
+  sql(QStringLiteral(
+      "insert into prodkit (id, cprodmestre, codproduto, quantidade, acrescimo, desconto) values "
+      "(1, 8000, 8001, 3, 2, 1)"));
   p.Close();
   p.Open();
   ASSERT_EQ(p.FieldByName(QStringLiteral("CODIGO")).AsString(), QStringLiteral("0000KIT"));
@@ -289,7 +314,8 @@ TEST_F(ServicosTest, PromotionPricesKitsAndPriceLists) {
   d.Relogio = nullptr;
 
   // The search list tells cancelled products.
-  sql(QStringLiteral("insert into produtos (codproduto, codigo, nome, codloja, desativado) values (8002, 'S1', 'S', %1, 1)")
+  sql(QStringLiteral("insert into produtos (codproduto, codigo, nome, codloja, desativado) values (8002, "
+                     "'S1', 'S', %1, 1)")
           .arg(d.TBConfig->FieldByName(QStringLiteral("CODLOJA")).AsInteger()));
   TLXQuery& s = *d.TBProdPesquisa;
   s.Open();
@@ -304,7 +330,8 @@ TEST_F(ServicosTest, Ean13CodesUnderTheStorePrefixes) {
   const int loja = d.varcodigolojaatual;
   TRegistroEstacao::GravarValor(kConfig, QStringLiteral("GeraDigitoEan13"), QStringLiteral("1"));
   TRegistroEstacao::GravarValor(kConfig, QStringLiteral("Digito Inicial de Contagem"), QStringLiteral("41"));
-  sql(QStringLiteral("update confsistema set gtin_pais='789', gtin_empresa='1234' where codloja=%1").arg(loja));
+  sql(QStringLiteral("update confsistema set gtin_pais='789', gtin_empresa='1234' where codloja=%1")
+          .arg(loja));
   QString codigo;
   ASSERT_TRUE(d.GeraCodigoAutomaticoProdutos(codigo, 0));
   EXPECT_EQ(codigo, QStringLiteral("7891234000422"));
@@ -325,7 +352,8 @@ TEST_F(ServicosTest, Ean13CodesUnderTheStorePrefixes) {
     const char* dados;
     const char* digito;
   } casos[] = {{"789123400042", "2"}, {"789123400046", "0"}, {"", "0"}, {"7", "9"}};
-  for (const Caso& c : casos) EXPECT_EQ(d.DigitoEAN13(QLatin1String(c.dados)), QLatin1String(c.digito)) << c.dados;
+  for (const Caso& c : casos)
+    EXPECT_EQ(d.DigitoEAN13(QLatin1String(c.dados)), QLatin1String(c.digito)) << c.dados;
 }
 
 TEST_F(ServicosTest, NumericCodesOfTheStore) {
@@ -333,17 +361,25 @@ TEST_F(ServicosTest, NumericCodesOfTheStore) {
   const int loja = d.TBConfig->FieldByName(QStringLiteral("CODLOJA")).AsInteger();
   TRegistroEstacao::GravarValor(kConfig, QStringLiteral("GeraDigitoEan13"), QStringLiteral("0"));
   TRegistroEstacao::GravarValor(kConfig, QStringLiteral("Digito Inicial de Contagem"), QStringLiteral("1"));
-  sql(QStringLiteral("insert into produtos (codproduto, codigo, nome, codloja, cancelado) values (8201, '1234', 'a', %1, 0)").arg(loja));
-  sql(QStringLiteral("insert into produtos (codproduto, codigo, nome, codloja, cancelado) values (8202, '9999', 'b', %1, 1)").arg(loja));
-  sql(QStringLiteral("insert into produtos (codproduto, codigo, nome, codloja) values (8203, '7890000000001', 'c', %1)").arg(loja));
+  sql(QStringLiteral("insert into produtos (codproduto, codigo, nome, codloja, cancelado) values (8201, "
+                     "'1234', 'a', %1, 0)")
+          .arg(loja));
+  sql(QStringLiteral("insert into produtos (codproduto, codigo, nome, codloja, cancelado) values (8202, "
+                     "'9999', 'b', %1, 1)")
+          .arg(loja));
+  sql(QStringLiteral(
+          "insert into produtos (codproduto, codigo, nome, codloja) values (8203, '7890000000001', 'c', %1)")
+          .arg(loja));
   QString codigo;
   ASSERT_TRUE(d.GeraCodigoAutomaticoProdutos(codigo, 0));
   EXPECT_EQ(codigo, QStringLiteral("1235"));
-  TRegistroEstacao::GravarValor(kConfig, QStringLiteral("Digito Inicial de Contagem"), QStringLiteral("5000"));
+  TRegistroEstacao::GravarValor(kConfig, QStringLiteral("Digito Inicial de Contagem"),
+                                QStringLiteral("5000"));
   ASSERT_TRUE(d.GeraCodigoAutomaticoProdutos(codigo, 0));
   EXPECT_EQ(codigo, QStringLiteral("5000"));
   // A code that is not a number stops the generation after the operator's answer.
-  sql(QStringLiteral("insert into produtos (codproduto, codigo, nome, codloja) values (8204, 'AB1', 'd', %1)").arg(loja));
+  sql(QStringLiteral("insert into produtos (codproduto, codigo, nome, codloja) values (8204, 'AB1', 'd', %1)")
+          .arg(loja));
   codigo.clear();
   ui()->Responder(mrNo);
   EXPECT_THROW(d.GeraCodigoAutomaticoProdutos(codigo, 0), EAbortSilencioso);
@@ -358,8 +394,9 @@ TEST_F(ServicosTest, ProductDigestFollowsItsFields) {
   TRQDados& d = *dm();
   EXPECT_EQ(d.md5string(QStringLiteral("abc")), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
   EXPECT_EQ(d.md5string(QStringLiteral("é")), d.md5string(QStringLiteral("?")));
-  sql(QStringLiteral("insert into produtos (codproduto, codigo, nome, tributosaida, precovenda, estoque) values "
-                     "(8301, '55', 'Cafe', '1800', 10.5, 3)"));
+  sql(QStringLiteral(
+      "insert into produtos (codproduto, codigo, nome, tributosaida, precovenda, estoque) values "
+      "(8301, '55', 'Cafe', '1800', 10.5, 3)"));
   auto digest = [&] {
     d.gravamd5(8301, QStringLiteral("produtos"));
     return valor(QStringLiteral("select md5 from produtos where codproduto=8301")).toString();
@@ -368,8 +405,8 @@ TEST_F(ServicosTest, ProductDigestFollowsItsFields) {
   EXPECT_EQ(inicial, d.md5string(QStringLiteral("551800") + QStringLiteral("10,5Cafe3")));
   sql(QStringLiteral("update produtos set precovenda=10.501 where codproduto=8301"));
   EXPECT_EQ(digest(), inicial);  // below the cent
-  for (const char* mudanca : {"precovenda=10.6", "nome='Cha'", "estoque=3.01", "codigo='56'", "tributosaida='FF'",
-                              "dtalteraestoque='2024-01-02 10:00:00'"}) {
+  for (const char* mudanca : {"precovenda=10.6", "nome='Cha'", "estoque=3.01", "codigo='56'",
+                              "tributosaida='FF'", "dtalteraestoque='2024-01-02 10:00:00'"}) {
     const QString antes = digest();
     sql(QStringLiteral("update produtos set %1 where codproduto=8301").arg(QLatin1String(mudanca)));
     EXPECT_NE(digest(), antes) << mudanca;
@@ -387,11 +424,13 @@ namespace {
 // The stand-in service on a loopback port, with its login and rows.
 class Servico {
  public:
-  Servico(const QString& pasta, const QByteArray& linhas) : arquivo_(pasta + QStringLiteral("/aliquotas.json")) {
+  Servico(const QString& pasta, const QByteArray& linhas)
+      : arquivo_(pasta + QStringLiteral("/aliquotas.json")) {
     zuntest::writeFile(arquivo_, linhas);
     QFile::remove(arquivo_ + QStringLiteral(".log"));
-    proc_.start(zuntest::systemPython(), {zuntest::supportDir() + QStringLiteral("/aliquotas_standin.py"),
-                                          QStringLiteral("usuario"), QStringLiteral("s3nh@Secreta"), arquivo_});
+    proc_.start(zuntest::systemPython(),
+                {zuntest::supportDir() + QStringLiteral("/aliquotas_standin.py"), QStringLiteral("usuario"),
+                 QStringLiteral("s3nh@Secreta"), arquivo_});
     if (proc_.waitForReadyRead(20000)) porta_ = proc_.readLine().trimmed().toInt();
   }
   ~Servico() {
@@ -420,7 +459,8 @@ void configuraServico(int porta, const QString& senha) {
 TEST_F(ServicosTest, RateTableFromTheRemoteService) {
   TRQDados& d = *dm();
   d.insereestados();
-  Servico s(pasta(), R"([{"ESTADO":"CE","EXTENSO":"CEARÁ","ALIQUOTA":18,"CODIGOIBGE":23,"ALSP":7,"ALCE":18,"ALIM":4},
+  Servico s(pasta(),
+            R"([{"ESTADO":"CE","EXTENSO":"CEARÁ","ALIQUOTA":18,"CODIGOIBGE":23,"ALSP":7,"ALCE":18,"ALIM":4},
                          {"ESTADO":"SP","EXTENSO":"SÃO PAULO","ALIQUOTA":18,"CODIGOIBGE":35,"ALCE":7}])");
   ASSERT_GT(s.porta(), 0);
   auto configura = [&](const QString& senha) { configuraServico(s.porta(), senha); };
@@ -434,9 +474,12 @@ TEST_F(ServicosTest, RateTableFromTheRemoteService) {
   configura(QStringLiteral("s3nh@Secreta"));
   d.ImportaTabelaSTdasNuvens();
   EXPECT_TRUE(s.consultas().contains("ALTO, ALIM FROM ESTADOS order by estado"));
-  EXPECT_EQ(valor(QStringLiteral("select alsp || '/' || alce || '/' || alim || '/' || aliquota from estados where estado='CE'"))
-                .toString(),
-            QStringLiteral("7.00/18.00/4.00/18.00"));
+  EXPECT_EQ(
+      valor(
+          QStringLiteral(
+              "select alsp || '/' || alce || '/' || alim || '/' || aliquota from estados where estado='CE'"))
+          .toString(),
+      QStringLiteral("7.00/18.00/4.00/18.00"));
   EXPECT_EQ(valor(QStringLiteral("select alce from estados where estado='SP'")).toDouble(), 7);
 }
 
@@ -444,10 +487,11 @@ TEST_F(ServicosTest, RateTableOutOfRangeIsNotStored) {
   TRQDados& d = *dm();
   d.insereestados();
   sql(QStringLiteral("update estados set alrs = 12 where estado = 'RS'"));
-  for (const char* linhas : {R"([{"ESTADO":"RS","EXTENSO":"RS","ALIQUOTA":17,"CODIGOIBGE":43,"ALRS":-3}])",
-                             R"([{"ESTADO":"RS","EXTENSO":"RS","ALIQUOTA":170,"CODIGOIBGE":43}])",
-                             R"([{"ESTADO":"RS","EXTENSO":"RS","ALIQUOTA":17,"CODIGOIBGE":43,"ALRS":"doze"}])",
-                             R"([{"ESTADO":"RS","ALRS":10},{"ESTADO":"X'; drop table estados; --","ALRS":10}])"}) {
+  for (const char* linhas :
+       {R"([{"ESTADO":"RS","EXTENSO":"RS","ALIQUOTA":17,"CODIGOIBGE":43,"ALRS":-3}])",
+        R"([{"ESTADO":"RS","EXTENSO":"RS","ALIQUOTA":170,"CODIGOIBGE":43}])",
+        R"([{"ESTADO":"RS","EXTENSO":"RS","ALIQUOTA":17,"CODIGOIBGE":43,"ALRS":"doze"}])",
+        R"([{"ESTADO":"RS","ALRS":10},{"ESTADO":"X'; drop table estados; --","ALRS":10}])"}) {
     Servico s(pasta(), linhas);
     ASSERT_GT(s.porta(), 0);
     configuraServico(s.porta(), QStringLiteral("s3nh@Secreta"));
@@ -464,22 +508,26 @@ TEST_F(ServicosTest, PostalCodeFromTheCepDatabase) {
   EXPECT_FALSE(d.pegacep(QStringLiteral("60000000"), cidade, estado, endereco, bairro, codcidade, nullptr));
 
   const QString cep = zuntest::criaBancoTeste(
-      QStringLiteral("CREATE TABLE TBLCIDADES (ID INTEGER NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(60), UF VARCHAR(2));\n"
-                     "CREATE TABLE TBLBAIRROS (ID INTEGER NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(60), IDCIDADE INTEGER);\n"
-                     "CREATE TABLE TBLLOGRADOUROS (CEP VARCHAR(8) NOT NULL PRIMARY KEY, DESCRICAONAOABREVIADA VARCHAR(100),"
-                     " UF VARCHAR(2), IDCIDADE INTEGER, IDBAIRRO INTEGER);\n"
-                     "INSERT INTO TBLCIDADES VALUES (1, 'Caucaia', 'ce');\n"
-                     "INSERT INTO TBLCIDADES VALUES (2, 'Sobral', 'CE');\n"
-                     "INSERT INTO TBLBAIRROS VALUES (10, 'Aldeota', 1);\n"
-                     "INSERT INTO TBLBAIRROS VALUES (11, 'Centro', 2);\n"
-                     "INSERT INTO TBLLOGRADOUROS VALUES ('60150160', 'Avenida Santos Dumont', 'ce', 1, 10);\n"
-                     "INSERT INTO TBLLOGRADOUROS VALUES ('62010000', 'Rua Coronel José Sabóia', 'CE', 2, 11);\n"),
+      QStringLiteral(
+          "CREATE TABLE TBLCIDADES (ID INTEGER NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(60), UF VARCHAR(2));\n"
+          "CREATE TABLE TBLBAIRROS (ID INTEGER NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(60), IDCIDADE "
+          "INTEGER);\n"
+          "CREATE TABLE TBLLOGRADOUROS (CEP VARCHAR(8) NOT NULL PRIMARY KEY, DESCRICAONAOABREVIADA "
+          "VARCHAR(100),"
+          " UF VARCHAR(2), IDCIDADE INTEGER, IDBAIRRO INTEGER);\n"
+          "INSERT INTO TBLCIDADES VALUES (1, 'Caucaia', 'ce');\n"
+          "INSERT INTO TBLCIDADES VALUES (2, 'Sobral', 'CE');\n"
+          "INSERT INTO TBLBAIRROS VALUES (10, 'Aldeota', 1);\n"
+          "INSERT INTO TBLBAIRROS VALUES (11, 'Centro', 2);\n"
+          "INSERT INTO TBLLOGRADOUROS VALUES ('60150160', 'Avenida Santos Dumont', 'ce', 1, 10);\n"
+          "INSERT INTO TBLLOGRADOUROS VALUES ('62010000', 'Rua Coronel José Sabóia', 'CE', 2, 11);\n"),
       false);
   QDir().mkpath(pasta() + QStringLiteral("/dados"));
   ASSERT_TRUE(QFile::copy(cep, pasta() + QStringLiteral("/dados/CEP.fdb")));
 
-  sql(QStringLiteral("update or insert into cidades (cod_cidade, cidade, estado) values (9101, 'CAUCAIA', 'CE') "
-                     "matching (cod_cidade)"));
+  sql(QStringLiteral(
+      "update or insert into cidades (cod_cidade, cidade, estado) values (9101, 'CAUCAIA', 'CE') "
+      "matching (cod_cidade)"));
   TLXQuery origem(dm(), dm()->ZConnection1);
   origem.SetSQL(QStringLiteral("select cod_cidade from cidades"));
   origem.Open();
@@ -497,15 +545,18 @@ TEST_F(ServicosTest, PostalCodeFromTheCepDatabase) {
   ASSERT_TRUE(d.pegacep(QStringLiteral("62010000"), cidade, estado, endereco, bairro, codcidade, &origem));
   EXPECT_EQ(endereco, QStringLiteral("RUA CORONEL JOSÉ SABÓIA"));
   EXPECT_GT(codcidade, 0);
-  EXPECT_EQ(valor(QStringLiteral("select cidade || '/' || estado from cidades where cod_cidade = %1").arg(codcidade))
-                .toString(),
-            QStringLiteral("SOBRAL/CE"));
+  EXPECT_EQ(
+      valor(
+          QStringLiteral("select cidade || '/' || estado from cidades where cod_cidade = %1").arg(codcidade))
+          .toString(),
+      QStringLiteral("SOBRAL/CE"));
   EXPECT_TRUE(origem.Active());
   EXPECT_EQ(origem.RecordCount(), antes + 1);
 
   // An unknown code, and a code that would break the statement, are just not found.
   EXPECT_FALSE(d.pegacep(QStringLiteral("99999999"), cidade, estado, endereco, bairro, codcidade, nullptr));
-  EXPECT_FALSE(d.pegacep(QStringLiteral("1' or '1'='1"), cidade, estado, endereco, bairro, codcidade, nullptr));
+  EXPECT_FALSE(
+      d.pegacep(QStringLiteral("1' or '1'='1"), cidade, estado, endereco, bairro, codcidade, nullptr));
   QFile::remove(pasta() + QStringLiteral("/dados/CEP.fdb"));
 }
 

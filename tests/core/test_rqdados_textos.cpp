@@ -58,9 +58,9 @@ TEST_F(TextosTest, RoundingAndTruncation) {
     int casas;
     bool arredonda;
     double esperado;
-  } casos[] = {{2.125, 2, true, 2.13},  {2.125, 2, false, 2.12}, {2.999999, 2, false, 3},
-               {-2.349, 2, false, -2.34}, {-2.5, 0, true, -3}, {7.9, 0, false, 7},
-               {7.5, 0, true, 8},        {1.23456, 4, false, 1.2345}};
+  } casos[] = {{2.125, 2, true, 2.13},    {2.125, 2, false, 2.12},    {2.999999, 2, false, 3},
+               {-2.349, 2, false, -2.34}, {-2.5, 0, true, -3},        {7.9, 0, false, 7},
+               {7.5, 0, true, 8},         {1.23456, 4, false, 1.2345}};
   for (const Caso& c : casos)
     EXPECT_DOUBLE_EQ(dm()->TruncaArrOV(c.numero, c.casas, c.arredonda), c.esperado)
         << c.numero << " " << c.casas << " " << c.arredonda;
@@ -74,7 +74,8 @@ TEST_F(TextosTest, RemovalAndReplacement) {
   EXPECT_EQ(d.RetiraCaracteresEspeciais(QStringLiteral("12.345/67-8")), QStringLiteral("12345678"));
   EXPECT_EQ(d.RetiraCaracteresEspeciais(QStringLiteral("a=b:c\\d,e")), QStringLiteral("abcde"));
   EXPECT_EQ(d.retiraargumento(QStringLiteral("x"), QStringLiteral("abc")), QStringLiteral("abc"));
-  EXPECT_EQ(d.SomenteNumeros(QStringLiteral("(85) 3333-4444 ramal ²1")), QStringLiteral("8533334444" "1"));
+  EXPECT_EQ(d.SomenteNumeros(QStringLiteral("(85) 3333-4444 ramal ²1")), QStringLiteral("8533334444"
+                                                                                        "1"));
   struct Troca {
     const char *original, *trocar, *por, *esperado;
   } trocas[] = {{"1,5%", ",", ".", "1.5%"},
@@ -89,7 +90,8 @@ TEST_F(TextosTest, RemovalAndReplacement) {
 
 TEST_F(TextosTest, NamesMonthsAndWords) {
   TRQDados& d = *dm();
-  EXPECT_EQ(d.abrevianome(QStringLiteral("MARIA APARECIDA DA SILVA"), 3), QStringLiteral("MARIA APA. DA SILVA"));
+  EXPECT_EQ(d.abrevianome(QStringLiteral("MARIA APARECIDA DA SILVA"), 3),
+            QStringLiteral("MARIA APA. DA SILVA"));
   EXPECT_EQ(d.abrevianome(QStringLiteral("JOSE DA SILVA"), 3), QStringLiteral("JOSE DA SILVA"));
   EXPECT_EQ(d.abrevianome(QStringLiteral("  JOSE   SILVA  "), 3), QStringLiteral("JOSE   SILVA"));
   EXPECT_EQ(d.abrevianome(QStringLiteral("ANA  MARIA SOUZA"), 2), QStringLiteral("ANA  MA. SOUZA"));
@@ -128,9 +130,11 @@ TEST_F(TextosTest, DatesAndTimes) {
   }
   EXPECT_EQ(d.minutosparahoras(125).toQTime(), QTime(2, 5));
   EXPECT_THROW(d.minutosparahoras(1440), EConvertError);
-  EXPECT_EQ(d.minutosdoano(TDateTime::EncodeDateTime(2024, 5, 1, 8, 0, 0), TDateTime::EncodeDateTime(2024, 5, 3, 9, 30, 0)),
+  EXPECT_EQ(d.minutosdoano(TDateTime::EncodeDateTime(2024, 5, 1, 8, 0, 0),
+                           TDateTime::EncodeDateTime(2024, 5, 3, 9, 30, 0)),
             90);
-  EXPECT_EQ(d.minutosdoano(TDateTime::EncodeDateTime(2024, 12, 31, 23, 0, 0), TDateTime::EncodeDateTime(2025, 1, 1, 1, 0, 0)),
+  EXPECT_EQ(d.minutosdoano(TDateTime::EncodeDateTime(2024, 12, 31, 23, 0, 0),
+                           TDateTime::EncodeDateTime(2025, 1, 1, 1, 0, 0)),
             120);
   EXPECT_GE(d.fncalturabarratarefas(), 0);
 }

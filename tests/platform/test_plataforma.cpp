@@ -32,9 +32,10 @@ TEST(RegistroEstacao, MissingOrEmptyValuesGetTheirDefaultWrittenBack) {
   EXPECT_EQ(TRegistroEstacao::LerValor(kChave, QStringLiteral("cod_pdv_local"), QStringLiteral("-1")),
             QStringLiteral("-1"));
   // Another key path keeps its own values.
-  EXPECT_EQ(TRegistroEstacao::LerValor(QStringLiteral("software\\ri_quarta\\rq_comercio\\3.0\\orcamento\\config"),
-                                       QStringLiteral("decimais_preco"), QStringLiteral("3")),
-            QStringLiteral("3"));
+  EXPECT_EQ(
+      TRegistroEstacao::LerValor(QStringLiteral("software\\ri_quarta\\rq_comercio\\3.0\\orcamento\\config"),
+                                 QStringLiteral("decimais_preco"), QStringLiteral("3")),
+      QStringLiteral("3"));
   EXPECT_EQ(TRegistroEstacao::Valores(kChave).size(), 2);
   TRegistroEstacao::DefinirArquivo(QString());
 }
@@ -59,7 +60,8 @@ TEST(Processos, StartsProgramsWithoutAShell) {
   EXPECT_EQ(ExecutaPrograma(QStringLiteral("/nao/existe/XmlPosta.exe"), QStringLiteral("MINIMIZA"), 6), 0);
   const QString dir = zuntest::makeTempDir();
   const QString marca = dir + QStringLiteral("/marca; rm -rf x");
-  const qint64 pid = ExecutaPrograma(QStringLiteral("/usr/bin/touch"), QLatin1Char('"') + marca + QLatin1Char('"'), 6);
+  const qint64 pid =
+      ExecutaPrograma(QStringLiteral("/usr/bin/touch"), QLatin1Char('"') + marca + QLatin1Char('"'), 6);
   EXPECT_GT(pid, 0);
   QElapsedTimer t;
   t.start();

@@ -1,13 +1,13 @@
 // scripts/check-layers on a small tree made here: the library order comes from the tree's own
 // CMakeLists.txt, and each kind of forbidden include is caught on the line where it stands.
-#include "tests/support/testenv.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QString>
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include "tests/support/testenv.h"
 
 namespace {
 
@@ -58,9 +58,11 @@ const Arquivo kArvoreCerta[] = {
     {"fiscal/dfe/services/servico.h",
      "#pragma once\n#include \"fiscal/dfe/componente.h\"\n#include \"fiscal/nfe/nota.h\"\n"},
     {"fiscal/dfe/ui/seletor.h",
-     "#pragma once\n#include \"fiscal/dfe/componente.h\"\n#include <QDialog>\n#include <QtWidgets/QListWidget>\n"},
+     "#pragma once\n#include \"fiscal/dfe/componente.h\"\n#include <QDialog>\n#include "
+     "<QtWidgets/QListWidget>\n"},
     {"core/dados.h",
-     "#pragma once\n#include \"fiscal/dfe/ui/seletor.h\"\n#include \"platform/data/consulta.h\"\n#include <QWidget>\n"},
+     "#pragma once\n#include \"fiscal/dfe/ui/seletor.h\"\n#include \"platform/data/consulta.h\"\n#include "
+     "<QWidget>\n"},
     {"core/report/relatorio.h", "#pragma once\n#include \"core/dados.h\"\n#include <QPrintDialog>\n"},
     // Not libraries: never checked.
     {"tests/fiscal/test_nota.cpp", "#include \"core/report/relatorio.h\"\n#include <QWidget>\n"},
@@ -71,7 +73,7 @@ const int kArquivosDeBiblioteca = 13;
 
 struct Resultado {
   int codigo = -1;
-  std::string saida;  // stdout and stderr
+  std::string saida;                // stdout and stderr
   std::vector<std::string> falhas;  // the "file:line: #include ..." lines
 };
 
@@ -107,7 +109,8 @@ TEST_F(CheckLayers, ArvoreCertaPassa) {
   EXPECT_EQ(r.codigo, 0) << r.saida;
   EXPECT_TRUE(r.falhas.empty()) << r.saida;
   // tests/, apps/ and tools/ are not counted: only the library files were read.
-  EXPECT_NE(r.saida.find(std::to_string(kArquivosDeBiblioteca) + " arquivos de 10 bibliotecas"), std::string::npos)
+  EXPECT_NE(r.saida.find(std::to_string(kArquivosDeBiblioteca) + " arquivos de 10 bibliotecas"),
+            std::string::npos)
       << r.saida;
 }
 
@@ -152,16 +155,19 @@ const Caso kCasos[] = {
     {"IncluiArquivoDeFora", "core/report/relatorio.cpp", "#include \"tools/cli/main.h\"\n",
      "core/report/relatorio.cpp:1: #include \"tools/cli/main.h\" (a biblioteca core/report não pode "
      "incluir tools/cli/main.h, que não é de biblioteca)"},
-    {"FiscalComWidgets", "fiscal/nfe/nota.h", "#pragma once\n#include \"fiscal/util/texto.h\"\n#include <QWidget>\n",
+    {"FiscalComWidgets", "fiscal/nfe/nota.h",
+     "#pragma once\n#include \"fiscal/util/texto.h\"\n#include <QWidget>\n",
      "fiscal/nfe/nota.h:3: #include <QWidget> (a biblioteca fiscal/nfe não pode incluir Qt Widgets)"},
     {"FiscalComWidgetsPeloNomeDoArquivo", "fiscal/dfe/services/tela.h", "#include <qlineedit.h>\n",
      "fiscal/dfe/services/tela.h:1: #include <qlineedit.h> (a biblioteca fiscal/dfe não pode incluir Qt "
      "Widgets)"},
     {"FiscalComSqlPeloModulo", "fiscal/util/banco.cpp", "#include <QtSql/QSqlQuery>\n",
-     "fiscal/util/banco.cpp:1: #include <QtSql/QSqlQuery> (a biblioteca fiscal/util não pode incluir Qt Sql)"},
+     "fiscal/util/banco.cpp:1: #include <QtSql/QSqlQuery> (a biblioteca fiscal/util não pode incluir Qt "
+     "Sql)"},
     {"SeletorPodeWidgetsMasNaoSql", "fiscal/dfe/ui/seletor.cpp",
      "#include \"seletor.h\"\n#include <QPushButton>\n#include <QSqlDatabase>\n",
-     "fiscal/dfe/ui/seletor.cpp:3: #include <QSqlDatabase> (a biblioteca fiscal/dfe/ui não pode incluir Qt Sql)"},
+     "fiscal/dfe/ui/seletor.cpp:3: #include <QSqlDatabase> (a biblioteca fiscal/dfe/ui não pode incluir Qt "
+     "Sql)"},
     // A print dialog is a widget, though its header is Qt PrintSupport's.
     {"DanfePodeImprimirMasNaoAbrirDialogo", "fiscal/nfe/danfe/previa.cpp",
      "#include <QPrinter>\n#include <QPrintDialog>\n",

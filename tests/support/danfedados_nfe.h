@@ -43,7 +43,9 @@ class NFeParaDANFE : public TOvNFeBase, public TOvNFeServicosDANFE {
   QString GetURLConsultaNFCe(int CUF, TfisTipoAmbiente TipoAmbiente, double Versao) override {
     return QStringLiteral("https://consulta.uf%1.amb%2/v%3").arg(CUF).arg(int(TipoAmbiente)).arg(Versao);
   }
-  QString ChaveContingenciaNFe(const TNFe&) override { return QStringLiteral("123456789012345678901234567890123456"); }
+  QString ChaveContingenciaNFe(const TNFe&) override {
+    return QStringLiteral("123456789012345678901234567890123456");
+  }
   QString GetURLQRCode(int, TfisTipoAmbiente, const QString& AChaveNFe, const QString&, TDateTime, Currency,
                        Currency, const QString&, double) override {
     return QStringLiteral("qrcode:") + AChaveNFe;

@@ -82,9 +82,11 @@ bool FirebirdServer::start() {
   // SYSDBA's password in the private security database, set through the embedded engine.
   QProcess isql;
   isql.setProcessEnvironment(env);
-  isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), seg});
+  isql.start(QStringLiteral("isql-fb"),
+             {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), seg});
   isql.waitForStarted();
-  isql.write(QStringLiteral("CREATE OR ALTER USER SYSDBA PASSWORD '%1';\nCOMMIT;\n").arg(password()).toUtf8());
+  isql.write(
+      QStringLiteral("CREATE OR ALTER USER SYSDBA PASSWORD '%1';\nCOMMIT;\n").arg(password()).toUtf8());
   isql.closeWriteChannel();
   if (!isql.waitForFinished(60000) || isql.exitCode() != 0) {
     error_ = QStringLiteral("isql-fb falhou: ") + QString::fromUtf8(isql.readAllStandardError());

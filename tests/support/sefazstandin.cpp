@@ -10,8 +10,8 @@ namespace zuntest {
 
 SefazStandIn::~SefazStandIn() { stop(); }
 
-bool SefazStandIn::start(const QString& scenarioJson, const QString& serverCertPem, const QString& serverKeyPem,
-                         const QString& clientCaPem, QString* erro) {
+bool SefazStandIn::start(const QString& scenarioJson, const QString& serverCertPem,
+                         const QString& serverKeyPem, const QString& clientCaPem, QString* erro) {
   stop();
   dir_ = makeTempDir(QStringLiteral("sefaz"));
   const QString scenario = dir_ + QStringLiteral("/scenario.json");

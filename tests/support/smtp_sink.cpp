@@ -24,8 +24,9 @@ SmtpTestCerts makeCerts() {
   const QString caKey = d + QStringLiteral("/ca.key");
   const QString csr = d + QStringLiteral("/server.csr");
   const QString ext = d + QStringLiteral("/server.ext");
-  writeFile(ext, "subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
-                 "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
+  writeFile(ext,
+            "subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
+            "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
   const QList<QStringList> steps = {
       {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", caKey, "-out", c.caFile, "-days", "3",
        "-subj", "/CN=ZunNfe SMTP Test CA"},
@@ -72,8 +73,12 @@ SmtpSink::~SmtpSink() {
 QString SmtpSink::caFile() const { return smtpTestCerts().caFile; }
 
 bool SmtpSink::start(QString* erro) {
-  QStringList args = {supportDir() + QStringLiteral("/smtp_sink.py"), QStringLiteral("serve"),
-                      QStringLiteral("--dir"), dir_, QStringLiteral("--mode"), options_.mode};
+  QStringList args = {supportDir() + QStringLiteral("/smtp_sink.py"),
+                      QStringLiteral("serve"),
+                      QStringLiteral("--dir"),
+                      dir_,
+                      QStringLiteral("--mode"),
+                      options_.mode};
   if (options_.mode != QLatin1String("plain")) {
     const SmtpTestCerts& c = smtpTestCerts();
     if (!c.erro.isEmpty()) {
@@ -98,8 +103,9 @@ bool SmtpSink::start(QString* erro) {
   QByteArray saida;
   while (!saida.contains('\n')) {
     if (!process_->waitForReadyRead(20000)) {
-      if (erro) *erro = QStringLiteral("o servidor SMTP de teste não respondeu: ") +
-                        QString::fromLocal8Bit(process_->readAllStandardError());
+      if (erro)
+        *erro = QStringLiteral("o servidor SMTP de teste não respondeu: ") +
+                QString::fromLocal8Bit(process_->readAllStandardError());
       return false;
     }
     saida += process_->readAllStandardOutput();
@@ -117,17 +123,16 @@ int SmtpSink::messageCount() const {
   return static_cast<int>(QDir(dir_).entryList({QStringLiteral("msg-*.eml")}, QDir::Files).size());
 }
 
-QByteArray SmtpSink::rawMessage(int n) const {
-  return readFile(dir_ + QStringLiteral("/msg-%1.eml").arg(n));
-}
+QByteArray SmtpSink::rawMessage(int n) const { return readFile(dir_ + QStringLiteral("/msg-%1.eml").arg(n)); }
 
 QJsonObject SmtpSink::envelope(int n) const {
   return QJsonDocument::fromJson(readFile(dir_ + QStringLiteral("/msg-%1.json").arg(n))).object();
 }
 
 QJsonObject SmtpSink::parsed(int n) const {
-  const ProcessResult r = run(systemPython(), {supportDir() + QStringLiteral("/smtp_sink.py"), QStringLiteral("parse"),
-                                               dir_ + QStringLiteral("/msg-%1.eml").arg(n)});
+  const ProcessResult r =
+      run(systemPython(), {supportDir() + QStringLiteral("/smtp_sink.py"), QStringLiteral("parse"),
+                           dir_ + QStringLiteral("/msg-%1.eml").arg(n)});
   return QJsonDocument::fromJson(r.out).object();
 }
 

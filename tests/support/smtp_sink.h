@@ -15,9 +15,9 @@ struct SmtpSinkOptions {
   QString mode = QStringLiteral("plain");  // "plain", "starttls" or "implicit"
   QString user;                            // login required when set
   QString password;
-  bool dsn = false;                        // offer delivery status notification
-  QStringList failRcpt;                    // recipients refused with 550
-  int failData = 0;                        // first N messages refused with 451
+  bool dsn = false;      // offer delivery status notification
+  QStringList failRcpt;  // recipients refused with 550
+  int failData = 0;      // first N messages refused with 451
 };
 
 class SmtpSink {

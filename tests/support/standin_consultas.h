@@ -9,8 +9,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
-#include "fiscal/dfe/ovnfe.h"
 #include "base/excecoes.h"
+#include "fiscal/dfe/ovnfe.h"
 #include "qt_gtest_print.h"
 #include "sefazstandin.h"
 #include "standincerts.h"
@@ -41,7 +41,8 @@ struct SefazConsultas {
   }
 
   // Points the component at the stand-in: every line of servicos is "Service_version=/path".
-  void Configurar(TOvNFe& nfe, const QStringList& servicos, const QString& secao = QStringLiteral("[NFe_SP_H]")) {
+  void Configurar(TOvNFe& nfe, const QStringList& servicos,
+                  const QString& secao = QStringLiteral("[NFe_SP_H]")) {
     const auto& t = testCerts();
     TConfiguracoesNFe& c = nfe.Configuracoes();
     c.Geral().SetSSLLib(libOpenSSL);

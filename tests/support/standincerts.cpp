@@ -11,12 +11,14 @@ namespace zuntest {
 namespace {
 
 bool Assinar(const QString& dir, const QString& nome, const TestCert& ca) {
-  const QString key = dir + "/" + nome + ".key", csr = dir + "/" + nome + ".csr", pem = dir + "/" + nome + ".pem";
-  auto r = run("openssl", {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", csr, "-subj", "/CN=127.0.0.1"});
+  const QString key = dir + "/" + nome + ".key", csr = dir + "/" + nome + ".csr",
+                pem = dir + "/" + nome + ".pem";
+  auto r = run("openssl", {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", csr, "-subj",
+                           "/CN=127.0.0.1"});
   if (r.exitCode != 0) return false;
   writeFile(dir + "/san.ext", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
-  r = run("openssl", {"x509", "-req", "-in", csr, "-CA", ca.certPem, "-CAkey", ca.keyPem, "-CAcreateserial", "-days",
-                      "30", "-out", pem, "-extfile", dir + "/san.ext"});
+  r = run("openssl", {"x509", "-req", "-in", csr, "-CA", ca.certPem, "-CAkey", ca.keyPem, "-CAcreateserial",
+                      "-days", "30", "-out", pem, "-extfile", dir + "/san.ext"});
   return r.exitCode == 0;
 }
 

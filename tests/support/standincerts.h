@@ -7,9 +7,9 @@
 namespace zuntest {
 
 struct StandInCerts {
-  QString serverPem, serverKey;        // issued by testCerts().ca
-  QString foreignPem, foreignKey;      // issued by testCerts().outraCa
-  QString caPem;                       // testCerts().ca.certPem
+  QString serverPem, serverKey;    // issued by testCerts().ca
+  QString foreignPem, foreignKey;  // issued by testCerts().outraCa
+  QString caPem;                   // testCerts().ca.certPem
 };
 
 const StandInCerts& standInCerts();

@@ -66,9 +66,10 @@ bool FazerCA(const QString& dir, const QString& nome, const QString& cn, TestCer
   writeFile(dir + "/index-" + nome + ".txt", {});
   writeFile(dir + "/serial-" + nome, nome == "ca" ? "1A2B3C01\n" : "7F000001\n");
   writeFile(dir + "/openssl-" + nome + ".cnf", QByteArray(kConfig).replace("@CA@", nome.toUtf8()));
-  return Openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", c.keyPem, "-out", c.certPem,
-                  "-days", "7300", "-subj", "/CN=" + cn, "-config", "openssl-" + nome + ".cnf", "-extensions", "v3_ca"},
-                 dir);
+  return Openssl(
+      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", c.keyPem, "-out", c.certPem, "-days",
+       "7300", "-subj", "/CN=" + cn, "-config", "openssl-" + nome + ".cnf", "-extensions", "v3_ca"},
+      dir);
 }
 
 bool FazerFolha(const QString& dir, const QString& ca, const QString& nome, const QString& cn,
@@ -79,11 +80,11 @@ bool FazerFolha(const QString& dir, const QString& ca, const QString& nome, cons
   const QString csr = dir + "/" + nome + ".csr";
   const QString cnf = "openssl-" + ca + ".cnf";
   QByteArray serial;
-  bool ok = Openssl({"req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", c.keyPem, "-out", csr, "-subj",
-                     "/CN=" + cn, "-config", cnf},
+  bool ok = Openssl({"req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", c.keyPem, "-out", csr,
+                     "-subj", "/CN=" + cn, "-config", cnf},
                     dir) &&
-            Openssl(QStringList{"ca", "-batch", "-config", cnf, "-cert", ca + ".crt", "-keyfile",
-                                ca + ".key", "-in", csr, "-out", c.certPem, "-extensions", extensoes, "-notext"} +
+            Openssl(QStringList{"ca", "-batch", "-config", cnf, "-cert", ca + ".crt", "-keyfile", ca + ".key",
+                                "-in", csr, "-out", c.certPem, "-extensions", extensoes, "-notext"} +
                         validade,
                     dir) &&
             Openssl({"pkcs12", "-export", "-inkey", c.keyPem, "-in", c.certPem, "-out", c.pfx, "-passout",
@@ -111,8 +112,8 @@ TestCerts Fazer() {
   FazerFolha(d, "outraca", "outra", "OUTRA EMPRESA:11222333000181", "outra", dezAnos, t.senha, t.outra);
   t.legado = t.loja;
   t.legado.pfx = d + "/legado.pfx";
-  Openssl({"pkcs12", "-export", "-legacy", "-inkey", t.loja.keyPem, "-in", t.loja.certPem, "-out", t.legado.pfx,
-           "-passout", "pass:" + QString::fromUtf8(t.senha)},
+  Openssl({"pkcs12", "-export", "-legacy", "-inkey", t.loja.keyPem, "-in", t.loja.certPem, "-out",
+           t.legado.pfx, "-passout", "pass:" + QString::fromUtf8(t.senha)},
           d);
   t.storeBase = d + "/store";
   QDir(d).mkpath("store/My");

@@ -9,8 +9,9 @@
 //   pessoa        issued by ca, subject "CN=FULANO DE TAL", the CPF 11144477735 in otherName 2.16.76.1.3.1
 //                 (after the birth date 01011980)
 //   vencido       issued by ca, same subject as loja, expired on 2021-01-01
-//   outraCa       a second CA ("CN=AC OUTRA ZUN") and a certificate it issued ("CN=OUTRA EMPRESA:11222333000181")
-//   legado        the loja certificate in an old-style PKCS#12 (RC2/3DES, openssl -legacy)
+//   outraCa       a second CA ("CN=AC OUTRA ZUN") and a certificate it issued ("CN=OUTRA
+//   EMPRESA:11222333000181") legado        the loja certificate in an old-style PKCS#12 (RC2/3DES, openssl
+//   -legacy)
 //
 // Each certificate has `pfx` (PKCS#12 file), `certPem`, `keyPem` and `serial` (upper-case hex,
 // as `openssl x509 -serial` prints it after "serial=").

@@ -37,8 +37,8 @@ bool writeFile(const QString& path, const QByteArray& data) {
   return f.write(data) == data.size();
 }
 
-ProcessResult run(const QString& program, const QStringList& args, int timeoutMs,
-                  const QByteArray& input, const QString& workDir) {
+ProcessResult run(const QString& program, const QStringList& args, int timeoutMs, const QByteArray& input,
+                  const QString& workDir) {
   ProcessResult r;
   QProcess p;
   if (!workDir.isEmpty()) p.setWorkingDirectory(workDir);

@@ -1,8 +1,8 @@
 #pragma once
 // Paths and small process helpers shared by the test programs.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QByteArray>
 
 namespace zuntest {
 

@@ -17,7 +17,9 @@
 #include "workbench/frmrq_entr_nota_fiscal.h"
 
 namespace {
-QString saida(const char* nome) { return QStringLiteral(ZUN_BINARY_DIR "/tests/workbench/") + QLatin1String(nome); }
+QString saida(const char* nome) {
+  return QStringLiteral(ZUN_BINARY_DIR "/tests/workbench/") + QLatin1String(nome);
+}
 }  // namespace
 
 TEST(Workbench, ModesByExecutableName) {
@@ -57,7 +59,8 @@ TEST(Workbench, LoginSuccessChoosesTheStoreAndCaptionsTheWindow) {
   {
     TRQDados dm(nullptr, pasta);
     dm.scripts_atualizacao_dados(
-        "insert into confsistema (codloja, razaosocial, nomefantasia) values (0, 'MERCADO TESTE LTDA', 'MERCADO')");
+        "insert into confsistema (codloja, razaosocial, nomefantasia) values (0, 'MERCADO TESTE LTDA', "
+        "'MERCADO')");
     dm.scripts_atualizacao_dados(
         "insert into usuarios (codusuario, nome, codnivel, socio, iddesconto) values (5, 'ANA', 2, 1, 3)");
     TfrmRQ_Entr_Nota_Fiscal w;
@@ -67,7 +70,8 @@ TEST(Workbench, LoginSuccessChoosesTheStoreAndCaptionsTheWindow) {
     EXPECT_EQ(w.varVendedorSOCIO, 1);
     EXPECT_EQ(w.varVendedorIDDESCONTO, 3);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Vek Retaguarda (MERCADO)"));
-    EXPECT_EQ(dm.campoconfigstring(QStringLiteral("formtotalnota")).left(14), QStringLiteral("Total_Produtos"));
+    EXPECT_EQ(dm.campoconfigstring(QStringLiteral("formtotalnota")).left(14),
+              QStringLiteral("Total_Produtos"));
   }
   zun::platform::TRegistroEstacao::DefinirArquivo(QString());
   QDir(pasta).removeRecursively();

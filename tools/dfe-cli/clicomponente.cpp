@@ -13,8 +13,8 @@ void ConfigurarComponenteCli(TOvNFe& nfe, const DfeCliOpcoes& o) {
   c.Geral().Salvar = false;
   if (o.valores.contains("pfx")) {
     c.Certificados().SetArquivoPFX(o.valores.value("pfx"));
-    QByteArray senha = o.chaves.contains("senha-stdin") ? QTextStream(stdin).readLine().toUtf8()
-                                                        : qgetenv("ZUN_CERT_SENHA");
+    QByteArray senha =
+        o.chaves.contains("senha-stdin") ? QTextStream(stdin).readLine().toUtf8() : qgetenv("ZUN_CERT_SENHA");
     c.Certificados().SetSenha(senha);
     senha.fill('\0');
   }

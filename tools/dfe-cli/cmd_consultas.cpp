@@ -5,18 +5,18 @@
 #include <QFile>
 #include <QTextStream>
 
+#include "base/ansi.h"
 #include "clicomponente.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/services/consulta.h"
 #include "fiscal/dfe/services/webservices.h"
-#include "base/ansi.h"
 #include "fiscal/util/ovdatas.h"
 
 namespace {
 
-const QStringList kComValor{"servicos", "uf", "ambiente", "pfx", "ca", "timeout", "salvar", "schemas",
-                            "nfe", "modelo", "cnpj", "cpf", "ie"};
+const QStringList kComValor{"servicos", "uf",  "ambiente", "pfx",  "ca",  "timeout", "salvar",
+                            "schemas",  "nfe", "modelo",   "cnpj", "cpf", "ie"};
 
 void Linhas(const QString& texto, bool erro) { LinhasCli(texto, erro); }
 
@@ -32,7 +32,9 @@ void Configurar(TOvNFe& nfe, const DfeCliOpcoes& o) {
     c.Arquivos().SetPathSalvar(o.valores.value("salvar"));
   }
   if (!o.valores.contains("pfx")) nfe.SSL().UseCertificateHTTP = false;
-  nfe.OnGerarLog = [](const QString& linha, bool&) { Linhas(linha, linha.startsWith(QLatin1String("ERRO: "))); };
+  nfe.OnGerarLog = [](const QString& linha, bool&) {
+    Linhas(linha, linha.startsWith(QLatin1String("ERRO: ")));
+  };
 }
 
 // Runs f and turns an exception into its message on the error output and exit code 2.
@@ -64,7 +66,8 @@ int Query(const QStringList& a) {
         throw EOvDFeException(QStringLiteral("Nenhuma NF-e no arquivo: ") + o.valores.value("nfe"));
       nfe.Consultar();
       NotaFiscal* nota = nfe.NotasFiscais().Items(0);
-      cliOut(QStringLiteral("Situação da nota: ") + QString::number(nota->cStat()) + QStringLiteral(" - ") + nota->Msg());
+      cliOut(QStringLiteral("Situação da nota: ") + QString::number(nota->cStat()) + QStringLiteral(" - ") +
+             nota->Msg());
       if (!nota->NomeArq().isEmpty() && nfe.Configuracoes().Arquivos().Salvar)
         cliOut(QStringLiteral("Arquivo: ") + nota->NomeArq());
     } else {
@@ -78,7 +81,8 @@ int Query(const QStringList& a) {
 int Void(const QStringList& a) {
   const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
   if (o.posicionais.size() != 6) {
-    cliErr(QStringLiteral("uso: void CNPJ ANO SERIE INICIAL FINAL JUSTIFICATIVA [--modelo 55|65] [opções do serviço]"));
+    cliErr(QStringLiteral(
+        "uso: void CNPJ ANO SERIE INICIAL FINAL JUSTIFICATIVA [--modelo 55|65] [opções do serviço]"));
     return 2;
   }
   return Executar([&] {
@@ -97,7 +101,8 @@ int Void(const QStringList& a) {
 
 int Registry(const QStringList& a) {
   const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
-  if (o.posicionais.size() != 1 || (!o.valores.contains("cnpj") && !o.valores.contains("cpf") && !o.valores.contains("ie"))) {
+  if (o.posicionais.size() != 1 ||
+      (!o.valores.contains("cnpj") && !o.valores.contains("cpf") && !o.valores.contains("ie"))) {
     cliErr(QStringLiteral("uso: registry UF --cnpj CNPJ | --cpf CPF | --ie IE [opções do serviço]"));
     return 2;
   }
@@ -113,24 +118,30 @@ int Registry(const QStringList& a) {
     for (int i = 0; i < cad.RetConsCad->InfCad.Count(); ++i) {
       const TInfCadCollectionItem& e = *cad.RetConsCad->InfCad[i];
       const QString doc = e.CNPJ.isEmpty() ? e.CPF : e.CNPJ;
-      cliOut(QStringLiteral("%1|%2|%3|%4|%5|%6|%7").arg(doc, e.IE, e.UF, QString::number(e.cSit), e.xNome, e.xMun,
-                                                      e.dIniAtiv.value() == 0 ? QString() : DataParaTexto(e.dIniAtiv)));
+      cliOut(QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                 .arg(doc, e.IE, e.UF, QString::number(e.cSit), e.xNome, e.xMun,
+                      e.dIniAtiv.value() == 0 ? QString() : DataParaTexto(e.dIniAtiv)));
     }
     return 0;
   });
 }
 
-#define ZUN_OPCOES_SERVICO                                                                                  \
-  "[--servicos TABELA.ini] [--uf SP] [--ambiente H|P] [--pfx CERT.pfx [--senha-stdin]] [--ca CAS.pem] [--timeout " \
+#define ZUN_OPCOES_SERVICO                                                                              \
+  "[--servicos TABELA.ini] [--uf SP] [--ambiente H|P] [--pfx CERT.pfx [--senha-stdin]] [--ca CAS.pem] " \
+  "[--timeout "                                                                                         \
   "ms] [--salvar PASTA]"
 
-DfeCliCommand cmdQuery("query", "query CHAVE | query --nfe NOTA.xml " ZUN_OPCOES_SERVICO " - situação de uma chave de acesso",
+DfeCliCommand cmdQuery("query",
+                       "query CHAVE | query --nfe NOTA.xml " ZUN_OPCOES_SERVICO
+                       " - situação de uma chave de acesso",
                        Query);
 DfeCliCommand cmdVoid("void",
                       "void CNPJ ANO SERIE INICIAL FINAL JUSTIFICATIVA [--modelo 55|65] " ZUN_OPCOES_SERVICO
                       " - inutiliza uma faixa de números",
                       Void);
-DfeCliCommand cmdRegistry("registry", "registry UF --cnpj CNPJ | --cpf CPF | --ie IE " ZUN_OPCOES_SERVICO " - consulta cadastro",
+DfeCliCommand cmdRegistry("registry",
+                          "registry UF --cnpj CNPJ | --cpf CPF | --ie IE " ZUN_OPCOES_SERVICO
+                          " - consulta cadastro",
                           Registry);
 
 }  // namespace

@@ -2,11 +2,11 @@
 // note's key as the DANFE component names it.
 #include <QDir>
 
+#include "base/excecoes.h"
 #include "clicommand.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/nfe/danfe/ovnfefr.h"
-#include "base/excecoes.h"
 
 namespace {
 

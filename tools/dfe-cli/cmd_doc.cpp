@@ -8,15 +8,22 @@
 namespace {
 
 const QMap<QString, TOvValTipoDocto>& tiposDocumento() {
-  static const QMap<QString, TOvValTipoDocto> tipos = {
-      {QStringLiteral("CPF"), docCPF},          {QStringLiteral("CNPJ"), docCNPJ},
-      {QStringLiteral("UF"), docUF},            {QStringLiteral("IE"), docInscEst},
-      {QStringLiteral("CHEQUE"), docNumCheque}, {QStringLiteral("PIS"), docPIS},
-      {QStringLiteral("CEP"), docCEP},          {QStringLiteral("CARTAO"), docCartaoCredito},
-      {QStringLiteral("SUFRAMA"), docSuframa},  {QStringLiteral("GTIN"), docGTIN},
-      {QStringLiteral("RENAVAM"), docRenavam},  {QStringLiteral("EMAIL"), docEmail},
-      {QStringLiteral("CNH"), docCNH},          {QStringLiteral("PREFIXOGTIN"), docPrefixoGTIN},
-      {QStringLiteral("CAEPF"), docCAEPF},      {QStringLiteral("PLACA"), docPlacaMercosul}};
+  static const QMap<QString, TOvValTipoDocto> tipos = {{QStringLiteral("CPF"), docCPF},
+                                                       {QStringLiteral("CNPJ"), docCNPJ},
+                                                       {QStringLiteral("UF"), docUF},
+                                                       {QStringLiteral("IE"), docInscEst},
+                                                       {QStringLiteral("CHEQUE"), docNumCheque},
+                                                       {QStringLiteral("PIS"), docPIS},
+                                                       {QStringLiteral("CEP"), docCEP},
+                                                       {QStringLiteral("CARTAO"), docCartaoCredito},
+                                                       {QStringLiteral("SUFRAMA"), docSuframa},
+                                                       {QStringLiteral("GTIN"), docGTIN},
+                                                       {QStringLiteral("RENAVAM"), docRenavam},
+                                                       {QStringLiteral("EMAIL"), docEmail},
+                                                       {QStringLiteral("CNH"), docCNH},
+                                                       {QStringLiteral("PREFIXOGTIN"), docPrefixoGTIN},
+                                                       {QStringLiteral("CAEPF"), docCAEPF},
+                                                       {QStringLiteral("PLACA"), docPlacaMercosul}};
   return tipos;
 }
 
@@ -67,9 +74,9 @@ int runExtenso(const QStringList& a) {
   return 0;
 }
 
-DfeCliCommand cmdDoc("doc",
-                     "doc TIPO VALOR [UF] - valida um documento (CPF, CNPJ, IE, CEP, GTIN...) e mostra-o formatado",
-                     &runDoc);
+DfeCliCommand cmdDoc(
+    "doc", "doc TIPO VALOR [UF] - valida um documento (CPF, CNPJ, IE, CEP, GTIN...) e mostra-o formatado",
+    &runDoc);
 DfeCliCommand cmdExtenso("extenso", "extenso VALOR - escreve um valor em reais por extenso", &runExtenso);
 
 }  // namespace

@@ -12,8 +12,9 @@
 
 namespace {
 
-const QStringList kComValor{"servicos", "uf", "ambiente", "pfx", "ca", "timeout", "schemas", "salvar", "pasta-nfe",
-                            "lote", "tentativas", "intervalo", "aguardar"};
+const QStringList kComValor{"servicos",   "uf",        "ambiente", "pfx",       "ca",
+                            "timeout",    "schemas",   "salvar",   "pasta-nfe", "lote",
+                            "tentativas", "intervalo", "aguardar"};
 
 void Linhas(const QString& texto, bool erro) {
   for (const QString& l : QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'))
@@ -44,7 +45,8 @@ void ConfigurarEnvio(TOvNFe& nfe, const DfeCliOpcoes& o) {
   if (o.valores.contains("tentativas")) c.WebServices().SetTentativas(o.valores.value("tentativas").toInt());
   if (o.valores.contains("intervalo"))
     c.WebServices().SetIntervaloTentativas(o.valores.value("intervalo").toUInt());
-  if (o.valores.contains("aguardar")) c.WebServices().AguardarConsultaRet = o.valores.value("aguardar").toUInt();
+  if (o.valores.contains("aguardar"))
+    c.WebServices().AguardarConsultaRet = o.valores.value("aguardar").toUInt();
   nfe.OnGerarLog = [](const QString& linha, bool&) {
     if (linha.startsWith(QLatin1String("ERRO: "))) Linhas(linha, true);
   };
@@ -56,7 +58,8 @@ void MostrarNotas(TOvNFe& nfe) {
     NotaFiscal* n = nfe.NotasFiscais().GetItem(i);
     cliOut(QStringLiteral("NOTA %1 %2 %3 %4 %5")
                .arg(QString::number(n->NFe().Ide.nNF), n->NumID(), QString::number(n->cStat()),
-                    n->NFe().procNFe.nProt.isEmpty() ? QStringLiteral("-") : n->NFe().procNFe.nProt, n->Msg()));
+                    n->NFe().procNFe.nProt.isEmpty() ? QStringLiteral("-") : n->NFe().procNFe.nProt,
+                    n->Msg()));
     if (n->Confirmada() && !n->NomeArq().isEmpty()) cliOut(QStringLiteral("ARQUIVO ") + n->NomeArq());
   }
 }
@@ -64,7 +67,8 @@ void MostrarNotas(TOvNFe& nfe) {
 int Send(const QStringList& a) {
   const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
   if (o.posicionais.isEmpty()) {
-    cliErr(QStringLiteral("uso: send NOTA.xml... --lote N [--sincrono] [--zip] --pfx CERT.pfx --servicos TABELA.ini"));
+    cliErr(QStringLiteral(
+        "uso: send NOTA.xml... --lote N [--sincrono] [--zip] --pfx CERT.pfx --servicos TABELA.ini"));
     return 2;
   }
   TOvNFe nfe;
@@ -94,7 +98,8 @@ int Send(const QStringList& a) {
 int Receipt(const QStringList& a) {
   const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
   if (o.posicionais.size() != 1) {
-    cliErr(QStringLiteral("uso: receipt RECIBO --pfx CERT.pfx --servicos TABELA.ini [--uf SP] [--ambiente H|P]"));
+    cliErr(QStringLiteral(
+        "uso: receipt RECIBO --pfx CERT.pfx --servicos TABELA.ini [--uf SP] [--ambiente H|P]"));
     return 2;
   }
   try {
@@ -116,16 +121,18 @@ int Receipt(const QStringList& a) {
   }
 }
 
-DfeCliCommand cmdSend("send",
-                      "send NOTA.xml... [--lote N] [--sincrono] [--zip] --pfx CERT.pfx [--senha-stdin] --servicos "
-                      "TABELA.ini [--uf SP] [--ambiente H|P] [--ca CAS.pem] [--schemas PASTA] [--pasta-nfe PASTA] "
-                      "[--timeout ms] [--tentativas N] [--intervalo ms] [--aguardar ms] [--salvar PASTA] - assina, "
-                      "valida e envia as notas em um lote e consulta o recibo",
-                      Send);
-DfeCliCommand cmdReceipt("receipt",
-                         "receipt RECIBO --pfx CERT.pfx [--senha-stdin] --servicos TABELA.ini [--uf SP] "
-                         "[--ambiente H|P] [--ca CAS.pem] [--timeout ms] [--salvar PASTA] - consulta o resultado de "
-                         "um recibo de lote",
-                         Receipt);
+DfeCliCommand cmdSend(
+    "send",
+    "send NOTA.xml... [--lote N] [--sincrono] [--zip] --pfx CERT.pfx [--senha-stdin] --servicos "
+    "TABELA.ini [--uf SP] [--ambiente H|P] [--ca CAS.pem] [--schemas PASTA] [--pasta-nfe PASTA] "
+    "[--timeout ms] [--tentativas N] [--intervalo ms] [--aguardar ms] [--salvar PASTA] - assina, "
+    "valida e envia as notas em um lote e consulta o recibo",
+    Send);
+DfeCliCommand cmdReceipt(
+    "receipt",
+    "receipt RECIBO --pfx CERT.pfx [--senha-stdin] --servicos TABELA.ini [--uf SP] "
+    "[--ambiente H|P] [--ca CAS.pem] [--timeout ms] [--salvar PASTA] - consulta o resultado de "
+    "um recibo de lote",
+    Receipt);
 
 }  // namespace

@@ -6,19 +6,20 @@
 #include <QTextStream>
 
 #include "clicomponente.h"
-#include "fiscal/dfe/messages/distribuicao.h"
-#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/messages/csc.h"
+#include "fiscal/dfe/messages/distribuicao.h"
 #include "fiscal/dfe/messages/evento.h"
+#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/services/eventos.h"
-#include "fiscal/util/ovdatas.h"
 #include "fiscal/util/enumeracoesnfe.h"
+#include "fiscal/util/ovdatas.h"
 
 namespace {
 
-const QStringList kComValor{"servicos", "uf", "ambiente", "pfx", "ca", "timeout", "schemas", "salvar", "seq", "cnpj",
-                            "prot", "just", "correcao", "lote", "orgao", "ult", "nsu", "chave", "uf-autor", "op",
-                            "id", "codigo"};
+const QStringList kComValor{"servicos", "uf",     "ambiente", "pfx",   "ca",   "timeout",
+                            "schemas",  "salvar", "seq",      "cnpj",  "prot", "just",
+                            "correcao", "lote",   "orgao",    "ult",   "nsu",  "chave",
+                            "uf-autor", "op",     "id",       "codigo"};
 
 void Linhas(const QString& texto, bool erro) { LinhasCli(texto, erro); }
 
@@ -67,8 +68,9 @@ int Evento(const QStringList& a) {
   const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
   TfisTpEvento tipo = teNaoMapeado;
   if (o.posicionais.size() != 2 || !TipoDoEvento(o.posicionais.at(0), tipo)) {
-    cliErr(QStringLiteral("uso: event cancelamento|cce|confirmacao|ciencia|desconhecimento|nao-realizada|CODIGO CHAVE "
-                          "[--seq N] [--cnpj C] [--prot P] [--just J] [--correcao T] [--orgao N] [--lote N] ..."));
+    cliErr(QStringLiteral(
+        "uso: event cancelamento|cce|confirmacao|ciencia|desconhecimento|nao-realizada|CODIGO CHAVE "
+        "[--seq N] [--cnpj C] [--prot P] [--just J] [--correcao T] [--orgao N] [--lote N] ..."));
     return 2;
   }
   try {
@@ -91,7 +93,8 @@ int Evento(const QStringList& a) {
       cliOut(QStringLiteral("Evento: ") + it.InfEvento.id);
       cliOut(QStringLiteral("Situação: %1 - %2").arg(it.RetInfEvento.cStat).arg(it.RetInfEvento.xMotivo));
       cliOut(QStringLiteral("Protocolo: ") + it.RetInfEvento.nProt);
-      if (!it.RetInfEvento.NomeArquivo.isEmpty()) cliOut(QStringLiteral("Arquivo: ") + it.RetInfEvento.NomeArquivo);
+      if (!it.RetInfEvento.NomeArquivo.isEmpty())
+        cliOut(QStringLiteral("Arquivo: ") + it.RetInfEvento.NomeArquivo);
       if (it.RetInfEvento.XML.isEmpty()) rc = 1;
     }
     return rc;
@@ -118,7 +121,8 @@ int Dist(const QStringList& a) {
     const bool ok = d.Executar();
     const TRetDistDFeInt& r = d.retDistDFeInt();
     for (int i = 0; i < r.docZip.Count(); ++i)
-      cliOut(QStringLiteral("NSU %1: %2").arg(r.docZip.Items(i)->NSU, SchemaDFeParaNome(r.docZip.Items(i)->schema)));
+      cliOut(QStringLiteral("NSU %1: %2")
+                 .arg(r.docZip.Items(i)->NSU, SchemaDFeParaNome(r.docZip.Items(i)->schema)));
     for (const QString& nome : d.ListaArqs()) cliOut(QStringLiteral("Documento: ") + nome);
     return ok ? 0 : 1;
   } catch (const std::exception& e) {
@@ -128,7 +132,8 @@ int Dist(const QStringList& a) {
 
 int Csc(const QStringList& a) {
   const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
-  static const QMap<QString, TfisIndOperacao> ops{{"consulta", ioConsultaCSC}, {"novo", ioNovoCSC}, {"revoga", ioRevogaCSC}};
+  static const QMap<QString, TfisIndOperacao> ops{
+      {"consulta", ioConsultaCSC}, {"novo", ioNovoCSC}, {"revoga", ioRevogaCSC}};
   const QString op = o.valores.value("op", "consulta").toLower();
   if (o.posicionais.size() != 1 || !ops.contains(op)) {
     cliErr(QStringLiteral("uso: csc RAIZ_CNPJ [--op consulta|novo|revoga] [--id N --codigo CSC] ..."));
@@ -147,22 +152,25 @@ int Csc(const QStringList& a) {
     const TRetAdmCSCNFCe& r = c.retAdmCSCNFCe();
     for (int i = 0; i < r.dadosCsc.Count(); ++i)
       if (r.dadosCsc.Items(i)->idCsc != 0)
-        cliOut(QStringLiteral("CSC %1: %2").arg(r.dadosCsc.Items(i)->idCsc).arg(r.dadosCsc.Items(i)->codigoCsc));
+        cliOut(
+            QStringLiteral("CSC %1: %2").arg(r.dadosCsc.Items(i)->idCsc).arg(r.dadosCsc.Items(i)->codigoCsc));
     return ok ? 0 : 1;
   } catch (const std::exception& e) {
     return Falha(e);
   }
 }
 
-#define ZUN_OPCOES_COMUNS                                                                                  \
+#define ZUN_OPCOES_COMUNS                                                                               \
   " [--servicos TABELA.ini] [--uf SP] [--ambiente H|P] [--pfx CERT.pfx [--senha-stdin]] [--ca CAS.pem]" \
   " [--schemas PASTA] [--timeout ms] [--salvar PASTA]"
 
-DfeCliCommand cmdEvento("event",
-                        "event TIPO CHAVE [--seq N] [--cnpj C] [--prot P] [--just J] [--correcao T] [--orgao N] "
-                        "[--lote N]" ZUN_OPCOES_COMUNS " - envia um evento da NF-e (cancelamento, carta de correção, "
-                        "manifestação)",
-                        Evento);
+DfeCliCommand cmdEvento(
+    "event",
+    "event TIPO CHAVE [--seq N] [--cnpj C] [--prot P] [--just J] [--correcao T] [--orgao N] "
+    "[--lote N]" ZUN_OPCOES_COMUNS
+    " - envia um evento da NF-e (cancelamento, carta de correção, "
+    "manifestação)",
+    Evento);
 DfeCliCommand cmdDist("dist",
                       "dist CNPJ [--ult NSU | --nsu NSU | --chave CHAVE] [--uf-autor N]" ZUN_OPCOES_COMUNS
                       " - distribuição de DF-e do ambiente nacional",

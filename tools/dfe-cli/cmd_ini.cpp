@@ -1,10 +1,10 @@
 // Note INI commands: an INI note written out as NF-e XML, and an NF-e XML written out as INI.
 #include <cstdio>
 
+#include "base/excecoes.h"
 #include "clicommand.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "base/excecoes.h"
 
 namespace {
 
@@ -48,8 +48,10 @@ int cmdXml2Ini(const QStringList& a) {
   return 0;
 }
 
-DfeCliCommand cmdIni2XmlReg("ini2xml", "ini2xml ARQUIVO.ini - lê uma nota no formato INI e escreve o XML", &cmdIni2Xml);
-DfeCliCommand cmdXml2IniReg("xml2ini", "xml2ini ARQUIVO.xml - lê uma NF-e em XML e escreve a nota no formato INI",
+DfeCliCommand cmdIni2XmlReg("ini2xml", "ini2xml ARQUIVO.ini - lê uma nota no formato INI e escreve o XML",
+                            &cmdIni2Xml);
+DfeCliCommand cmdXml2IniReg("xml2ini",
+                            "xml2ini ARQUIVO.xml - lê uma NF-e em XML e escreve a nota no formato INI",
                             &cmdXml2Ini);
 
 }  // namespace

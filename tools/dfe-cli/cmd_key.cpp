@@ -1,7 +1,6 @@
 // Subcommands "key" (compose, check and group access keys), "gzip" and "gunzip".
 #include <QDate>
 #include <QFile>
-
 #include <cstdio>
 
 #include "clicommand.h"
@@ -14,7 +13,9 @@ namespace {
 int inteiro(const QString& texto, const char* campo) {
   bool ok = false;
   const int v = texto.toInt(&ok);
-  if (!ok) throw std::runtime_error(QStringLiteral("%1 inválido: %2").arg(QLatin1String(campo), texto).toStdString());
+  if (!ok)
+    throw std::runtime_error(
+        QStringLiteral("%1 inválido: %2").arg(QLatin1String(campo), texto).toStdString());
   return v;
 }
 
@@ -35,8 +36,9 @@ int runCompose(const QStringList& a) {
     return 2;
   }
   const int codigo = a.size() > 7 ? inteiro(a.at(7), "CNF") : 0;
-  cliOut(ComporChaveDFe(uf, TDateTime::fromQDate(data), a.at(2), inteiro(a.at(4), "SERIE"), inteiro(a.at(5), "NUMERO"),
-                        inteiro(a.at(6), "TPEMIS"), codigo, inteiro(a.at(3), "MODELO")));
+  cliOut(ComporChaveDFe(uf, TDateTime::fromQDate(data), a.at(2), inteiro(a.at(4), "SERIE"),
+                        inteiro(a.at(5), "NUMERO"), inteiro(a.at(6), "TPEMIS"), codigo,
+                        inteiro(a.at(3), "MODELO")));
   return 0;
 }
 
@@ -77,8 +79,9 @@ int runKey(const QStringList& a) {
 // Reads a file, or standard input for "-" or none.
 QByteArray lerEntrada(const QString& caminho) {
   QFile f;
-  const bool ok = caminho.isEmpty() || caminho == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
-                                                                      : (f.setFileName(caminho), f.open(QIODevice::ReadOnly));
+  const bool ok = caminho.isEmpty() || caminho == QLatin1String("-")
+                      ? f.open(stdin, QIODevice::ReadOnly)
+                      : (f.setFileName(caminho), f.open(QIODevice::ReadOnly));
   if (!ok) throw std::runtime_error(QStringLiteral("não foi possível ler %1").arg(caminho).toStdString());
   return f.readAll();
 }
@@ -94,16 +97,21 @@ void gravarSaida(const QString& caminho, const QByteArray& dados) {
 
 }  // namespace
 
-static DfeCliCommand cmdKey("key", "key compose UF DATA CNPJ MODELO SERIE NUMERO TPEMIS [CNF] | check CHAVE | groups CHAVE"
-                            " - compõe, confere ou agrupa a chave de acesso", runKey);
+static DfeCliCommand cmdKey(
+    "key",
+    "key compose UF DATA CNPJ MODELO SERIE NUMERO TPEMIS [CNF] | check CHAVE | groups CHAVE"
+    " - compõe, confere ou agrupa a chave de acesso",
+    runKey);
 
-static DfeCliCommand cmdGzip("gzip", "gzip [ENTRADA|-] [SAIDA|-] - compacta em gzip", [](const QStringList& a) -> int {
-  gravarSaida(a.value(1), ComprimirTextoGZip(lerEntrada(a.value(0))));
-  return 0;
-});
+static DfeCliCommand cmdGzip("gzip", "gzip [ENTRADA|-] [SAIDA|-] - compacta em gzip",
+                             [](const QStringList& a) -> int {
+                               gravarSaida(a.value(1), ComprimirTextoGZip(lerEntrada(a.value(0))));
+                               return 0;
+                             });
 
-static DfeCliCommand cmdGunzip("gunzip", "gunzip [ENTRADA|-] [SAIDA|-] - descompacta gzip, zlib ou a primeira entrada de um zip",
-                               [](const QStringList& a) -> int {
-                                 gravarSaida(a.value(1), DescomprimirTexto(lerEntrada(a.value(0))));
-                                 return 0;
-                               });
+static DfeCliCommand cmdGunzip(
+    "gunzip", "gunzip [ENTRADA|-] [SAIDA|-] - descompacta gzip, zlib ou a primeira entrada de um zip",
+    [](const QStringList& a) -> int {
+      gravarSaida(a.value(1), DescomprimirTexto(lerEntrada(a.value(0))));
+      return 0;
+    });

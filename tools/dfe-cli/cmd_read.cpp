@@ -2,10 +2,10 @@
 // alerts on the read note.
 #include <QFile>
 
+#include "base/excecoes.h"
 #include "clicommand.h"
 #include "fiscal/nfe/nfer.h"
 #include "fiscal/nfe/nfew.h"
-#include "base/excecoes.h"
 
 namespace {
 

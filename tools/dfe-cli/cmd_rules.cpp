@@ -3,8 +3,8 @@
 #include <QFile>
 
 #include "clicommand.h"
-#include "fiscal/nfe/rules/regras.h"
 #include "fiscal/nfe/nfer.h"
+#include "fiscal/nfe/rules/regras.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "base/formato.h"
 #include "clicommand.h"
 #include "fiscal/dfe/security/seguranca.h"
-#include "base/formato.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ void Erro(const QString& msg) {
 
 QByteArray LerArquivo(const QString& caminho) {
   QFile f(caminho);
-  if (!f.open(QIODevice::ReadOnly)) throw EOvDFeException(QStringLiteral("Arquivo não encontrado: ") + caminho);
+  if (!f.open(QIODevice::ReadOnly))
+    throw EOvDFeException(QStringLiteral("Arquivo não encontrado: ") + caminho);
   return f.readAll();
 }
 
@@ -79,8 +80,9 @@ TSSLDgst DigestDe(const Opcoes& o) {
 int Sign(const QStringList& a) {
   const Opcoes o = LerOpcoes(a, {QStringLiteral("doc"), QStringLiteral("inf"), QStringLiteral("saida")});
   if (o.posicionais.size() != 2) {
-    cliErr(QStringLiteral("uso: dfe-cli sign ARQUIVO.pfx NOTA.xml [--saida ARQ] [--doc NFe] [--inf infNFe] "
-                          "[--sha256|--sha512] [--senha-stdin]"));
+    cliErr(
+        QStringLiteral("uso: dfe-cli sign ARQUIVO.pfx NOTA.xml [--saida ARQ] [--doc NFe] [--inf infNFe] "
+                       "[--sha256|--sha512] [--senha-stdin]"));
     return 2;
   }
   TDFeSSL ssl;
@@ -119,7 +121,8 @@ int Verify(const QStringList& a) {
   ssl.PathCAs = o.valores.value(QStringLiteral("cas"));
   QString msg;
   try {
-    const bool ok = ssl.VerificarAssinatura(LerArquivo(o.posicionais[0]), msg, o.valores.value("inf", "infNFe"));
+    const bool ok =
+        ssl.VerificarAssinatura(LerArquivo(o.posicionais[0]), msg, o.valores.value("inf", "infNFe"));
     cliOut(ok ? QStringLiteral("true") : QStringLiteral("false"));
     if (!msg.isEmpty()) Erro(msg);
     return ok ? 0 : 1;
@@ -132,7 +135,8 @@ int Verify(const QStringList& a) {
 
 // The schema of a document in a schema folder, by its root element and version.
 QString SchemaDaPasta(const QString& pasta, const QByteArray& xml) {
-  const QRegularExpression raiz(QStringLiteral("<([A-Za-z_][\\w.-]*:)?([A-Za-z_][\\w.-]*)[^>]*?versao=\"([^\"]+)\""));
+  const QRegularExpression raiz(
+      QStringLiteral("<([A-Za-z_][\\w.-]*:)?([A-Za-z_][\\w.-]*)[^>]*?versao=\"([^\"]+)\""));
   const auto m = raiz.match(QString::fromUtf8(xml));
   const QString nome = m.hasMatch() ? m.captured(2) : QString();
   const QString versao = m.hasMatch() ? m.captured(3) : QStringLiteral("4.00");
@@ -172,9 +176,11 @@ int Validate(const QStringList& a) {
   return 1;
 }
 
-DfeCliCommand cmdCertInfo("cert-info", "cert-info ARQUIVO.pfx - CNPJ, nome, série e validade do certificado", CertInfo);
+DfeCliCommand cmdCertInfo("cert-info", "cert-info ARQUIVO.pfx - CNPJ, nome, série e validade do certificado",
+                          CertInfo);
 DfeCliCommand cmdSign("sign", "sign ARQUIVO.pfx NOTA.xml [--saida ARQ] - assina a nota (XML-DSig)", Sign);
 DfeCliCommand cmdVerify("verify", "verify NOTA.xml [--inf infNFe] [--cas CA] - confere a assinatura", Verify);
-DfeCliCommand cmdValidate("validate", "validate NOTA.xml SCHEMA|PASTA - valida a nota contra o schema", Validate);
+DfeCliCommand cmdValidate("validate", "validate NOTA.xml SCHEMA|PASTA - valida a nota contra o schema",
+                          Validate);
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Text-layout note commands: a TXT note read into the model and written out as NF-e XML.
 #include <cstdio>
 
+#include "base/excecoes.h"
 #include "clicommand.h"
 #include "fiscal/nfe/nfertxt.h"
 #include "fiscal/nfe/nfew.h"
-#include "base/excecoes.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ int cmdTxt2Xml(const QStringList& a) {
       return 1;
     }
     if (!r.LerTxt()) {
-      cliErr(QStringLiteral("O arquivo não é uma NF-e no formato TXT (cabeçalho ou versão não reconhecidos): ") + a[0]);
+      cliErr(
+          QStringLiteral("O arquivo não é uma NF-e no formato TXT (cabeçalho ou versão não reconhecidos): ") +
+          a[0]);
       return 1;
     }
   } catch (const EOvException& e) {
@@ -36,6 +38,7 @@ int cmdTxt2Xml(const QStringList& a) {
   return 0;
 }
 
-DfeCliCommand cmdTxt2XmlReg("txt2xml", "txt2xml ARQUIVO.txt - lê uma NF-e no formato TXT e escreve o XML", &cmdTxt2Xml);
+DfeCliCommand cmdTxt2XmlReg("txt2xml", "txt2xml ARQUIVO.txt - lê uma NF-e no formato TXT e escreve o XML",
+                            &cmdTxt2Xml);
 
 }  // namespace

@@ -13,8 +13,8 @@ namespace {
 
 using OpcoesWs = DfeCliOpcoes;
 
-const QStringList kComValor{"servicos", "uf", "ambiente", "pfx", "ca", "timeout", "soap-action", "mime", "versao",
-                            "salvar", "schemas"};
+const QStringList kComValor{"servicos",    "uf",   "ambiente", "pfx",    "ca",     "timeout",
+                            "soap-action", "mime", "versao",   "salvar", "schemas"};
 
 OpcoesWs Ler(const QStringList& a) { return LerOpcoesCli(a, kComValor); }
 
@@ -22,7 +22,8 @@ void Linhas(const QString& texto, bool erro) { LinhasCli(texto, erro); }
 
 QByteArray LerArquivoWs(const QString& caminho) {
   QFile f(caminho);
-  if (!f.open(QIODevice::ReadOnly)) throw EOvDFeException(QStringLiteral("Arquivo não encontrado: ") + caminho);
+  if (!f.open(QIODevice::ReadOnly))
+    throw EOvDFeException(QStringLiteral("Arquivo não encontrado: ") + caminho);
   return f.readAll();
 }
 
@@ -44,7 +45,9 @@ int Status(const QStringList& a) {
   try {
     TOvNFe nfe;
     Configurar(nfe, o);
-    nfe.OnGerarLog = [](const QString& linha, bool&) { Linhas(linha, linha.startsWith(QLatin1String("ERRO: "))); };
+    nfe.OnGerarLog = [](const QString& linha, bool&) {
+      Linhas(linha, linha.startsWith(QLatin1String("ERRO: ")));
+    };
     TNFeStatusServico status(&nfe);
     return status.Executar() ? 0 : 1;
   } catch (const std::exception& e) {
@@ -57,7 +60,8 @@ int Status(const QStringList& a) {
 int Post(const QStringList& a) {
   const OpcoesWs o = Ler(a);
   if (o.posicionais.size() != 2) {
-    cliErr(QStringLiteral("uso: post URL ARQUIVO [--soap-action A] [--mime M] [--pfx P] [--ca CA] [--timeout ms]"));
+    cliErr(QStringLiteral(
+        "uso: post URL ARQUIVO [--soap-action A] [--mime M] [--pfx P] [--ca CA] [--timeout ms]"));
     return 2;
   }
   try {
@@ -76,13 +80,15 @@ int Post(const QStringList& a) {
   }
 }
 
-DfeCliCommand cmdStatus("status",
-                        "status [--servicos TABELA.ini] [--uf SP] [--ambiente H|P] [--pfx CERT.pfx [--senha-stdin]] "
-                        "[--ca CAS.pem] [--schemas PASTA] [--timeout ms] [--salvar PASTA] - status do serviço do autorizador",
-                        Status);
-DfeCliCommand cmdPost("post",
-                      "post URL ARQUIVO [--soap-action A] [--mime M] [--pfx CERT.pfx [--senha-stdin]] [--ca CAS.pem] "
-                      "[--timeout ms] - envia um envelope SOAP e mostra a resposta",
-                      Post);
+DfeCliCommand cmdStatus(
+    "status",
+    "status [--servicos TABELA.ini] [--uf SP] [--ambiente H|P] [--pfx CERT.pfx [--senha-stdin]] "
+    "[--ca CAS.pem] [--schemas PASTA] [--timeout ms] [--salvar PASTA] - status do serviço do autorizador",
+    Status);
+DfeCliCommand cmdPost(
+    "post",
+    "post URL ARQUIVO [--soap-action A] [--mime M] [--pfx CERT.pfx [--senha-stdin]] [--ca CAS.pem] "
+    "[--timeout ms] - envia um envelope SOAP e mostra a resposta",
+    Post);
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <memory>
 #include <QMap>
 #include <cstdio>
+#include <memory>
 
 #include "clicommand.h"
 
@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   QStringList args = app->arguments().mid(1);
   if (args.isEmpty() || args.first() == QLatin1String("help") || args.first() == QLatin1String("--help")) {
     cliOut(QStringLiteral("uso: dfe-cli COMANDO [argumentos]"));
-    for (auto it = registry().cbegin(); it != registry().cend(); ++it) cliOut(QStringLiteral("  ") + it->usage);
+    for (auto it = registry().cbegin(); it != registry().cend(); ++it)
+      cliOut(QStringLiteral("  ") + it->usage);
     return args.isEmpty() ? 2 : 0;
   }
   const QString name = args.takeFirst();

@@ -7,8 +7,9 @@
 bool TConsCad::GerarXML() {
   Gerador.ArquivoFormatoXML.clear();
   Gerador.ListaDeAlertas.clear();
-  Gerador.wGrupo(QStringLiteral("ConsCad ") + NFeXml::Atributo(QStringLiteral("xmlns"), NFeXml::NamespaceNFe()) +
-                 QLatin1Char(' ') + NFeXml::Atributo(QStringLiteral("versao"), Versao));
+  Gerador.wGrupo(QStringLiteral("ConsCad ") +
+                 NFeXml::Atributo(QStringLiteral("xmlns"), NFeXml::NamespaceNFe()) + QLatin1Char(' ') +
+                 NFeXml::Atributo(QStringLiteral("versao"), Versao));
   Gerador.wGrupo(QStringLiteral("infCons"));
   Gerador.wCampo(tcStr, QStringLiteral("GP04"), QStringLiteral("xServ"), 8, 8, 1, QStringLiteral("CONS-CAD"));
   Gerador.wCampo(tcStr, QStringLiteral("GP05"), QStringLiteral("UF"), 2, 2, 1, UF);
@@ -42,7 +43,9 @@ bool TRetConsCad::LerXML() {
     if (Leitor.rExtrai(1, QStringLiteral("infCons")).isEmpty()) return false;
     auto texto = [&](const char* tag) { return Leitor.rCampo(tcStr, QLatin1String(tag)).toString(); };
     auto inteiro = [&](const char* tag) { return Leitor.rCampo(tcInt, QLatin1String(tag)).toInt(); };
-    auto data = [&](const char* tag) { return TDateTime(Leitor.rCampo(tcDat, QLatin1String(tag)).toDouble()); };
+    auto data = [&](const char* tag) {
+      return TDateTime(Leitor.rCampo(tcDat, QLatin1String(tag)).toDouble());
+    };
     CNPJ = Documento(Leitor, QStringLiteral("CNPJ"), 14);
     CPF = Documento(Leitor, QStringLiteral("CPF"), 11);
     verAplic = texto("verAplic");

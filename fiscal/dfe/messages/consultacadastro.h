@@ -3,10 +3,10 @@
 // CNPJ or CPF) and its answer, whose infCons holds one infCad per registration found.
 #include <QString>
 
+#include "base/tdatetime.h"
 #include "fiscal/nfe/gerador.h"
 #include "fiscal/nfe/leitor.h"
 #include "fiscal/nfe/nfecolecao.h"
-#include "base/tdatetime.h"
 
 class TConsCad {
  public:

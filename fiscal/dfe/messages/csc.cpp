@@ -15,7 +15,8 @@ bool TAdmCSCNFCe::GerarXML() {
   g.wCampo(tcStr, QStringLiteral("AP03"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaCodigo(tpAmb));
   g.wCampo(tcStr, QStringLiteral("AP04"), QStringLiteral("indOp"), 1, 1, 1, IndOperacaoParaCodigo(indOP),
            QStringLiteral("Indicador de Operação"));
-  g.wCampo(tcStr, QStringLiteral("AP05"), QStringLiteral("raizCNPJ"), 8, 8, 1, raizCNPJ, QStringLiteral("Raiz do CNPJ"));
+  g.wCampo(tcStr, QStringLiteral("AP05"), QStringLiteral("raizCNPJ"), 8, 8, 1, raizCNPJ,
+           QStringLiteral("Raiz do CNPJ"));
   if (indOP == ioRevogaCSC) {
     g.wGrupo(QStringLiteral("dadosCsc"));
     g.wCampo(tcStr, QStringLiteral("AP07"), QStringLiteral("idCsc"), 6, 6, 1,
@@ -28,7 +29,8 @@ bool TAdmCSCNFCe::GerarXML() {
 }
 
 QString TAdmCSCNFCe::ObterNomeArquivo() const {
-  return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral("-ped-csc.xml");
+  return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
+         QStringLiteral("-ped-csc.xml");
 }
 
 bool TRetAdmCSCNFCe::LerXml() {

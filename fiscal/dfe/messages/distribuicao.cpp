@@ -1,9 +1,10 @@
 // Distribution request writer, the capped inflation of docZip and the NSU form.
 #include "fiscal/dfe/messages/distribuicao.h"
 
+#include <zlib.h>
+
 #include <QBuffer>
 #include <QDateTime>
-#include <zlib.h>
 
 #include "base/excecoes.h"
 #include "fiscal/util/ovchaveacesso.h"
@@ -35,14 +36,15 @@ class TBufferLimitado : public QIODevice {
 };
 
 [[noreturn]] void FalharLimite(qint64 limite) {
-  throw EOvException(QStringLiteral("Documento compactado excede o tamanho máximo permitido (%1 bytes).")
-                         .arg(limite));
+  throw EOvException(
+      QStringLiteral("Documento compactado excede o tamanho máximo permitido (%1 bytes).").arg(limite));
 }
 
 // gzip or zlib, told apart by zlib itself; stops as soon as the limit is passed.
 QByteArray InflarLimitado(const QByteArray& dados, qint64 limite) {
   z_stream z{};
-  if (inflateInit2(&z, 15 + 32) != Z_OK) throw EOvException(QStringLiteral("Falha ao iniciar a descompactação."));
+  if (inflateInit2(&z, 15 + 32) != Z_OK)
+    throw EOvException(QStringLiteral("Falha ao iniciar a descompactação."));
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
   z.avail_in = uInt(dados.size());
   QByteArray saida;
@@ -111,10 +113,12 @@ bool TDistDFeInt::GerarXML() {
   g.ArquivoFormatoXML.clear();
   g.ListaDeAlertas.clear();
   if (!FtagGrupoMsg.isEmpty()) g.wGrupo(FtagGrupoMsg);
-  g.wGrupo(QStringLiteral("distDFeInt ") + FNameSpace + QStringLiteral(" versao=\"") + FVersao + QLatin1Char('"'));
+  g.wGrupo(QStringLiteral("distDFeInt ") + FNameSpace + QStringLiteral(" versao=\"") + FVersao +
+           QLatin1Char('"'));
   g.wCampo(tcStr, QStringLiteral("A03"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaCodigo(tpAmb));
   if (FGerarcUFAutor)
-    g.wCampo(tcInt, QStringLiteral("A04"), QStringLiteral("cUFAutor"), 2, 2, 0, cUFAutor, QStringLiteral("Sigla da UF"));
+    g.wCampo(tcInt, QStringLiteral("A04"), QStringLiteral("cUFAutor"), 2, 2, 0, cUFAutor,
+             QStringLiteral("Sigla da UF"));
   g.wCampoCNPJCPF(QStringLiteral("A05"), QStringLiteral("A06"), CNPJCPF, true, true);
   if (!NSU.isEmpty()) {
     g.wGrupo(QStringLiteral("consNSU"));
@@ -125,7 +129,8 @@ bool TDistDFeInt::GerarXML() {
     g.wGrupo(FtagconsChDFe);
     g.wCampo(tcStr, QStringLiteral("A12"), FtagchDFe, 44, 44, 1, Chave, QStringLiteral("Chave do DFe"));
     if (!ChaveAcessoConfere(Chave))
-      g.wAlerta(QStringLiteral("A12"), FtagchDFe, QStringLiteral("Chave do DFe"), QStringLiteral("Chave do DFe inválida"));
+      g.wAlerta(QStringLiteral("A12"), FtagchDFe, QStringLiteral("Chave do DFe"),
+                QStringLiteral("Chave do DFe inválida"));
     g.wGrupo(QLatin1Char('/') + FtagconsChDFe);
   } else {
     g.wGrupo(QStringLiteral("distNSU"));
@@ -139,5 +144,6 @@ bool TDistDFeInt::GerarXML() {
 }
 
 QString TDistDFeInt::ObterNomeArquivo() const {
-  return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral("-con-dist-dfe.xml");
+  return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
+         QStringLiteral("-con-dist-dfe.xml");
 }

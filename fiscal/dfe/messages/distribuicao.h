@@ -5,12 +5,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include "base/currency.h"
+#include "base/tdatetime.h"
 #include "fiscal/nfe/gerador.h"
 #include "fiscal/nfe/leitor.h"
 #include "fiscal/nfe/nfecolecao.h"
-#include "base/currency.h"
 #include "fiscal/util/enumeracoes.h"
-#include "base/tdatetime.h"
 
 // The most bytes one docZip may inflate to; a larger document is refused (a compressed
 // document of the authority is a few hundred kilobytes at most).
@@ -26,8 +26,8 @@ QString NSUQuinzeDigitos(const QString& nsu);
 
 class TDistDFeInt {
  public:
-  TDistDFeInt(const QString& AVersao, bool AGerarcUFAutor, const QString& AtagchDFe, const QString& AtagconsChDFe,
-              const QString& AtagGrupoMsg, const QString& ANameSpace);
+  TDistDFeInt(const QString& AVersao, bool AGerarcUFAutor, const QString& AtagchDFe,
+              const QString& AtagconsChDFe, const QString& AtagGrupoMsg, const QString& ANameSpace);
 
   TGerador Gerador;
   TfisTipoAmbiente tpAmb = taHomologacao;

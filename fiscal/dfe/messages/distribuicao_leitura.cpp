@@ -1,10 +1,10 @@
 // Reading of the distribution answer: each docZip decoded, inflated and read.
 #include <QFile>
 
-#include "fiscal/dfe/messages/distribuicao.h"
 #include "base/excecoes.h"
-#include "fiscal/util/ovxmlutil.h"
+#include "fiscal/dfe/messages/distribuicao.h"
 #include "fiscal/util/enumeracoes.h"
+#include "fiscal/util/ovxmlutil.h"
 
 namespace {
 
@@ -13,7 +13,9 @@ const QString kDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF
 TDateTime Data(TLeitor& l, const QString& tag) { return TDateTime(l.rCampo(tcDatHor, tag).toDouble()); }
 QString Texto(TLeitor& l, const QString& tag) { return l.rCampo(tcStr, tag).toString(); }
 int Inteiro(TLeitor& l, const QString& tag) { return l.rCampo(tcInt, tag).toInt(); }
-Currency Valor(TLeitor& l, const QString& tag) { return Currency::fromDouble(l.rCampo(tcDe2, tag).toDouble()); }
+Currency Valor(TLeitor& l, const QString& tag) {
+  return Currency::fromDouble(l.rCampo(tcDe2, tag).toDouble());
+}
 
 // Free text of the document: its bytes are UTF-8 with XML entities.
 QString Decodificado(TLeitor& l, const QString& tag) {
@@ -42,7 +44,8 @@ TRetDistDFeInt::TRetDistDFeInt(const QString& AtpDFe) : FtpDFe(AtpDFe) {}
 bool TRetDistDFeInt::LerXMLFromFile(const QString& CaminhoArquivo) {
   QFile f(CaminhoArquivo);
   if (!f.open(QIODevice::ReadOnly))
-    throw EOvException(QStringLiteral("Não foi possível abrir o arquivo \"") + CaminhoArquivo + QStringLiteral("\""));
+    throw EOvException(QStringLiteral("Não foi possível abrir o arquivo \"") + CaminhoArquivo +
+                       QStringLiteral("\""));
   Leitor.Arquivo = QString::fromUtf8(f.readAll());
   return LerXml();
 }
@@ -74,7 +77,8 @@ void TRetDistDFeInt::LerDocZip(const QString& elemento) {
   QByteArray b64 = item.InfZip.toLatin1();
   b64 = b64.simplified().replace(' ', QByteArray());
   const auto decod = QByteArray::fromBase64Encoding(b64, QByteArray::AbortOnBase64DecodingErrors);
-  if (!decod || b64.isEmpty()) throw EOvException(QStringLiteral("Conteúdo do docZip NSU %1 não está em Base64.").arg(item.NSU));
+  if (!decod || b64.isEmpty())
+    throw EOvException(QStringLiteral("Conteúdo do docZip NSU %1 não está em Base64.").arg(item.NSU));
 
   // One character per byte, so that the document's own bytes are kept as they came.
   TLeitor doc;
@@ -134,17 +138,27 @@ void TRetDistDFeInt::LerDocZip(const QString& elemento) {
       r.tpNF = TipoNF(doc);
     }
     if (!doc.rExtrai(1, QStringLiteral("total")).isEmpty()) r.vNF = Valor(doc, QStringLiteral("vNF"));
-    if (r.vNF.raw() == 0 && !doc.rExtrai(1, QStringLiteral("vPrest")).isEmpty()) r.vNF = Valor(doc, QStringLiteral("vTPrest"));
+    if (r.vNF.raw() == 0 && !doc.rExtrai(1, QStringLiteral("vPrest")).isEmpty())
+      r.vNF = Valor(doc, QStringLiteral("vTPrest"));
     if (!doc.rExtrai(1, QStringLiteral("infProt")).isEmpty()) {
       r.digVal = Texto(doc, QStringLiteral("digVal"));
       r.dhRecbto = Data(doc, QStringLiteral("dhRecbto"));
       r.nProt = Texto(doc, QStringLiteral("nProt"));
       switch (Inteiro(doc, QStringLiteral("cStat"))) {
-        case 100: r.cSitDFe = snAutorizado; break;
-        case 101: r.cSitDFe = snCancelado; break;
-        case 110: r.cSitDFe = snDenegado; break;
-        case 132: r.cSitDFe = snEncerrado; break;
-        default: break;
+        case 100:
+          r.cSitDFe = snAutorizado;
+          break;
+        case 101:
+          r.cSitDFe = snCancelado;
+          break;
+        case 110:
+          r.cSitDFe = snDenegado;
+          break;
+        case 132:
+          r.cSitDFe = snEncerrado;
+          break;
+        default:
+          break;
       }
     }
   }

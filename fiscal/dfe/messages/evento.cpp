@@ -1,18 +1,22 @@
 // Event data, descriptions, the Id and author rules and the envEvento writer.
 #include "fiscal/dfe/messages/evento.h"
 
+#include "fiscal/util/enumeracoesnfe.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovfusohorario.h"
 #include "fiscal/util/ovtexto.h"
-#include "fiscal/util/enumeracoesnfe.h"
 
 QString CondicaoUsoCartaCorrecao() {
   return QStringLiteral(
-      "A Carta de Correcao e disciplinada pelo paragrafo 1o-A do art. 7o do Convenio S/N, de 15 de dezembro de "
-      "1970 e pode ser utilizada para regularizacao de erro ocorrido na emissao de documento fiscal, desde que o "
-      "erro nao esteja relacionado com: I - as variaveis que determinam o valor do imposto tais como: base de "
-      "calculo, aliquota, diferenca de preco, quantidade, valor da operacao ou da prestacao; II - a correcao de "
+      "A Carta de Correcao e disciplinada pelo paragrafo 1o-A do art. 7o do Convenio S/N, de 15 de dezembro "
+      "de "
+      "1970 e pode ser utilizada para regularizacao de erro ocorrido na emissao de documento fiscal, desde "
+      "que o "
+      "erro nao esteja relacionado com: I - as variaveis que determinam o valor do imposto tais como: base "
+      "de "
+      "calculo, aliquota, diferenca de preco, quantidade, valor da operacao ou da prestacao; II - a correcao "
+      "de "
       "dados cadastrais que implique mudanca do remetente ou do destinatario; III - a data de emissao ou de "
       "saida.");
 }
@@ -32,59 +36,100 @@ QString TInfEvento::TipoEvento() const { return TpEventoParaCodigo(tpEvento); }
 
 QString TInfEvento::DescEvento() const {
   switch (tpEvento) {
-    case teCCe: return QStringLiteral("Carta de Correcao");
-    case teCancelamento: return QStringLiteral("Cancelamento");
-    case teCancSubst: return QStringLiteral("Cancelamento por substituicao");
-    case teEPECNFe: return QStringLiteral("EPEC");
+    case teCCe:
+      return QStringLiteral("Carta de Correcao");
+    case teCancelamento:
+      return QStringLiteral("Cancelamento");
+    case teCancSubst:
+      return QStringLiteral("Cancelamento por substituicao");
+    case teEPECNFe:
+      return QStringLiteral("EPEC");
     case tePedProrrog1:
-    case tePedProrrog2: return QStringLiteral("Pedido de Prorrogacao");
+    case tePedProrrog2:
+      return QStringLiteral("Pedido de Prorrogacao");
     case teCanPedProrrog1:
-    case teCanPedProrrog2: return QStringLiteral("Cancelamento de Pedido de Prorrogacao");
-    case teManifDestConfirmacao: return QStringLiteral("Confirmacao da Operacao");
-    case teManifDestCiencia: return QStringLiteral("Ciencia da Operacao");
-    case teManifDestDesconhecimento: return QStringLiteral("Desconhecimento da Operacao");
-    case teManifDestOperNaoRealizada: return QStringLiteral("Operacao nao Realizada");
-    case teEncerramento: return QStringLiteral("Encerramento");
-    case teEPEC: return QStringLiteral("EPEC");
-    case teInclusaoCondutor: return QStringLiteral("Inclusao Condutor");
-    case teMultiModal: return QStringLiteral("Registro Multimodal");
-    case teRegistroPassagem: return QStringLiteral("Registro de Passagem");
-    case teRegistroPassagemBRId: return QStringLiteral("Registro de Passagem BRId");
-    case teRegistroCTe: return QStringLiteral("CT-e Autorizado para NF-e");
-    case teRegistroPassagemNFeCancelado: return QStringLiteral("Registro de Passagem para NF-e Cancelado");
-    case teRegistroPassagemNFeRFID: return QStringLiteral("Registro de Passagem para NF-e RFID");
-    case teCTeCancelado: return QStringLiteral("CT-e Cancelado");
+    case teCanPedProrrog2:
+      return QStringLiteral("Cancelamento de Pedido de Prorrogacao");
+    case teManifDestConfirmacao:
+      return QStringLiteral("Confirmacao da Operacao");
+    case teManifDestCiencia:
+      return QStringLiteral("Ciencia da Operacao");
+    case teManifDestDesconhecimento:
+      return QStringLiteral("Desconhecimento da Operacao");
+    case teManifDestOperNaoRealizada:
+      return QStringLiteral("Operacao nao Realizada");
+    case teEncerramento:
+      return QStringLiteral("Encerramento");
+    case teEPEC:
+      return QStringLiteral("EPEC");
+    case teInclusaoCondutor:
+      return QStringLiteral("Inclusao Condutor");
+    case teMultiModal:
+      return QStringLiteral("Registro Multimodal");
+    case teRegistroPassagem:
+      return QStringLiteral("Registro de Passagem");
+    case teRegistroPassagemBRId:
+      return QStringLiteral("Registro de Passagem BRId");
+    case teRegistroCTe:
+      return QStringLiteral("CT-e Autorizado para NF-e");
+    case teRegistroPassagemNFeCancelado:
+      return QStringLiteral("Registro de Passagem para NF-e Cancelado");
+    case teRegistroPassagemNFeRFID:
+      return QStringLiteral("Registro de Passagem para NF-e RFID");
+    case teCTeCancelado:
+      return QStringLiteral("CT-e Cancelado");
     case teMDFeCancelado:
-    case teMDFeCancelado2: return QStringLiteral("MDF-e Cancelado");
-    case teVistoriaSuframa: return QStringLiteral("Vistoria SUFRAMA");
+    case teMDFeCancelado2:
+      return QStringLiteral("MDF-e Cancelado");
+    case teVistoriaSuframa:
+      return QStringLiteral("Vistoria SUFRAMA");
     case teEventoFiscoPP1:
     case teEventoFiscoPP2:
     case teEventoFiscoCPP1:
-    case teEventoFiscoCPP2: return QStringLiteral("Evento Fisco");
-    case teRegistroPassagemNFe: return QStringLiteral("Registro de Passagem NF-e");
-    case teConfInternalizacao: return QStringLiteral("Confirmacao de Internalizacao da Mercadoria na SUFRAMA");
-    case teCTeAutorizado: return QStringLiteral("CT-e Autorizado");
+    case teEventoFiscoCPP2:
+      return QStringLiteral("Evento Fisco");
+    case teRegistroPassagemNFe:
+      return QStringLiteral("Registro de Passagem NF-e");
+    case teConfInternalizacao:
+      return QStringLiteral("Confirmacao de Internalizacao da Mercadoria na SUFRAMA");
+    case teCTeAutorizado:
+      return QStringLiteral("CT-e Autorizado");
     case teMDFeAutorizado:
-    case teMDFeAutorizado2: return QStringLiteral("MDF-e Autorizado");
-    default: return {};
+    case teMDFeAutorizado2:
+      return QStringLiteral("MDF-e Autorizado");
+    default:
+      return {};
   }
 }
 
 QString TInfEvento::DescricaoTipoEvento(TfisTpEvento TipoEvento) {
   switch (TipoEvento) {
-    case teCCe: return QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA");
-    case teCancelamento: return QStringLiteral("CANCELAMENTO DE NF-e");
-    case teManifDestConfirmacao: return QStringLiteral("CONFIRMAÇÃO DA OPERAÇÃO");
-    case teManifDestCiencia: return QStringLiteral("CIÊNCIA DA OPERAÇÃO");
-    case teManifDestDesconhecimento: return QStringLiteral("DESCONHECIMENTO DA OPERAÇÃO");
-    case teManifDestOperNaoRealizada: return QStringLiteral("OPERAÇÃO NÃO REALIZADA");
-    case teEncerramento: return QStringLiteral("ENCERRAMENTO");
-    case teInclusaoCondutor: return QStringLiteral("INCLUSAO CONDUTOR");
-    case teMultiModal: return QStringLiteral("REGISTRO MULTIMODAL");
-    case teRegistroPassagem: return QStringLiteral("REGISTRO DE PASSAGEM");
-    case teRegistroPassagemBRId: return QStringLiteral("REGISTRO DE PASSAGEM BRId");
-    case teRegistroPassagemNFe: return QStringLiteral("REGISTRO DE PASSAGEM NF-e");
-    default: break;
+    case teCCe:
+      return QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA");
+    case teCancelamento:
+      return QStringLiteral("CANCELAMENTO DE NF-e");
+    case teManifDestConfirmacao:
+      return QStringLiteral("CONFIRMAÇÃO DA OPERAÇÃO");
+    case teManifDestCiencia:
+      return QStringLiteral("CIÊNCIA DA OPERAÇÃO");
+    case teManifDestDesconhecimento:
+      return QStringLiteral("DESCONHECIMENTO DA OPERAÇÃO");
+    case teManifDestOperNaoRealizada:
+      return QStringLiteral("OPERAÇÃO NÃO REALIZADA");
+    case teEncerramento:
+      return QStringLiteral("ENCERRAMENTO");
+    case teInclusaoCondutor:
+      return QStringLiteral("INCLUSAO CONDUTOR");
+    case teMultiModal:
+      return QStringLiteral("REGISTRO MULTIMODAL");
+    case teRegistroPassagem:
+      return QStringLiteral("REGISTRO DE PASSAGEM");
+    case teRegistroPassagemBRId:
+      return QStringLiteral("REGISTRO DE PASSAGEM BRId");
+    case teRegistroPassagemNFe:
+      return QStringLiteral("REGISTRO DE PASSAGEM NF-e");
+    default:
+      break;
   }
   TInfEvento e;
   e.tpEvento = TipoEvento;
@@ -114,16 +159,20 @@ QString DocumentoAutor(const TInfEvento& e) {
   return doc;
 }
 
-QString DataHoraComFuso(TDateTime d, int cOrgao) { return DataHoraISO(d) + ObterFusoUF(UFDoCodigoIBGE(cOrgao), d); }
+QString DataHoraComFuso(TDateTime d, int cOrgao) {
+  return DataHoraISO(d) + ObterFusoUF(UFDoCodigoIBGE(cOrgao), d);
+}
 
 void EscreverDocumento(TGerador& g, const QString& doc, const QString& idCnpj, const QString& idCpf,
                        const QString& descCnpj) {
   if (doc.size() == 11) {
     g.wCampo(tcStr, idCpf, QStringLiteral("CPF"), 11, 11, 1, doc);
-    if (!CPFCorreto(doc)) g.wAlerta(idCpf, QStringLiteral("CPF"), QStringLiteral("CPF"), MsgGerador::ConteudoInvalido());
+    if (!CPFCorreto(doc))
+      g.wAlerta(idCpf, QStringLiteral("CPF"), QStringLiteral("CPF"), MsgGerador::ConteudoInvalido());
   } else if (doc.size() == 14) {
     g.wCampo(tcStr, idCnpj, QStringLiteral("CNPJ"), 14, 14, 1, doc, descCnpj);
-    if (!CNPJCorreto(doc)) g.wAlerta(idCnpj, QStringLiteral("CNPJ"), descCnpj, MsgGerador::ConteudoInvalido());
+    if (!CNPJCorreto(doc))
+      g.wAlerta(idCnpj, QStringLiteral("CNPJ"), descCnpj, MsgGerador::ConteudoInvalido());
   }
 }
 
@@ -132,7 +181,8 @@ void EscreverEPEC(TGerador& g, const TInfEvento& e) {
   g.wCampo(tcInt, QStringLiteral("P20"), QStringLiteral("cOrgaoAutor"), 1, 2, 1, d.cOrgaoAutor);
   g.wCampo(tcStr, QStringLiteral("P21"), QStringLiteral("tpAutor"), 1, 1, 1, TipoAutorParaCodigo(d.tpAutor));
   g.wCampo(tcStr, QStringLiteral("P22"), QStringLiteral("verAplic"), 1, 20, 1, d.verAplic);
-  g.wCampo(tcStr, QStringLiteral("P23"), QStringLiteral("dhEmi"), 1, 50, 1, DataHoraComFuso(d.dhEmi, d.cOrgaoAutor));
+  g.wCampo(tcStr, QStringLiteral("P23"), QStringLiteral("dhEmi"), 1, 50, 1,
+           DataHoraComFuso(d.dhEmi, d.cOrgaoAutor));
   g.wCampo(tcStr, QStringLiteral("P24"), QStringLiteral("tpNF"), 1, 1, 1, TipoNFeParaCodigo(d.tpNF));
   g.wCampo(tcStr, QStringLiteral("P25"), QStringLiteral("IE"), 2, 14, 1, d.IE);
 
@@ -148,9 +198,12 @@ void EscreverEPEC(TGerador& g, const TInfEvento& e) {
     g.wGrupo(QStringLiteral("dest"));
     g.wCampo(tcStr, QStringLiteral("P27"), QStringLiteral("UF"), 2, 2, 1, d.dest.UF);
     documentoDest();
-    if (!d.dest.IE.isEmpty()) g.wCampo(tcStr, QStringLiteral("P31"), QStringLiteral("IE"), 2, 14, 1, d.dest.IE);
-    g.wCampo(tcDe2, QStringLiteral("P32"), QStringLiteral("vNF"), 1, 15, 1, d.vNF, QStringLiteral("Valor Total do DF-e"));
-    g.wCampo(tcDe2, QStringLiteral("P33"), QStringLiteral("vICMS"), 1, 15, 1, d.vICMS, QStringLiteral("Valor do ICMS"));
+    if (!d.dest.IE.isEmpty())
+      g.wCampo(tcStr, QStringLiteral("P31"), QStringLiteral("IE"), 2, 14, 1, d.dest.IE);
+    g.wCampo(tcDe2, QStringLiteral("P32"), QStringLiteral("vNF"), 1, 15, 1, d.vNF,
+             QStringLiteral("Valor Total do DF-e"));
+    g.wCampo(tcDe2, QStringLiteral("P33"), QStringLiteral("vICMS"), 1, 15, 1, d.vICMS,
+             QStringLiteral("Valor do ICMS"));
     g.wCampo(tcDe2, QStringLiteral("P34"), QStringLiteral("vST"), 1, 15, 1, d.vST,
              QStringLiteral("Valor TOTAL Icms substituição Tributária"));
     g.wGrupo(QStringLiteral("/dest"));
@@ -162,8 +215,10 @@ void EscreverEPEC(TGerador& g, const TInfEvento& e) {
     documentoDest();
     g.wGrupo(QStringLiteral("/dest"));
   }
-  g.wCampo(tcDe2, QStringLiteral("P32"), QStringLiteral("vNF"), 1, 15, 1, d.vNF, QStringLiteral("Valor Total do DF-e"));
-  g.wCampo(tcDe2, QStringLiteral("P33"), QStringLiteral("vICMS"), 1, 15, 1, d.vICMS, QStringLiteral("Valor do ICMS"));
+  g.wCampo(tcDe2, QStringLiteral("P32"), QStringLiteral("vNF"), 1, 15, 1, d.vNF,
+           QStringLiteral("Valor Total do DF-e"));
+  g.wCampo(tcDe2, QStringLiteral("P33"), QStringLiteral("vICMS"), 1, 15, 1, d.vICMS,
+           QStringLiteral("Valor do ICMS"));
 }
 
 void EscreverDetalhe(TGerador& g, const TInfEvento& e) {
@@ -180,20 +235,24 @@ void EscreverDetalhe(TGerador& g, const TInfEvento& e) {
     case teManifDestOperNaoRealizada:
       g.wCampo(tcStr, QStringLiteral("HP21"), QStringLiteral("xJust"), 15, 255, 1, d.xJust);
       break;
-    case teEPECNFe: EscreverEPEC(g, e); break;
+    case teEPECNFe:
+      EscreverEPEC(g, e);
+      break;
     case tePedProrrog1:
     case tePedProrrog2:
       g.wCampo(tcStr, QStringLiteral("P19"), QStringLiteral("nProt"), 15, 15, 1, d.nProt);
       for (int i = 0; i < d.itemPedido.Count(); ++i) {
         const TitemPedidoCollectionItem& it = *d.itemPedido.Items(i);
-        g.wGrupo(QStringLiteral("itemPedido ") + NFeXml::Atributo(QStringLiteral("numItem"), QString::number(it.numItem)));
+        g.wGrupo(QStringLiteral("itemPedido ") +
+                 NFeXml::Atributo(QStringLiteral("numItem"), QString::number(it.numItem)));
         g.wCampo(tcDe2, QStringLiteral("P22"), QStringLiteral("qtdeItem"), 1, 15, 1, it.qtdeItem);
         g.wGrupo(QStringLiteral("/itemPedido"));
       }
       break;
     case teCanPedProrrog1:
     case teCanPedProrrog2:
-      g.wCampo(tcStr, QStringLiteral("P19"), QStringLiteral("idPedidoCancelado"), 54, 54, 1, d.idPedidoCancelado);
+      g.wCampo(tcStr, QStringLiteral("P19"), QStringLiteral("idPedidoCancelado"), 54, 54, 1,
+               d.idPedidoCancelado);
       g.wCampo(tcStr, QStringLiteral("P20"), QStringLiteral("nProt"), 15, 15, 1, d.nProt);
       break;
     case teCancSubst:
@@ -208,7 +267,8 @@ void EscreverDetalhe(TGerador& g, const TInfEvento& e) {
         g.wAlerta(QStringLiteral("HP31"), QStringLiteral("chNFeRef"), QStringLiteral("Chave do DFe"),
                   QStringLiteral("Chave de NFe Refenciada inválida"));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -223,7 +283,8 @@ bool TEventoNFe::GerarXML() {
   const QString ver = Atributo(QStringLiteral("versao"), Versao);
 
   g.wGrupo(QStringLiteral("envEvento ") + ns + QLatin1Char(' ') + ver);
-  g.wCampo(tcInt, QStringLiteral("HP03"), QStringLiteral("idLote"), 1, 15, 1, idLote, QStringLiteral("Numero do Lote"));
+  g.wCampo(tcInt, QStringLiteral("HP03"), QStringLiteral("idLote"), 1, 15, 1, idLote,
+           QStringLiteral("Numero do Lote"));
   for (int i = 0; i < Evento.Count(); ++i) {
     TInfEventoCollectionItem& item = *Evento.Items(i);
     TInfEvento& e = item.InfEvento;
@@ -231,15 +292,20 @@ bool TEventoNFe::GerarXML() {
     g.wGrupo(QStringLiteral("evento ") + ns + QLatin1Char(' ') + ver);
     g.wGrupo(QStringLiteral("infEvento ") + Atributo(QStringLiteral("Id"), e.id));
     if (e.id.size() < 54)
-      g.wAlerta(QStringLiteral("HP07"), QStringLiteral("ID"), QStringLiteral("ID"), QStringLiteral("ID de Evento inválido"));
+      g.wAlerta(QStringLiteral("HP07"), QStringLiteral("ID"), QStringLiteral("ID"),
+                QStringLiteral("ID de Evento inválido"));
     g.wCampo(tcInt, QStringLiteral("HP08"), QStringLiteral("cOrgao"), 1, 2, 1, e.cOrgao());
-    g.wCampo(tcStr, QStringLiteral("HP09"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaCodigo(e.tpAmb));
-    EscreverDocumento(g, DocumentoAutor(e), QStringLiteral("HP10"), QStringLiteral("HP11"), QStringLiteral("CNPJ(MF)"));
-    g.wCampo(tcStr, QStringLiteral("HP12"), QStringLiteral("chNFe"), 44, 44, 1, e.chNFe, QStringLiteral("Chave do DFe"));
+    g.wCampo(tcStr, QStringLiteral("HP09"), QStringLiteral("tpAmb"), 1, 1, 1,
+             TipoAmbienteParaCodigo(e.tpAmb));
+    EscreverDocumento(g, DocumentoAutor(e), QStringLiteral("HP10"), QStringLiteral("HP11"),
+                      QStringLiteral("CNPJ(MF)"));
+    g.wCampo(tcStr, QStringLiteral("HP12"), QStringLiteral("chNFe"), 44, 44, 1, e.chNFe,
+             QStringLiteral("Chave do DFe"));
     if (!ChaveAcessoConfere(e.chNFe))
       g.wAlerta(QStringLiteral("HP12"), QStringLiteral("chNFe"), QStringLiteral("Chave do DFe"),
                 QStringLiteral("Chave de NFe inválida"));
-    g.wCampo(tcStr, QStringLiteral("HP13"), QStringLiteral("dhEvento"), 1, 50, 1, DataHoraComFuso(e.dhEvento, e.cOrgao()));
+    g.wCampo(tcStr, QStringLiteral("HP13"), QStringLiteral("dhEvento"), 1, 50, 1,
+             DataHoraComFuso(e.dhEvento, e.cOrgao()));
     g.wCampo(tcInt, QStringLiteral("HP14"), QStringLiteral("tpEvento"), 6, 6, 1, e.TipoEvento().toInt());
     g.wCampo(tcInt, QStringLiteral("HP15"), QStringLiteral("nSeqEvento"), 1, 2, 1, e.nSeqEvento);
     g.wCampo(tcStr, QStringLiteral("HP16"), QStringLiteral("verEvento"), 1, 4, 1, Versao);
@@ -263,19 +329,26 @@ QString TEventoNFe::ObterNomeArquivo(TfisTpEvento tpEvento) const {
   const QString lote = QString::number(idLote);
   const QString chave = Evento.Count() > 0 ? Evento.Items(0)->InfEvento.chNFe : QString();
   switch (tpEvento) {
-    case teCCe: return lote + QStringLiteral("-cce.xml");
+    case teCCe:
+      return lote + QStringLiteral("-cce.xml");
     case teCancelamento:
-    case teCancSubst: return lote + QStringLiteral("-can-eve.xml");
+    case teCancSubst:
+      return lote + QStringLiteral("-can-eve.xml");
     case teManifDestConfirmacao:
     case teManifDestCiencia:
     case teManifDestDesconhecimento:
-    case teManifDestOperNaoRealizada: return lote + QStringLiteral("-man-des.xml");
-    case teEPECNFe: return chave + QStringLiteral("-ped-epec.xml");
+    case teManifDestOperNaoRealizada:
+      return lote + QStringLiteral("-man-des.xml");
+    case teEPECNFe:
+      return chave + QStringLiteral("-ped-epec.xml");
     case tePedProrrog1:
-    case tePedProrrog2: return chave + QStringLiteral("-ped-prorr.xml");
+    case tePedProrrog2:
+      return chave + QStringLiteral("-ped-prorr.xml");
     case teCanPedProrrog1:
-    case teCanPedProrrog2: return chave + QStringLiteral("-can-prorr.xml");
-    default: break;
+    case teCanPedProrrog2:
+      return chave + QStringLiteral("-can-prorr.xml");
+    default:
+      break;
   }
   throw EventoException(QStringLiteral("Obter nome do arquivo de Evento não Implementado!"));
 }

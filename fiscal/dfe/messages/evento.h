@@ -5,13 +5,13 @@
 // an event text (signed event, processed event or answer) back into the batch.
 #include <QString>
 
+#include "base/currency.h"
+#include "base/excecoes.h"
+#include "base/tdatetime.h"
 #include "fiscal/nfe/gerador.h"
 #include "fiscal/nfe/nfecolecao.h"
 #include "fiscal/nfe/procnfe.h"
-#include "base/currency.h"
-#include "base/excecoes.h"
 #include "fiscal/util/enumeracoes.h"
-#include "base/tdatetime.h"
 
 // The fixed condition-of-use text of the correction letter.
 QString CondicaoUsoCartaCorrecao();
@@ -125,7 +125,9 @@ class EventoException : public EOvException {
 class TEventoNFe {
  public:
   TEventoNFe() = default;
-  TEventoNFe(const TEventoNFe& o) : idLote(o.idLote), Evento(o.Evento), Versao(o.Versao) { Gerador.Opcoes = o.Gerador.Opcoes; }
+  TEventoNFe(const TEventoNFe& o) : idLote(o.idLote), Evento(o.Evento), Versao(o.Versao) {
+    Gerador.Opcoes = o.Gerador.Opcoes;
+  }
 
   TGerador Gerador;
   int idLote = 0;

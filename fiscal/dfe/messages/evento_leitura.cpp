@@ -1,19 +1,20 @@
 // Events read back into the batch: from an event text or file, and from INI form.
 #include <QFile>
 
+#include "base/ovinifile.h"
 #include "fiscal/dfe/messages/evento.h"
 #include "fiscal/dfe/messages/retornoevento.h"
+#include "fiscal/util/enumeracoesnfe.h"
 #include "fiscal/util/ovdatas.h"
-#include "base/ovinifile.h"
 #include "fiscal/util/ovnumeros.h"
 #include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovxmlutil.h"
-#include "fiscal/util/enumeracoesnfe.h"
 
 bool TEventoNFe::LerXML(const QString& CaminhoArquivo) {
   QFile f(CaminhoArquivo);
   if (!f.open(QIODevice::ReadOnly))
-    throw EOvException(QStringLiteral("Não foi possível abrir o arquivo \"") + CaminhoArquivo + QStringLiteral("\""));
+    throw EOvException(QStringLiteral("Não foi possível abrir o arquivo \"") + CaminhoArquivo +
+                       QStringLiteral("\""));
   return LerXMLFromString(DecodificarUTF8(f.readAll()));
 }
 
@@ -104,7 +105,8 @@ bool TEventoNFe::LerFromIni(const QString& AIniString, bool CCe) {
     TDetEvento& d = e.detEvento;
     if (e.tpEvento == teEPECNFe) {
       d.cOrgaoAutor = int(ini.ReadInteger(sec, QStringLiteral("cOrgaoAutor"), 0));
-      d.tpAutor = CodigoParaTipoAutor(ok, ini.ReadString(sec, QStringLiteral("tpAutor"), QStringLiteral("1")));
+      d.tpAutor =
+          CodigoParaTipoAutor(ok, ini.ReadString(sec, QStringLiteral("tpAutor"), QStringLiteral("1")));
       d.verAplic = ini.ReadString(sec, QStringLiteral("verAplic"), QStringLiteral("1.0"));
       d.dhEmi = LerDataHora(ini.ReadString(sec, QStringLiteral("dhEmi")));
       d.tpNF = CodigoParaTipoNFe(ok, ini.ReadString(sec, QStringLiteral("tpNF"), QStringLiteral("1")));

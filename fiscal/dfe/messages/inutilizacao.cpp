@@ -42,7 +42,8 @@ bool TRetInutNFe::LerXml() {
     nProt = LerTexto(Leitor, QStringLiteral("nProt"));
     // The justification is the request's: a bare answer has none.
     xJust.clear();
-    if (!Leitor.rExtrai(1, QStringLiteral("infInut")).isEmpty()) xJust = LerTexto(Leitor, QStringLiteral("xJust"));
+    if (!Leitor.rExtrai(1, QStringLiteral("infInut")).isEmpty())
+      xJust = LerTexto(Leitor, QStringLiteral("xJust"));
     return true;
   } catch (...) {
     return false;
@@ -50,28 +51,32 @@ bool TRetInutNFe::LerXml() {
 }
 
 bool TinutNFe::GerarXML() {
-  ID = QStringLiteral("ID") + NumeroComZeros(cUF, 2) + NumeroComZeros(ano, 4).right(2) + ExtrairAlgarismos(CNPJ) +
-       NumeroComZeros(modelo, 2) + NumeroComZeros(serie, 3) + NumeroComZeros(nNFIni, 9) +
-       NumeroComZeros(nNFFin, 9);
+  ID = QStringLiteral("ID") + NumeroComZeros(cUF, 2) + NumeroComZeros(ano, 4).right(2) +
+       ExtrairAlgarismos(CNPJ) + NumeroComZeros(modelo, 2) + NumeroComZeros(serie, 3) +
+       NumeroComZeros(nNFIni, 9) + NumeroComZeros(nNFFin, 9);
 
   Gerador.ArquivoFormatoXML.clear();
   Gerador.ListaDeAlertas.clear();
-  Gerador.wGrupo(QStringLiteral("inutNFe ") + NFeXml::Atributo(QStringLiteral("xmlns"), NFeXml::NamespaceNFe()) +
-                 QLatin1Char(' ') + NFeXml::Atributo(QStringLiteral("versao"), Versao));
+  Gerador.wGrupo(QStringLiteral("inutNFe ") +
+                 NFeXml::Atributo(QStringLiteral("xmlns"), NFeXml::NamespaceNFe()) + QLatin1Char(' ') +
+                 NFeXml::Atributo(QStringLiteral("versao"), Versao));
   Gerador.wGrupo(QStringLiteral("infInut ") + NFeXml::Atributo(QStringLiteral("Id"), ID));
   if (ID.size() < 43)
     Gerador.wAlerta(QStringLiteral("DP04"), QStringLiteral("ID"), QString(),
                     QStringLiteral("ID de inutilização inválido"));
 
-  Gerador.wCampo(tcStr, QStringLiteral("DP05"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaCodigo(tpAmb));
-  Gerador.wCampo(tcStr, QStringLiteral("DP06"), QStringLiteral("xServ"), 10, 10, 1, QStringLiteral("INUTILIZAR"));
+  Gerador.wCampo(tcStr, QStringLiteral("DP05"), QStringLiteral("tpAmb"), 1, 1, 1,
+                 TipoAmbienteParaCodigo(tpAmb));
+  Gerador.wCampo(tcStr, QStringLiteral("DP06"), QStringLiteral("xServ"), 10, 10, 1,
+                 QStringLiteral("INUTILIZAR"));
   Gerador.wCampo(tcInt, QStringLiteral("DP07"), QStringLiteral("cUF"), 2, 2, 1, cUF);
   if (!CodigoUFConfere(cUF))
     Gerador.wAlerta(QStringLiteral("DP07"), QStringLiteral("cUF"), QString(), MsgGerador::ConteudoInvalido());
   if (ano > 2000) ano -= 2000;
   Gerador.wCampo(tcInt, QStringLiteral("DP08"), QStringLiteral("ano"), 2, 2, 1, ano);
   const QString cnpj = ExtrairAlgarismos(CNPJ);
-  Gerador.wCampo(tcStr, QStringLiteral("DP09"), QStringLiteral("CNPJ"), 14, 14, 1, cnpj, QStringLiteral("CNPJ(MF)"));
+  Gerador.wCampo(tcStr, QStringLiteral("DP09"), QStringLiteral("CNPJ"), 14, 14, 1, cnpj,
+                 QStringLiteral("CNPJ(MF)"));
   if (!CNPJCorreto(cnpj))
     Gerador.wAlerta(QStringLiteral("DP09"), QStringLiteral("CNPJ"), QStringLiteral("CNPJ(MF)"),
                     MsgGerador::ConteudoInvalido());

@@ -4,11 +4,11 @@
 // processed voiding file back, request, signature and answer.
 #include <QString>
 
+#include "base/tdatetime.h"
 #include "fiscal/nfe/gerador.h"
 #include "fiscal/nfe/leitor.h"
 #include "fiscal/nfe/procnfe.h"
 #include "fiscal/util/enumeracoes.h"
-#include "base/tdatetime.h"
 
 class TRetInutNFe {
  public:

@@ -29,7 +29,8 @@ bool TConsStatServ::GerarXML() {
   Gerador.ListaDeAlertas.clear();
   const QString raiz = QStringLiteral("consStatServ") + FtagGrupoMsg;
   Gerador.wGrupo(AbrirRaiz(raiz, FNameSpace, FVersao));
-  Gerador.wCampo(tcStr, QStringLiteral("FP03"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaCodigo(tpAmb));
+  Gerador.wCampo(tcStr, QStringLiteral("FP03"), QStringLiteral("tpAmb"), 1, 1, 1,
+                 TipoAmbienteParaCodigo(tpAmb));
   if (FGerarcUF) Gerador.wCampo(tcInt, QStringLiteral("FP04"), QStringLiteral("cUF"), 2, 2, 1, cUF);
   Gerador.wCampo(tcStr, QStringLiteral("FP05"), QStringLiteral("xServ"), 6, 6, 1, QStringLiteral("STATUS"));
   Gerador.wGrupo(QLatin1Char('/') + raiz);
@@ -37,21 +38,26 @@ bool TConsStatServ::GerarXML() {
 }
 
 QString TConsStatServ::ObterNomeArquivo() const {
-  return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral("-ped-sta.xml");
+  return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
+         QStringLiteral("-ped-sta.xml");
 }
 
 bool TConsSitNFe::GerarXML() {
   Gerador.ArquivoFormatoXML.clear();
   Gerador.ListaDeAlertas.clear();
   Gerador.wGrupo(AbrirRaiz(QStringLiteral("consSitNFe"), NameSpaceNFeAtributo(), Versao));
-  Gerador.wCampo(tcStr, QStringLiteral("EP03"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaCodigo(tpAmb));
-  Gerador.wCampo(tcStr, QStringLiteral("EP04"), QStringLiteral("xServ"), 9, 9, 1, QStringLiteral("CONSULTAR"));
+  Gerador.wCampo(tcStr, QStringLiteral("EP03"), QStringLiteral("tpAmb"), 1, 1, 1,
+                 TipoAmbienteParaCodigo(tpAmb));
+  Gerador.wCampo(tcStr, QStringLiteral("EP04"), QStringLiteral("xServ"), 9, 9, 1,
+                 QStringLiteral("CONSULTAR"));
   Gerador.wCampo(tcEsp, QStringLiteral("EP05"), QStringLiteral("chNFe"), 44, 44, 1, chNFe);
   Gerador.wGrupo(QStringLiteral("/consSitNFe"));
   return Gerador.ListaDeAlertas.isEmpty();
 }
 
-QString TConsSitNFe::ObterNomeArquivo() const { return ExtrairAlgarismos(chNFe) + QStringLiteral("-ped-sit.xml"); }
+QString TConsSitNFe::ObterNomeArquivo() const {
+  return ExtrairAlgarismos(chNFe) + QStringLiteral("-ped-sit.xml");
+}
 
 TConsReciDFe::TConsReciDFe(const QString& AVersao, const QString& AtagGrupoMsg, const QString& ANameSpace)
     : FVersao(AVersao), FtagGrupoMsg(AtagGrupoMsg), FNameSpace(ANameSpace) {}
@@ -61,10 +67,13 @@ bool TConsReciDFe::GerarXML() {
   Gerador.ListaDeAlertas.clear();
   const QString raiz = QStringLiteral("consReci") + FtagGrupoMsg;
   Gerador.wGrupo(AbrirRaiz(raiz, FNameSpace, FVersao));
-  Gerador.wCampo(tcStr, QStringLiteral("BP03"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaCodigo(tpAmb));
+  Gerador.wCampo(tcStr, QStringLiteral("BP03"), QStringLiteral("tpAmb"), 1, 1, 1,
+                 TipoAmbienteParaCodigo(tpAmb));
   Gerador.wCampo(tcEsp, QStringLiteral("BP04"), QStringLiteral("nRec"), 15, 15, 1, nRec);
   Gerador.wGrupo(QLatin1Char('/') + raiz);
   return Gerador.ListaDeAlertas.isEmpty();
 }
 
-QString TConsReciDFe::ObterNomeArquivo() const { return ExtrairAlgarismos(nRec) + QStringLiteral("-ped-rec.xml"); }
+QString TConsReciDFe::ObterNomeArquivo() const {
+  return ExtrairAlgarismos(nRec) + QStringLiteral("-ped-rec.xml");
+}

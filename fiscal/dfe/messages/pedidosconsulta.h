@@ -11,7 +11,8 @@ class TConsStatServ {
  public:
   // AGerarcUF: write the state-code element; AtagGrupoMsg: suffix of the root element name;
   // ANameSpace: the namespace attribute text as it goes into the root tag (xmlns="...").
-  TConsStatServ(const QString& AVersao, bool AGerarcUF, const QString& AtagGrupoMsg, const QString& ANameSpace);
+  TConsStatServ(const QString& AVersao, bool AGerarcUF, const QString& AtagGrupoMsg,
+                const QString& ANameSpace);
 
   // True when no alert was recorded; the message is Gerador.ArquivoFormatoXML.
   bool GerarXML();

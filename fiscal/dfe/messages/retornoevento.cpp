@@ -21,7 +21,9 @@ TfisTpEvento TipoEvento(TLeitor& l) {
 }
 
 // verEvento kept as the text of its number in the program's format (1.00 gives "1").
-QString VersaoComoNumero(double v) { return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(',')); }
+QString VersaoComoNumero(double v) {
+  return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 void LerEvento(TLeitor& l, TInfEvento& ev, TSignature& sig) {
   if (!l.rExtrai(2, QStringLiteral("infEvento")).isEmpty()) {
@@ -99,7 +101,8 @@ bool TRetEventoNFe::LerXml() {
       LerEvento(l, InfEvento, signature);
       result = true;
     }
-    if (l.rExtrai(1, QStringLiteral("retEnvEvento")).isEmpty() && l.rExtrai(1, QStringLiteral("retEvento")).isEmpty())
+    if (l.rExtrai(1, QStringLiteral("retEnvEvento")).isEmpty() &&
+        l.rExtrai(1, QStringLiteral("retEvento")).isEmpty())
       return result;
     versao = l.rAtributo(QStringLiteral("versao")).toString();
     idLote = Inteiro(l, QStringLiteral("idLote"));

@@ -13,8 +13,19 @@ TDateTime DataHora(TLeitor& l, const char* tag) {
 
 bool ComProtocolo(int cStat) {
   switch (cStat) {
-    case 100: case 101: case 104: case 110: case 150: case 151: case 155: case 301: case 302: case 303: return true;
-    default: return false;
+    case 100:
+    case 101:
+    case 104:
+    case 110:
+    case 150:
+    case 151:
+    case 155:
+    case 301:
+    case 302:
+    case 303:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -51,7 +62,8 @@ bool TRetConsSitNFe::LerXml() {
       }
     }
     retCancNFe.cStat = 0;
-    if ((cStat == 101 || cStat == 151 || cStat == 155) && !Leitor.rExtrai(1, QStringLiteral("infCanc")).isEmpty()) {
+    if ((cStat == 101 || cStat == 151 || cStat == 155) &&
+        !Leitor.rExtrai(1, QStringLiteral("infCanc")).isEmpty()) {
       retCancNFe.tpAmb = LerTipoAmbiente(Texto(Leitor, "tpAmb"));
       retCancNFe.verAplic = Texto(Leitor, "verAplic");
       retCancNFe.cStat = Inteiro(Leitor, "cStat");

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/tdatetime.h"
 #include "fiscal/nfe/leitor.h"
 #include "fiscal/nfe/procnfe.h"
 #include "fiscal/util/enumeracoes.h"
-#include "base/tdatetime.h"
 
 class TRetCancNFe {
  public:

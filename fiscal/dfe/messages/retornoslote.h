@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/tdatetime.h"
 #include "fiscal/nfe/leitor.h"
 #include "fiscal/util/enumeracoes.h"
-#include "base/tdatetime.h"
 
 class TRetConsStatServ {
  public:

@@ -1,7 +1,5 @@
 // XML signature and schema validation over libxml2; digests and RSA through the facade.
 #include "fiscal/dfe/security/assinaturaxml.h"
-#include "fiscal/util/ovdfeutil.h"
-#include "fiscal/util/ovxmlutil.h"
 
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
@@ -18,6 +16,8 @@
 #include <memory>
 #include <mutex>
 
+#include "fiscal/util/ovdfeutil.h"
+#include "fiscal/util/ovxmlutil.h"
 
 namespace {
 
@@ -160,7 +160,8 @@ xmlSchemaPtr SchemaEmCache(const QString& arqSchema, QString& msgErro) {
     msgErro = QStringLiteral("Error: não foi possivel criar um contexto de validação para o Schema");
     return nullptr;
   }
-  xmlSchemaSetParserStructuredErrors(pctx, [](void*, xmlError*) {}, nullptr);
+  xmlSchemaSetParserStructuredErrors(
+      pctx, [](void*, xmlError*) {}, nullptr);
   xmlSchemaPtr schema = xmlSchemaParse(pctx);
   xmlSchemaFreeParserCtxt(pctx);
   if (!schema) {
@@ -333,7 +334,8 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& conteudoXML, const Q
     xmlUnlinkNode(antiga);
     xmlFreeNode(antiga);
   }
-  const QByteArray digerido = id.isEmpty() ? CanonizarNo(doc.get(), nullptr) : CanonizarElemento(doc.get(), infElement);
+  const QByteArray digerido =
+      id.isEmpty() ? CanonizarNo(doc.get(), nullptr) : CanonizarElemento(doc.get(), infElement);
   const QByteArray modelo = MontarModeloAssinatura(id, true, idSignature, FpDFeSSL->SSLDgst).toUtf8();
   xmlNodePtr sig = InserirNoAssinatura(doc.get(), modelo, docElement);
 
@@ -472,7 +474,8 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const QByteArray& conteudoXML, Q
   return ok;
 }
 
-bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro) {
+bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray& conteudoXML, const QString& arqSchema,
+                                    QString& msgErro) {
   PrepararLibXml2();
   msgErro.clear();
   DocPtr doc(LerXml(conteudoXML));
@@ -488,7 +491,8 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray& conteudoXML, const QString
     msgErro = QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema");
     return false;
   }
-  xmlSchemaSetValidStructuredErrors(vctx, [](void*, xmlError*) {}, nullptr);
+  xmlSchemaSetValidStructuredErrors(
+      vctx, [](void*, xmlError*) {}, nullptr);
   xmlResetLastError();
   const bool ok = xmlSchemaValidateDoc(vctx, doc.get()) == 0;
   if (!ok) {

@@ -31,8 +31,8 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   QByteArray CanonizarElemento(xmlDocPtr doc, const QString& nome);
   // Canonical bytes of a node with the namespaces in scope; `excluir` (may be null) is left out.
   QByteArray CanonizarNo(xmlDocPtr doc, xmlNodePtr no, xmlNodePtr excluir = nullptr);
-  xmlNodePtr LocalizarNoAssinatura(xmlDocPtr doc, const QString& signatureNode, const QString& selectionNamespaces,
-                                   const QString& infElement);
+  xmlNodePtr LocalizarNoAssinatura(xmlDocPtr doc, const QString& signatureNode,
+                                   const QString& selectionNamespaces, const QString& infElement);
   xmlNodePtr InserirNoAssinatura(xmlDocPtr doc, const QByteArray& assinatura, const QString& docElement);
   // Checks the embedded certificate against the trusted authorities when a folder is set.
   bool CertificadoConfiavel(const QByteArray& derBase64, QString& msgErro);

@@ -6,7 +6,7 @@
 #include "fiscal/util/ovtexto.h"
 
 QString SSLDgstParaNome(TSSLDgst d) {
-  static const char* const nomes[] = {"dgstMD2", "dgstMD4", "dgstMD5", "dgstRMD160",
+  static const char* const nomes[] = {"dgstMD2", "dgstMD4",  "dgstMD5",    "dgstRMD160",
                                       "dgstSHA", "dgstSHA1", "dgstSHA256", "dgstSHA512"};
   const int i = static_cast<int>(d);
   return (i >= 0 && i < 8) ? QString::fromLatin1(nomes[i]) : QString::number(i);

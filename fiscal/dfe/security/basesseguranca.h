@@ -134,9 +134,10 @@ class TDFeSSLXmlSignClass {
   virtual ~TDFeSSLXmlSignClass() = default;
   virtual QString ClassName() const { return QStringLiteral("TDFeSSLXmlSignClass"); }
 
-  virtual QByteArray Assinar(const QByteArray& conteudoXML, const QString& docElement, const QString& infElement,
-                             const QString& signatureNode, const QString& selectionNamespaces,
-                             const QString& idSignature, const QString& idAttr);
+  virtual QByteArray Assinar(const QByteArray& conteudoXML, const QString& docElement,
+                             const QString& infElement, const QString& signatureNode,
+                             const QString& selectionNamespaces, const QString& idSignature,
+                             const QString& idAttr);
   virtual bool Validar(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
   virtual bool VerificarAssinatura(const QByteArray& conteudoXML, QString& msgErro, const QString& infElement,
                                    const QString& signatureNode, const QString& selectionNamespaces,

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <mutex>
 
-
 namespace dfeossl {
 
 void PrepararOpenSSL() {
@@ -130,10 +129,11 @@ QString CNPJDasExtensoes(X509* cert) {
       const GENERAL_NAME* g = sk_GENERAL_NAME_value(nomes, i);
       if (g->type != GEN_OTHERNAME || OBJ_cmp(g->d.otherName->type_id, alvo) != 0) continue;
       const ASN1_TYPE* t = g->d.otherName->value;
-      if (t->type == V_ASN1_OCTET_STRING || t->type == V_ASN1_PRINTABLESTRING || t->type == V_ASN1_UTF8STRING ||
-          t->type == V_ASN1_IA5STRING) {
+      if (t->type == V_ASN1_OCTET_STRING || t->type == V_ASN1_PRINTABLESTRING ||
+          t->type == V_ASN1_UTF8STRING || t->type == V_ASN1_IA5STRING) {
         const ASN1_STRING* s = t->value.asn1_string;
-        r = AparaControle(QByteArray(reinterpret_cast<const char*>(ASN1_STRING_get0_data(s)), ASN1_STRING_length(s)));
+        r = AparaControle(
+            QByteArray(reinterpret_cast<const char*>(ASN1_STRING_get0_data(s)), ASN1_STRING_length(s)));
       }
     }
     ASN1_OBJECT_free(alvo);
@@ -212,7 +212,8 @@ QByteArray ResumirStream(QIODevice* s, TSSLDgst digest, EVP_PKEY* chave) {
   ContextoDigest c(digest);
   if (chave) {
     if (EVP_DigestSignInit(c.ctx, nullptr, c.md, nullptr, chave) != 1) return {};
-    if (!LerBlocos(s, [&](const char* d, size_t n) { return EVP_DigestSignUpdate(c.ctx, d, n) == 1; })) return {};
+    if (!LerBlocos(s, [&](const char* d, size_t n) { return EVP_DigestSignUpdate(c.ctx, d, n) == 1; }))
+      return {};
     size_t tam = 0;
     if (EVP_DigestSignFinal(c.ctx, nullptr, &tam) != 1) return {};
     QByteArray r(static_cast<qsizetype>(tam), '\0');
@@ -234,7 +235,8 @@ QByteArray ResumirStream(QIODevice* s, TSSLDgst digest, EVP_PKEY* chave) {
   return QByteArray(reinterpret_cast<char*>(md), static_cast<qsizetype>(n));
 }
 
-bool VerificarAssinaturaStream(QIODevice* s, TSSLDgst digest, EVP_PKEY* chavePublica, const QByteArray& assinatura) {
+bool VerificarAssinaturaStream(QIODevice* s, TSSLDgst digest, EVP_PKEY* chavePublica,
+                               const QByteArray& assinatura) {
   ContextoDigest c(digest);
   bool ok = EVP_DigestVerifyInit(c.ctx, nullptr, c.md, nullptr, chavePublica) == 1 &&
             LerBlocos(s, [&](const char* d, size_t n) { return EVP_DigestVerifyUpdate(c.ctx, d, n) == 1; }) &&
@@ -273,9 +275,11 @@ void TDFeOpenSSL::CarregarCertificado() {
   const QString arquivo = FpDFeSSL->ArquivoPFX();
   if (arquivo.isEmpty() && FpDFeSSL->DadosPFX().isEmpty()) {
     if (FpDFeSSL->NumeroSerie().isEmpty())
-      throw EOvDFeException(QStringLiteral("Certificado não informado.\r\nUtilize \"ArquivoPFX\" ou \"DadosPFX\""));
-    throw EOvDFeException(QStringLiteral("TDFeOpenSSL não suporta carga de Certificado pelo número de série.\r\n"
-                                         "Utilize \"ArquivoPFX\" ou \"DadosPFX\""));
+      throw EOvDFeException(
+          QStringLiteral("Certificado não informado.\r\nUtilize \"ArquivoPFX\" ou \"DadosPFX\""));
+    throw EOvDFeException(
+        QStringLiteral("TDFeOpenSSL não suporta carga de Certificado pelo número de série.\r\n"
+                       "Utilize \"ArquivoPFX\" ou \"DadosPFX\""));
   }
   const bool usaArquivo = !arquivo.isEmpty() && QFileInfo::exists(arquivo);
   if (!usaArquivo && FpDFeSSL->DadosPFX().isEmpty())

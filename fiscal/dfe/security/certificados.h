@@ -24,7 +24,8 @@ QString CNPJDasExtensoes(X509* cert);
 EVP_MD* BuscarDigest(TSSLDgst digest);
 // Digest (or signature with the key) of a stream from position 0, in blocks of 32768 bytes.
 QByteArray ResumirStream(QIODevice* s, TSSLDgst digest, EVP_PKEY* chave);
-bool VerificarAssinaturaStream(QIODevice* s, TSSLDgst digest, EVP_PKEY* chavePublica, const QByteArray& assinatura);
+bool VerificarAssinaturaStream(QIODevice* s, TSSLDgst digest, EVP_PKEY* chavePublica,
+                               const QByteArray& assinatura);
 
 }  // namespace dfeossl
 

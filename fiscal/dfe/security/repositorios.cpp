@@ -20,8 +20,8 @@ QStringList ArquivosPFX(const QString& pasta) {
   QStringList r;
   const QDir dir(pasta);
   for (const QFileInfo& fi : dir.entryInfoList({QStringLiteral("*.pfx"), QStringLiteral("*.p12"),
-                                                 QStringLiteral("*.PFX"), QStringLiteral("*.P12")},
-                                                QDir::Files, QDir::Name))
+                                                QStringLiteral("*.PFX"), QStringLiteral("*.P12")},
+                                               QDir::Files, QDir::Name))
     r << fi.absoluteFilePath();
   r.removeDuplicates();
   return r;
@@ -102,7 +102,8 @@ void TDFeWinCrypt::CarregarDePFX(const QByteArray& pfx) {
   OPENSSL_cleanse(senha.data(), static_cast<size_t>(senha.size()));
   PKCS12_free(p12);
   ERR_clear_error();
-  if (!senhaOk) throw EOvDFeException(QStringLiteral("PFXDataToCertContextWinApi: Senha informada está errada"));
+  if (!senhaOk)
+    throw EOvDFeException(QStringLiteral("PFXDataToCertContextWinApi: Senha informada está errada"));
   if (!dfeossl::LerPFX(pfx, FpDFeSSL->Senha(), &FPrivKey, &FCertificado) || !FPrivKey)
     throw EOvDFeException(
         QStringLiteral("PFXDataToCertContextWinApi: Falha ao localizar o Certificado com a Chave Privada."));
@@ -179,8 +180,8 @@ QByteArray TDFeWinCrypt::CertPFXData() {
 
 static void ConferirDigest(TSSLDgst digest, const QString& classe) {
   if (digest == dgstRMD160)
-    throw EOvDFeException(QStringLiteral("Digest ") + SSLDgstParaNome(digest) + QStringLiteral(" não suportado em ") +
-                          classe);
+    throw EOvDFeException(QStringLiteral("Digest ") + SSLDgstParaNome(digest) +
+                          QStringLiteral(" não suportado em ") + classe);
 }
 
 static TSSLDgst DigestDoProvedor(TSSLDgst digest) { return digest == dgstSHA ? dgstSHA1 : digest; }
@@ -199,9 +200,11 @@ QByteArray TDFeWinCrypt::CalcHash(QIODevice* aStream, TSSLDgst digest, bool assi
   ConferirDigest(digest, ClassName());
   if (assina) {
     CarregarCertificadoSeNecessario();
-    if (!FPrivKey) throw EOvDFeException(QStringLiteral("Certificado não pode ser carregado po MS CryptoAPI"));
+    if (!FPrivKey)
+      throw EOvDFeException(QStringLiteral("Certificado não pode ser carregado po MS CryptoAPI"));
   }
-  return NoProvedor(digest, [&](TSSLDgst d) { return dfeossl::ResumirStream(aStream, d, assina ? FPrivKey : nullptr); });
+  return NoProvedor(
+      digest, [&](TSSLDgst d) { return dfeossl::ResumirStream(aStream, d, assina ? FPrivKey : nullptr); });
 }
 
 bool TDFeWinCrypt::ValidarHash(QIODevice* aStream, TSSLDgst digest, const QByteArray& hash, bool assinado) {
@@ -213,7 +216,8 @@ bool TDFeWinCrypt::ValidarHash(QIODevice* aStream, TSSLDgst digest, const QByteA
              return dfeossl::VerificarAssinaturaStream(aStream, d, pub, hash);
            });
   }
-  return hash.contains(NoProvedor(digest, [&](TSSLDgst d) { return dfeossl::ResumirStream(aStream, d, nullptr); }));
+  return hash.contains(
+      NoProvedor(digest, [&](TSSLDgst d) { return dfeossl::ResumirStream(aStream, d, nullptr); }));
 }
 
 bool TDFeWinCrypt::CarregarCertificadoPublico(const QByteArray& dadosX509Base64) {
@@ -246,7 +250,8 @@ QString TDFeWinCrypt::SelecionarDaLista(const QString& titulo, const QString& te
   if (!seletor) throw EOvDFeException(NaoSuportado("SelecionarCertificado"));
   LerCertificadosStore();
   const int i = seletor(*FpListaCertificados, titulo, texto);
-  return (i >= 0 && i < FpListaCertificados->Count()) ? FpListaCertificados->Objects(i)->NumeroSerie : QString();
+  return (i >= 0 && i < FpListaCertificados->Count()) ? FpListaCertificados->Objects(i)->NumeroSerie
+                                                      : QString();
 }
 
 QString TDFeWinCrypt::SelecionarCertificado() {
@@ -271,15 +276,17 @@ void TDFeCapicom::CarregarCertificado() {
       throw EOvDFeException(QStringLiteral("Número de Série do Certificado Digital não especificado !"));
     TDFeWinCrypt::CarregarCertificado();
     DescarregarCertificado();
-    throw EOvDFeException(QStringLiteral("TDFeCapicom não suporta carga de Certificado por DadosPFX.\r\n"
-                                         "Utilize \"NumeroSerie\" ou \"ArquivoPFX\""));
+    throw EOvDFeException(
+        QStringLiteral("TDFeCapicom não suporta carga de Certificado por DadosPFX.\r\n"
+                       "Utilize \"NumeroSerie\" ou \"ArquivoPFX\""));
   }
   TDFeWinCrypt::CarregarCertificado();
 }
 
 QString TDFeCapicom::SelecionarCertificado() {
-  const QString serie = SelecionarDaLista(QStringLiteral("Certificado(s) Digital(is) disponível(is)"),
-                                          QStringLiteral("Selecione o Certificado Digital para uso no aplicativo"));
+  const QString serie =
+      SelecionarDaLista(QStringLiteral("Certificado(s) Digital(is) disponível(is)"),
+                        QStringLiteral("Selecione o Certificado Digital para uso no aplicativo"));
   if (serie.isEmpty()) return {};
   FpDFeSSL->SetNumeroSerie(serie);
   CarregarCertificado();

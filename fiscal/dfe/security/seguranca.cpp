@@ -10,16 +10,16 @@
 #include <map>
 #include <thread>
 
-#include "fiscal/dfe/security/certificados.h"
-#include "fiscal/dfe/security/threadenvio.h"
-#include "fiscal/dfe/security/repositorios.h"
+#include "base/formato.h"
 #include "fiscal/dfe/security/assinaturaxml.h"
 #include "fiscal/dfe/security/assinaturaxmloutras.h"
-#include "base/formato.h"
+#include "fiscal/dfe/security/certificados.h"
+#include "fiscal/dfe/security/repositorios.h"
+#include "fiscal/dfe/security/threadenvio.h"
+#include "fiscal/util/ovdfeutil.h"
 #include "fiscal/util/ovnumeros.h"
 #include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovvalidador.h"
-#include "fiscal/util/ovdfeutil.h"
 #include "fiscal/util/ovxmlutil.h"
 
 namespace {
@@ -84,10 +84,18 @@ void TDFeSSL::SetSSLCryptLib(TSSLCryptLib valor) {
   if (valor == FSSLCryptLib) return;
   FSSLCryptClass.reset();
   switch (valor) {
-    case cryOpenSSL: FSSLCryptClass = std::make_unique<TDFeOpenSSL>(this); break;
-    case cryCapicom: FSSLCryptClass = std::make_unique<TDFeCapicom>(this); break;
-    case cryWinCrypt: FSSLCryptClass = std::make_unique<TDFeWinCrypt>(this); break;
-    default: FSSLCryptClass = std::make_unique<TDFeSSLCryptClass>(this); break;
+    case cryOpenSSL:
+      FSSLCryptClass = std::make_unique<TDFeOpenSSL>(this);
+      break;
+    case cryCapicom:
+      FSSLCryptClass = std::make_unique<TDFeCapicom>(this);
+      break;
+    case cryWinCrypt:
+      FSSLCryptClass = std::make_unique<TDFeWinCrypt>(this);
+      break;
+    default:
+      FSSLCryptClass = std::make_unique<TDFeSSLCryptClass>(this);
+      break;
   }
   FSSLCryptLib = valor;
 }
@@ -115,10 +123,18 @@ void TDFeSSL::SetSSLXmlSignLib(TSSLXmlSignLib valor) {
                        "Verifique as diretivas de compilação \"DFE_SEM_OPENSSL\" e \"DFE_SEM_XMLSEC\""));
   std::unique_ptr<TDFeSSLXmlSignClass> novo;
   switch (valor) {
-    case xsMsXml: novo = std::make_unique<TDFeSSLXmlSignMsXml>(this); break;
-    case xsMsXmlCapicom: novo = std::make_unique<TDFeSSLXmlSignMsXmlCapicom>(this); break;
-    case xsLibXml2: novo = std::make_unique<TDFeSSLXmlSignLibXml2>(this); break;
-    default: novo = std::make_unique<TDFeSSLXmlSignClass>(this); break;
+    case xsMsXml:
+      novo = std::make_unique<TDFeSSLXmlSignMsXml>(this);
+      break;
+    case xsMsXmlCapicom:
+      novo = std::make_unique<TDFeSSLXmlSignMsXmlCapicom>(this);
+      break;
+    case xsLibXml2:
+      novo = std::make_unique<TDFeSSLXmlSignLibXml2>(this);
+      break;
+    default:
+      novo = std::make_unique<TDFeSSLXmlSignClass>(this);
+      break;
   }
   FSSLXmlSignClass = std::move(novo);
   FSSLXmlSignLib = valor;
@@ -174,9 +190,10 @@ void TDFeSSL::VerificarValidadeCertificado() {
                           FormatDateTime(QStringLiteral("dd/mm/yyyy"), venc));
 }
 
-QByteArray TDFeSSL::Assinar(const QByteArray& conteudoXML, const QString& docElement, const QString& infElement,
-                            const QString& signatureNode, const QString& selectionNamespaces,
-                            const QString& idSignature, const QString& idAttr) {
+QByteArray TDFeSSL::Assinar(const QByteArray& conteudoXML, const QString& docElement,
+                            const QString& infElement, const QString& signatureNode,
+                            const QString& selectionNamespaces, const QString& idSignature,
+                            const QString& idAttr) {
   const QByteArray declaracao =
       CabecalhoIndicaUTF8(conteudoXML) ? DeclaracaoDoXML(conteudoXML) : QByteArray();
   if (AntesDeAssinar) {
@@ -215,14 +232,18 @@ bool TDFeSSL::VerificarAssinatura(const QByteArray& conteudoXML, QString& msgErr
 
 // ---- digests ----
 
-QByteArray TDFeSSL::CalcHashInterno(QIODevice* aStream, TSSLDgst digest, TSSLHashOutput modoSaida, bool assina) {
+QByteArray TDFeSSL::CalcHashInterno(QIODevice* aStream, TSSLDgst digest, TSSLHashOutput modoSaida,
+                                    bool assina) {
   if (!aStream) throw EOvDFeException(QStringLiteral("Stream inválido"));
   if (aStream->size() == 0) throw EOvDFeException(QStringLiteral("Stream vazio"));
   const QByteArray bruto = FSSLCryptClass->CalcHash(aStream, digest, assina);
   switch (modoSaida) {
-    case outHexa: return bruto.toHex().toUpper();
-    case outBase64: return bruto.toBase64().trimmed();
-    default: return bruto;
+    case outHexa:
+      return bruto.toHex().toUpper();
+    case outBase64:
+      return bruto.toBase64().trimmed();
+    default:
+      return bruto;
   }
 }
 
@@ -264,14 +285,16 @@ bool TDFeSSL::ValidarHash(QIODevice* aStream, TSSLDgst digest, const QByteArray&
   return ValidarHashInterno(aStream, digest, hash, assinado);
 }
 
-bool TDFeSSL::ValidarHash(const QByteArray& sourceString, TSSLDgst digest, const QByteArray& hash, bool assinado) {
+bool TDFeSSL::ValidarHash(const QByteArray& sourceString, TSSLDgst digest, const QByteArray& hash,
+                          bool assinado) {
   QByteArray dados = sourceString;
   QBuffer buf(&dados);
   buf.open(QIODevice::ReadOnly);
   return ValidarHashInterno(&buf, digest, hash, assinado);
 }
 
-bool TDFeSSL::ValidarHash(const QStringList& aStringList, TSSLDgst digest, const QByteArray& hash, bool assinado) {
+bool TDFeSSL::ValidarHash(const QStringList& aStringList, TSSLDgst digest, const QByteArray& hash,
+                          bool assinado) {
   QByteArray dados;
   for (const QString& linha : aStringList) dados += linha.toUtf8() + "\r\n";
   return ValidarHash(dados, digest, hash, assinado);
@@ -349,7 +372,8 @@ TSSLTipoCertificado TDFeSSL::CertTipo() { return FSSLCryptClass->CertTipo(); }
 QString TDFeSSL::Enviar(const QString& conteudoXML, const QString& aURL, const QString& aSoapAction,
                         const QString& aMimeType) {
   if (UseCertificateHTTP) CarregarCertificadoSeNecessario();
-  const QString mime = aMimeType.isEmpty() ? QStringLiteral("application/soap+xml; charset=utf-8") : aMimeType;
+  const QString mime =
+      aMimeType.isEmpty() ? QStringLiteral("application/soap+xml; charset=utf-8") : aMimeType;
   if (!TimeOutPorThread) {
     std::lock_guard<std::mutex> trava(*FHttpSendCriticalSection);
     return FSSLHttpClass->Enviar(conteudoXML, aURL, aSoapAction, mime);
@@ -362,7 +386,8 @@ QString TDFeSSL::EnviarPorThread(const QString& conteudoXML, const QString& aURL
   // Whole seconds: 7500 ms wait 7 s, anything below 1000 ms does not wait past one poll.
   const qint64 segundos = TruncarSeguro(TimeOut / 1000.0);
   const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
-  TDFeSendThread envio(this, FabricaHttp(), FHttpSendCriticalSection, conteudoXML, aURL, aSoapAction, aMimeType);
+  TDFeSendThread envio(this, FabricaHttp(), FHttpSendCriticalSection, conteudoXML, aURL, aSoapAction,
+                       aMimeType);
   while (!envio.Done() && std::chrono::steady_clock::now() <= prazo)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const QString resposta = envio.Response();

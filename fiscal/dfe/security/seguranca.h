@@ -14,10 +14,9 @@
 #include "fiscal/dfe/security/basesseguranca.h"
 
 // Hook run before every signature; a handler that changes the XML replaces the signature.
-using TDFeSSLAntesDeAssinar =
-    std::function<void(QByteArray& conteudoXML, const QString& docElement, const QString& infElement,
-                       const QString& signatureNode, const QString& selectionNamespaces,
-                       const QString& idSignature)>;
+using TDFeSSLAntesDeAssinar = std::function<void(
+    QByteArray& conteudoXML, const QString& docElement, const QString& infElement,
+    const QString& signatureNode, const QString& selectionNamespaces, const QString& idSignature)>;
 
 // Shows a list of certificates and answers the index picked, or -1.
 using TDFeSeletorCertificado =
@@ -43,7 +42,8 @@ class TDFeSSL {
                            const QString& signatureNode = {}, const QString& selectionNamespaces = {},
                            const QString& idSignature = {}, const QString& idAttr = {});
 
-  QByteArray CalcHash(QIODevice* aStream, TSSLDgst digest, TSSLHashOutput modoSaida = outHexa, bool assina = false);
+  QByteArray CalcHash(QIODevice* aStream, TSSLDgst digest, TSSLHashOutput modoSaida = outHexa,
+                      bool assina = false);
   QByteArray CalcHash(const QByteArray& binaryString, TSSLDgst digest, TSSLHashOutput modoSaida = outHexa,
                       bool assina = false);
   QByteArray CalcHash(const QStringList& aStringList, TSSLDgst digest, TSSLHashOutput modoSaida = outHexa,
@@ -51,8 +51,10 @@ class TDFeSSL {
   QByteArray CalcHashArquivo(const QString& nomeArquivo, TSSLDgst digest, TSSLHashOutput modoSaida = outHexa,
                              bool assina = false);
   bool ValidarHash(QIODevice* aStream, TSSLDgst digest, const QByteArray& hash, bool assinado = false);
-  bool ValidarHash(const QByteArray& sourceString, TSSLDgst digest, const QByteArray& hash, bool assinado = false);
-  bool ValidarHash(const QStringList& aStringList, TSSLDgst digest, const QByteArray& hash, bool assinado = false);
+  bool ValidarHash(const QByteArray& sourceString, TSSLDgst digest, const QByteArray& hash,
+                   bool assinado = false);
+  bool ValidarHash(const QStringList& aStringList, TSSLDgst digest, const QByteArray& hash,
+                   bool assinado = false);
   QByteArray CalcHMAC(const QByteArray& binaryString, const QByteArray& aKey, TSSLDgst digest);
 
   void CarregarCertificado();

@@ -51,8 +51,8 @@ static void Executar(std::shared_ptr<TDFeSendThread::Estado> e) {
 }
 
 TDFeSendThread::TDFeSendThread(TDFeSSL* aDFeSSL, const TDFeSSLHttpClassOf& classeHttp,
-                               std::shared_ptr<std::mutex> trava, const QString& conteudoXML, const QString& url,
-                               const QString& soapAction, const QString& mimeType) {
+                               std::shared_ptr<std::mutex> trava, const QString& conteudoXML,
+                               const QString& url, const QString& soapAction, const QString& mimeType) {
   if (!aDFeSSL || conteudoXML.isEmpty() || url.isEmpty() || !classeHttp || !trava)
     throw EOvDFeException(QStringLiteral("TDFeSendThread, parâmetros inválidos"));
   FEstado = std::make_shared<Estado>();

@@ -11,14 +11,14 @@
 #include <QFileInfo>
 #include <mutex>
 
-#include "fiscal/dfe/security/certificados.h"
-#include "base/textocodificado.h"
 #include "base/ansi.h"
+#include "base/textocodificado.h"
+#include "fiscal/dfe/security/certificados.h"
 
 namespace {
 
-const char* const kNomesSSLType[] = {"LT_all", "LT_SSLv2", "LT_SSLv3", "LT_TLSv1", "LT_TLSv1_1", "LT_TLSv1_2",
-                                     "LT_SSHv2"};
+const char* const kNomesSSLType[] = {"LT_all",     "LT_SSLv2",   "LT_SSLv3", "LT_TLSv1",
+                                     "LT_TLSv1_1", "LT_TLSv1_2", "LT_SSHv2"};
 
 void IniciarCurl() {
   static std::once_flag uma;
@@ -63,7 +63,6 @@ CURLcode AjustarContextoSSL(CURL*, void* sslctx, void* user) {
   return CURLE_OK;
 }
 
-
 }  // namespace
 
 QString MensagemErroHttp(int erroInterno, int erroHttp, const QString& url, const QString& detalhe) {
@@ -77,7 +76,8 @@ void RegistrarTransporteHttpCurl() {
   static std::once_flag uma;
   std::call_once(uma, [] {
     auto fabrica = [](TDFeSSL* ssl) -> TDFeSSLHttpClass* { return new TDFeHttpCurl(ssl); };
-    for (TSSLHttpLib lib : {httpWinINet, httpWinHttp, httpOpenSSL, httpIndy}) TDFeSSL::RegistrarHttpClass(lib, fabrica);
+    for (TSSLHttpLib lib : {httpWinINet, httpWinHttp, httpOpenSSL, httpIndy})
+      TDFeSSL::RegistrarHttpClass(lib, fabrica);
   });
 }
 
@@ -124,14 +124,15 @@ QString TDFeHttpCurl::Enviar(const QString& conteudoXML, const QString& url, con
       const bool lido = dfeossl::LerPFX(pfx, senha, &certificado.chave, &certificado.cert);
       senha.fill('\0');
       if (!lido)
-        throw EOvDFeException(MensagemErroHttp(0, 0, url, QStringLiteral("Erro ao ler o certificado: ") +
-                                                              dfeossl::UltimoErro()));
+        throw EOvDFeException(MensagemErroHttp(
+            0, 0, url, QStringLiteral("Erro ao ler o certificado: ") + dfeossl::UltimoErro()));
     }
     if (certificado.cert) t.certificado = &certificado;
   }
 
   CURL* curl = curl_easy_init();
-  if (!curl) throw EOvDFeException(MensagemErroHttp(-1, 0, url, QStringLiteral("Falha ao iniciar o cliente HTTP")));
+  if (!curl)
+    throw EOvDFeException(MensagemErroHttp(-1, 0, url, QStringLiteral("Falha ao iniciar o cliente HTTP")));
   char erro[CURL_ERROR_SIZE] = {0};
   const QByteArray urlBytes = url.toUtf8();
   const QByteArray corpo = BytesDoTextoCodificado(conteudoXML);

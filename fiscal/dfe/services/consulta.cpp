@@ -1,12 +1,13 @@
 // Status of one access key: request, answer, and the loaded note with that key brought up to
 // date (protocol, processed-note XML, combined note-and-events document, saved files).
+#include "fiscal/dfe/services/consulta.h"
+
 #include <QFileInfo>
 
+#include "base/ansi.h"
+#include "fiscal/dfe/messages/pedidosconsulta.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "fiscal/dfe/messages/pedidosconsulta.h"
-#include "fiscal/dfe/services/consulta.h"
-#include "base/ansi.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovdatas.h"
@@ -19,7 +20,6 @@ namespace {
 // Texts of the note list are held as UTF-8 bytes one per character of the single-byte code
 // page; a text read from an answer is Unicode.
 QString ComoBytesUTF8(const QString& texto) { return AnsiParaTexto(texto.toUtf8()); }
-
 
 }  // namespace
 
@@ -246,8 +246,8 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& ret, bool resultado) {
     const QString v = NFeXml::Atributo(QStringLiteral("versao"), versao);
     // Held as the note list holds its texts (UTF-8 declaration, bytes one per character).
     RetNFeDFe = GarantirCabecalhoUTF8(QStringLiteral("<NFeDFe><procNFe ") + v + QLatin1Char('>') + textoNota +
-                                      QStringLiteral("</procNFe><procEventoNFe ") + v + QLatin1Char('>') + eventos +
-                                      QStringLiteral("</procEventoNFe></NFeDFe>"));
+                                      QStringLiteral("</procNFe><procEventoNFe ") + v + QLatin1Char('>') +
+                                      eventos + QStringLiteral("</procEventoNFe></NFeDFe>"));
   }
 
   if (!(resultado && c.Arquivos().Salvar && atualizar)) return;
@@ -280,8 +280,10 @@ bool TNFeConsulta::TratarResposta() {
 
 QString TNFeConsulta::TextoDoResultado() {
   return QStringLiteral(
-             "Versão Layout: %1 \r\nIdentificador: %2 \r\nAmbiente: %3 \r\nVersão Aplicativo: %4 \r\nStatus Código: "
-             "%5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\nRecebimento: %9 \r\nProtocolo: %10 "
+             "Versão Layout: %1 \r\nIdentificador: %2 \r\nAmbiente: %3 \r\nVersão Aplicativo: %4 \r\nStatus "
+             "Código: "
+             "%5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\nRecebimento: %9 \r\nProtocolo: "
+             "%10 "
              "\r\nDigest Value: %11 \r\n")
       .arg(versao, FNFeChave, TipoAmbienteParaCodigo(TpAmb), verAplic, QString::number(cStat), XMotivo,
            UFDoCodigoIBGE(cUF), FNFeChave, DataHoraParaTexto(DhRecbto))

@@ -5,12 +5,12 @@
 #include <QString>
 #include <memory>
 
+#include "base/tdatetime.h"
 #include "fiscal/dfe/messages/consultacadastro.h"
-#include "fiscal/dfe/messages/retornosituacao.h"
 #include "fiscal/dfe/messages/retornoevento.h"
+#include "fiscal/dfe/messages/retornosituacao.h"
 #include "fiscal/dfe/services/webservices.h"
 #include "fiscal/nfe/procnfe.h"
-#include "base/tdatetime.h"
 
 class TNotasFiscais;
 

@@ -57,7 +57,8 @@ void TNFeConsultaCadastro::SetCPF(const QString& AValue) {
 void TNFeConsultaCadastro::PrepararServico() {
   TNFeWebService::PrepararServico();
   FOldBodyElement = BodyElement;
-  if (FPConfiguracoesNFe->Geral().VersaoDF() == ve400 && EhMT(UF)) BodyElement = QStringLiteral("consultaCadastro");
+  if (FPConfiguracoesNFe->Geral().VersaoDF() == ve400 && EhMT(UF))
+    BodyElement = QStringLiteral("consultaCadastro");
 }
 
 void TNFeConsultaCadastro::EncerrarServico() {
@@ -69,7 +70,8 @@ void TNFeConsultaCadastro::DefinirURL() {
   const TConfiguracoesNFe& c = *FPConfiguracoesNFe;
   if (UF.isEmpty()) UF = c.WebServices().UF();
   // The component's model (GetNomeModeloDFe) and the queried state.
-  LerServicoDoModelo(c.Geral().ModeloDF(), UF, c.WebServices().Ambiente, VersaoDFParaNumero(c.Geral().VersaoDF()));
+  LerServicoDoModelo(c.Geral().ModeloDF(), UF, c.WebServices().Ambiente,
+                     VersaoDFParaNumero(c.Geral().VersaoDF()));
 }
 
 void TNFeConsultaCadastro::DefinirServicoEAction() {
@@ -120,7 +122,8 @@ bool TNFeConsultaCadastro::TratarResposta() {
 
 QString TNFeConsultaCadastro::TextoDoResultado() {
   return QStringLiteral(
-             "Versão Layout: %1 \r\nVersão Aplicativo: %2 \r\nStatus Código: %3 \r\nStatus Descrição: %4 \r\nUF: %5 "
+             "Versão Layout: %1 \r\nVersão Aplicativo: %2 \r\nStatus Código: %3 \r\nStatus Descrição: %4 "
+             "\r\nUF: %5 "
              "\r\nConsulta: %6 \r\n")
       .arg(versao, verAplic, QString::number(cStat), xMotivo, UFDoCodigoIBGE(cUF), DataHoraParaTexto(DhCons));
 }

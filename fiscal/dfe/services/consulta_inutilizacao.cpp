@@ -1,7 +1,7 @@
 // Voiding of a range of note numbers: signed inutNFe request, answer, and the processed
 // voiding document saved in the voiding folder.
-#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/messages/inutilizacao.h"
+#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/services/consulta.h"
 #include "fiscal/nfe/procnfe.h"
 #include "fiscal/util/ovconfere.h"
@@ -33,10 +33,12 @@ void TNFeInutilizacao::Clear() {
 void TNFeInutilizacao::SetJustificativa(const QString& AValue) {
   const QString j = AValue.trimmed();
   if (j.isEmpty())
-    GerarException(QStringLiteral("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"));
-  else if (j.size() < 15)
     GerarException(QStringLiteral(
-        "A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 caracteres"));
+        "Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"));
+  else if (j.size() < 15)
+    GerarException(
+        QStringLiteral("A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no "
+                       "minimo 15 caracteres"));
   else
     FJustificativa = j;
 }
@@ -46,7 +48,8 @@ void TNFeInutilizacao::DefinirURL() {
   const TfisModeloDF modelo = CodigoParaModeloDF(ok, QString::number(Modelo));
   if (!ok) throw EOvNFeException(QStringLiteral("Modelo Inválido: ") + QString::number(Modelo));
   const TConfiguracoesNFe& c = *FPConfiguracoesNFe;
-  LerServicoDoModelo(modelo, c.WebServices().UF(), c.WebServices().Ambiente, VersaoDFParaNumero(c.Geral().VersaoDF()));
+  LerServicoDoModelo(modelo, c.WebServices().UF(), c.WebServices().Ambiente,
+                     VersaoDFParaNumero(c.Geral().VersaoDF()));
 }
 
 void TNFeInutilizacao::DefinirServicoEAction() {
@@ -112,8 +115,8 @@ void TNFeInutilizacao::GravarResposta() {
 }
 
 bool TNFeInutilizacao::TratarResposta() {
-  RetWS = PrimeiroConteudoTag({QStringLiteral("nfeInutilizacaoNF2Result"), QStringLiteral("nfeInutilizacaoNFResult"),
-                               QStringLiteral("nfeResultMsg")},
+  RetWS = PrimeiroConteudoTag({QStringLiteral("nfeInutilizacaoNF2Result"),
+                               QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")},
                               RetornoWS);
   ExigirResposta();
   TRetInutNFe ret;
@@ -135,13 +138,13 @@ bool TNFeInutilizacao::TratarResposta() {
     // Held as the engine holds XML texts: the UTF-8 bytes one per character, behind the declaration.
     XML_ProcInutNFe = GarantirCabecalhoUTF8(
         QStringLiteral("<ProcInutNFe ") + NFeXml::Atributo(QStringLiteral("versao"), VersaoServico) +
-        QLatin1Char(' ') + NFeXml::Atributo(QStringLiteral("xmlns"), NFeXml::NamespaceNFe()) + QLatin1Char('>') +
-        SemDeclaracaoXML(DadosMsg) + SemDeclaracaoXML(TextoDaRespostaWS(RetWS)) + QStringLiteral("</ProcInutNFe>"));
+        QLatin1Char(' ') + NFeXml::Atributo(QStringLiteral("xmlns"), NFeXml::NamespaceNFe()) +
+        QLatin1Char('>') + SemDeclaracaoXML(DadosMsg) + SemDeclaracaoXML(TextoDaRespostaWS(RetWS)) +
+        QStringLiteral("</ProcInutNFe>"));
     const QString pasta = GerarPathInutilizacao();
     const QString nome = PrefixoArquivo() + QStringLiteral("-procInutNFe.xml");
     NomeArquivo = ComBarraFinal(pasta) + nome;
-    if (FPConfiguracoesNFe->Arquivos().Salvar)
-      OvNFe()->Gravar(nome, XML_ProcInutNFe, pasta);
+    if (FPConfiguracoesNFe->Arquivos().Salvar) OvNFe()->Gravar(nome, XML_ProcInutNFe, pasta);
   }
   return cStat == 102;
 }
@@ -150,12 +153,12 @@ QString TNFeInutilizacao::TextoDoResultado() {
   return QStringLiteral(
              "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\nStatus "
              "Descrição: %5 \r\nUF: %6 \r\nRecebimento: %7 \r\n")
-      .arg(versao, TipoAmbienteParaCodigo(TpAmb), verAplic, QString::number(cStat), xMotivo, UFDoCodigoIBGE(cUF),
-           dhRecbto.value() == 0 ? QString() : DataHoraParaTexto(dhRecbto));
+      .arg(versao, TipoAmbienteParaCodigo(TpAmb), verAplic, QString::number(cStat), xMotivo,
+           UFDoCodigoIBGE(cUF), dhRecbto.value() == 0 ? QString() : DataHoraParaTexto(dhRecbto));
 }
 
-void TWebServices::Inutiliza(const QString& ACNPJ, const QString& AJustificativa, int Ano, int Modelo, int Serie,
-                             int NumeroInicial, int NumeroFinal) {
+void TWebServices::Inutiliza(const QString& ACNPJ, const QString& AJustificativa, int Ano, int Modelo,
+                             int Serie, int NumeroInicial, int NumeroFinal) {
   const QString digitos = ExtrairAlgarismos(ACNPJ);
   if (!CPFouCNPJCorreto(digitos))
     throw EOvNFeException(QStringLiteral("CNPJ: ") + digitos + QStringLiteral(", inválido."));

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include "fiscal/dfe/ovdfe.h"
 #include "base/ansi.h"
+#include "fiscal/dfe/ovdfe.h"
 #include "fiscal/util/ovxmlutil.h"
 
 static void IniciarRecursoServicos() { Q_INIT_RESOURCE(enderecos); }
@@ -55,7 +55,8 @@ QStringList LerParamsServicos(const TConfiguracoes& conf, QString* origem) {
   if (!arquivo.isEmpty()) {
     const QFileInfo fi(arquivo);
     const QString pasta = QDir::cleanPath(fi.absolutePath());
-    if (pasta == QDir::cleanPath(QFileInfo(PastaDoPrograma()).absoluteFilePath())) texto = LerParamsDoArquivo(arquivo);
+    if (pasta == QDir::cleanPath(QFileInfo(PastaDoPrograma()).absoluteFilePath()))
+      texto = LerParamsDoArquivo(arquivo);
     if (!texto.isEmpty() && origem) *origem = fi.absoluteFilePath();
   }
   if (texto.isEmpty()) {
@@ -108,7 +109,8 @@ void TOvDFe::LerServicoChaveDeParams(const QString& NomeSessao, const QString& N
                    : FParamsServicos.ReadString(NomeSessao, NomeServico).trimmed();
 }
 
-void TOvDFe::LerDeParams(const QString& NomeSessao, const QString& NomeServico, double& Versao, QString& Servico) {
+void TOvDFe::LerDeParams(const QString& NomeSessao, const QString& NomeServico, double& Versao,
+                         QString& Servico) {
   if (NomeSessao.trimmed().isEmpty()) {
     Servico.clear();
     return;
@@ -149,8 +151,8 @@ void TOvDFe::LerServicoDeParams(const QString& ModeloDFe, const QString& UF, Tfi
       visitadas << sessao;
     }
     if (!FParamsServicos.SectionExists(sessao))
-      throw EOvDFeException(QStringLiteral("Sessão ") + Aspas(sessao) + QStringLiteral(", não encontrada no arquivo ") +
-                            Aspas(recurso));
+      throw EOvDFeException(QStringLiteral("Sessão ") + Aspas(sessao) +
+                            QStringLiteral(", não encontrada no arquivo ") + Aspas(recurso));
     const QString alvo = FParamsServicos.ReadString(sessao, QStringLiteral("Usar")).trimmed();
     if (alvo.isEmpty())
       throw EOvDFeException(QStringLiteral("URL para o serviço ") + Aspas(NomeServico) +

@@ -2,10 +2,10 @@
 // compressed), and the synchronous and asynchronous answers.
 #include "fiscal/dfe/services/envio.h"
 
-#include "fiscal/dfe/ovnfe.h"
-#include "fiscal/dfe/messages/pedidosconsulta.h"
-#include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "base/textocodificado.h"
+#include "fiscal/dfe/messages/pedidosconsulta.h"
+#include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/util/ovcompressao.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovdatas.h"
@@ -19,7 +19,8 @@ QString DataHoraOuVazio(TDateTime d) { return d.value() == 0 ? QString() : DataH
 // A failed send that may have reached the authoriser: the answer did not come in time.
 bool EhTempoEsgotado(int codigoInterno, const QString& mensagem) {
   constexpr int kCurlTempoEsgotado = 28;
-  return codigoInterno == kCurlTempoEsgotado || mensagem.contains(QLatin1String("Timeout"), Qt::CaseInsensitive) ||
+  return codigoInterno == kCurlTempoEsgotado ||
+         mensagem.contains(QLatin1String("Timeout"), Qt::CaseInsensitive) ||
          mensagem.contains(QLatin1String("timed out"), Qt::CaseInsensitive);
 }
 
@@ -60,8 +61,9 @@ void TNFeServicoLote::DefinirURL() {
     if (ok) modelo = m;
     cUFNota = nfe.Ide.cUF;
     if (nfe.Ide.tpAmb != c.WebServices().Ambiente)
-      throw EOvNFeException(QStringLiteral(
-          "Ambiente do XML (tpAmb) é diferente do configurado no Componente (Configuracoes.WebServices.Ambiente)"));
+      throw EOvNFeException(
+          QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                         "(Configuracoes.WebServices.Ambiente)"));
   }
   const double versao = VersaoDFParaNumero(FVersaoDF);
   FTpAmb = c.WebServices().Ambiente;
@@ -71,7 +73,8 @@ void TNFeServicoLote::DefinirURL() {
 
 // ---- TNFeRecepcao -------------------------------------------------------------------------
 
-TNFeRecepcao::TNFeRecepcao(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais) : TNFeServicoLote(AOwner, ANotasFiscais) {
+TNFeRecepcao::TNFeRecepcao(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais)
+    : TNFeServicoLote(AOwner, ANotasFiscais) {
   TNFeRecepcao::Clear();
 }
 
@@ -122,7 +125,8 @@ void TNFeRecepcao::DefinirServicoEAction() {
 void TNFeRecepcao::DefinirDadosMsg() {
   QString sinc;
   if (FPLayout == LayNfeAutorizacao || FPConfiguracoesNFe->Geral().ModeloDF() == moNFCe || FVersaoDF >= ve310)
-    sinc = QStringLiteral("<indSinc>") + (Sincrono ? QLatin1Char('1') : QLatin1Char('0')) + QStringLiteral("</indSinc>");
+    sinc = QStringLiteral("<indSinc>") + (Sincrono ? QLatin1Char('1') : QLatin1Char('0')) +
+           QStringLiteral("</indSinc>");
   QString notas;
   if (FNotasFiscais)
     for (int i = 0; i < FNotasFiscais->Count(); ++i)
@@ -130,9 +134,9 @@ void TNFeRecepcao::DefinirDadosMsg() {
                TrechoEntreMarcas(FNotasFiscais->GetItem(i)->XMLAssinado(), QStringLiteral("<NFe"),
                                  QStringLiteral("</NFe>")) +
                QStringLiteral("</NFe>");
-  DadosMsg = QStringLiteral("<enviNFe ") + NameSpaceNFeAtributo() + QStringLiteral(" versao=\"") + VersaoServico +
-             QStringLiteral("\"><idLote>") + FLote + QStringLiteral("</idLote>") + sinc + notas +
-             QStringLiteral("</enviNFe>");
+  DadosMsg = QStringLiteral("<enviNFe ") + NameSpaceNFeAtributo() + QStringLiteral(" versao=\"") +
+             VersaoServico + QStringLiteral("\"><idLote>") + FLote + QStringLiteral("</idLote>") + sinc +
+             notas + QStringLiteral("</enviNFe>");
   if (Zipado) DadosMsg = QString::fromLatin1(ComprimirTextoGZip(BytesDoTextoCodificado(DadosMsg)).toBase64());
   if (DadosMsg.size() > kTamanhoMaximoDados)
     GerarException(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") +
@@ -158,10 +162,11 @@ bool TNFeRecepcao::RespostaSincrona() const {
 }
 
 bool TNFeRecepcao::TratarResposta() {
-  RetWS = PrimeiroConteudoTag({QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
-                               QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
-                               QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")},
-                              RetornoWS);
+  RetWS =
+      PrimeiroConteudoTag({QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
+                           QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
+                           QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")},
+                          RetornoWS);
   ExigirResposta();
 
   if (!RespostaSincrona()) {
@@ -222,17 +227,20 @@ QString TNFeRecepcao::TextoDoResultado() {
   if (Sincrono) {
     const TRetConsSitNFe& r = *FNFeRetornoSincrono;
     return QStringLiteral(
-               "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\nStatus "
+               "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 "
+               "\r\nStatus "
                "Descrição: %5 \r\nUF: %6 \r\ndhRecbto: %7 \r\nchNFe: %8 \r\n")
         .arg(r.versao, TipoAmbienteParaCodigo(r.tpAmb), r.verAplic, QString::number(r.protNFe.cStat),
              r.protNFe.xMotivo, UFDoCodigoIBGE(r.cUF), DataHoraOuVazio(r.dhRecbto), r.chNfe);
   }
   const TretEnvNFe& r = *FRetorno;
   return QStringLiteral(
-             "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\nStatus Descrição: "
+             "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\nStatus "
+             "Descrição: "
              "%5 \r\nUF: %6 \r\nRecibo: %7 \r\nRecebimento: %8 \r\nTempo Médio: %9 \r\n")
       .arg(r.versao, TipoAmbienteParaCodigo(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo,
-           UFDoCodigoIBGE(r.cUF), r.infRec.nRec, DataHoraOuVazio(r.infRec.dhRecbto), QString::number(r.infRec.tMed));
+           UFDoCodigoIBGE(r.cUF), r.infRec.nRec, DataHoraOuVazio(r.infRec.dhRecbto),
+           QString::number(r.infRec.tMed));
 }
 
 QString TNFeRecepcao::PrefixoArquivo() {

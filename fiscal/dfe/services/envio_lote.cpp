@@ -26,10 +26,11 @@ void TWebServices::ConferirSemResposta() {
         QStringLiteral("A nota %1 (chave %2) já foi enviada e o autorizador não respondeu: sua situação é "
                        "desconhecida.\r\n")
             .arg(QString::number(n->NFe().Ide.nNF), chave) +
-        (recibo.isEmpty() ? QStringLiteral("Consulte a situação da nota pela chave antes de enviá-la novamente.")
-                          : QStringLiteral("Consulte o recibo %1 ou a situação da nota pela chave antes de enviá-la "
-                                           "novamente.")
-                                .arg(recibo)));
+        (recibo.isEmpty()
+             ? QStringLiteral("Consulte a situação da nota pela chave antes de enviá-la novamente.")
+             : QStringLiteral("Consulte o recibo %1 ou a situação da nota pela chave antes de enviá-la "
+                              "novamente.")
+                   .arg(recibo)));
   }
 }
 
@@ -66,9 +67,10 @@ bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado) {
   if (FEnviar->SemResposta()) {
     MarcarSemResposta({});
     throw EOvNFeException(
-        QStringLiteral("O lote %1 foi enviado e o autorizador não respondeu no tempo limite: a situação das notas é "
-                       "desconhecida (não foram rejeitadas).\r\nConsulte a situação das notas pela chave antes de "
-                       "enviá-las novamente.")
+        QStringLiteral(
+            "O lote %1 foi enviado e o autorizador não respondeu no tempo limite: a situação das notas é "
+            "desconhecida (não foram rejeitadas).\r\nConsulte a situação das notas pela chave antes de "
+            "enviá-las novamente.")
             .arg(FEnviar->Lote()) +
         (falha.isEmpty() ? QString() : QStringLiteral("\r\n") + falha));
   }
@@ -85,8 +87,9 @@ bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado) {
     MarcarSemResposta(FRetorno->Recibo());
     if (FRetorno->DigestRecusado()) throw;
     throw EOvNFeException(
-        QStringLiteral("O resultado do recibo %1 não foi obtido: a situação das notas é desconhecida (não foram "
-                       "rejeitadas).\r\nConsulte o recibo %1 novamente antes de enviá-las.\r\n")
+        QStringLiteral(
+            "O resultado do recibo %1 não foi obtido: a situação das notas é desconhecida (não foram "
+            "rejeitadas).\r\nConsulte o recibo %1 novamente antes de enviá-las.\r\n")
             .arg(FRetorno->Recibo()) +
         MensagemDe(e));
   }

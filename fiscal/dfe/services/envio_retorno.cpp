@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QThread>
 
-#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/messages/pedidosconsulta.h"
+#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/services/envio.h"
 #include "fiscal/nfe/procnfe.h"
@@ -28,7 +28,8 @@ void CopiarProtocolo(const TProtDFeCollectionItem& i, TProtocoloNota& p) {
 }
 
 const QStringList& ElementosResultadoRecibo() {
-  static const QStringList nomes{QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
+  static const QStringList nomes{QStringLiteral("nfeRetAutorizacaoResult"),
+                                 QStringLiteral("nfeRetAutorizacaoLoteResult"),
                                  QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")};
   return nomes;
 }
@@ -43,7 +44,8 @@ void GravarProtocoloNaNota(TNFeWebService& Servico, NotaFiscal& Nota, const TPro
   TNFe& nfe = Nota.NFe();
   // A protocol for another content than the one signed is not taken.
   if (c.Geral().ValidarDigest && !Prot.digVal.isEmpty() && Prot.digVal != nfe.signature.DigestValue)
-    throw EOvNFeException(QStringLiteral("DigestValue do documento ") + Nota.NumID() + QStringLiteral(" não confere."));
+    throw EOvNFeException(QStringLiteral("DigestValue do documento ") + Nota.NumID() +
+                          QStringLiteral(" não confere."));
 
   TProcNFe& p = nfe.procNFe;
   p.tpAmb = Prot.tpAmb;
@@ -245,7 +247,8 @@ bool TNFeRetRecepcao::TratarRespostaFinal() {
 QString TNFeRetRecepcao::TextoDoResultado() {
   const TRetConsReciDFe& r = *FNFeRetorno;
   return QStringLiteral(
-             "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nRecibo: %4 \r\nStatus Código: %5 \r\n"
+             "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nRecibo: %4 \r\nStatus Código: "
+             "%5 \r\n"
              "Status Descrição: %6 \r\nUF: %7 \r\ncMsg: %8 \r\nxMsg: %9 \r\n")
       .arg(r.versao, TipoAmbienteParaCodigo(r.tpAmb), r.verAplic, r.nRec, QString::number(r.cStat), r.xMotivo,
            UFDoCodigoIBGE(r.cUF), QString::number(r.cMsg), r.xMsg);
@@ -255,7 +258,8 @@ QString TNFeRetRecepcao::PrefixoArquivo() { return Recibo(); }
 
 // ---- TNFeRecibo ---------------------------------------------------------------------------
 
-TNFeRecibo::TNFeRecibo(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais) : TNFeServicoRecibo(AOwner, ANotasFiscais) {
+TNFeRecibo::TNFeRecibo(TOvNFe* AOwner, TNotasFiscais* ANotasFiscais)
+    : TNFeServicoRecibo(AOwner, ANotasFiscais) {
   TNFeRecibo::Clear();
 }
 
@@ -274,7 +278,8 @@ bool TNFeRecibo::TratarResposta() {
 QString TNFeRecibo::TextoDoResultado() {
   const TRetConsReciDFe& r = *FNFeRetorno;
   return QStringLiteral(
-             "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nRecibo: %4 \r\nStatus Código: %5 \r\n"
+             "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nRecibo: %4 \r\nStatus Código: "
+             "%5 \r\n"
              "Status Descrição: %6 \r\nUF: %7 \r\n")
       .arg(r.versao, TipoAmbienteParaCodigo(r.tpAmb), r.verAplic, r.nRec, QString::number(r.cStat), r.xMotivo,
            UFDoCodigoIBGE(r.cUF));

@@ -1,11 +1,12 @@
 // The event service: endpoint by event type, each event signed, message and details checked
 // against their schemas, answers matched to their own events, processed events saved.
+#include "fiscal/dfe/services/eventos.h"
+
 #include <QSet>
 
-#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/messages/evento.h"
 #include "fiscal/dfe/messages/retornoevento.h"
-#include "fiscal/dfe/services/eventos.h"
+#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/nfe/leitor.h"
 #include "fiscal/nfe/procnfe.h"
 #include "fiscal/util/ovchaveacesso.h"
@@ -19,19 +20,32 @@ namespace {
 // Schema of the detail of each event type; schErro for the types the service does not send.
 TSchemaNFe SchemaDoEvento(TfisTpEvento t) {
   switch (t) {
-    case teCCe: return schEnvCCe;
-    case teCancelamento: return schcancNFe;
-    case teManifDestConfirmacao: return schManifDestConfirmacao;
-    case teManifDestCiencia: return schManifDestCiencia;
-    case teManifDestDesconhecimento: return schManifDestDesconhecimento;
-    case teManifDestOperNaoRealizada: return schManifDestOperNaoRealizada;
-    case teEPECNFe: return schEnvEPEC;
-    case tePedProrrog1: return schPedProrrog1;
-    case tePedProrrog2: return schPedProrrog2;
-    case teCanPedProrrog1: return schCanPedProrrog1;
-    case teCanPedProrrog2: return schCanPedProrrog2;
-    case teCancSubst: return schCancSubst;
-    default: return schErro;
+    case teCCe:
+      return schEnvCCe;
+    case teCancelamento:
+      return schcancNFe;
+    case teManifDestConfirmacao:
+      return schManifDestConfirmacao;
+    case teManifDestCiencia:
+      return schManifDestCiencia;
+    case teManifDestDesconhecimento:
+      return schManifDestDesconhecimento;
+    case teManifDestOperNaoRealizada:
+      return schManifDestOperNaoRealizada;
+    case teEPECNFe:
+      return schEnvEPEC;
+    case tePedProrrog1:
+      return schPedProrrog1;
+    case tePedProrrog2:
+      return schPedProrrog2;
+    case teCanPedProrrog1:
+      return schCanPedProrrog1;
+    case teCanPedProrrog2:
+      return schCanPedProrrog2;
+    case teCancSubst:
+      return schCancSubst;
+    default:
+      return schErro;
   }
 }
 
@@ -47,7 +61,9 @@ void CopiarDetalhe(const TInfEvento& de, TDetEvento& para) {
       para.nProt = d.nProt;
       para.xJust = d.xJust;
       break;
-    case teManifDestOperNaoRealizada: para.xJust = d.xJust; break;
+    case teManifDestOperNaoRealizada:
+      para.xJust = d.xJust;
+      break;
     case teEPECNFe:
       para.cOrgaoAutor = d.cOrgaoAutor;
       para.tpAutor = d.tpAutor;
@@ -78,7 +94,8 @@ void CopiarDetalhe(const TInfEvento& de, TDetEvento& para) {
       para.xJust = d.xJust;
       para.chNFeRef = d.chNFeRef;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -153,9 +170,11 @@ void TNFeEnvEvento::DefinirURL() {
     case tePedProrrog2:
     case teCanPedProrrog1:
     case teCanPedProrrog2:
-    case teCancSubst: break;
+    case teCancSubst:
+      break;
     default:
-      if (primeiro.tpEvento == teEPECNFe && c.WebServices().UFCodigo() == 35 && c.Geral().ModeloDF() == moNFCe) {
+      if (primeiro.tpEvento == teEPECNFe && c.WebServices().UFCodigo() == 35 &&
+          c.Geral().ModeloDF() == moNFCe) {
         FPLayout = LayNFCeEPEC;
       } else {
         // Manifestations and the other events go to the national environment.
@@ -181,7 +200,8 @@ void TNFeEnvEvento::DefinirServicoEAction() {
 QString TNFeEnvEvento::PrefixoArquivo() { return QString::number(idLote); }
 
 QString TNFeEnvEvento::GerarPathEvento(const QString& CNPJ, const QString& IE) const {
-  const TfisTpEvento tipo = FEvento->Evento.Count() > 0 ? FEvento->Evento.Items(0)->InfEvento.tpEvento : teNaoMapeado;
+  const TfisTpEvento tipo =
+      FEvento->Evento.Count() > 0 ? FEvento->Evento.Items(0)->InfEvento.tpEvento : teNaoMapeado;
   return ConfiguracoesNFe()->Arquivos().GetPathEvento(tipo, CNPJ, IE, TDateTime());
 }
 
@@ -226,7 +246,8 @@ void TNFeEnvEvento::DefinirDadosMsg() {
   }
   const int fimDecl = int(assinados.indexOf(QStringLiteral("?>")));
   if (fimDecl >= 0)
-    DadosMsg = assinados.left(fimDecl + 2) + cabecalho + assinados.mid(fimDecl + 2) + QStringLiteral("</envEvento>");
+    DadosMsg =
+        assinados.left(fimDecl + 2) + cabecalho + assinados.mid(fimDecl + 2) + QStringLiteral("</envEvento>");
   else
     DadosMsg = cabecalho + assinados + QStringLiteral("</envEvento>");
 
@@ -244,8 +265,8 @@ void TNFeEnvEvento::DefinirDadosMsg() {
   // Each detail against the schema of its own event type.
   const QStringList partes = PartirEventos(eventos);
   for (int i = 0; i < partes.size() && i < esquemas.size(); ++i) {
-    const QString detalhe = QStringLiteral("<detEvento versao=\"") + VersaoServico + QStringLiteral("\" xmlns=\"") +
-                            NFeXml::NamespaceNFe() + QStringLiteral("\">") +
+    const QString detalhe = QStringLiteral("<detEvento versao=\"") + VersaoServico +
+                            QStringLiteral("\" xmlns=\"") + NFeXml::NamespaceNFe() + QStringLiteral("\">") +
                             ExtrairConteudoTag(partes.at(i), QStringLiteral("detEvento"), false, false) +
                             QStringLiteral("</detEvento>");
     if (!Validar(nfe, detalhe, nfe.GerarNomeArqSchemaEvento(esquemas.at(i), versao), Msg))
@@ -261,9 +282,11 @@ void TNFeEnvEvento::GravarEnvio() {
   const QString prefixo = PrefixoArquivo();
   const QString pasta = GerarPathEvento(FCNPJ, FIE);
   if (ConfiguracoesNFe()->Geral().Salvar)
-    OvNFe()->Gravar(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral(".xml"), ComoBytesUTF8(DadosMsg), pasta);
+    OvNFe()->Gravar(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral(".xml"), ComoBytesUTF8(DadosMsg),
+                    pasta);
   if (ConfiguracoesNFe()->WebServices().Salvar)
-    OvNFe()->Gravar(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral("-soap.xml"), ComoBytesUTF8(EnvelopeSoap), pasta);
+    OvNFe()->Gravar(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral("-soap.xml"),
+                    ComoBytesUTF8(EnvelopeSoap), pasta);
 }
 
 void TNFeEnvEvento::GravarResposta() {
@@ -287,17 +310,17 @@ QString TNFeEnvEvento::MontarProcEvento(int I, int J) const {
   TLeitor ret;
   ret.Arquivo = RespostaComoTexto(RetWS);
   const QString resposta = ret.rExtrai(1, QStringLiteral("infEvento"), {}, J);
-  return QStringLiteral("<procEventoNFe versao=\"") + versao + QStringLiteral("\" xmlns=\"") + NFeXml::NamespaceNFe() +
-         QStringLiteral("\"><evento versao=\"") + versao + QStringLiteral("\">") + infEvento +
-         QStringLiteral("<Signature xmlns=\"") + NFeXml::NamespaceDSig() + QStringLiteral("\">") + signedInfo +
-         signatureValue + keyInfo + QStringLiteral("</Signature></evento><retEvento versao=\"") + versao +
-         QStringLiteral("\">") + resposta + QStringLiteral("</retEvento></procEventoNFe>");
+  return QStringLiteral("<procEventoNFe versao=\"") + versao + QStringLiteral("\" xmlns=\"") +
+         NFeXml::NamespaceNFe() + QStringLiteral("\"><evento versao=\"") + versao + QStringLiteral("\">") +
+         infEvento + QStringLiteral("<Signature xmlns=\"") + NFeXml::NamespaceDSig() + QStringLiteral("\">") +
+         signedInfo + signatureValue + keyInfo + QStringLiteral("</Signature></evento><retEvento versao=\"") +
+         versao + QStringLiteral("\">") + resposta + QStringLiteral("</retEvento></procEventoNFe>");
 }
 
 bool TNFeEnvEvento::TratarResposta() {
   FEvento->idLote = idLote;
-  RetWS = PrimeiroConteudoTag({QStringLiteral("nfeRecepcaoEventoResult"), QStringLiteral("nfeRecepcaoEventoNFResult"),
-                               QStringLiteral("nfeResultMsg")},
+  RetWS = PrimeiroConteudoTag({QStringLiteral("nfeRecepcaoEventoResult"),
+                               QStringLiteral("nfeRecepcaoEventoNFResult"), QStringLiteral("nfeResultMsg")},
                               RetornoWS);
   ExigirResposta();
   TRetEventoNFe& r = *FEventoRetorno;
@@ -317,7 +340,9 @@ bool TNFeEnvEvento::TratarResposta() {
     int j = -1;
     for (int k = 0; k < r.retEvento.Count() && j < 0; ++k) {
       const TRetInfEvento& a = r.retEvento.Items(k)->RetInfEvento;
-      if (!usados.contains(k) && a.chNFe == e.chNFe && a.tpEvento == e.tpEvento && a.nSeqEvento == e.nSeqEvento) j = k;
+      if (!usados.contains(k) && a.chNFe == e.chNFe && a.tpEvento == e.tpEvento &&
+          a.nSeqEvento == e.nSeqEvento)
+        j = k;
     }
     for (int k = 0; k < r.retEvento.Count() && j < 0; ++k)
       if (!usados.contains(k) && r.retEvento.Items(k)->RetInfEvento.chNFe == e.chNFe) j = k;
@@ -350,9 +375,11 @@ bool TNFeEnvEvento::TratarResposta() {
 
 QString TNFeEnvEvento::TextoDoResultado() {
   const TRetEventoNFe& r = *FEventoRetorno;
-  QString t = QStringLiteral("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
-                             "Status Descrição: %5 \r\n")
-                  .arg(r.versao, TipoAmbienteParaCodigo(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo);
+  QString t =
+      QStringLiteral(
+          "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+          "Status Descrição: %5 \r\n")
+          .arg(r.versao, TipoAmbienteParaCodigo(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo);
   if (r.retEvento.Count() > 0) {
     const TDateTime d = r.retEvento.Items(0)->RetInfEvento.dhRegEvento;
     t += QStringLiteral("Recebimento: %1 \r\n").arg(d.value() == 0 ? QString() : DataHoraParaTexto(d));

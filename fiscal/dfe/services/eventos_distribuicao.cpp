@@ -1,7 +1,7 @@
 // Distribution of documents, CSC administration and the free-form send.
+#include "fiscal/dfe/messages/csc.h"
 #include "fiscal/dfe/messages/distribuicao.h"
 #include "fiscal/dfe/ovnfe.h"
-#include "fiscal/dfe/messages/csc.h"
 #include "fiscal/dfe/services/eventos.h"
 #include "fiscal/nfe/procnfe.h"
 #include "fiscal/util/ovchaveacesso.h"
@@ -41,7 +41,8 @@ QString NomeDoDocumento(const TdocZipCollectionItem& d) {
       const QString id = ExtrairAlgarismos(d.procEvento.Id);
       return id.size() < 50 ? QString() : id + QStringLiteral("-procEventoNFe.xml");
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -74,8 +75,9 @@ void TDistribuicaoDFe::DefinirURL() {
   Servico.clear();
   SoapAction.clear();
   double versao = VersaoDFParaNumero(c.Geral().VersaoDF());
-  OvNFe()->TOvDFe::LerServicoDeParams(OvNFe()->GetNomeModeloDFe(), QStringLiteral("AN"), c.WebServices().Ambiente,
-                                      NomeServicoDoLayOut(FPLayout), versao, URL, Servico, SoapAction);
+  OvNFe()->TOvDFe::LerServicoDeParams(OvNFe()->GetNomeModeloDFe(), QStringLiteral("AN"),
+                                      c.WebServices().Ambiente, NomeServicoDoLayOut(FPLayout), versao, URL,
+                                      Servico, SoapAction);
   VersaoServico = VersaoComoTexto(versao);
 }
 
@@ -99,7 +101,8 @@ void TDistribuicaoDFe::DefinirDadosMsg() {
 }
 
 bool TDistribuicaoDFe::TratarResposta() {
-  RetWS = PrimeiroConteudoTag({QStringLiteral("nfeDistDFeInteresseResult"), QStringLiteral("nfeResultMsg")}, RetornoWS);
+  RetWS = PrimeiroConteudoTag({QStringLiteral("nfeDistDFeInteresseResult"), QStringLiteral("nfeResultMsg")},
+                              RetornoWS);
   ExigirResposta();
   TArquivosConfNFe& arq = ConfiguracoesNFe()->Arquivos();
   {
@@ -125,9 +128,11 @@ bool TDistribuicaoDFe::TratarResposta() {
       }
       QString pasta;
       if (d.schema == schresEvento)
-        pasta = arq.GetPathDownloadEvento(d.resEvento.tpEvento, d.resDFe.xNome, d.resEvento.CNPJCPF, d.resDFe.IE, data);
+        pasta = arq.GetPathDownloadEvento(d.resEvento.tpEvento, d.resDFe.xNome, d.resEvento.CNPJCPF,
+                                          d.resDFe.IE, data);
       else if (d.schema == schprocEventoNFe)
-        pasta = arq.GetPathDownloadEvento(d.procEvento.tpEvento, d.resDFe.xNome, d.procEvento.CNPJ, d.resDFe.IE, data);
+        pasta = arq.GetPathDownloadEvento(d.procEvento.tpEvento, d.resDFe.xNome, d.procEvento.CNPJ,
+                                          d.resDFe.IE, data);
       else
         pasta = arq.GetPathDownload(d.resDFe.xNome, d.resDFe.CNPJCPF, d.resDFe.IE, data);
       OvNFe()->Gravar(FNomeArq, d.XML, pasta);
@@ -142,8 +147,9 @@ bool TDistribuicaoDFe::TratarResposta() {
 
 QString TDistribuicaoDFe::TextoDoResultado() {
   const TRetDistDFeInt& r = *FretDistDFeInt;
-  return QStringLiteral("Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
-                        "Status Descrição: %5 \r\nResposta: %6 \r\nÚltimo NSU: %7 \r\nMáximo NSU: %8 \r\n")
+  return QStringLiteral(
+             "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+             "Status Descrição: %5 \r\nResposta: %6 \r\nÚltimo NSU: %7 \r\nMáximo NSU: %8 \r\n")
       .arg(r.versao, TipoAmbienteParaCodigo(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo,
            DataHoraOuVazio(r.dhResp), r.ultNSU, r.maxNSU);
 }
@@ -154,7 +160,9 @@ QString TDistribuicaoDFe::TextoDoErro(const std::exception&) {
 
 // ---- TAdministrarCSCNFCe -------------------------------------------------------------------
 
-TAdministrarCSCNFCe::TAdministrarCSCNFCe(TOvNFe* AOwner) : TNFeWebService(AOwner) { TAdministrarCSCNFCe::Clear(); }
+TAdministrarCSCNFCe::TAdministrarCSCNFCe(TOvNFe* AOwner) : TNFeWebService(AOwner) {
+  TAdministrarCSCNFCe::Clear();
+}
 
 TAdministrarCSCNFCe::~TAdministrarCSCNFCe() = default;
 
@@ -196,7 +204,8 @@ bool TAdministrarCSCNFCe::TratarResposta() {
 
 QString TAdministrarCSCNFCe::TextoDoResultado() {
   const TRetAdmCSCNFCe& r = *FretAdmCSCNFCe;
-  return QStringLiteral("Versão Layout: %1 \r\nAmbiente: %2 \r\nStatus Código: %3 \r\nStatus Descrição: %4 \r\n")
+  return QStringLiteral(
+             "Versão Layout: %1 \r\nAmbiente: %2 \r\nStatus Código: %3 \r\nStatus Descrição: %4 \r\n")
       .arg(r.versao, TipoAmbienteParaCodigo(r.tpAmb), QString::number(r.cStat), r.xMotivo);
 }
 
@@ -241,5 +250,6 @@ bool TNFeEnvioWebService::TratarResposta() {
 }
 
 QString TNFeEnvioWebService::TextoDoErro(const std::exception&) {
-  return QStringLiteral("WebService: ") + Servico + QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
+  return QStringLiteral("WebService: ") + Servico +
+         QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
 }

@@ -3,9 +3,9 @@
 
 #include <QDateTime>
 
-#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/messages/pedidosconsulta.h"
 #include "fiscal/dfe/messages/retornoslote.h"
+#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovdatas.h"
 #include "fiscal/util/ovfusohorario.h"
@@ -67,8 +67,8 @@ void TNFeStatusServico::DefinirDadosMsg() {
 }
 
 bool TNFeStatusServico::TratarResposta() {
-  RetWS = PrimeiroConteudoTag({QStringLiteral("nfeStatusServicoNF2Result"), QStringLiteral("NfeStatusServicoNFResult"),
-                               QStringLiteral("nfeResultMsg")},
+  RetWS = PrimeiroConteudoTag({QStringLiteral("nfeStatusServicoNF2Result"),
+                               QStringLiteral("NfeStatusServicoNFResult"), QStringLiteral("nfeResultMsg")},
                               RetornoWS);
   ExigirResposta();
   TRetConsStatServ ret;
@@ -98,10 +98,11 @@ bool TNFeStatusServico::TratarResposta() {
 
 QString TNFeStatusServico::TextoDoResultado() {
   return QStringLiteral(
-             "Versão Layout: %1 \r\nAmbiente: %2\r\nVersão Aplicativo: %3 \r\nStatus Código: %4\r\nStatus Descrição: "
+             "Versão Layout: %1 \r\nAmbiente: %2\r\nVersão Aplicativo: %3 \r\nStatus Código: %4\r\nStatus "
+             "Descrição: "
              "%5\r\nUF: %6\r\nRecebimento: %7\r\nTempo Médio: %8\r\nRetorno: %9\r\nObservação: %10\r\n")
-      .arg(versao, TipoAmbienteParaCodigo(tpAmb), verAplic, QString::number(cStat), xMotivo, UFDoCodigoIBGE(cUF),
-           DataHoraOuVazio(dhRecbto), QString::number(TMed), DataHoraOuVazio(dhRetorno))
+      .arg(versao, TipoAmbienteParaCodigo(tpAmb), verAplic, QString::number(cStat), xMotivo,
+           UFDoCodigoIBGE(cUF), DataHoraOuVazio(dhRecbto), QString::number(TMed), DataHoraOuVazio(dhRetorno))
       .arg(xObs);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Service status of the authoriser (consStatServ / retConsStatServ): whether the service runs
 // and its average processing time.
-#include "fiscal/dfe/services/webservices.h"
 #include "base/tdatetime.h"
+#include "fiscal/dfe/services/webservices.h"
 
 class TNFeStatusServico : public TNFeWebService {
  public:

@@ -108,7 +108,7 @@ void TDFeWebService::AssinarDadosMsg(const QString& ConteudoXML, const QString& 
                                      const QString& IdSignature) {
   try {
     DadosMsg = QString::fromUtf8(FPDFeOwner->SSL().Assinar(ConteudoXML.toUtf8(), docElement, infElement,
-                                                            SignatureNode, SelectionNamespaces, IdSignature));
+                                                           SignatureNode, SelectionNamespaces, IdSignature));
   } catch (const std::exception& e) {
     const auto* ov = dynamic_cast<const EOvException*>(&e);
     const QString falha = ov ? ov->Message() : QString::fromUtf8(e.what());
@@ -118,11 +118,12 @@ void TDFeWebService::AssinarDadosMsg(const QString& ConteudoXML, const QString& 
 
 void TDFeWebService::MontarEnvelopeSoap() {
   const QString ns = QLatin1Char('"') + Servico + QLatin1Char('"');
-  QString e = QLatin1Char('<') + SoapVersion + QStringLiteral(":Envelope ") + SoapEnvelopeAtributtes + QLatin1Char('>');
+  QString e = QLatin1Char('<') + SoapVersion + QStringLiteral(":Envelope ") + SoapEnvelopeAtributtes +
+              QLatin1Char('>');
   if (!HeaderElement.isEmpty())
     e += QLatin1Char('<') + SoapVersion + QStringLiteral(":Header>") + QLatin1Char('<') + HeaderElement +
-         QStringLiteral(" xmlns=") + ns + QLatin1Char('>') + CabecalhoSoap() + QStringLiteral("</") + HeaderElement +
-         QLatin1Char('>') + QStringLiteral("</") + SoapVersion + QStringLiteral(":Header>");
+         QStringLiteral(" xmlns=") + ns + QLatin1Char('>') + CabecalhoSoap() + QStringLiteral("</") +
+         HeaderElement + QLatin1Char('>') + QStringLiteral("</") + SoapVersion + QStringLiteral(":Header>");
   e += QLatin1Char('<') + SoapVersion + QStringLiteral(":Body>") + QLatin1Char('<') + BodyElement +
        QStringLiteral(" xmlns=") + ns + QLatin1Char('>') + DadosMsg + QStringLiteral("</") + BodyElement +
        QLatin1Char('>') + QStringLiteral("</") + SoapVersion + QStringLiteral(":Body>");
@@ -147,7 +148,8 @@ void TDFeWebService::GravarResposta() {
   if (FPConfiguracoes->Geral().Salvar)
     FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqResp + QStringLiteral(".xml"), RetWS, {}, true);
   if (FPConfiguracoes->WebServices().Salvar)
-    FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqResp + QStringLiteral("-soap.xml"), RetornoWS, {}, true);
+    FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqResp + QStringLiteral("-soap.xml"), RetornoWS, {},
+                       true);
 }
 
 void TDFeWebService::TransmitirEnvelope() {
@@ -160,9 +162,11 @@ void TDFeWebService::TransmitirEnvelope() {
   if (temCertificado && cert.VerificarValidade()) {
     const TDateTime venc = ssl.CertDataVenc();
     if (TDateTime::Now().value() > venc.value())
-      throw EOvDFeException(QStringLiteral("Data de Validade do Certificado já expirou: ") + DataParaTexto(venc));
+      throw EOvDFeException(QStringLiteral("Data de Validade do Certificado já expirou: ") +
+                            DataParaTexto(venc));
   }
-  if ((MimeType.isEmpty() || MimeType.toLower().contains(QLatin1String("xml"))) && !TemAssinaturaTexto(EnvelopeSoap))
+  if ((MimeType.isEmpty() || MimeType.toLower().contains(QLatin1String("xml"))) &&
+      !TemAssinaturaTexto(EnvelopeSoap))
     EnvelopeSoap = GarantirCabecalhoUTF8(EnvelopeSoap);
 
   bool retentar = true;

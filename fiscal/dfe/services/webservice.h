@@ -49,9 +49,10 @@ class TDFeWebService {
   virtual void EncerrarServico() {}
   virtual void ExigirResposta();
   virtual QString NameSpaceWSDL();
-  virtual void AssinarDadosMsg(const QString& ConteudoXML, const QString& docElement, const QString& infElement,
-                               const QString& MsgErro, const QString& SignatureNode = {},
-                               const QString& SelectionNamespaces = {}, const QString& IdSignature = {});
+  virtual void AssinarDadosMsg(const QString& ConteudoXML, const QString& docElement,
+                               const QString& infElement, const QString& MsgErro,
+                               const QString& SignatureNode = {}, const QString& SelectionNamespaces = {},
+                               const QString& IdSignature = {});
   virtual QString TextoDoResultado() { return {}; }
   virtual QString TextoDoErro(const std::exception& E) { return {}; }
   virtual QString CabecalhoSoap();

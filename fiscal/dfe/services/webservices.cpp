@@ -2,8 +2,8 @@
 #include "fiscal/dfe/services/webservices.h"
 
 #include "fiscal/dfe/ovnfe.h"
-#include "fiscal/dfe/services/envio.h"
 #include "fiscal/dfe/services/consulta.h"
+#include "fiscal/dfe/services/envio.h"
 #include "fiscal/dfe/services/eventos.h"
 #include "fiscal/dfe/services/statusservico.h"
 #include "fiscal/nfe/gerador.h"
@@ -70,9 +70,12 @@ void TNFeWebService::ConfigurarOpcoesGerador(TGeradorOpcoes& Opcoes) const {
 
 QString TNFeWebService::UFParaFormaEmissao(int cUF) const {
   switch (FPConfiguracoesNFe->Geral().FormaEmissao) {
-    case teSVCAN: return QStringLiteral("SVC-AN");
-    case teSVCRS: return QStringLiteral("SVC-RS");
-    default: return CodigoParaSiglaUF(cUF);
+    case teSVCAN:
+      return QStringLiteral("SVC-AN");
+    case teSVCRS:
+      return QStringLiteral("SVC-RS");
+    default:
+      return CodigoParaSiglaUF(cUF);
   }
 }
 
@@ -82,8 +85,8 @@ void TNFeWebService::LerServicoDoModelo(TfisModeloDF Modelo, const QString& UF, 
   URL.clear();
   Servico.clear();
   SoapAction.clear();
-  FOvNFe->TOvDFe::LerServicoDeParams(ModeloDFParaSigla(Modelo), UF, Ambiente, NomeServicoDoLayOut(FPLayout), Versao,
-                                     URL, Servico, SoapAction);
+  FOvNFe->TOvDFe::LerServicoDeParams(ModeloDFParaSigla(Modelo), UF, Ambiente, NomeServicoDoLayOut(FPLayout),
+                                     Versao, URL, Servico, SoapAction);
   VersaoServico = VersaoComoTexto(Versao);
 }
 
@@ -129,6 +132,7 @@ TWebServices::~TWebServices() {
 
 // The component's container, created on first use with the component's notes and event request.
 TWebServices& TOvNFe::WebServices() const {
-  if (!FWebServices) FWebServices = std::make_shared<TWebServices>(const_cast<TOvNFe*>(this), &NotasFiscais(), &EventoNFe());
+  if (!FWebServices)
+    FWebServices = std::make_shared<TWebServices>(const_cast<TOvNFe*>(this), &NotasFiscais(), &EventoNFe());
   return *FWebServices;
 }

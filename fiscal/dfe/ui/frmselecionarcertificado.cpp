@@ -63,9 +63,9 @@ int TfrmSelecionarCertificado::Escolhido() const {
 }
 
 void RegistrarSeletorCertificadoQt() {
-  TDFeSSL::RegistrarSeletorCertificado([](const TListaCertificados& lista, const QString& titulo,
-                                          const QString& texto) {
-    TfrmSelecionarCertificado f(lista, titulo, texto);
-    return TUIServicos::Atual().ExecutarModal(f) == QDialog::Accepted ? f.Escolhido() : -1;
-  });
+  TDFeSSL::RegistrarSeletorCertificado(
+      [](const TListaCertificados& lista, const QString& titulo, const QString& texto) {
+        TfrmSelecionarCertificado f(lista, titulo, texto);
+        return TUIServicos::Atual().ExecutarModal(f) == QDialog::Accepted ? f.Escolhido() : -1;
+      });
 }

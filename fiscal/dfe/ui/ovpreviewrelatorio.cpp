@@ -15,8 +15,9 @@
 TOvPreviewRelatorio::TOvPreviewRelatorio(TOvRelatorio& relatorio, QWidget* parent)
     : QDialog(parent), relatorio_(relatorio), impressora_(new QPrinter(QPrinter::HighResolution)) {
   setObjectName(QStringLiteral("frmPreview"));
-  setWindowTitle(relatorio.FileName.isEmpty() ? QStringLiteral("Visualização de impressão")
-                                              : QStringLiteral("Visualização de impressão - %1").arg(relatorio.FileName));
+  setWindowTitle(relatorio.FileName.isEmpty()
+                     ? QStringLiteral("Visualização de impressão")
+                     : QStringLiteral("Visualização de impressão - %1").arg(relatorio.FileName));
   Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   if (relatorio.BordaPreview.Contem(biSystemMenu)) flags |= Qt::WindowSystemMenuHint;
   if (relatorio.BordaPreview.Contem(biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
@@ -27,8 +28,8 @@ TOvPreviewRelatorio::TOvPreviewRelatorio(TOvRelatorio& relatorio, QWidget* paren
   impressora_->setFullPage(true);
   if (!relatorio.Impressora.isEmpty()) impressora_->setPrinterName(relatorio.Impressora);
   if (relatorio.Paginas.Count() > 0)
-    impressora_->setPageSize(QPageSize(relatorio.Paginas.Paginas.first().Tamanho, QPageSize::Millimeter, QString(),
-                                       QPageSize::ExactMatch));
+    impressora_->setPageSize(QPageSize(relatorio.Paginas.Paginas.first().Tamanho, QPageSize::Millimeter,
+                                       QString(), QPageSize::ExactMatch));
 
   visualizacao_ = new QPrintPreviewWidget(impressora_, this);
   visualizacao_->setObjectName(QStringLiteral("Visualizacao"));
@@ -45,7 +46,8 @@ TOvPreviewRelatorio::TOvPreviewRelatorio(TOvRelatorio& relatorio, QWidget* paren
     connect(a, &QAction::triggered, this, f);
     return a;
   };
-  acao(QStringLiteral("acImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), [this] { imprimir(); });
+  acao(QStringLiteral("acImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir"),
+       [this] { imprimir(); });
   acao(QStringLiteral("acSalvarPDF"), QStringLiteral("PDF"), QStringLiteral("Salvar como PDF"),
        [this] { salvarPDF(); });
   barra_->addSeparator();
@@ -106,14 +108,17 @@ void TOvPreviewRelatorio::Exibir(TOvRelatorio& relatorio) {
   TUIServicos::Atual().ExecutarModal(janela);
 }
 
-void TOvPreviewRelatorio::RegistrarPreviewRelatorio() { TOvNFeFRClass::DefinirPreviewPadrao(&TOvPreviewRelatorio::Exibir); }
+void TOvPreviewRelatorio::RegistrarPreviewRelatorio() {
+  TOvNFeFRClass::DefinirPreviewPadrao(&TOvPreviewRelatorio::Exibir);
+}
 
 void TOvPreviewRelatorio::desenhar(QPrinter* impressora) {
   QPainter painter(impressora);
   const auto& paginas = relatorio_.Paginas.Paginas;
   for (int i = 0; i < paginas.size(); ++i) {
     if (i > 0) {
-      impressora->setPageSize(QPageSize(paginas[i].Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+      impressora->setPageSize(
+          QPageSize(paginas[i].Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
       impressora->newPage();
     }
     TOvRelatorioPreparado::DesenharPagina(painter, paginas[i], impressora->resolution());
@@ -121,7 +126,8 @@ void TOvPreviewRelatorio::desenhar(QPrinter* impressora) {
 }
 
 void TOvPreviewRelatorio::atualizarPagina() {
-  pagina_->setText(QStringLiteral("  Página %1 de %2").arg(visualizacao_->currentPage()).arg(visualizacao_->pageCount()));
+  pagina_->setText(
+      QStringLiteral("  Página %1 de %2").arg(visualizacao_->currentPage()).arg(visualizacao_->pageCount()));
 }
 
 void TOvPreviewRelatorio::imprimir() {
@@ -137,8 +143,8 @@ void TOvPreviewRelatorio::imprimir() {
 }
 
 void TOvPreviewRelatorio::salvarPDF() {
-  const QString arquivo =
-      TUIServicos::Atual().SalvarArquivo(QStringLiteral("Salvar como PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+  const QString arquivo = TUIServicos::Atual().SalvarArquivo(QStringLiteral("Salvar como PDF"), QString(),
+                                                             QStringLiteral("PDF (*.pdf)"));
   if (arquivo.isEmpty()) return;
   try {
     TOvMetadadosPDF m;

@@ -25,8 +25,8 @@ TOvCodigoBarras TOvCodigoBarras::Code128(const QString& texto) {
     if (c.unicode() > 0xFF)
       throw EOvException(QStringLiteral("O código de barras não aceita o caractere \"%1\".").arg(c));
   const QByteArray dados = texto.toLatin1();
-  const int erro = ZBarcode_Encode_and_Buffer_Vector(s.get(), reinterpret_cast<const unsigned char*>(dados.constData()),
-                                                     int(dados.size()), 0);
+  const int erro = ZBarcode_Encode_and_Buffer_Vector(
+      s.get(), reinterpret_cast<const unsigned char*>(dados.constData()), int(dados.size()), 0);
   if (erro >= ZINT_ERROR || !s->vector || s->width <= 0)
     throw EOvException(QStringLiteral("Não foi possível gerar o código de barras de \"%1\": %2")
                            .arg(texto, QString::fromLatin1(s->errtxt)));

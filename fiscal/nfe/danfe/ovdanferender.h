@@ -34,19 +34,21 @@ class TOvDadosRelatorio {
 
 // What a layout needs beyond the datasets.
 struct TOvOpcoesRender {
-  QString TextoQRCode;  // NFC-e: the QR code text
+  QString TextoQRCode;     // NFC-e: the QR code text
   bool PossuiNFe = false;  // event print: note datasets filled for this print
 };
 
 namespace OvDanfeRender {
 // Model-55 DANFE, portrait A4: one or more pages per note.
-void DANFeRetrato(const TOvDadosRelatorio& dados, const TOvOpcoesRender& opcoes, TOvRelatorioPreparado& destino);
+void DANFeRetrato(const TOvDadosRelatorio& dados, const TOvOpcoesRender& opcoes,
+                  TOvRelatorioPreparado& destino);
 // NFC-e DANFE on an 80 mm roll: one page as long as its content.
 void DANFCe(const TOvDadosRelatorio& dados, const TOvOpcoesRender& opcoes, TOvRelatorioPreparado& destino);
 // One A4 page per event of the Eventos dataset.
 void Eventos(const TOvDadosRelatorio& dados, const TOvOpcoesRender& opcoes, TOvRelatorioPreparado& destino);
 // One A4 page for the voiding answer of the Inutilizacao dataset.
-void Inutilizacao(const TOvDadosRelatorio& dados, const TOvOpcoesRender& opcoes, TOvRelatorioPreparado& destino);
+void Inutilizacao(const TOvDadosRelatorio& dados, const TOvOpcoesRender& opcoes,
+                  TOvRelatorioPreparado& destino);
 
 // Lines of a dataset text: CR LF, CR and LF each end a line.
 QStringList LinhasDoTexto(const QString& texto);

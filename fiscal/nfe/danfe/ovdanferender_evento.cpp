@@ -23,7 +23,8 @@ double secao(TOvDesenhista& g, double y, const QString& titulo) {
 double caixaTexto(TOvDesenhista& g, double y, const QString& titulo, const QString& texto) {
   y = secao(g, y, titulo);
   QStringList linhas;
-  for (const QString& l : OvDanfeRender::LinhasDoTexto(texto)) linhas << TOvDesenhista::QuebrarLinhas(l, fTexto, W - 3);
+  for (const QString& l : OvDanfeRender::LinhasDoTexto(texto))
+    linhas << TOvDesenhista::QuebrarLinhas(l, fTexto, W - 3);
   if (linhas.isEmpty()) linhas << QString();
   const double h = linhas.size() * TOvDesenhista::AlturaLinha(fTexto) + 3;
   g.Retangulo(QRectF(0, y, W, h));
@@ -69,7 +70,8 @@ double partes(TOvDesenhista& g, const TOvDadosRelatorio& d, double y) {
 
 }  // namespace
 
-void OvDanfeRender::Eventos(const TOvDadosRelatorio& d, const TOvOpcoesRender& opcoes, TOvRelatorioPreparado& destino) {
+void OvDanfeRender::Eventos(const TOvDadosRelatorio& d, const TOvOpcoesRender& opcoes,
+                            TOvRelatorioPreparado& destino) {
   const QString t = QStringLiteral("Eventos");
   for (int i = 0; i < d.Linhas(t); ++i) {
     auto c = [&](const char* campo) { return d.Texto(t, QString::fromLatin1(campo), i); };
@@ -77,8 +79,8 @@ void OvDanfeRender::Eventos(const TOvDadosRelatorio& d, const TOvOpcoesRender& o
     TOvDesenhista g(&pagina);
     double y = 0;
     const QString titulo = c("DescricaoTipoEvento");
-    g.Texto(QRectF(0, y, W, 7), titulo.isEmpty() ? QStringLiteral("EVENTO DA NF-e") : titulo.toUpper(), fTitulo,
-            kCentro | Qt::AlignVCenter);
+    g.Texto(QRectF(0, y, W, 7), titulo.isEmpty() ? QStringLiteral("EVENTO DA NF-e") : titulo.toUpper(),
+            fTitulo, kCentro | Qt::AlignVCenter);
     y += 7.5;
     y = ambiente(g, y, c("tpAmb"));
     y = secao(g, y, QStringLiteral("NOTA FISCAL ELETRÔNICA"));
@@ -101,8 +103,8 @@ void OvDanfeRender::Eventos(const TOvDadosRelatorio& d, const TOvOpcoesRender& o
     g.Campo(QRectF(45, y, 75, kLinha), QStringLiteral("DESCRIÇÃO DO EVENTO"), c("DescEvento"));
     g.Campo(QRectF(120, y, 25, kLinha), QStringLiteral("SEQUÊNCIA"), c("nSeqEvento"), kCentro);
     g.Campo(QRectF(145, y, 20, kLinha), QStringLiteral("VERSÃO"), c("versaoEvento"), kCentro);
-    g.Campo(QRectF(165, y, 35, kLinha), QStringLiteral("DATA E HORA DO EVENTO"), d.DataHora(t, QStringLiteral("dhEvento"), i),
-            kCentro);
+    g.Campo(QRectF(165, y, 35, kLinha), QStringLiteral("DATA E HORA DO EVENTO"),
+            d.DataHora(t, QStringLiteral("dhEvento"), i), kCentro);
     y += kLinha;
     g.Campo(QRectF(0, y, 120, kLinha), QStringLiteral("STATUS"),
             c("cStat").isEmpty() ? QString() : c("cStat") + QStringLiteral(" - ") + c("xMotivo"));
@@ -132,7 +134,8 @@ void OvDanfeRender::Inutilizacao(const TOvDadosRelatorio& d, const TOvOpcoesRend
   TOvPaginaRelatorio pagina;
   TOvDesenhista g(&pagina);
   double y = 0;
-  g.Texto(QRectF(0, y, W, 7), QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO DA NF-e"), fTitulo, kCentro | Qt::AlignVCenter);
+  g.Texto(QRectF(0, y, W, 7), QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO DA NF-e"), fTitulo,
+          kCentro | Qt::AlignVCenter);
   y += 7.5;
   y = ambiente(g, y, c("TpAmb"));
   y = secao(g, y, QStringLiteral("IDENTIFICAÇÃO"));

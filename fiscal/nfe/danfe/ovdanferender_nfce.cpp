@@ -93,8 +93,7 @@ void Cupom::totais() {
   const double acresc = d_.Real(c, QStringLiteral("VOutro")) + d_.Real(c, QStringLiteral("VFrete")) +
                         d_.Real(c, QStringLiteral("VSeg"));
   if (acresc > 0)
-    esquerdaDireita(QStringLiteral("Acréscimos R$"),
-                    d_.Valor(c, QStringLiteral("VOutro")), fNormal);
+    esquerdaDireita(QStringLiteral("Acréscimos R$"), d_.Valor(c, QStringLiteral("VOutro")), fNormal);
   esquerdaDireita(QStringLiteral("VALOR A PAGAR R$"), d_.Valor(c, QStringLiteral("VNF")), fNegrito);
   y_ += 0.8;
   const QString p = QStringLiteral("Pagamento");
@@ -113,7 +112,8 @@ TOvPaginaRelatorio Cupom::Gerar() {
     y_ += 15;
   }
   centro(campo("Emitente", "XNome"), fNegrito);
-  centro(QStringLiteral("CNPJ: %1  IE: %2").arg(campo("Emitente", "CNPJ"), campo("Emitente", "IE")), fPequena);
+  centro(QStringLiteral("CNPJ: %1  IE: %2").arg(campo("Emitente", "CNPJ"), campo("Emitente", "IE")),
+         fPequena);
   centro(campo("Emitente", "DADOS_ENDERECO"), fPequena);
   separador();
   centro(QStringLiteral("Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica"), fNegrito);
@@ -127,10 +127,12 @@ TOvPaginaRelatorio Cupom::Gerar() {
   centro(campo("Destinatario", "Consumidor"), fNormal);
   separador();
   centro(QStringLiteral("NFC-e nº %1 Série %2 %3")
-             .arg(campo("Identificacao", "NNF"), campo("Identificacao", "Serie"), campo("Identificacao", "DEmi")),
+             .arg(campo("Identificacao", "NNF"), campo("Identificacao", "Serie"),
+                  campo("Identificacao", "DEmi")),
          fNegrito);
   const QString prot = campo("Parametros", "Contingencia_Valor");
-  if (!prot.trimmed().isEmpty()) centro(QStringLiteral("Protocolo de Autorização: ") + prot.trimmed(), fPequena);
+  if (!prot.trimmed().isEmpty())
+    centro(QStringLiteral("Protocolo de Autorização: ") + prot.trimmed(), fPequena);
   centro(campo("Parametros", "DescricaoViaEstabelec"), fPequena);
   separador();
   centro(campo("Identificacao", "MensagemFiscal"), fNegrito);

@@ -41,7 +41,8 @@ const QImage& referencia() {
 // Metrics per font, kept for the thread's lifetime: layouts measure many short texts.
 const QFontMetricsF& metricas(const TOvFonte& f) {
   thread_local QHash<quint64, QFontMetricsF> cache;
-  const quint64 chave = (quint64(qRound64(f.Pontos * 100)) << 2) | (f.Negrito ? 1u : 0u) | (f.Italico ? 2u : 0u);
+  const quint64 chave =
+      (quint64(qRound64(f.Pontos * 100)) << 2) | (f.Negrito ? 1u : 0u) | (f.Italico ? 2u : 0u);
   auto it = cache.find(chave);
   if (it == cache.end()) it = cache.insert(chave, QFontMetricsF(fonteQt(f), &referencia()));
   return *it;
@@ -52,20 +53,21 @@ constexpr double pxParaMm(double px) { return px * 25.4 / kDpiReferencia; }
 QString xmlEscapado(const QString& s) { return s.toHtmlEscaped(); }
 
 QByteArray xmp(const TOvMetadadosPDF& m) {
-  const QString t = QStringLiteral(
-                        "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
-                        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
-                        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
-                        "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
-                        "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">"
-                        "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>"
-                        "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">%2</rdf:li></rdf:Alt></dc:description>"
-                        "<dc:creator><rdf:Seq><rdf:li>%3</rdf:li></rdf:Seq></dc:creator>"
-                        "<pdf:Keywords>%4</pdf:Keywords><pdf:Producer>%5</pdf:Producer>"
-                        "<xmp:CreatorTool>%6</xmp:CreatorTool>"
-                        "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>")
-                        .arg(xmlEscapado(m.Titulo), xmlEscapado(m.Assunto), xmlEscapado(m.Autor),
-                             xmlEscapado(m.PalavrasChave), xmlEscapado(m.Produtor), xmlEscapado(m.Criador));
+  const QString t =
+      QStringLiteral(
+          "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+          "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+          "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+          "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+          "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">"
+          "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>"
+          "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">%2</rdf:li></rdf:Alt></dc:description>"
+          "<dc:creator><rdf:Seq><rdf:li>%3</rdf:li></rdf:Seq></dc:creator>"
+          "<pdf:Keywords>%4</pdf:Keywords><pdf:Producer>%5</pdf:Producer>"
+          "<xmp:CreatorTool>%6</xmp:CreatorTool>"
+          "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>")
+          .arg(xmlEscapado(m.Titulo), xmlEscapado(m.Assunto), xmlEscapado(m.Autor),
+               xmlEscapado(m.PalavrasChave), xmlEscapado(m.Produtor), xmlEscapado(m.Criador));
   return t.toUtf8();
 }
 
@@ -125,7 +127,8 @@ void TOvDesenhista::Campo(const QRectF& r, const QString& rotulo, const QString&
   Retangulo(r);
   const TOvFonte fr{5, false, false};
   const double hr = AlturaLinha(fr);
-  Texto(QRectF(r.left() + 0.6, r.top() + 0.3, r.width() - 1.2, hr), rotulo, fr, Qt::AlignLeft | Qt::AlignVCenter);
+  Texto(QRectF(r.left() + 0.6, r.top() + 0.3, r.width() - 1.2, hr), rotulo, fr,
+        Qt::AlignLeft | Qt::AlignVCenter);
   const int al = alinhamento ? alinhamento : int(Qt::AlignLeft);
   Texto(QRectF(r.left() + 0.8, r.top() + hr + 0.2, r.width() - 1.6, r.height() - hr - 0.4), valor, fonteValor,
         al | Qt::AlignVCenter);
@@ -211,7 +214,8 @@ void TOvRelatorioPreparado::DesenharPagina(QPainter& painter, const TOvPaginaRel
                     pagina.Tamanho.height() - pagina.Margens.top() - pagina.Margens.bottom());
   double escala = 1;
   if (pagina.Conteudo.width() > 0 && pagina.Conteudo.height() > 0)
-    escala = qMin(1.0, qMin(alvo.width() / pagina.Conteudo.width(), alvo.height() / pagina.Conteudo.height()));
+    escala =
+        qMin(1.0, qMin(alvo.width() / pagina.Conteudo.width(), alvo.height() / pagina.Conteudo.height()));
   const double f = pxMm * escala;
   const QPointF origem(pagina.Margens.left() * pxMm, pagina.Margens.top() * pxMm);
   auto px = [&](const QRectF& r) {
@@ -260,8 +264,8 @@ void TOvRelatorioPreparado::DesenharPagina(QPainter& painter, const TOvPaginaRel
       case TOvItemPagina::Imagem: {
         const QRectF r = px(i.Area);
         const QSizeF s = QSizeF(i.Figura.size()).scaled(r.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(r.left() + (r.width() - s.width()) / 2, r.top() + (r.height() - s.height()) / 2,
-                                 s.width(), s.height()),
+        painter.drawImage(QRectF(r.left() + (r.width() - s.width()) / 2,
+                                 r.top() + (r.height() - s.height()) / 2, s.width(), s.height()),
                           i.Figura);
         break;
       }
@@ -277,7 +281,8 @@ void TOvRelatorioPreparado::ExportarPDF(const QString& arquivo, const TOvMetadad
   pdf.setDocumentXmpMetadata(xmp(meta));
   pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
   if (!Paginas.isEmpty())
-    pdf.setPageSize(QPageSize(Paginas.first().Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    pdf.setPageSize(
+        QPageSize(Paginas.first().Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
   QPainter painter;
   if (!painter.begin(&pdf))
     throw EOvException(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(arquivo));
@@ -295,13 +300,16 @@ void TOvRelatorioPreparado::ExportarPDF(const QString& arquivo, const TOvMetadad
 void TOvRelatorioPreparado::Imprimir(QPrinter& impressora) const {
   if (Paginas.isEmpty()) return;
   impressora.setFullPage(true);
-  impressora.setPageSize(QPageSize(Paginas.first().Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+  impressora.setPageSize(
+      QPageSize(Paginas.first().Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
   QPainter painter;
   if (!painter.begin(&impressora))
-    throw EOvException(QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(impressora.printerName()));
+    throw EOvException(
+        QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(impressora.printerName()));
   for (int i = 0; i < Paginas.size(); ++i) {
     if (i > 0) {
-      impressora.setPageSize(QPageSize(Paginas[i].Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+      impressora.setPageSize(
+          QPageSize(Paginas[i].Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
       impressora.newPage();
     }
     DesenharPagina(painter, Paginas[i], impressora.resolution());

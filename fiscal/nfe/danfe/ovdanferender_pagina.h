@@ -33,7 +33,7 @@ struct TOvItemPagina {
   TOvFonte Fonte;
   int Alinhamento = 0;  // Qt::Alignment flags
   QColor Cor = Qt::black;
-  QColor Fundo;          // fill of a rectangle; invalid for none
+  QColor Fundo;            // fill of a rectangle; invalid for none
   double Espessura = 0.2;  // mm
   bool Tracejada = false;
   bool Vertical = false;  // text read from bottom to top, laid in its (tall) rectangle
@@ -43,9 +43,9 @@ struct TOvItemPagina {
 };
 
 struct TOvPaginaRelatorio {
-  QSizeF Tamanho{210, 297};           // the sheet, mm
-  QMarginsF Margens{5, 5, 5, 5};      // the margins the page prints with, mm
-  QSizeF Conteudo{200, 287};          // the content box the layout used, mm
+  QSizeF Tamanho{210, 297};       // the sheet, mm
+  QMarginsF Margens{5, 5, 5, 5};  // the margins the page prints with, mm
+  QSizeF Conteudo{200, 287};      // the content box the layout used, mm
   QList<TOvItemPagina> Itens;
 
   // Every text of the page in drawing order, one per line (for checks and searches).

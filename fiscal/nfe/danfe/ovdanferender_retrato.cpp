@@ -33,13 +33,13 @@ struct Coluna {
 
 // Columns of the item table; their widths add up to the content width.
 const Coluna kColunas[] = {
-    {"CÓDIGO PRODUTO", 15, kEsq},    {"DESCRIÇÃO DO PRODUTO / SERVIÇO", 50, kEsq},
-    {"NCM/SH", 12, kCentro},         {"O/CST", 8, kCentro},
-    {"CFOP", 8, kCentro},            {"UN", 8, kCentro},
-    {"QUANT.", 13, kDir},            {"VALOR UNIT.", 13, kDir},
-    {"VALOR TOTAL", 14, kDir},       {"VALOR DESC.", 10, kDir},
-    {"B.CÁLC ICMS", 12, kDir},       {"VALOR ICMS", 11, kDir},
-    {"VALOR IPI", 10, kDir},         {"ALÍQ. ICMS", 8, kDir},
+    {"CÓDIGO PRODUTO", 15, kEsq}, {"DESCRIÇÃO DO PRODUTO / SERVIÇO", 50, kEsq},
+    {"NCM/SH", 12, kCentro},      {"O/CST", 8, kCentro},
+    {"CFOP", 8, kCentro},         {"UN", 8, kCentro},
+    {"QUANT.", 13, kDir},         {"VALOR UNIT.", 13, kDir},
+    {"VALOR TOTAL", 14, kDir},    {"VALOR DESC.", 10, kDir},
+    {"B.CÁLC ICMS", 12, kDir},    {"VALOR ICMS", 11, kDir},
+    {"VALOR IPI", 10, kDir},      {"ALÍQ. ICMS", 8, kDir},
     {"ALÍQ. IPI", 8, kDir},
 };
 constexpr int kNumColunas = int(sizeof(kColunas) / sizeof(kColunas[0]));
@@ -99,13 +99,13 @@ void Retrato::montarItens() {
     LinhaItem li;
     auto txt = [&](const char* campo) { return d_.Texto(t, QString::fromLatin1(campo), i); };
     const QString valores[kNumColunas] = {
-        txt("CProd"),         txt("DescricaoProduto"),
-        txt("NCM"),           txt("ORIGEM") + txt("CST"),
-        txt("CFOP"),          txt("Unidade"),
-        txt("Quantidade"),    txt("ValorUnitario"),
-        txt("VProd"),         txt("vDesc"),
-        txt("vBC"),           txt("vICMS"),
-        txt("vIPI"),          txt("pICMS"),
+        txt("CProd"),      txt("DescricaoProduto"),
+        txt("NCM"),        txt("ORIGEM") + txt("CST"),
+        txt("CFOP"),       txt("Unidade"),
+        txt("Quantidade"), txt("ValorUnitario"),
+        txt("VProd"),      txt("vDesc"),
+        txt("vBC"),        txt("vICMS"),
+        txt("vIPI"),       txt("pICMS"),
         txt("pIPI"),
     };
     int maxLinhas = 1;
@@ -133,8 +133,9 @@ double Retrato::canhoto(TOvDesenhista& g, double y) {
   const double larg = comprimentoCanhoto_ - direita;
   g.Retangulo(QRectF(0, y, larg, alto));
   g.Linha(QPointF(0, y + alto / 2), QPointF(larg, y + alto / 2));
-  QString recebemos = QStringLiteral("RECEBEMOS DE %1 OS PRODUTOS E/OU SERVIÇOS CONSTANTES DA NOTA FISCAL ELETRÔNICA "
-                                     "INDICADA AO LADO")
+  QString recebemos = QStringLiteral(
+                          "RECEBEMOS DE %1 OS PRODUTOS E/OU SERVIÇOS CONSTANTES DA NOTA FISCAL ELETRÔNICA "
+                          "INDICADA AO LADO")
                           .arg(emi(QStringLiteral("XNome")));
   const QString resumo = par(QStringLiteral("ResumoCanhoto"));
   if (!resumo.isEmpty()) recebemos += QStringLiteral(". ") + resumo;
@@ -143,12 +144,13 @@ double Retrato::canhoto(TOvDesenhista& g, double y) {
   while (linhas.size() > 3) linhas.removeLast();
   g.Linhas(QRectF(1, y + 0.6, larg - 2, alto / 2), linhas, f, kEsq);
   g.Campo(QRectF(0, y + alto / 2, 40, alto / 2), QStringLiteral("DATA DE RECEBIMENTO"), QString());
-  g.Campo(QRectF(40, y + alto / 2, larg - 40, alto / 2), QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"),
-          QString());
+  g.Campo(QRectF(40, y + alto / 2, larg - 40, alto / 2),
+          QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), QString());
   g.Retangulo(QRectF(larg, y, direita, alto));
-  g.Texto(QRectF(larg, y + 1, direita, 6), QStringLiteral("NF-e"), TOvFonte{12, true, false}, kCentro | Qt::AlignVCenter);
-  g.Texto(QRectF(larg, y + 7.5, direita, 4), QStringLiteral("Nº ") + ide(QStringLiteral("NNF")), TOvFonte{8, true, false},
+  g.Texto(QRectF(larg, y + 1, direita, 6), QStringLiteral("NF-e"), TOvFonte{12, true, false},
           kCentro | Qt::AlignVCenter);
+  g.Texto(QRectF(larg, y + 7.5, direita, 4), QStringLiteral("Nº ") + ide(QStringLiteral("NNF")),
+          TOvFonte{8, true, false}, kCentro | Qt::AlignVCenter);
   g.Texto(QRectF(larg, y + 11.5, direita, 4), QStringLiteral("SÉRIE ") + ide(QStringLiteral("Serie")),
           TOvFonte{8, true, false}, kCentro | Qt::AlignVCenter);
   g.Linha(QPointF(0, y + alto + 2), QPointF(comprimentoCanhoto_, y + alto + 2), 0.2, true);
@@ -189,8 +191,8 @@ double Retrato::cabecalho(TOvDesenhista& g, double y, int folha, int folhas) {
   // Issuer.
   const double le = 82;
   g.Retangulo(QRectF(0, y, le, alto));
-  g.Texto(QRectF(1, y + 0.4, le - 2, 2.5), QStringLiteral("IDENTIFICAÇÃO DO EMITENTE"), TOvFonte{5, false, false},
-          kEsq | Qt::AlignVCenter);
+  g.Texto(QRectF(1, y + 0.4, le - 2, 2.5), QStringLiteral("IDENTIFICAÇÃO DO EMITENTE"),
+          TOvFonte{5, false, false}, kEsq | Qt::AlignVCenter);
   double xTexto = 1;
   QImage logo;
   logo.loadFromData(d_.Bytes(QStringLiteral("Parametros"), QStringLiteral("LogoCarregado")));
@@ -219,17 +221,21 @@ double Retrato::cabecalho(TOvDesenhista& g, double y, int folha, int folhas) {
   // DANFE box.
   const double ld = 34;
   g.Retangulo(QRectF(le, y, ld, alto));
-  g.Texto(QRectF(le, y + 1, ld, 6), QStringLiteral("DANFE"), TOvFonte{13, true, false}, kCentro | Qt::AlignVCenter);
+  g.Texto(QRectF(le, y + 1, ld, 6), QStringLiteral("DANFE"), TOvFonte{13, true, false},
+          kCentro | Qt::AlignVCenter);
   const TOvFonte fPeq{6.5, false, false};
-  g.Texto(QRectF(le, y + 7, ld, 3), QStringLiteral("DOCUMENTO AUXILIAR DA"), fPeq, kCentro | Qt::AlignVCenter);
-  g.Texto(QRectF(le, y + 10, ld, 3), QStringLiteral("NOTA FISCAL ELETRÔNICA"), fPeq, kCentro | Qt::AlignVCenter);
+  g.Texto(QRectF(le, y + 7, ld, 3), QStringLiteral("DOCUMENTO AUXILIAR DA"), fPeq,
+          kCentro | Qt::AlignVCenter);
+  g.Texto(QRectF(le, y + 10, ld, 3), QStringLiteral("NOTA FISCAL ELETRÔNICA"), fPeq,
+          kCentro | Qt::AlignVCenter);
   g.Texto(QRectF(le + 3, y + 14, 20, 3), QStringLiteral("0 - ENTRADA"), fPeq, kEsq | Qt::AlignVCenter);
   g.Texto(QRectF(le + 3, y + 17, 20, 3), QStringLiteral("1 - SAÍDA"), fPeq, kEsq | Qt::AlignVCenter);
   g.Retangulo(QRectF(le + ld - 10, y + 14, 6, 6));
   g.Texto(QRectF(le + ld - 10, y + 14, 6, 6), ide(QStringLiteral("TpNF")), TOvFonte{11, true, false},
           kCentro | Qt::AlignVCenter);
   const TOvFonte fNum{8, true, false};
-  g.Texto(QRectF(le, y + 21.5, ld, 3.6), QStringLiteral("Nº ") + ide(QStringLiteral("NNF")), fNum, kCentro | Qt::AlignVCenter);
+  g.Texto(QRectF(le, y + 21.5, ld, 3.6), QStringLiteral("Nº ") + ide(QStringLiteral("NNF")), fNum,
+          kCentro | Qt::AlignVCenter);
   g.Texto(QRectF(le, y + 25, ld, 3.6), QStringLiteral("SÉRIE ") + ide(QStringLiteral("Serie")), fNum,
           kCentro | Qt::AlignVCenter);
   g.Texto(QRectF(le, y + 28.6, ld, 3.6), QStringLiteral("FOLHA %1/%2").arg(folha).arg(folhas), fNum,
@@ -241,7 +247,8 @@ double Retrato::cabecalho(TOvDesenhista& g, double y, int folha, int folhas) {
   const QString id = ide(QStringLiteral("Id"));
   if (!id.isEmpty()) g.Barras(QRectF(xc + 4, y + 1.5, lc - 8, 11), TOvCodigoBarras::Code128(id));
   const QString rotuloChave = par(QStringLiteral("ChaveAcesso_Descricao"));
-  g.Campo(QRectF(xc, y + 14, lc, 7.5), rotuloChave.isEmpty() ? QStringLiteral("CHAVE DE ACESSO") : rotuloChave,
+  g.Campo(QRectF(xc, y + 14, lc, 7.5),
+          rotuloChave.isEmpty() ? QStringLiteral("CHAVE DE ACESSO") : rotuloChave,
           ide(QStringLiteral("Chave")), kCentro, TOvFonte{8, true, false});
   const QString idCont = par(QStringLiteral("Contingencia_ID"));
   if (!idCont.isEmpty()) {
@@ -254,40 +261,50 @@ double Retrato::cabecalho(TOvDesenhista& g, double y, int folha, int folhas) {
   }
   y += alto;
   // Nature of the operation and the protocol.
-  g.Campo(QRectF(0, y, xc, kLinhaCampo), QStringLiteral("NATUREZA DA OPERAÇÃO"), ide(QStringLiteral("NatOp")));
+  g.Campo(QRectF(0, y, xc, kLinhaCampo), QStringLiteral("NATUREZA DA OPERAÇÃO"),
+          ide(QStringLiteral("NatOp")));
   const QString descProt = par(QStringLiteral("Contingencia_Descricao"));
-  g.Campo(QRectF(xc, y, lc, kLinhaCampo), descProt.isEmpty() ? QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO") : descProt,
+  g.Campo(QRectF(xc, y, lc, kLinhaCampo),
+          descProt.isEmpty() ? QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO") : descProt,
           par(QStringLiteral("Contingencia_Valor")), kCentro, TOvFonte{7.5, true, false});
   y += kLinhaCampo;
   const double terco = W / 3;
   g.Campo(QRectF(0, y, terco, kLinhaCampo), QStringLiteral("INSCRIÇÃO ESTADUAL"), emi(QStringLiteral("IE")));
   g.Campo(QRectF(terco, y, terco, kLinhaCampo), QStringLiteral("INSCRIÇÃO ESTADUAL DO SUBST. TRIB."),
           emi(QStringLiteral("IEST")));
-  g.Campo(QRectF(2 * terco, y, W - 2 * terco, kLinhaCampo), QStringLiteral("CNPJ / CPF"), emi(QStringLiteral("CNPJ")));
+  g.Campo(QRectF(2 * terco, y, W - 2 * terco, kLinhaCampo), QStringLiteral("CNPJ / CPF"),
+          emi(QStringLiteral("CNPJ")));
   return y + kLinhaCampo;
 }
 
 double Retrato::destinatario(TOvDesenhista& g, double y) {
   y = secao(g, y, QStringLiteral("DESTINATÁRIO / REMETENTE"));
-  g.Campo(QRectF(0, y, 120, kLinhaCampo), QStringLiteral("NOME / RAZÃO SOCIAL"), dst(QStringLiteral("XNome")));
-  g.Campo(QRectF(120, y, 50, kLinhaCampo), QStringLiteral("CNPJ / CPF"), dst(QStringLiteral("CNPJCPF")), kCentro);
-  g.Campo(QRectF(170, y, 30, kLinhaCampo), QStringLiteral("DATA DA EMISSÃO"), ide(QStringLiteral("DEmi")).left(10),
+  g.Campo(QRectF(0, y, 120, kLinhaCampo), QStringLiteral("NOME / RAZÃO SOCIAL"),
+          dst(QStringLiteral("XNome")));
+  g.Campo(QRectF(120, y, 50, kLinhaCampo), QStringLiteral("CNPJ / CPF"), dst(QStringLiteral("CNPJCPF")),
           kCentro);
+  g.Campo(QRectF(170, y, 30, kLinhaCampo), QStringLiteral("DATA DA EMISSÃO"),
+          ide(QStringLiteral("DEmi")).left(10), kCentro);
   y += kLinhaCampo;
   QString endereco = dst(QStringLiteral("XLgr")).trimmed();
-  if (!dst(QStringLiteral("Nro")).trimmed().isEmpty()) endereco += QStringLiteral(", ") + dst(QStringLiteral("Nro")).trimmed();
-  if (!dst(QStringLiteral("XCpl")).trimmed().isEmpty()) endereco += QStringLiteral(" - ") + dst(QStringLiteral("XCpl")).trimmed();
+  if (!dst(QStringLiteral("Nro")).trimmed().isEmpty())
+    endereco += QStringLiteral(", ") + dst(QStringLiteral("Nro")).trimmed();
+  if (!dst(QStringLiteral("XCpl")).trimmed().isEmpty())
+    endereco += QStringLiteral(" - ") + dst(QStringLiteral("XCpl")).trimmed();
   g.Campo(QRectF(0, y, 95, kLinhaCampo), QStringLiteral("ENDEREÇO"), endereco);
-  g.Campo(QRectF(95, y, 50, kLinhaCampo), QStringLiteral("BAIRRO / DISTRITO"), dst(QStringLiteral("XBairro")));
+  g.Campo(QRectF(95, y, 50, kLinhaCampo), QStringLiteral("BAIRRO / DISTRITO"),
+          dst(QStringLiteral("XBairro")));
   g.Campo(QRectF(145, y, 25, kLinhaCampo), QStringLiteral("CEP"), dst(QStringLiteral("CEP")), kCentro);
-  g.Campo(QRectF(170, y, 30, kLinhaCampo), QStringLiteral("DATA DA SAÍDA/ENTRADA"), ide(QStringLiteral("DSaiEnt")), kCentro);
+  g.Campo(QRectF(170, y, 30, kLinhaCampo), QStringLiteral("DATA DA SAÍDA/ENTRADA"),
+          ide(QStringLiteral("DSaiEnt")), kCentro);
   y += kLinhaCampo;
   g.Campo(QRectF(0, y, 70, kLinhaCampo), QStringLiteral("MUNICÍPIO"), dst(QStringLiteral("XMun")));
   g.Campo(QRectF(70, y, 10, kLinhaCampo), QStringLiteral("UF"), dst(QStringLiteral("UF")), kCentro);
   g.Campo(QRectF(80, y, 40, kLinhaCampo), QStringLiteral("FONE / FAX"), dst(QStringLiteral("Fone")), kCentro);
-  g.Campo(QRectF(120, y, 50, kLinhaCampo), QStringLiteral("INSCRIÇÃO ESTADUAL"), dst(QStringLiteral("IE")), kCentro);
-  g.Campo(QRectF(170, y, 30, kLinhaCampo), QStringLiteral("HORA DA SAÍDA/ENTRADA"), ide(QStringLiteral("HoraSaida")),
+  g.Campo(QRectF(120, y, 50, kLinhaCampo), QStringLiteral("INSCRIÇÃO ESTADUAL"), dst(QStringLiteral("IE")),
           kCentro);
+  g.Campo(QRectF(170, y, 30, kLinhaCampo), QStringLiteral("HORA DA SAÍDA/ENTRADA"),
+          ide(QStringLiteral("HoraSaida")), kCentro);
   return y + kLinhaCampo;
 }
 
@@ -302,9 +319,10 @@ double Retrato::fatura(TOvDesenhista& g, double y) {
     QString linha = d_.Texto(fat, QStringLiteral("Pagamento"));
     const QString nFat = d_.Texto(fat, QStringLiteral("nFat"));
     if (!nFat.isEmpty())
-      linha += QStringLiteral("   Número: %1   Valor Original: R$ %2   Desconto: R$ %3   Valor Líquido: R$ %4")
-                   .arg(nFat, d_.Valor(fat, QStringLiteral("vOrig")), d_.Valor(fat, QStringLiteral("vDesc")),
-                        d_.Valor(fat, QStringLiteral("vLiq")));
+      linha +=
+          QStringLiteral("   Número: %1   Valor Original: R$ %2   Desconto: R$ %3   Valor Líquido: R$ %4")
+              .arg(nFat, d_.Valor(fat, QStringLiteral("vOrig")), d_.Valor(fat, QStringLiteral("vDesc")),
+                   d_.Valor(fat, QStringLiteral("vLiq")));
     g.Retangulo(QRectF(0, y, W, 4.5));
     g.Texto(QRectF(1, y, W - 2, 4.5), linha, f, kEsq | Qt::AlignVCenter);
     y += 4.5;
@@ -351,8 +369,7 @@ double Retrato::impostos(TOvDesenhista& g, double y) {
       {QStringLiteral("V. TOTAL DA NOTA"), imp(QStringLiteral("VNF"))},
   };
   for (int i = 0; i < 8; ++i)
-    g.Campo(QRectF(i * lc, y, lc, kLinhaCampo), linha1[i][0], linha1[i][1], kDir,
-            TOvFonte{8, i == 7, false});
+    g.Campo(QRectF(i * lc, y, lc, kLinhaCampo), linha1[i][0], linha1[i][1], kDir, TOvFonte{8, i == 7, false});
   y += kLinhaCampo;
   for (int i = 0; i < 8; ++i)
     g.Campo(QRectF(i * lc, y, lc, kLinhaCampo), linha2[i][0], linha2[i][1], kDir, TOvFonte{8, i == 7, false});
@@ -363,17 +380,23 @@ double Retrato::transporte(TOvDesenhista& g, double y) {
   const QString t = QStringLiteral("Transportador");
   const QString v = QStringLiteral("Veiculo");
   y = secao(g, y, QStringLiteral("TRANSPORTADOR / VOLUMES TRANSPORTADOS"));
-  g.Campo(QRectF(0, y, 62, kLinhaCampo), QStringLiteral("NOME / RAZÃO SOCIAL"), d_.Texto(t, QStringLiteral("XNome")));
-  g.Campo(QRectF(62, y, 32, kLinhaCampo), QStringLiteral("FRETE POR CONTA"), d_.Texto(t, QStringLiteral("ModFrete")));
-  g.Campo(QRectF(94, y, 22, kLinhaCampo), QStringLiteral("CÓDIGO ANTT"), d_.Texto(v, QStringLiteral("RNTC")), kCentro);
-  g.Campo(QRectF(116, y, 22, kLinhaCampo), QStringLiteral("PLACA DO VEÍCULO"), d_.Texto(v, QStringLiteral("PLACA")), kCentro);
+  g.Campo(QRectF(0, y, 62, kLinhaCampo), QStringLiteral("NOME / RAZÃO SOCIAL"),
+          d_.Texto(t, QStringLiteral("XNome")));
+  g.Campo(QRectF(62, y, 32, kLinhaCampo), QStringLiteral("FRETE POR CONTA"),
+          d_.Texto(t, QStringLiteral("ModFrete")));
+  g.Campo(QRectF(94, y, 22, kLinhaCampo), QStringLiteral("CÓDIGO ANTT"), d_.Texto(v, QStringLiteral("RNTC")),
+          kCentro);
+  g.Campo(QRectF(116, y, 22, kLinhaCampo), QStringLiteral("PLACA DO VEÍCULO"),
+          d_.Texto(v, QStringLiteral("PLACA")), kCentro);
   g.Campo(QRectF(138, y, 10, kLinhaCampo), QStringLiteral("UF"), d_.Texto(v, QStringLiteral("UF")), kCentro);
-  g.Campo(QRectF(148, y, 52, kLinhaCampo), QStringLiteral("CNPJ / CPF"), d_.Texto(t, QStringLiteral("CNPJCPF")), kCentro);
+  g.Campo(QRectF(148, y, 52, kLinhaCampo), QStringLiteral("CNPJ / CPF"),
+          d_.Texto(t, QStringLiteral("CNPJCPF")), kCentro);
   y += kLinhaCampo;
   g.Campo(QRectF(0, y, 84, kLinhaCampo), QStringLiteral("ENDEREÇO"), d_.Texto(t, QStringLiteral("XEnder")));
   g.Campo(QRectF(84, y, 54, kLinhaCampo), QStringLiteral("MUNICÍPIO"), d_.Texto(t, QStringLiteral("XMun")));
   g.Campo(QRectF(138, y, 10, kLinhaCampo), QStringLiteral("UF"), d_.Texto(t, QStringLiteral("UF")), kCentro);
-  g.Campo(QRectF(148, y, 52, kLinhaCampo), QStringLiteral("INSCRIÇÃO ESTADUAL"), d_.Texto(t, QStringLiteral("IE")), kCentro);
+  g.Campo(QRectF(148, y, 52, kLinhaCampo), QStringLiteral("INSCRIÇÃO ESTADUAL"),
+          d_.Texto(t, QStringLiteral("IE")), kCentro);
   y += kLinhaCampo;
   const QString vol = QStringLiteral("Volumes");
   const int n = qMax(1, d_.Linhas(vol));
@@ -383,9 +406,12 @@ double Retrato::transporte(TOvDesenhista& g, double y) {
       return tem ? d_.Valor(vol, QString::fromLatin1(campo), i, QString::fromLatin1(mascara)) : QString();
     };
     g.Campo(QRectF(0, y, 25, kLinhaCampo), QStringLiteral("QUANTIDADE"), val("QVol", ",0"), kDir);
-    g.Campo(QRectF(25, y, 40, kLinhaCampo), QStringLiteral("ESPÉCIE"), d_.Texto(vol, QStringLiteral("Esp"), i));
-    g.Campo(QRectF(65, y, 40, kLinhaCampo), QStringLiteral("MARCA"), d_.Texto(vol, QStringLiteral("Marca"), i));
-    g.Campo(QRectF(105, y, 35, kLinhaCampo), QStringLiteral("NUMERAÇÃO"), d_.Texto(vol, QStringLiteral("NVol"), i));
+    g.Campo(QRectF(25, y, 40, kLinhaCampo), QStringLiteral("ESPÉCIE"),
+            d_.Texto(vol, QStringLiteral("Esp"), i));
+    g.Campo(QRectF(65, y, 40, kLinhaCampo), QStringLiteral("MARCA"),
+            d_.Texto(vol, QStringLiteral("Marca"), i));
+    g.Campo(QRectF(105, y, 35, kLinhaCampo), QStringLiteral("NUMERAÇÃO"),
+            d_.Texto(vol, QStringLiteral("NVol"), i));
     g.Campo(QRectF(140, y, 30, kLinhaCampo), QStringLiteral("PESO BRUTO"), val("PesoB", ",0.000"), kDir);
     g.Campo(QRectF(170, y, 30, kLinhaCampo), QStringLiteral("PESO LÍQUIDO"), val("PesoL", ",0.000"), kDir);
     y += kLinhaCampo;
@@ -403,9 +429,12 @@ double Retrato::issqn(TOvDesenhista& g, double y) {
   y = secao(g, y, QStringLiteral("CÁLCULO DO ISSQN"));
   const double lc = W / 4;
   g.Campo(QRectF(0, y, lc, kLinhaCampo), QStringLiteral("INSCRIÇÃO MUNICIPAL"), emi(QStringLiteral("IM")));
-  g.Campo(QRectF(lc, y, lc, kLinhaCampo), QStringLiteral("VALOR TOTAL DOS SERVIÇOS"), d_.Valor(t, QStringLiteral("vSERV")), kDir);
-  g.Campo(QRectF(2 * lc, y, lc, kLinhaCampo), QStringLiteral("BASE DE CÁLCULO DO ISSQN"), d_.Valor(t, QStringLiteral("vBC")), kDir);
-  g.Campo(QRectF(3 * lc, y, lc, kLinhaCampo), QStringLiteral("VALOR DO ISSQN"), d_.Valor(t, QStringLiteral("vISS")), kDir);
+  g.Campo(QRectF(lc, y, lc, kLinhaCampo), QStringLiteral("VALOR TOTAL DOS SERVIÇOS"),
+          d_.Valor(t, QStringLiteral("vSERV")), kDir);
+  g.Campo(QRectF(2 * lc, y, lc, kLinhaCampo), QStringLiteral("BASE DE CÁLCULO DO ISSQN"),
+          d_.Valor(t, QStringLiteral("vBC")), kDir);
+  g.Campo(QRectF(3 * lc, y, lc, kLinhaCampo), QStringLiteral("VALOR DO ISSQN"),
+          d_.Valor(t, QStringLiteral("vISS")), kDir);
   return y + kLinhaCampo;
 }
 
@@ -414,23 +443,26 @@ void Retrato::adicionais(TOvDesenhista& g, double y, const QStringList& linhas) 
   const double alto = kAdicionais - kTituloSecao;
   const double le = W * 0.65;
   g.Retangulo(QRectF(0, y, le, alto));
-  g.Texto(QRectF(0.6, y + 0.3, le - 1.2, 2.4), QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), TOvFonte{5, false, false},
-          kEsq | Qt::AlignVCenter);
+  g.Texto(QRectF(0.6, y + 0.3, le - 1.2, 2.4), QStringLiteral("INFORMAÇÕES COMPLEMENTARES"),
+          TOvFonte{5, false, false}, kEsq | Qt::AlignVCenter);
   g.Linhas(QRectF(0.8, y + 2.8, le - 1.6, alto - 3), linhas, fObs, kEsq);
   g.Campo(QRectF(le, y, W - le, alto), QStringLiteral("RESERVADO AO FISCO"), QString());
 }
 
 void Retrato::tabelaItens(TOvDesenhista& g, double y, double fim, int primeiro, int ultimo, bool continua) {
-  y = secao(g, y, continua ? QStringLiteral("DADOS DOS PRODUTOS / SERVIÇOS (CONTINUAÇÃO)")
-                           : QStringLiteral("DADOS DOS PRODUTOS / SERVIÇOS"));
+  y = secao(g, y,
+            continua ? QStringLiteral("DADOS DOS PRODUTOS / SERVIÇOS (CONTINUAÇÃO)")
+                     : QStringLiteral("DADOS DOS PRODUTOS / SERVIÇOS"));
   marcaDagua(g, y, fim);
   g.Retangulo(QRectF(0, y, W, fim - y));
   g.Linha(QPointF(0, y + alturaCabItens_), QPointF(W, y + alturaCabItens_));
   double x = 0;
   for (int c = 0; c < kNumColunas; ++c) {
-    QStringList rot = TOvDesenhista::QuebrarLinhas(QString::fromUtf8(kColunas[c].rotulo), fCabItem, kColunas[c].largura - 0.8);
+    QStringList rot = TOvDesenhista::QuebrarLinhas(QString::fromUtf8(kColunas[c].rotulo), fCabItem,
+                                                   kColunas[c].largura - 0.8);
     const double hr = rot.size() * TOvDesenhista::AlturaLinha(fCabItem);
-    g.Linhas(QRectF(x + 0.4, y + (alturaCabItens_ - hr) / 2, kColunas[c].largura - 0.8, hr), rot, fCabItem, kCentro);
+    g.Linhas(QRectF(x + 0.4, y + (alturaCabItens_ - hr) / 2, kColunas[c].largura - 0.8, hr), rot, fCabItem,
+             kCentro);
     if (c > 0) g.Linha(QPointF(x, y), QPointF(x, fim));
     x += kColunas[c].largura;
   }
@@ -511,7 +543,8 @@ void Retrato::Gerar() {
   const QStringList obsPrimeira = obs_.mid(0, cabeNaCaixa);
   const QStringList obsResto = obs_.mid(cabeNaCaixa);
   const int linhasPorPaginaObs = qMax(1, int((fimCont - yCont - kTituloSecao - 3.2) / lhObs));
-  const int paginasObs = obsResto.isEmpty() ? 0 : int((obsResto.size() + linhasPorPaginaObs - 1) / linhasPorPaginaObs);
+  const int paginasObs =
+      obsResto.isEmpty() ? 0 : int((obsResto.size() + linhasPorPaginaObs - 1) / linhasPorPaginaObs);
   const int folhas = int(faixas.size()) + paginasObs;
 
   for (int p = 0; p < faixas.size(); ++p) {
@@ -544,10 +577,10 @@ void Retrato::Gerar() {
     double y = cabecalho(g, 0, int(faixas.size()) + p + 1, folhas);
     y = secao(g, y, QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"));
     g.Retangulo(QRectF(0, y, W, fimCont - y));
-    g.Texto(QRectF(0.6, y + 0.3, W - 1.2, 2.4), QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), TOvFonte{5, false, false},
-            kEsq | Qt::AlignVCenter);
-    g.Linhas(QRectF(0.8, y + 2.8, W - 1.6, fimCont - y - 3), obsResto.mid(p * linhasPorPaginaObs, linhasPorPaginaObs),
-             fObs, kEsq);
+    g.Texto(QRectF(0.6, y + 0.3, W - 1.2, 2.4), QStringLiteral("INFORMAÇÕES COMPLEMENTARES"),
+            TOvFonte{5, false, false}, kEsq | Qt::AlignVCenter);
+    g.Linhas(QRectF(0.8, y + 2.8, W - 1.6, fimCont - y - 3),
+             obsResto.mid(p * linhasPorPaginaObs, linhasPorPaginaObs), fObs, kEsq);
     rodape(g);
     destino_.Paginas.append(pagina);
   }

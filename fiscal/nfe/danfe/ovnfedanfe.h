@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "base/currency.h"
 #include "fiscal/nfe/nfe.h"
 #include "fiscal/nfe/ovdfereport.h"
-#include "base/currency.h"
 #include "fiscal/util/enumeracoes.h"
 
 // A set of the members of an enumeration (at most 64), visited in enumeration order.
@@ -32,14 +32,42 @@ class TOvConjunto {
 };
 
 enum TDetVeiculo {
-  dv_tpOp, dv_chassi, dv_cCor, dv_xCor, dv_pot, dv_cilin, dv_pesoL, dv_pesoB, dv_nSerie, dv_tpComb,
-  dv_nMotor, dv_CMT, dv_dist, dv_anoMod, dv_anoFab, dv_tpPint, dv_tpVeic, dv_espVeic, dv_VIN,
-  dv_condVeic, dv_cMod, dv_cCorDENATRAN, dv_lota, dv_tpRest
+  dv_tpOp,
+  dv_chassi,
+  dv_cCor,
+  dv_xCor,
+  dv_pot,
+  dv_cilin,
+  dv_pesoL,
+  dv_pesoB,
+  dv_nSerie,
+  dv_tpComb,
+  dv_nMotor,
+  dv_CMT,
+  dv_dist,
+  dv_anoMod,
+  dv_anoFab,
+  dv_tpPint,
+  dv_tpVeic,
+  dv_espVeic,
+  dv_VIN,
+  dv_condVeic,
+  dv_cMod,
+  dv_cCorDENATRAN,
+  dv_lota,
+  dv_tpRest
 };
 enum TDetMedicamento { dm_nLote, dm_qLote, dm_dFab, dm_dVal, dm_vPMC };
 enum TDetArmamento { da_tpArma, da_nSerie, da_nCano, da_descr };
 enum TDetCombustivel {
-  dc_cProdANP, dc_CODIF, dc_qTemp, dc_UFCons, dc_CIDE, dc_qBCProd, dc_vAliqProd, dc_vCIDE
+  dc_cProdANP,
+  dc_CODIF,
+  dc_qTemp,
+  dc_UFCons,
+  dc_CIDE,
+  dc_qBCProd,
+  dc_vAliqProd,
+  dc_vCIDE
 };
 enum TDetRastro { dr_nLote, dr_qLote, dr_dFab, dr_dVal, dr_cAgreg };
 enum TDescricaoPagamento { icaTipo, icaBandeira, icaAutorizacao };
@@ -71,8 +99,8 @@ class TOvNFeDANFEClass : public TOvDFeDANFeReport {
   TDetVeiculos DetVeiculos{dv_chassi, dv_xCor, dv_nSerie, dv_tpComb, dv_nMotor, dv_anoMod, dv_anoFab};
   TDetMedicamentos DetMedicamentos{dm_nLote, dm_qLote, dm_dFab, dm_dVal, dm_vPMC};
   TDetArmamentos DetArmamentos{da_tpArma, da_nSerie, da_nCano, da_descr};
-  TDetCombustiveis DetCombustiveis{dc_cProdANP, dc_CODIF,     dc_qTemp,     dc_UFCons,
-                                   dc_CIDE,     dc_qBCProd,   dc_vAliqProd, dc_vCIDE};
+  TDetCombustiveis DetCombustiveis{dc_cProdANP, dc_CODIF,   dc_qTemp,     dc_UFCons,
+                                   dc_CIDE,     dc_qBCProd, dc_vAliqProd, dc_vCIDE};
   TDetRastros DetRastros{dr_nLote, dr_qLote, dr_dFab, dr_dVal, dr_cAgreg};
   bool ExpandirDadosAdicionaisAuto = false;
 

@@ -1,13 +1,12 @@
 // The item and additional-information texts of the NF-e DANFE, and the payment description
 // of the NFC-e DANFE.
 #include "fiscal/nfe/danfe/ovnfedanfe.h"
-
 #include "fiscal/nfe/nfeenums.h"
+#include "fiscal/util/enumeracoesnfe.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovdatas.h"
 #include "fiscal/util/ovnumeros.h"
 #include "fiscal/util/ovvalidador.h"
-#include "fiscal/util/enumeracoesnfe.h"
 
 namespace {
 
@@ -25,9 +24,12 @@ QString dataHoraProcesso(TDateTime d) {
 // One more reference: the label once per kind, each value in parentheses, ", " between.
 void acrescentarReferencia(QString& texto, bool condicao, const QString& rotulo, const QString& valor) {
   if (!condicao) return;
-  if (texto.isEmpty()) texto = rotulo;
-  else if (texto.contains(rotulo)) texto += QStringLiteral(", ");
-  else texto += QStringLiteral(", ") + rotulo;
+  if (texto.isEmpty())
+    texto = rotulo;
+  else if (texto.contains(rotulo))
+    texto += QStringLiteral(", ");
+  else
+    texto += QStringLiteral(", ") + rotulo;
   texto += u'(' + valor + u')';
 }
 
@@ -54,13 +56,15 @@ QString TOvNFeDANFEClass::ManterValAprox(const TNFe& aNFE, int inItem) const {
   const TDetCollectionItem& det = *aNFE.Det[inItem];
   const Currency vTotTrib = det.Imposto.vTotTrib;
   if (vTotTrib == Currency()) return QString();
-  QString r = SeparadorDetalhamentos() + QStringLiteral("Val Aprox Tributos: ") + ValorComMascaraBR(vTotTrib.toDouble());
+  QString r = SeparadorDetalhamentos() + QStringLiteral("Val Aprox Tributos: ") +
+              ValorComMascaraBR(vTotTrib.toDouble());
   Currency base = det.Prod.vProd;
   if (TributosPercentual() == ptValorNF)
     base = det.Prod.vProd + det.Prod.vFrete + det.Prod.vOutro + det.Prod.vSeg + det.Imposto.IPI.vIPI +
            det.Imposto.ICMS.vICMSST;
   if (base != Currency())
-    r += QStringLiteral(" (") + ValorComMascaraBR(vTotTrib.toDouble() * 100 / base.toDouble()) + QStringLiteral("%)");
+    r += QStringLiteral(" (") + ValorComMascaraBR(vTotTrib.toDouble() * 100 / base.toDouble()) +
+         QStringLiteral("%)");
   return r;
 }
 
@@ -132,7 +136,8 @@ QString TOvNFeDANFEClass::ManterArma(const TNFe& aNFE, int inItem) const {
   QString r = sep;
   for (int i = 0; i < armas.Count(); ++i) {
     const TarmaCollectionItem& a = *armas[i];
-    if (DetArmamentos.Contem(da_tpArma)) r += QStringLiteral("TIPO DE ARMA: ") + TipoArmaParaDescricao(a.tpArma) + sep;
+    if (DetArmamentos.Contem(da_tpArma))
+      r += QStringLiteral("TIPO DE ARMA: ") + TipoArmaParaDescricao(a.tpArma) + sep;
     if (DetArmamentos.Contem(da_nSerie)) r += QStringLiteral("No. SÉRIE ARMA: ") + a.nSerie + sep;
     if (DetArmamentos.Contem(da_nCano)) r += QStringLiteral("No. SÉRIE CANO: ") + a.nCano + sep;
     if (DetArmamentos.Contem(da_descr)) r += QStringLiteral("DESCRIÇÃO ARMA: ") + a.descr + sep;
@@ -147,7 +152,8 @@ QString TOvNFeDANFEClass::ManterCombustivel(const TNFe& aNFE, int inItem) const 
   const QString sep = SeparadorDetalhamentos();
   const QString mask3 = MascaraCasasDecimais(3), mask4 = MascaraCasasDecimais(4);
   QString r = sep;
-  if (DetCombustiveis.Contem(dc_cProdANP)) r += QStringLiteral("CÓD. PRODUTO ANP: ") + QString::number(c.cProdANP) + sep;
+  if (DetCombustiveis.Contem(dc_cProdANP))
+    r += QStringLiteral("CÓD. PRODUTO ANP: ") + QString::number(c.cProdANP) + sep;
   if (DetCombustiveis.Contem(dc_CODIF) && !c.CODIF.isEmpty())
     r += QStringLiteral("AUTORIZAÇÃO/CODIF: ") + c.CODIF + sep;
   if (DetCombustiveis.Contem(dc_qTemp) && c.qTemp > Currency())
@@ -182,7 +188,8 @@ QString TOvNFeDANFEClass::ManterRastro(const TNFe& aNFE, int inItem) const {
   for (int i = 0; i < rastros.Count(); ++i) {
     const TRastroCollectionItem& x = *rastros[i];
     if (DetRastros.Contem(dr_nLote)) r += QStringLiteral("LOTE: ") + x.nLote + sep;
-    if (DetRastros.Contem(dr_qLote)) r += QStringLiteral("QTD: ") + ValorComMascaraBR(x.qLote.toDouble()) + sep;
+    if (DetRastros.Contem(dr_qLote))
+      r += QStringLiteral("QTD: ") + ValorComMascaraBR(x.qLote.toDouble()) + sep;
     if (DetRastros.Contem(dr_dFab)) r += QStringLiteral("FAB: ") + DataParaTexto(x.dFab) + sep;
     if (DetRastros.Contem(dr_dVal)) r += QStringLiteral("VAL: ") + DataParaTexto(x.dVal) + sep;
     if (DetRastros.Contem(dr_cAgreg)) r += QStringLiteral("C.AGREGAÇÃO: ") + x.cAgreg + sep;
@@ -199,9 +206,12 @@ double TOvNFeDANFEClass::ManterVDesc(double dQCom, double dVUnCom, Currency dvDe
 
 double TOvNFeDANFEClass::ManterVTribPerc(double dVNF, double dVProd, double dVTotTrib) const {
   switch (TributosPercentual()) {
-    case ptValorProdutos: return dVProd > 0 ? dVTotTrib * 100 / dVProd : 0;
-    case ptValorNF: return dVNF > 0 ? dVTotTrib * 100 / dVNF : 0;
-    case ptPersonalizado: return TributosPercentualPersonalizado();
+    case ptValorProdutos:
+      return dVProd > 0 ? dVTotTrib * 100 / dVProd : 0;
+    case ptValorNF:
+      return dVNF > 0 ? dVTotTrib * 100 / dVNF : 0;
+    case ptPersonalizado:
+      return TributosPercentualPersonalizado();
   }
   return 0;
 }
@@ -211,22 +221,24 @@ QString TOvNFeDANFEClass::ManterDocreferenciados(const TNFe& aNFE) const {
   QString r;
   for (int i = 0; i < aNFE.Ide.NFref.Count(); ++i) {
     const TNFrefCollectionItem& ref = *aNFE.Ide.NFref[i];
-    acrescentarReferencia(r, !ref.refNFe.isEmpty(), rotuloDocumentoReferenciado(ref.refNFe), ChaveEmGrupos(ref.refNFe));
+    acrescentarReferencia(r, !ref.refNFe.isEmpty(), rotuloDocumentoReferenciado(ref.refNFe),
+                          ChaveEmGrupos(ref.refNFe));
     acrescentarReferencia(r, !ref.refCTe.isEmpty(), QStringLiteral("CTe Ref.:"), ChaveEmGrupos(ref.refCTe));
     acrescentarReferencia(r, ref.RefECF.modelo != ECFModRefVazio, QStringLiteral("ECF Ref.:"),
                           QStringLiteral("modelo: ") + ECFModRefParaCodigo(ref.RefECF.modelo) +
-                              QStringLiteral(" ECF: ") + ref.RefECF.nECF + QStringLiteral(" COO: ") + ref.RefECF.nCOO);
+                              QStringLiteral(" ECF: ") + ref.RefECF.nECF + QStringLiteral(" COO: ") +
+                              ref.RefECF.nCOO);
     acrescentarReferencia(r, !ref.RefNF.CNPJ.isEmpty(), QStringLiteral("NF Ref.:"),
-                          QStringLiteral("série: ") + QString::number(ref.RefNF.serie) + QStringLiteral(" número: ") +
-                              QString::number(ref.RefNF.nNF) + QStringLiteral(" emit: ") +
-                              MascararCPFouCNPJ(ref.RefNF.CNPJ) + QStringLiteral(" modelo: ") +
-                              QString::number(ref.RefNF.modelo));
+                          QStringLiteral("série: ") + QString::number(ref.RefNF.serie) +
+                              QStringLiteral(" número: ") + QString::number(ref.RefNF.nNF) +
+                              QStringLiteral(" emit: ") + MascararCPFouCNPJ(ref.RefNF.CNPJ) +
+                              QStringLiteral(" modelo: ") + QString::number(ref.RefNF.modelo));
     acrescentarReferencia(r, ref.RefNFP.nNF > 0, QStringLiteral("NFP Ref.:"),
-                          QStringLiteral("série: ") + QString::number(ref.RefNFP.serie) + QStringLiteral(" número: ") +
-                              QString::number(ref.RefNFP.nNF) + QStringLiteral(" modelo: ") + ref.RefNFP.modelo +
-                              QStringLiteral(" emit: ") + MascararCPFouCNPJ(ref.RefNFP.CNPJCPF) +
-                              QStringLiteral(" IE: ") + ref.RefNFP.IE + QStringLiteral(" UF: ") +
-                              CodigoParaSiglaUF(ref.RefNFP.cUF));
+                          QStringLiteral("série: ") + QString::number(ref.RefNFP.serie) +
+                              QStringLiteral(" número: ") + QString::number(ref.RefNFP.nNF) +
+                              QStringLiteral(" modelo: ") + ref.RefNFP.modelo + QStringLiteral(" emit: ") +
+                              MascararCPFouCNPJ(ref.RefNFP.CNPJCPF) + QStringLiteral(" IE: ") +
+                              ref.RefNFP.IE + QStringLiteral(" UF: ") + CodigoParaSiglaUF(ref.RefNFP.cUF));
   }
   if (!r.isEmpty()) r += SeparadorDetalhamentos();
   return r;
@@ -234,22 +246,31 @@ QString TOvNFeDANFEClass::ManterDocreferenciados(const TNFe& aNFE) const {
 
 QString TOvNFeDANFEClass::ManterContingencia(const TNFe& aNFE) const {
   switch (aNFE.Ide.tpEmis) {
-    case teNormal: return QString();
+    case teNormal:
+      return QString();
     case teDPEC: {
-      const QString inicio = aNFE.Ide.dhCont.isNull() ? QStringLiteral(" ") : dataHoraProcesso(aNFE.Ide.dhCont);
+      const QString inicio =
+          aNFE.Ide.dhCont.isNull() ? QStringLiteral(" ") : dataHoraProcesso(aNFE.Ide.dhCont);
       const QString motivo = aNFE.Ide.xJust.isEmpty() ? QStringLiteral(" ") : aNFE.Ide.xJust;
-      return QStringLiteral("DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA FEDERAL DO BRASIL;") +
-             QStringLiteral("DATA/HORA INÍCIO: ") + inicio + u';' + QStringLiteral("MOTIVO CONTINGÊNCIA: ") + motivo + u';';
+      return QStringLiteral(
+                 "DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA FEDERAL DO "
+                 "BRASIL;") +
+             QStringLiteral("DATA/HORA INÍCIO: ") + inicio + u';' + QStringLiteral("MOTIVO CONTINGÊNCIA: ") +
+             motivo + u';';
     }
-    default: return QStringLiteral("DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS;");
+    default:
+      return QStringLiteral("DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS;");
   }
 }
 
 bool TOvNFeDANFEClass::ManterColunaDesconto(double dvDesc) const {
   switch (ImprimeDescAcrescItem) {
-    case idaiSempre: return true;
-    case idaiNunca: return false;
-    case idaiComValor: return dvDesc > 0;
+    case idaiSempre:
+      return true;
+    case idaiNunca:
+      return false;
+    case idaiComValor:
+      return dvDesc > 0;
   }
   return false;
 }
@@ -266,16 +287,17 @@ QString TOvNFeDANFEClass::ManterSuframa(const TNFe& aNFE) const {
 }
 
 QString TOvNFeDANFEClass::ManterInformacoesDadosAdicionais(const TNFe& aNFE) const {
-  QString r = ManterProtocolo(aNFE) + ManterSuframa(aNFE) + ManterDocreferenciados(aNFE) + ManterInfAdFisco(aNFE) +
-              ManterObsFisco(aNFE) + ManterProcreferenciado(aNFE) + ManterInfContr(aNFE) + ManterInfCompl(aNFE) +
-              ManterContingencia(aNFE);
+  QString r = ManterProtocolo(aNFE) + ManterSuframa(aNFE) + ManterDocreferenciados(aNFE) +
+              ManterInfAdFisco(aNFE) + ManterObsFisco(aNFE) + ManterProcreferenciado(aNFE) +
+              ManterInfContr(aNFE) + ManterInfCompl(aNFE) + ManterContingencia(aNFE);
   r.replace(u';', kCRLF);
   return r;
 }
 
 QString TOvNFeDANFCEClass::ManterDescricaoPagamentos(const TpagCollectionItem& aPagto) const {
   QString cartao, autorizacao;
-  if ((aPagto.tPag == fpCartaoCredito || aPagto.tPag == fpCartaoDebito) && aPagto.tpIntegra == tiPagIntegrado) {
+  if ((aPagto.tPag == fpCartaoCredito || aPagto.tPag == fpCartaoDebito) &&
+      aPagto.tpIntegra == tiPagIntegrado) {
     cartao = BandeiraCartaoParaDescricao(aPagto.tBand);
     autorizacao = QStringLiteral("- Aut: ") + aPagto.cAut;
   }

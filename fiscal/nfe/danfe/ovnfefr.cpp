@@ -32,7 +32,8 @@ class RestauraDialogo {
 void TOvRelatorio::LoadFromFile(const QString& arquivo) {
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly))
-    throw EOvNFeDANFEFR(QStringLiteral("Não foi possível ler o arquivo de impressão \"%1\": %2").arg(arquivo, f.errorString()));
+    throw EOvNFeDANFEFR(QStringLiteral("Não foi possível ler o arquivo de impressão \"%1\": %2")
+                            .arg(arquivo, f.errorString()));
   Modelo = QString::fromUtf8(f.readAll());
   FileName = arquivo;
 }
@@ -71,11 +72,12 @@ QString TOvNFeFRClass::MarcaDaguaMSG() const {
 
 void TOvNFeFRClass::SetDataSetsToFrxReport() {
   relatorio_.DataSetsHabilitados.clear();
-  for (const char* nome : {ovdanfe::Identificacao, ovdanfe::Emitente, ovdanfe::Destinatario, ovdanfe::DadosProdutos,
-                           ovdanfe::CalculoImposto, ovdanfe::Transportador, ovdanfe::Veiculo, ovdanfe::Volumes,
-                           ovdanfe::Eventos, ovdanfe::ISSQN, ovdanfe::Fatura, ovdanfe::LocalRetirada,
-                           ovdanfe::LocalEntrega, ovdanfe::InformacoesAdicionais, ovdanfe::Pagamento,
-                           ovdanfe::Parametros, ovdanfe::Duplicatas, ovdanfe::Inutilizacao})
+  for (const char* nome :
+       {ovdanfe::Identificacao, ovdanfe::Emitente, ovdanfe::Destinatario, ovdanfe::DadosProdutos,
+        ovdanfe::CalculoImposto, ovdanfe::Transportador, ovdanfe::Veiculo, ovdanfe::Volumes, ovdanfe::Eventos,
+        ovdanfe::ISSQN, ovdanfe::Fatura, ovdanfe::LocalRetirada, ovdanfe::LocalEntrega,
+        ovdanfe::InformacoesAdicionais, ovdanfe::Pagamento, ovdanfe::Parametros, ovdanfe::Duplicatas,
+        ovdanfe::Inutilizacao})
     relatorio_.DataSetsHabilitados << QString::fromLatin1(nome);
 }
 
@@ -88,7 +90,9 @@ TOvDadosRelatorio TOvNFeFRClass::dados() const {
 
 void TOvNFeFRClass::carregarModelo(Modelo tipo) {
   SetDataSetsToFrxReport();
-  const QString& prop = tipo == Modelo::DANFE ? FastFile : tipo == Modelo::Evento ? FastFileEvento : FastFileInutilizacao;
+  const QString& prop = tipo == Modelo::DANFE    ? FastFile
+                        : tipo == Modelo::Evento ? FastFileEvento
+                                                 : FastFileInutilizacao;
   const QString nome = tipo == Modelo::DANFE    ? QStringLiteral("do DANFE")
                        : tipo == Modelo::Evento ? QStringLiteral("do EVENTO")
                                                 : QStringLiteral("de INUTILIZAÇÃO");
@@ -105,7 +109,8 @@ void TOvNFeFRClass::carregarModelo(Modelo tipo) {
     return;
   }
   if (!QFileInfo::exists(prop))
-    throw EOvNFeDANFEFR(QStringLiteral("Caminho do arquivo de impressão %1 \"%2\" inválido.").arg(nome, prop));
+    throw EOvNFeDANFEFR(
+        QStringLiteral("Caminho do arquivo de impressão %1 \"%2\" inválido.").arg(nome, prop));
   relatorio_.LoadFromFile(prop);
 }
 
@@ -195,7 +200,8 @@ bool TOvNFeFRClass::PrepareReportEvento(TNFe* ANFE) {
   CarregaDadosEventos();
   TNFe* nota = ANFE;
   if (!nota)
-    if (auto* comp = dynamic_cast<TOvNFeBase*>(DANFEClassOwner()->OvNFe()); comp && comp->NotasFiscaisCount() > 0)
+    if (auto* comp = dynamic_cast<TOvNFeBase*>(DANFEClassOwner()->OvNFe());
+        comp && comp->NotasFiscaisCount() > 0)
       nota = comp->NotaFiscalNFe(0);
   SetNFe(nota);
   TOvOpcoesRender opcoes;
@@ -259,7 +265,8 @@ void TOvNFeFRClass::ImprimirDANFEPDF(TNFe* ANFE) {
     pdf_.FileName.clear();
     return;
   }
-  exportar(ExtrairAlgarismos(NFe()->infNFe.ID) + QStringLiteral("-nfe.pdf"), QStringLiteral("Nota Fiscal Eletrônica"));
+  exportar(ExtrairAlgarismos(NFe()->infNFe.ID) + QStringLiteral("-nfe.pdf"),
+           QStringLiteral("Nota Fiscal Eletrônica"));
 }
 
 void TOvNFeFRClass::ImprimirEVENTOPDF(TNFe* ANFE) {
@@ -271,7 +278,8 @@ void TOvNFeFRClass::ImprimirEVENTOPDF(TNFe* ANFE) {
     throw EOvNFeDANFEFR(QStringLiteral("Nenhum evento carregado: o PDF do evento não foi gerado."));
   // The event's id without its "ID": event type, access key and two-digit sequence.
   const TOvInfEventoImpressao& ev = Evento()->Evento.front().InfEvento;
-  const QString id = ev.TipoEvento + ev.chNFe + QStringLiteral("%1").arg(ev.nSeqEvento, 2, 10, QLatin1Char('0'));
+  const QString id =
+      ev.TipoEvento + ev.chNFe + QStringLiteral("%1").arg(ev.nSeqEvento, 2, 10, QLatin1Char('0'));
   exportar(id + QStringLiteral("-procEventoNFe.pdf"), QStringLiteral("Eventos Nota Fiscal Eletrônica"));
 }
 

@@ -24,8 +24,8 @@ using TBorderIcons = TOvConjunto<TBorderIcon>;
 // variables, the enabled datasets and the prepared pages.
 class TOvRelatorio {
  public:
-  QString FileName;   // the model's file (empty when it came from text); the print job's name
-  QString Modelo;     // the model's text
+  QString FileName;    // the model's file (empty when it came from text); the print job's name
+  QString Modelo;      // the model's text
   QString Impressora;  // empty: the default printer
   int Copias = 1;
   bool MostrarSetup = false;

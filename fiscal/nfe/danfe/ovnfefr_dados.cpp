@@ -16,28 +16,46 @@ struct Campo {
 constexpr TOvTipoCampo S = T::ftString, R = T::ftFloat, I = T::ftInteger, D = T::ftDateTime, B = T::ftBlob,
                        P = T::ftGraphic;
 
-const Campo kIdentificacao[] = {
-    {"Id", S, 44},        {"Versao", R, 0},   {"Chave", S, 60},    {"cUF", S, 2},        {"cNF", S, 9},
-    {"NatOp", S, 60},     {"IndPag", S, 1},   {"Mod_", S, 2},      {"Serie", S, 3},      {"NNF", S, 11},
-    {"DEmi", S, 19},      {"DSaiEnt", S, 10}, {"TpNF", S, 1},      {"CMunFG", S, 7},     {"TpImp", S, 1},
-    {"TpEmis", S, 1},     {"CDV", S, 1},      {"TpAmb", S, 1},     {"FinNFe", S, 1},     {"ProcEmi", S, 1},
-    {"VerProc", S, 6},    {"HoraSaida", S, 10}, {"MensagemFiscal", S, 200}, {"URL", S, 1000}};
+const Campo kIdentificacao[] = {{"Id", S, 44},
+                                {"Versao", R, 0},
+                                {"Chave", S, 60},
+                                {"cUF", S, 2},
+                                {"cNF", S, 9},
+                                {"NatOp", S, 60},
+                                {"IndPag", S, 1},
+                                {"Mod_", S, 2},
+                                {"Serie", S, 3},
+                                {"NNF", S, 11},
+                                {"DEmi", S, 19},
+                                {"DSaiEnt", S, 10},
+                                {"TpNF", S, 1},
+                                {"CMunFG", S, 7},
+                                {"TpImp", S, 1},
+                                {"TpEmis", S, 1},
+                                {"CDV", S, 1},
+                                {"TpAmb", S, 1},
+                                {"FinNFe", S, 1},
+                                {"ProcEmi", S, 1},
+                                {"VerProc", S, 6},
+                                {"HoraSaida", S, 10},
+                                {"MensagemFiscal", S, 200},
+                                {"URL", S, 1000}};
 
 const Campo kEmitente[] = {
-    {"CNPJ", S, 18},  {"XNome", S, 60}, {"XFant", S, 60}, {"XLgr", S, 60},  {"Nro", S, 60},
-    {"XCpl", S, 60},  {"XBairro", S, 60}, {"CMun", S, 7}, {"XMun", S, 60},  {"UF", S, 2},
-    {"CEP", S, 9},    {"CPais", S, 4},  {"XPais", S, 60}, {"Fone", S, 15},  {"IE", S, 15},
-    {"IM", S, 15},    {"IEST", S, 15},  {"CRT", S, 1},    {"DESCR_CST", S, 30}, {"DADOS_ENDERECO", S, 1000}};
+    {"CNPJ", S, 18}, {"XNome", S, 60},   {"XFant", S, 60}, {"XLgr", S, 60},      {"Nro", S, 60},
+    {"XCpl", S, 60}, {"XBairro", S, 60}, {"CMun", S, 7},   {"XMun", S, 60},      {"UF", S, 2},
+    {"CEP", S, 9},   {"CPais", S, 4},    {"XPais", S, 60}, {"Fone", S, 15},      {"IE", S, 15},
+    {"IM", S, 15},   {"IEST", S, 15},    {"CRT", S, 1},    {"DESCR_CST", S, 30}, {"DADOS_ENDERECO", S, 1000}};
 
 const Campo kDestinatario[] = {
-    {"CNPJCPF", S, 18}, {"XNome", S, 60}, {"XLgr", S, 60},  {"Nro", S, 60},  {"XCpl", S, 60},
-    {"XBairro", S, 60}, {"CMun", S, 7},   {"XMun", S, 60},  {"UF", S, 2},    {"CEP", S, 9},
-    {"CPais", S, 4},    {"XPais", S, 60}, {"Fone", S, 15},  {"IE", S, 18},   {"Consumidor", S, 150}};
+    {"CNPJCPF", S, 18}, {"XNome", S, 60}, {"XLgr", S, 60}, {"Nro", S, 60}, {"XCpl", S, 60},
+    {"XBairro", S, 60}, {"CMun", S, 7},   {"XMun", S, 60}, {"UF", S, 2},   {"CEP", S, 9},
+    {"CPais", S, 4},    {"XPais", S, 60}, {"Fone", S, 15}, {"IE", S, 18},  {"Consumidor", S, 150}};
 
-const Campo kLocal[] = {
-    {"CNPJ", S, 18}, {"XLgr", S, 60}, {"Nro", S, 60},  {"XCpl", S, 60},  {"XBairro", S, 60},
-    {"CMun", S, 7},  {"XMun", S, 60}, {"UF", S, 2},    {"XNome", S, 60}, {"CEP", S, 9},
-    {"CPais", S, 4}, {"XPais", S, 60}, {"Fone", S, 15}, {"IE", S, 15}};
+const Campo kLocal[] = {{"CNPJ", S, 18},    {"XLgr", S, 60}, {"Nro", S, 60},  {"XCpl", S, 60},
+                        {"XBairro", S, 60}, {"CMun", S, 7},  {"XMun", S, 60}, {"UF", S, 2},
+                        {"XNome", S, 60},   {"CEP", S, 9},   {"CPais", S, 4}, {"XPais", S, 60},
+                        {"Fone", S, 15},    {"IE", S, 15}};
 
 const Campo kTransportador[] = {{"ModFrete", S, 20}, {"CNPJCPF", S, 18}, {"XNome", S, 60}, {"IE", S, 15},
                                 {"XEnder", S, 60},   {"XMun", S, 60},    {"UF", S, 2}};
@@ -52,86 +70,130 @@ const Campo kDuplicatas[] = {{"NDup", S, 60}, {"DVenc", S, 10}, {"VDup", R, 0}, 
 const Campo kFatura[] = {{"iForma", I, 0}, {"Pagamento", S, 20}, {"nFat", S, 60},
                          {"vOrig", R, 0},  {"vDesc", R, 0},      {"vLiq", R, 0}};
 
-const Campo kPagamento[] = {{"tPag", S, 50}, {"vPag", R, 0},  {"vTroco", R, 0},
+const Campo kPagamento[] = {{"tPag", S, 50}, {"vPag", R, 0},   {"vTroco", R, 0},
                             {"CNPJ", S, 50}, {"tBand", S, 50}, {"cAut", S, 20}};
 
 const Campo kInformacoesAdicionais[] = {{"OBS", S, 6900}, {"LinhasOBS", I, 0}, {"MensagemSEFAZ", S, 200}};
 
-const Campo kParametros[] = {
-    {"poscanhoto", S, 1},
-    {"ResumoCanhoto", S, 200},
-    {"Mensagem0", S, 60},
-    {"Imagem", S, 256},
-    {"Sistema", S, 300},
-    {"Usuario", S, 60},
-    {"Fax", S, 60},
-    {"Site", S, 60},
-    {"Email", S, 60},
-    {"Desconto", S, 60},
-    {"TotalLiquido", S, 60},
-    {"ChaveAcesso_Descricao", S, 90},
-    {"Contingencia_ID", S, 36},
-    {"Contingencia_Descricao", S, 60},
-    {"Contingencia_Valor", S, 60},
-    {"LinhasPorPagina", I, 0},
-    {"LogoExpandido", S, 1},
-    {"DESCR_CST", S, 30},
-    {"ConsultaAutenticidade", S, 300},
-    {"sDisplayFormat", S, 25},
-    {"iFormato", I, 0},
-    {"Casas_qCom", I, 0},
-    {"Casas_vUnCom", I, 0},
-    {"Mask_qCom", S, 30},
-    {"Mask_vUnCom", S, 30},
-    {"LogoCarregado", B, 0},
-    {"QrCodeCarregado", P, 0},
-    {"QrCodeLateral", S, 1},
-    {"ImprimeEm1Linha", S, 1},
-    {"ImprimeEmDuasLinhas", S, 1},
-    {"DescricaoViaEstabelec", S, 30},
-    {"QtdeItens", I, 0},
-    {"ExpandirDadosAdicionaisAuto", S, 1},
-    {"ImprimeDescAcrescItem", I, 0},
-    {"nProt", S, 30},
-    {"dhRecbto", D, 0},
-    {"poscanhotolayout", S, 1}};
+const Campo kParametros[] = {{"poscanhoto", S, 1},
+                             {"ResumoCanhoto", S, 200},
+                             {"Mensagem0", S, 60},
+                             {"Imagem", S, 256},
+                             {"Sistema", S, 300},
+                             {"Usuario", S, 60},
+                             {"Fax", S, 60},
+                             {"Site", S, 60},
+                             {"Email", S, 60},
+                             {"Desconto", S, 60},
+                             {"TotalLiquido", S, 60},
+                             {"ChaveAcesso_Descricao", S, 90},
+                             {"Contingencia_ID", S, 36},
+                             {"Contingencia_Descricao", S, 60},
+                             {"Contingencia_Valor", S, 60},
+                             {"LinhasPorPagina", I, 0},
+                             {"LogoExpandido", S, 1},
+                             {"DESCR_CST", S, 30},
+                             {"ConsultaAutenticidade", S, 300},
+                             {"sDisplayFormat", S, 25},
+                             {"iFormato", I, 0},
+                             {"Casas_qCom", I, 0},
+                             {"Casas_vUnCom", I, 0},
+                             {"Mask_qCom", S, 30},
+                             {"Mask_vUnCom", S, 30},
+                             {"LogoCarregado", B, 0},
+                             {"QrCodeCarregado", P, 0},
+                             {"QrCodeLateral", S, 1},
+                             {"ImprimeEm1Linha", S, 1},
+                             {"ImprimeEmDuasLinhas", S, 1},
+                             {"DescricaoViaEstabelec", S, 30},
+                             {"QtdeItens", I, 0},
+                             {"ExpandirDadosAdicionaisAuto", S, 1},
+                             {"ImprimeDescAcrescItem", I, 0},
+                             {"nProt", S, 30},
+                             {"dhRecbto", D, 0},
+                             {"poscanhotolayout", S, 1}};
 
-const Campo kDadosProdutos[] = {
-    {"CProd", S, 60},         {"cEAN", S, 60},      {"XProd", S, 120},   {"infAdProd", S, 1000},
-    {"NCM", S, 9},            {"EXTIPI", S, 8},     {"genero", S, 8},    {"CFOP", S, 4},
-    {"UCom", S, 6},           {"QCom", R, 0},       {"VUnCom", R, 0},    {"VProd", S, 18},
-    {"cEANTrib", S, 60},      {"UTrib", S, 6},      {"QTrib", R, 0},     {"vUnTrib", R, 0},
-    {"vFrete", S, 18},        {"vOutro", S, 18},    {"vSeg", S, 18},     {"vDesc", S, 18},
-    {"ORIGEM", S, 1},         {"CST", S, 3},        {"vBC", S, 18},      {"pICMS", S, 18},
-    {"vICMS", S, 18},         {"vIPI", S, 18},      {"pIPI", S, 18},     {"VTotTrib", S, 18},
-    {"ChaveNFe", S, 50},      {"vISSQN", S, 18},    {"vBcISSQN", S, 18}, {"vBcST", S, 18},
-    {"pMVAST", S, 18},        {"pICMSST", S, 18},   {"vICMSST", S, 18},  {"DescricaoProduto", S, 2000},
-    {"Unidade", S, 14},       {"Quantidade", S, 50}, {"ValorUnitario", S, 50}, {"Valorliquido", S, 18},
-    {"ValorAcrescimos", S, 18}};
+const Campo kDadosProdutos[] = {{"CProd", S, 60},
+                                {"cEAN", S, 60},
+                                {"XProd", S, 120},
+                                {"infAdProd", S, 1000},
+                                {"NCM", S, 9},
+                                {"EXTIPI", S, 8},
+                                {"genero", S, 8},
+                                {"CFOP", S, 4},
+                                {"UCom", S, 6},
+                                {"QCom", R, 0},
+                                {"VUnCom", R, 0},
+                                {"VProd", S, 18},
+                                {"cEANTrib", S, 60},
+                                {"UTrib", S, 6},
+                                {"QTrib", R, 0},
+                                {"vUnTrib", R, 0},
+                                {"vFrete", S, 18},
+                                {"vOutro", S, 18},
+                                {"vSeg", S, 18},
+                                {"vDesc", S, 18},
+                                {"ORIGEM", S, 1},
+                                {"CST", S, 3},
+                                {"vBC", S, 18},
+                                {"pICMS", S, 18},
+                                {"vICMS", S, 18},
+                                {"vIPI", S, 18},
+                                {"pIPI", S, 18},
+                                {"VTotTrib", S, 18},
+                                {"ChaveNFe", S, 50},
+                                {"vISSQN", S, 18},
+                                {"vBcISSQN", S, 18},
+                                {"vBcST", S, 18},
+                                {"pMVAST", S, 18},
+                                {"pICMSST", S, 18},
+                                {"vICMSST", S, 18},
+                                {"DescricaoProduto", S, 2000},
+                                {"Unidade", S, 14},
+                                {"Quantidade", S, 50},
+                                {"ValorUnitario", S, 50},
+                                {"Valorliquido", S, 18},
+                                {"ValorAcrescimos", S, 18}};
 
 const Campo kCalculoImposto[] = {
-    {"VBC", R, 0},       {"VICMS", R, 0},      {"VBCST", R, 0},     {"VST", R, 0},         {"VProd", R, 0},
-    {"VFrete", R, 0},    {"VSeg", R, 0},       {"VDesc", R, 0},     {"vICMSDeson", R, 0},  {"VII", R, 0},
-    {"VIPI", R, 0},      {"VPIS", R, 0},       {"VCOFINS", R, 0},   {"VOutro", R, 0},      {"VNF", R, 0},
-    {"VTotTrib", R, 0},  {"VTribPerc", R, 0},  {"VTribFonte", S, 100}, {"vTotPago", R, 0}, {"vTroco", R, 0},
-    {"ValorApagar", R, 0}, {"VFCP", R, 0},     {"VFCPST", R, 0},    {"VFCPSTRet", R, 0},   {"VIPIDevol", R, 0}};
+    {"VBC", R, 0},         {"VICMS", R, 0},        {"VBCST", R, 0},    {"VST", R, 0},
+    {"VProd", R, 0},       {"VFrete", R, 0},       {"VSeg", R, 0},     {"VDesc", R, 0},
+    {"vICMSDeson", R, 0},  {"VII", R, 0},          {"VIPI", R, 0},     {"VPIS", R, 0},
+    {"VCOFINS", R, 0},     {"VOutro", R, 0},       {"VNF", R, 0},      {"VTotTrib", R, 0},
+    {"VTribPerc", R, 0},   {"VTribFonte", S, 100}, {"vTotPago", R, 0}, {"vTroco", R, 0},
+    {"ValorApagar", R, 0}, {"VFCP", R, 0},         {"VFCPST", R, 0},   {"VFCPSTRet", R, 0},
+    {"VIPIDevol", R, 0}};
 
-const Campo kISSQN[] = {{"vSERV", R, 0}, {"vBC", R, 0}, {"vISS", R, 0}, {"vDescIncond", R, 0}, {"vISSRet", R, 0}};
+const Campo kISSQN[] = {
+    {"vSERV", R, 0}, {"vBC", R, 0}, {"vISS", R, 0}, {"vDescIncond", R, 0}, {"vISSRet", R, 0}};
 
-const Campo kEventos[] = {
-    {"DescricaoTipoEvento", S, 150}, {"Modelo", S, 2},       {"Serie", S, 3},      {"Numero", S, 9},
-    {"MesAno", S, 5},                {"Barras", S, 44},      {"ChaveAcesso", S, 60}, {"cOrgao", I, 0},
-    {"tpAmb", S, 100},               {"dhEvento", D, 0},     {"TipoEvento", S, 6}, {"DescEvento", S, 100},
-    {"nSeqEvento", I, 0},            {"versaoEvento", S, 10}, {"cStat", I, 0},     {"xMotivo", S, 100},
-    {"nProt", S, 20},                {"dhRegEvento", D, 0},  {"xJust", B, 0},      {"xCondUso", B, 0},
-    {"xCorrecao", B, 0}};
+const Campo kEventos[] = {{"DescricaoTipoEvento", S, 150},
+                          {"Modelo", S, 2},
+                          {"Serie", S, 3},
+                          {"Numero", S, 9},
+                          {"MesAno", S, 5},
+                          {"Barras", S, 44},
+                          {"ChaveAcesso", S, 60},
+                          {"cOrgao", I, 0},
+                          {"tpAmb", S, 100},
+                          {"dhEvento", D, 0},
+                          {"TipoEvento", S, 6},
+                          {"DescEvento", S, 100},
+                          {"nSeqEvento", I, 0},
+                          {"versaoEvento", S, 10},
+                          {"cStat", I, 0},
+                          {"xMotivo", S, 100},
+                          {"nProt", S, 20},
+                          {"dhRegEvento", D, 0},
+                          {"xJust", B, 0},
+                          {"xCondUso", B, 0},
+                          {"xCorrecao", B, 0}};
 
 // The voiding justification is kept whole (the authority accepts up to 255 characters).
-const Campo kInutilizacao[] = {
-    {"ID", S, 44},     {"CNPJ", S, 20},    {"nProt", S, 20},   {"Modelo", I, 0},  {"Serie", I, 0},
-    {"Ano", I, 0},     {"nNFIni", I, 0},   {"nNFFin", I, 0},   {"xJust", S, 255}, {"versao", S, 20},
-    {"TpAmb", S, 32},  {"verAplic", S, 20}, {"cStat", I, 0},   {"xMotivo", S, 50}, {"cUF", S, 2},
-    {"dhRecbto", D, 0}};
+const Campo kInutilizacao[] = {{"ID", S, 44},     {"CNPJ", S, 20},    {"nProt", S, 20}, {"Modelo", I, 0},
+                               {"Serie", I, 0},   {"Ano", I, 0},      {"nNFIni", I, 0}, {"nNFFin", I, 0},
+                               {"xJust", S, 255}, {"versao", S, 20},  {"TpAmb", S, 32}, {"verAplic", S, 20},
+                               {"cStat", I, 0},   {"xMotivo", S, 50}, {"cUF", S, 2},    {"dhRecbto", D, 0}};
 
 template <size_t N>
 void definir(TOvTabelaMemoria& t, const Campo (&campos)[N]) {
@@ -233,15 +295,24 @@ QString TOvNFeFRDados::NomeMunicipioSemAcento(const QString& cidade) {
       r += c.toUpper();
       continue;
     }
-    if (u == 0xDD || u == 0xFD || u == 0xFF) r += u'Y';
-    else if ((u >= 0xC0 && u <= 0xC5) || (u >= 0xE0 && u <= 0xE5)) r += u'A';
-    else if (u == 0xC7 || u == 0xE7) r += u'C';
-    else if ((u >= 0xC8 && u <= 0xCB) || (u >= 0xE8 && u <= 0xEB)) r += u'E';
-    else if ((u >= 0xCC && u <= 0xCF) || (u >= 0xEC && u <= 0xEF)) r += u'I';
-    else if (u == 0xD1 || u == 0xF1) r += u'N';
-    else if ((u >= 0xD2 && u <= 0xD6) || (u >= 0xF2 && u <= 0xF6)) r += u'O';
-    else if ((u >= 0xD9 && u <= 0xDC) || (u >= 0xF9 && u <= 0xFC)) r += u'U';
-    else r += u' ';
+    if (u == 0xDD || u == 0xFD || u == 0xFF)
+      r += u'Y';
+    else if ((u >= 0xC0 && u <= 0xC5) || (u >= 0xE0 && u <= 0xE5))
+      r += u'A';
+    else if (u == 0xC7 || u == 0xE7)
+      r += u'C';
+    else if ((u >= 0xC8 && u <= 0xCB) || (u >= 0xE8 && u <= 0xEB))
+      r += u'E';
+    else if ((u >= 0xCC && u <= 0xCF) || (u >= 0xEC && u <= 0xEF))
+      r += u'I';
+    else if (u == 0xD1 || u == 0xF1)
+      r += u'N';
+    else if ((u >= 0xD2 && u <= 0xD6) || (u >= 0xF2 && u <= 0xF6))
+      r += u'O';
+    else if ((u >= 0xD9 && u <= 0xDC) || (u >= 0xF9 && u <= 0xFC))
+      r += u'U';
+    else
+      r += u' ';
   }
   return r;
 }

@@ -11,8 +11,8 @@
 #include "fiscal/nfe/danfe/ovtabelamemoria.h"
 #include "fiscal/nfe/nfe.h"
 #include "fiscal/nfe/ovdfereport.h"
-#include "fiscal/util/ovdfeexception.h"
 #include "fiscal/util/enumeracoes.h"
+#include "fiscal/util/ovdfeexception.h"
 
 // Errors of the DANFE report data and of its run.
 class EOvNFeDANFEFR : public EOvNFeException {

@@ -13,8 +13,12 @@ inline const QString kCRLF = QStringLiteral("\r\n");
 inline const QString kMascaraAgrupada = QStringLiteral("###,###,##0.00");
 
 // The owner as the NF-e or NFC-e DANFE class, or none.
-inline const TOvNFeDANFEClass* comoDANFE(const TOvDFeDANFeReport* o) { return dynamic_cast<const TOvNFeDANFEClass*>(o); }
-inline const TOvNFeDANFCEClass* comoDANFCE(const TOvDFeDANFeReport* o) { return dynamic_cast<const TOvNFeDANFCEClass*>(o); }
+inline const TOvNFeDANFEClass* comoDANFE(const TOvDFeDANFeReport* o) {
+  return dynamic_cast<const TOvNFeDANFEClass*>(o);
+}
+inline const TOvNFeDANFCEClass* comoDANFCE(const TOvDFeDANFeReport* o) {
+  return dynamic_cast<const TOvNFeDANFCEClass*>(o);
+}
 
 // Sets a field of the row being appended.
 inline void texto(TOvTabelaMemoria& t, const char* campo, const QString& v) {

@@ -4,13 +4,13 @@
 
 #include "fiscal/nfe/danfe/ovnfefr_dados.h"
 #include "fiscal/nfe/danfe/ovnfefr_dados_interno.h"
+#include "fiscal/util/enumeracoesnfe.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovdatas.h"
 #include "fiscal/util/ovdfeutil.h"
 #include "fiscal/util/ovnumeros.h"
 #include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovvalidador.h"
-#include "fiscal/util/enumeracoesnfe.h"
 
 using namespace ovdanfe_interno;
 
@@ -136,14 +136,16 @@ void TOvNFeFRDados::CarregaDadosEmitente() {
   texto(t, "IM", e.IM);
   texto(t, "IEST", e.IEST);
   texto(t, "CRT", CRTParaCodigo(e.CRT));
-  texto(t, "DESCR_CST", lido(t, "CRT") == QLatin1String("1") ? QStringLiteral("CSOSN") : QStringLiteral("CST"));
+  texto(t, "DESCR_CST",
+        lido(t, "CRT") == QLatin1String("1") ? QStringLiteral("CSOSN") : QStringLiteral("CST"));
 
   QString ender = lido(t, "XLgr") + QStringLiteral(", ") + lido(t, "Nro");
   if (!lido(t, "XCpl").isEmpty()) ender += QStringLiteral(", ") + lido(t, "XCpl");
   ender += QStringLiteral(" - ") + lido(t, "XBairro") + QStringLiteral(" - ") + lido(t, "XMun") +
            QStringLiteral(" - ") + lido(t, "UF") + QStringLiteral(" - CEP: ") + lido(t, "CEP") + u'\r' +
            QStringLiteral(" Fone: ") + lido(t, "Fone");
-  if (!owner_->Fax.trimmed().isEmpty()) ender += QStringLiteral(" - FAX: ") + MascararFone(owner_->Fax.trimmed());
+  if (!owner_->Fax.trimmed().isEmpty())
+    ender += QStringLiteral(" - FAX: ") + MascararFone(owner_->Fax.trimmed());
   if (!owner_->Site.trimmed().isEmpty()) ender += u'\r' + owner_->Site.trimmed();
   if (!owner_->Email.trimmed().isEmpty()) ender += u'\r' + owner_->Email.trimmed();
   texto(t, "DADOS_ENDERECO", ender);
@@ -163,7 +165,8 @@ void TOvNFeFRDados::CarregaDadosDestinatario() {
   texto(t, "IE", d.IE);
 
   const TOvTabelaMemoria& ident = *cdsIdentificacao_;
-  const bool nfce = !ident.IsEmpty() && ident.FieldByName(QStringLiteral("Mod_")).AsString() == QLatin1String("65");
+  const bool nfce =
+      !ident.IsEmpty() && ident.FieldByName(QStringLiteral("Mod_")).AsString() == QLatin1String("65");
   if (nfce) {
     QString c;
     if (!d.idEstrangeiro.isEmpty())
@@ -171,7 +174,8 @@ void TOvNFeFRDados::CarregaDadosDestinatario() {
     else if (lido(t, "CNPJCPF").isEmpty())
       c = QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
     else
-      c = (d.CNPJCPF.size() == 11 ? QStringLiteral("CONSUMIDOR CPF: ") : QStringLiteral("CONSUMIDOR CNPJ: ")) +
+      c = (d.CNPJCPF.size() == 11 ? QStringLiteral("CONSUMIDOR CPF: ")
+                                  : QStringLiteral("CONSUMIDOR CNPJ: ")) +
           lido(t, "CNPJCPF") + u' ' + lido(t, "XNome");
     if (!lido(t, "XLgr").isEmpty()) c += u'\r' + lido(t, "XLgr") + QStringLiteral(", ") + lido(t, "Nro");
     if (!lido(t, "XCpl").isEmpty()) c += u'\r' + lido(t, "XCpl");
@@ -273,10 +277,17 @@ void TOvNFeFRDados::CarregaDadosFatura() {
     texto(t, "Pagamento", QStringLiteral("DADOS DA FATURA"));
   } else {
     switch (ide.indPag) {
-      case ipVista: texto(t, "Pagamento", QStringLiteral("PAGAMENTO À VISTA")); break;
-      case ipPrazo: texto(t, "Pagamento", QStringLiteral("PAGAMENTO A PRAZO")); break;
-      case ipOutras: texto(t, "Pagamento", QStringLiteral("OUTROS")); break;
-      default: break;
+      case ipVista:
+        texto(t, "Pagamento", QStringLiteral("PAGAMENTO À VISTA"));
+        break;
+      case ipPrazo:
+        texto(t, "Pagamento", QStringLiteral("PAGAMENTO A PRAZO"));
+        break;
+      case ipOutras:
+        texto(t, "Pagamento", QStringLiteral("OUTROS"));
+        break;
+      default:
+        break;
     }
   }
   if (!fat.nFat.isEmpty()) {

@@ -68,14 +68,16 @@ void TOvNFeFRDados::CarregaDadosParametros() {
   texto(t, "Fax", owner_->Fax.isEmpty() ? QString() : QStringLiteral(" - FAX ") + owner_->Fax);
   texto(t, "Site", owner_->Site);
   texto(t, "Email", owner_->Email);
-  texto(t, "Desconto", danfe && danfe->ImprimeDescPorPercentual ? QStringLiteral("%") : QStringLiteral("VALOR"));
+  texto(t, "Desconto",
+        danfe && danfe->ImprimeDescPorPercentual ? QStringLiteral("%") : QStringLiteral("VALOR"));
   texto(t, "TotalLiquido", owner_->ImprimeTotalLiquido ? QStringLiteral("LÍQUIDO") : QStringLiteral("TOTAL"));
   inteiro(t, "LinhasPorPagina", 0);
   texto(t, "LogoExpandido", owner_->ExpandeLogoMarca ? QStringLiteral("1") : QStringLiteral("0"));
   // The contingency forms print the contingency data in place of the authenticity line.
   if (!comNota || (nfe_->Ide.tpEmis != teContingencia && nfe_->Ide.tpEmis != teFSDA))
-    texto(t, "ConsultaAutenticidade", QStringLiteral("Consulta de autenticidade no portal nacional da NF-e") + u'\r' +
-                                          PortalNacionalNFe + QStringLiteral(" ou no site da Sefaz autorizadora"));
+    texto(t, "ConsultaAutenticidade",
+          QStringLiteral("Consulta de autenticidade no portal nacional da NF-e") + u'\r' + PortalNacionalNFe +
+              QStringLiteral(" ou no site da Sefaz autorizadora"));
   texto(t, "sDisplayFormat", QStringLiteral("###,###,###,##0.%.*d"));
   const TCasasDecimais& casas = owner_->CasasDecimais();
   inteiro(t, "iFormato", int(casas.Formato));
@@ -164,7 +166,8 @@ void TOvNFeFRDados::carregarProtocolo(TOvTabelaMemoria& t) {
         if (traco >= 0) {
           texto(t, "nProt", protocolo.left(traco).trimmed());
           dataHora(t, "dhRecbto",
-                   LerDataHoraOuPadrao(protocolo.mid(traco + 1).trimmed(), QStringLiteral("dd/mm/yyyy hh:nn:ss"), 0));
+                   LerDataHoraOuPadrao(protocolo.mid(traco + 1).trimmed(),
+                                       QStringLiteral("dd/mm/yyyy hh:nn:ss"), 0));
         } else {
           texto(t, "nProt", protocolo.trimmed());
           dataHora(t, "dhRecbto", TDateTime());

@@ -1,8 +1,8 @@
 // Fills of the items and of the tax totals.
 #include "fiscal/nfe/danfe/ovnfefr_dados.h"
 #include "fiscal/nfe/danfe/ovnfefr_dados_interno.h"
-#include "fiscal/util/ovnumeros.h"
 #include "fiscal/util/enumeracoes.h"
+#include "fiscal/util/ovnumeros.h"
 
 using namespace ovdanfe_interno;
 
@@ -74,7 +74,8 @@ void TOvNFeFRDados::CarregaDadosProdutos() {
       texto(t, "Quantidade", owner_->FormatarQuantidade(qCom));
       texto(t, "ValorUnitario", owner_->FormatarValorUnitario(vUnCom));
     }
-    texto(t, "vDesc", danfe ? agrupado(danfe->ManterVDesc(p.qCom.toDouble(), p.vUnCom, p.vDesc)) : agrupado(p.vDesc));
+    texto(t, "vDesc",
+          danfe ? agrupado(danfe->ManterVDesc(p.qCom.toDouble(), p.vUnCom, p.vDesc)) : agrupado(p.vDesc));
 
     texto(t, "ORIGEM", OrigemMercadoriaParaCodigo(imp.ICMS.orig));
     texto(t, "CST", owner_->ManterCst(n.Emit.CRT, imp.ICMS.CSOSN, imp.ICMS.CST));
@@ -118,7 +119,8 @@ void TOvNFeFRDados::CarregaDadosCalculoImposto() {
   real(t, "VNF", tot.vNF.toDouble());
   real(t, "VTotTrib", tot.vTotTrib.toDouble());
   if (const TOvNFeDANFEClass* danfe = comoDANFE(owner_))
-    real(t, "VTribPerc", danfe->ManterVTribPerc(tot.vNF.toDouble(), tot.vProd.toDouble(), tot.vTotTrib.toDouble()));
+    real(t, "VTribPerc",
+         danfe->ManterVTribPerc(tot.vNF.toDouble(), tot.vProd.toDouble(), tot.vTotTrib.toDouble()));
   if (!owner_->FonteTributos.isEmpty())
     texto(t, "VTribFonte", QStringLiteral("(Fonte: ") + owner_->FonteTributos + u')');
 

@@ -16,9 +16,10 @@ struct LiberaQR {
 
 TOvQRCode TOvQRCode::Gerar(const QString& texto) {
   const QByteArray utf8 = texto.toUtf8();
-  std::unique_ptr<QRcode, LiberaQR> q(
-      QRcode_encodeData(int(utf8.size()), reinterpret_cast<const unsigned char*>(utf8.constData()), 0, QR_ECLEVEL_M));
-  if (!q) throw EOvException(QStringLiteral("Não foi possível gerar o QR Code: texto longo demais ou vazio."));
+  std::unique_ptr<QRcode, LiberaQR> q(QRcode_encodeData(
+      int(utf8.size()), reinterpret_cast<const unsigned char*>(utf8.constData()), 0, QR_ECLEVEL_M));
+  if (!q)
+    throw EOvException(QStringLiteral("Não foi possível gerar o QR Code: texto longo demais ou vazio."));
   TOvQRCode r;
   r.Tamanho = q->width;
   r.Modulos.resize(size_t(q->width) * size_t(q->width));
@@ -48,7 +49,8 @@ void TOvQRCode::Desenhar(QPainter& painter, const QRectF& area, int zonaQuieta) 
       }
       const int inicio = c;
       while (c < Tamanho && Escuro(l, c)) ++c;
-      painter.drawRect(QRectF(origem.x() + inicio * modulo, origem.y() + l * modulo, (c - inicio) * modulo, modulo));
+      painter.drawRect(
+          QRectF(origem.x() + inicio * modulo, origem.y() + l * modulo, (c - inicio) * modulo, modulo));
     }
   }
   painter.restore();

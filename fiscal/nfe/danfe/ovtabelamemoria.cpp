@@ -9,12 +9,18 @@ namespace {
 
 QString nomeTipo(TOvTipoCampo t) {
   switch (t) {
-    case TOvTipoCampo::ftString: return QStringLiteral("texto");
-    case TOvTipoCampo::ftFloat: return QStringLiteral("real");
-    case TOvTipoCampo::ftInteger: return QStringLiteral("inteiro");
-    case TOvTipoCampo::ftDateTime: return QStringLiteral("data-hora");
-    case TOvTipoCampo::ftBlob: return QStringLiteral("bytes");
-    case TOvTipoCampo::ftGraphic: return QStringLiteral("imagem");
+    case TOvTipoCampo::ftString:
+      return QStringLiteral("texto");
+    case TOvTipoCampo::ftFloat:
+      return QStringLiteral("real");
+    case TOvTipoCampo::ftInteger:
+      return QStringLiteral("inteiro");
+    case TOvTipoCampo::ftDateTime:
+      return QStringLiteral("data-hora");
+    case TOvTipoCampo::ftBlob:
+      return QStringLiteral("bytes");
+    case TOvTipoCampo::ftGraphic:
+      return QStringLiteral("imagem");
   }
   return QString();
 }
@@ -60,7 +66,8 @@ QVariant TOvCampoMemoria::Converte(const QVariant& v) const {
     case TOvTipoCampo::ftInteger: {
       if (v.typeId() == QMetaType::Double) return qint64(std::llround(v.toDouble()));
       bool ok = false;
-      const qint64 i = v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
+      const qint64 i =
+          v.typeId() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
       if (!ok) {
         if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return QVariant();
         throw erro();
@@ -97,15 +104,19 @@ QString TOvCampoMemoria::AsString() const { return TextoDoValor(def_.Tipo, Value
 QString TOvCampoMemoria::TextoDoValor(TOvTipoCampo tipo, const QVariant& v) {
   if (v.isNull()) return QString();
   switch (tipo) {
-    case TOvTipoCampo::ftString: return v.toString();
-    case TOvTipoCampo::ftFloat: return ValorComSeparador(v.toDouble(), u',');
-    case TOvTipoCampo::ftInteger: return QString::number(v.toLongLong());
+    case TOvTipoCampo::ftString:
+      return v.toString();
+    case TOvTipoCampo::ftFloat:
+      return ValorComSeparador(v.toDouble(), u',');
+    case TOvTipoCampo::ftInteger:
+      return QString::number(v.toLongLong());
     case TOvTipoCampo::ftDateTime: {
       const TDateTime d(v.toDouble());
       return d.TimeOf().value() == 0.0 ? DataParaTexto(d) : DataHoraParaTexto(d);
     }
     case TOvTipoCampo::ftBlob:
-    case TOvTipoCampo::ftGraphic: return QString::fromUtf8(v.toByteArray());
+    case TOvTipoCampo::ftGraphic:
+      return QString::fromUtf8(v.toByteArray());
   }
   return QString();
 }
@@ -123,9 +134,11 @@ qint64 TOvCampoMemoria::AsInteger() const {
   const QVariant v = Value();
   if (v.isNull()) return 0;
   switch (def_.Tipo) {
-    case TOvTipoCampo::ftInteger: return v.toLongLong();
+    case TOvTipoCampo::ftInteger:
+      return v.toLongLong();
     case TOvTipoCampo::ftFloat:
-    case TOvTipoCampo::ftDateTime: return qint64(std::llround(v.toDouble()));
+    case TOvTipoCampo::ftDateTime:
+      return qint64(std::llround(v.toDouble()));
     default: {
       bool ok = false;
       const qint64 i = AsString().trimmed().toLongLong(&ok);
@@ -312,8 +325,8 @@ QVariant TOvTabelaMemoria::lerCampo(int indice) const {
 
 void TOvTabelaMemoria::gravarCampo(int indice, const QVariant& v) {
   if (estado_ == Estado::Navegando)
-    throw EOvTabelaMemoria(
-        QStringLiteral("%1: a tabela não está em inserção ou edição (campo %2).").arg(nome_, campos_[size_t(indice)]->FieldName()));
+    throw EOvTabelaMemoria(QStringLiteral("%1: a tabela não está em inserção ou edição (campo %2).")
+                               .arg(nome_, campos_[size_t(indice)]->FieldName()));
   buffer_[size_t(indice)] = v;
 }
 
@@ -329,4 +342,6 @@ QString TOvTabelaMemoria::Texto(int linha, const QString& campo) const {
   return TOvCampoMemoria::TextoDoValor(campos_[size_t(i)]->DataType(), Valor(linha, campo));
 }
 
-double TOvTabelaMemoria::Real(int linha, const QString& campo) const { return Valor(linha, campo).toDouble(); }
+double TOvTabelaMemoria::Real(int linha, const QString& campo) const {
+  return Valor(linha, campo).toDouble();
+}

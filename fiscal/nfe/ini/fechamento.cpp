@@ -102,7 +102,8 @@ void escreverTransporte(Escrita& e, const TNFe& nfe) {
     e.numero(sv, "pesoL", v.pesoL);
     e.numero(sv, "pesoB", v.pesoB);
     Escrita::conferirTamanho(v.Lacres.Count(), "Lacre");
-    for (int j = 0; j < v.Lacres.Count(); ++j) e.texto(Secao("Lacre", k + 1, j + 1), "nLacre", v.Lacres[j]->nLacre);
+    for (int j = 0; j < v.Lacres.Count(); ++j)
+      e.texto(Secao("Lacre", k + 1, j + 1), "nLacre", v.Lacres[j]->nLacre);
   }
 }
 
@@ -302,8 +303,8 @@ void lerTransporte(const Leitura& l, TNFe& nfe) {
 
   for (int k = 1; k <= TNFeIniLayout::kMaxPosicoes; ++k) {
     const QString sv = l.escolher(Secao("Volume", k), Secao("vol", k));
-    if (!l.algumPreenchido(sv, {"Quantidade", "qVol", "Especie", "esp", "Marca", "Numeracao", "nVol", "PesoLiquido",
-                                "pesoL", "PesoBruto", "pesoB"}))
+    if (!l.algumPreenchido(sv, {"Quantidade", "qVol", "Especie", "esp", "Marca", "Numeracao", "nVol",
+                                "PesoLiquido", "pesoL", "PesoBruto", "pesoB"}))
       break;
     TVolCollectionItem& v = *t.Vol.New();
     v.qVol = int(l.inteiroObrigatorio(sv, {"Quantidade", "qVol"}, QStringLiteral("0")));

@@ -355,17 +355,21 @@ void escreverContribuicaoST(Escrita& e, const char* secao, Chaves chaves, Curren
 
 void escreverPisCofins(Escrita& e, const TImposto& im, int p) {
   const TPIS& pis = im.PIS;
-  escreverContribuicao(e, {"PIS", "pPIS", "vPIS", CstPisParaCodigo(pis.CST), pis.vBC, pis.pPIS, pis.qBCProd,
-                           pis.vAliqProd, pis.vPIS}, p);
+  escreverContribuicao(e,
+                       {"PIS", "pPIS", "vPIS", CstPisParaCodigo(pis.CST), pis.vBC, pis.pPIS, pis.qBCProd,
+                        pis.vAliqProd, pis.vPIS},
+                       p);
   const TPISST& pst = im.PISST;
-  escreverContribuicaoST(e, "PISST", {"vBc", "pPis", "qBCProd", "vAliqProd", "vPIS"}, pst.vBc, pst.pPis, pst.qBCProd,
-                         pst.vAliqProd, pst.vPIS, p);
+  escreverContribuicaoST(e, "PISST", {"vBc", "pPis", "qBCProd", "vAliqProd", "vPIS"}, pst.vBc, pst.pPis,
+                         pst.qBCProd, pst.vAliqProd, pst.vPIS, p);
   const TCOFINS& cof = im.COFINS;
-  escreverContribuicao(e, {"COFINS", "pCOFINS", "vCOFINS", CstCofinsParaCodigo(cof.CST), cof.vBC, cof.pCOFINS,
-                           cof.qBCProd, cof.vAliqProd, cof.vCOFINS}, p);
+  escreverContribuicao(e,
+                       {"COFINS", "pCOFINS", "vCOFINS", CstCofinsParaCodigo(cof.CST), cof.vBC, cof.pCOFINS,
+                        cof.qBCProd, cof.vAliqProd, cof.vCOFINS},
+                       p);
   const TCOFINSST& cst = im.COFINSST;
-  escreverContribuicaoST(e, "COFINSST", {"vBC", "pCOFINS", "qBCProd", "vAliqProd", "vCOFINS"}, cst.vBC, cst.pCOFINS,
-                         cst.qBCProd, cst.vAliqProd, cst.vCOFINS, p);
+  escreverContribuicaoST(e, "COFINSST", {"vBC", "pCOFINS", "qBCProd", "vAliqProd", "vCOFINS"}, cst.vBC,
+                         cst.pCOFINS, cst.qBCProd, cst.vAliqProd, cst.vCOFINS, p);
 }
 
 void escreverISSQN(Escrita& e, const TISSQN& iss, int p) {

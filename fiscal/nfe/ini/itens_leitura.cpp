@@ -222,7 +222,8 @@ void lerICMS(const Leitura& l, TImposto& im, int p) {
     c.vBCFCP = l.numero(s, {"ValorBaseFCP", "vBCFCP"});
     c.pFCP = l.numero(s, {"PercentualFCP", "pFCP"});
     c.vFCP = l.numero(s, {"ValorFCP", "vFCP"});
-    c.modBCST = l.codigo(s, {"ModalidadeST", "modBCST"}, CodigoParaDeterminacaoBaseIcmsST, QStringLiteral("0"));
+    c.modBCST =
+        l.codigo(s, {"ModalidadeST", "modBCST"}, CodigoParaDeterminacaoBaseIcmsST, QStringLiteral("0"));
     c.pMVAST = l.numero(s, {"PercentualMargemST", "pMVAST"});
     c.pRedBCST = l.numero(s, {"PercentualReducaoST", "pRedBCST"});
     c.vBCST = l.numero(s, {"ValorBaseST", "vBCST"});
@@ -303,7 +304,8 @@ void lerIPIeII(const Leitura& l, TImposto& im, int p) {
 // The test text of the substitution groups: the pair "ValorBase"/"Quantidade", or else the
 // pair "vBC"/"qBCProd"; the group is read when at least one key of the pair holds a value.
 bool temST(const Leitura& l, const QString& s) {
-  QString t = l.texto(s, {"ValorBase"}, QStringLiteral("F")) + l.texto(s, {"Quantidade"}, QStringLiteral("IM"));
+  QString t =
+      l.texto(s, {"ValorBase"}, QStringLiteral("F")) + l.texto(s, {"Quantidade"}, QStringLiteral("IM"));
   if (t == QLatin1String("FIM"))
     t = l.texto(s, {"vBC"}, QStringLiteral("F")) + l.texto(s, {"qBCProd"}, QStringLiteral("IM"));
   return !t.isEmpty() && t != QLatin1String("FIM");
@@ -337,8 +339,8 @@ void lerContribuicaoST(const Leitura& l, const QString& s, Chaves aliquota, Chav
 
 void lerPisCofins(const Leitura& l, TImposto& im, int p) {
   TPIS& pis = im.PIS;
-  lerContribuicao(l, Secao("PIS", p), CodigoParaCstPis, pis.CST, {"Aliquota", "pPIS"}, {"Valor", "vPIS"}, pis.vBC,
-                  pis.pPIS, pis.qBCProd, pis.vAliqProd, pis.vPIS);
+  lerContribuicao(l, Secao("PIS", p), CodigoParaCstPis, pis.CST, {"Aliquota", "pPIS"}, {"Valor", "vPIS"},
+                  pis.vBC, pis.pPIS, pis.qBCProd, pis.vAliqProd, pis.vPIS);
   TPISST& pst = im.PISST;
   lerContribuicaoST(l, Secao("PISST", p), {"AliquotaPerc", "pPis"}, {"ValorPISST", "vPIS"}, pst.vBc, pst.pPis,
                     pst.qBCProd, pst.vAliqProd, pst.vPIS);
@@ -346,8 +348,8 @@ void lerPisCofins(const Leitura& l, TImposto& im, int p) {
   lerContribuicao(l, Secao("COFINS", p), CodigoParaCstCofins, cof.CST, {"Aliquota", "pCOFINS"},
                   {"Valor", "vCOFINS"}, cof.vBC, cof.pCOFINS, cof.qBCProd, cof.vAliqProd, cof.vCOFINS);
   TCOFINSST& cst = im.COFINSST;
-  lerContribuicaoST(l, Secao("COFINSST", p), {"AliquotaPerc", "pCOFINS"}, {"ValorCOFINSST", "vCOFINS"}, cst.vBC,
-                    cst.pCOFINS, cst.qBCProd, cst.vAliqProd, cst.vCOFINS);
+  lerContribuicaoST(l, Secao("COFINSST", p), {"AliquotaPerc", "pCOFINS"}, {"ValorCOFINSST", "vCOFINS"},
+                    cst.vBC, cst.pCOFINS, cst.qBCProd, cst.vAliqProd, cst.vCOFINS);
 }
 
 void lerISSQN(const Leitura& l, TISSQN& iss, int p) {

@@ -3,11 +3,11 @@
 #include <QString>
 #include <initializer_list>
 
-#include "fiscal/nfe/ini/layout.h"
-#include "fiscal/nfe/nfe.h"
 #include "base/currency.h"
 #include "base/ovinifile.h"
 #include "base/tdatetime.h"
+#include "fiscal/nfe/ini/layout.h"
+#include "fiscal/nfe/nfe.h"
 
 namespace nfeini {
 
@@ -65,7 +65,8 @@ class Leitura {
   // "0", empty or absent give zero.
   TDateTime data(const QString& secao, Chaves chaves) const;
   template <class E>
-  E codigo(const QString& secao, Chaves chaves, E (*conv)(bool&, const QString&), const QString& padrao) const {
+  E codigo(const QString& secao, Chaves chaves, E (*conv)(bool&, const QString&),
+           const QString& padrao) const {
     bool ok = false;
     return conv(ok, texto(secao, chaves, padrao));
   }
@@ -75,7 +76,8 @@ class Leitura {
  private:
   // The present key of the list (nullptr when none) and its value.
   const char* primeira(const QString& secao, Chaves chaves, QString& valor) const;
-  [[noreturn]] void erro(const QString& secao, const char* chave, const QString& valor, const char* forma) const;
+  [[noreturn]] void erro(const QString& secao, const char* chave, const QString& valor,
+                         const char* forma) const;
 
   const TOvIniFile& ini_;
 };

@@ -2,9 +2,9 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "fiscal/nfe/ini/layout_interno.h"
 #include "base/excecoes.h"
 #include "base/formato.h"
+#include "fiscal/nfe/ini/layout_interno.h"
 #include "fiscal/util/ovdatas.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "fiscal/util/ovtexto.h"
@@ -164,7 +164,8 @@ double LerNumeroIni(const QString& texto, bool& ok) {
   Decimal d;
   ok = decompor(texto, d);
   if (!ok) return 0;
-  QString c = (d.negativo ? QStringLiteral("-") : QString()) + (d.inteiro.isEmpty() ? QStringLiteral("0") : d.inteiro);
+  QString c = (d.negativo ? QStringLiteral("-") : QString()) +
+              (d.inteiro.isEmpty() ? QStringLiteral("0") : d.inteiro);
   if (!d.fracao.isEmpty()) c += QLatin1Char('.') + d.fracao;
   if (d.comExpoente) c += QLatin1Char('e') + QString::number(d.expoente);
   const double v = c.toDouble(&ok);

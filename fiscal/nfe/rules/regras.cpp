@@ -30,10 +30,13 @@ void regrasGerais(Contexto& c) {
   c.falha(!CodigoDFeAceito(ide.cNF, ide.nNF), "897-Rejeição: Código numérico em formato inválido ");
   c.falha(QString::number(emi.EnderEmit.cMun).left(2) != QString::number(c.config.UFCodigo),
           "226-Rejeição: Código da UF do Emitente diverge da UF autorizadora");
-  c.falha(ide.dEmi.value() > c.R.value(), "703-Rejeição: Data-Hora de Emissão posterior ao horário de recebimento");
+  c.falha(ide.dEmi.value() > c.R.value(),
+          "703-Rejeição: Data-Hora de Emissão posterior ao horário de recebimento");
   c.falha(c.R.value() - ide.dEmi.value() > kTrintaDias, "228-Rejeição: Data de Emissão muito atrasada");
-  c.falha(!ChaveAcessoConfere(n.infNFe.ID), "253-Rejeição: Digito Verificador da chave de acesso composta inválida");
-  c.falha(!CodigoMunicipioConfere(ide.cMunFG), "270-Rejeição: Código Município do Fato Gerador: dígito inválido");
+  c.falha(!ChaveAcessoConfere(n.infNFe.ID),
+          "253-Rejeição: Digito Verificador da chave de acesso composta inválida");
+  c.falha(!CodigoMunicipioConfere(ide.cMunFG),
+          "270-Rejeição: Código Município do Fato Gerador: dígito inválido");
   c.falha(prefixoUF(ide.cMunFG) != CodigoIBGEDaUF(emi.EnderEmit.UF),
           "271-Rejeição: Código Município do Fato Gerador: difere da UF do emitente");
   const auto fe = c.config.FormaEmissao;
@@ -43,26 +46,30 @@ void regrasGerais(Contexto& c) {
           "571-Rejeição: Tipo de Emissão informado diferente de 3 para contingência SCAN");
   c.falha((fe == teSVCAN || fe == teSVCRS) && ide.tpEmis != teSVCAN && ide.tpEmis != teSVCRS,
           "713-Rejeição: Tipo de Emissão diferente de 6 ou 7 para contingência da SVC acessada");
-  c.falha(ide.tpAmb != c.config.Ambiente,
-          "252-Rejeição: Ambiente informado diverge do Ambiente de recebimento (Tipo do ambiente da NF-e difere "
-          "do ambiente do Web Service)");
+  c.falha(
+      ide.tpAmb != c.config.Ambiente,
+      "252-Rejeição: Ambiente informado diverge do Ambiente de recebimento (Tipo do ambiente da NF-e difere "
+      "do ambiente do Web Service)");
   c.falha((ide.procEmi == peAvulsaFisco || ide.procEmi == peAvulsaContribuinte) && ide.tpEmis != teNormal,
           "370-Rejeição: Nota Fiscal Avulsa com tipo de emissão inválido");
   c.falha(ide.tpEmis == teNormal && (!ide.xJust.isEmpty() || ide.dhCont.value() != 0),
           "556-Justificativa de entrada em contingência não deve ser informada para tipo de emissão normal");
-  c.falha((ide.tpEmis == teContingencia || ide.tpEmis == teFSDA || ide.tpEmis == teOffLine) && ide.xJust.isEmpty(),
+  c.falha((ide.tpEmis == teContingencia || ide.tpEmis == teFSDA || ide.tpEmis == teOffLine) &&
+              ide.xJust.isEmpty(),
           "557-A Justificativa de entrada em contingência deve ser informada");
   c.falha(ide.dhCont.value() > c.R.value(),
           "558-Rejeição: Data de entrada em contingência posterior a data de recebimento");
   c.falha(ide.dhCont.value() > 0 && c.R.value() - ide.dhCont.value() > kTrintaDias,
           "569-Rejeição: Data de entrada em contingência muito atrasada");
   c.falha(!CPFouCNPJCorreto(emi.CNPJCPF), "207-Rejeição: CNPJ do emitente inválido");
-  c.falha(!CodigoMunicipioConfere(emi.EnderEmit.cMun), "272-Rejeição: Código Município do Emitente: dígito inválido");
+  c.falha(!CodigoMunicipioConfere(emi.EnderEmit.cMun),
+          "272-Rejeição: Código Município do Emitente: dígito inválido");
   c.falha(prefixoUF(emi.EnderEmit.cMun) != CodigoIBGEDaUF(emi.EnderEmit.UF),
           "273-Rejeição: Código Município do Emitente: difere da UF do emitente");
   c.falha(emi.IE.isEmpty(), "229-Rejeição: IE do emitente não informada");
   c.falha(!IECorreta(emi.IE, emi.EnderEmit.UF), "209-Rejeição: IE do emitente inválida ");
-  c.falha(digitos(dest.CNPJCPF) > 13 && !CNPJCorreto(dest.CNPJCPF), "208-Rejeição: CNPJ do destinatário inválido");
+  c.falha(digitos(dest.CNPJCPF) > 13 && !CNPJCorreto(dest.CNPJCPF),
+          "208-Rejeição: CNPJ do destinatário inválido");
 
   const TLocal& ret = n.Retirada;
   c.falha(ret.UF == "EX" && ret.cMun != 9999999,
@@ -84,7 +91,8 @@ void regrasGerais(Contexto& c) {
   c.falha(!vazio(transp.CNPJCPF) && digitos(transp.CNPJCPF) < 12 && !CPFCorreto(transp.CNPJCPF),
           "543-Rejeição: CPF do Transportador inválido");
   c.falha(!vazio(transp.IE) && vazio(transp.UF), "559-Rejeição: UF do Transportador não informada");
-  c.falha(!vazio(transp.IE) && !IECorreta(transp.IE, transp.UF), "544-Rejeição: IE do Transportador inválida");
+  c.falha(!vazio(transp.IE) && !IECorreta(transp.IE, transp.UF),
+          "544-Rejeição: IE do Transportador inválida");
 }
 
 void regrasNFCe(Contexto& c) {
@@ -94,13 +102,15 @@ void regrasNFCe(Contexto& c) {
   const TTransporta& t = tr.Transporta;
   const bool domicilio = ide.indPres == pcEntregaDomicilio;
   const QString uf = n.Emit.EnderEmit.UF;
-  c.falha(ide.dEmi.value() < c.R.value() - 600.0 / 86400.0 &&
-              (ide.tpEmis == teNormal || ide.tpEmis == teSCAN || ide.tpEmis == teSVCAN || ide.tpEmis == teSVCRS),
-          "704-Rejeição: NFC-e com Data-Hora de emissão atrasada");
+  c.falha(
+      ide.dEmi.value() < c.R.value() - 600.0 / 86400.0 &&
+          (ide.tpEmis == teNormal || ide.tpEmis == teSCAN || ide.tpEmis == teSVCAN || ide.tpEmis == teSVCRS),
+      "704-Rejeição: NFC-e com Data-Hora de emissão atrasada");
   c.falha(ide.dSaiEnt.value() != 0, "705-Rejeição: NFC-e com data de entrada/saída");
   c.falha(ide.tpNF == tnEntrada, "706-Rejeição: NFC-e para operação de entrada");
   c.falha(ide.idDest != doInterna, "707-NFC-e para operação interestadual ou com o exterior");
-  c.falha(ide.tpImp != tiNFCe && ide.tpImp != tiMsgEletronica, "709-Rejeição: NFC-e com formato de DANFE inválido");
+  c.falha(ide.tpImp != tiNFCe && ide.tpImp != tiMsgEletronica,
+          "709-Rejeição: NFC-e com formato de DANFE inválido");
   c.falha(ide.tpEmis == teOffLine && uf == "SP", "712-Rejeição: NF-e com contingência off-line");
   c.falha(ide.tpEmis == teSCAN, "782-Rejeição: NFC-e não é autorizada pelo SCAN");
   c.falha(ide.tpEmis == teSVCAN || ide.tpEmis == teSVCRS, "783-Rejeição: NFC-e não é autorizada pela SVC");
@@ -112,7 +122,8 @@ void regrasNFCe(Contexto& c) {
   c.falha(!vazio(n.Emit.IEST), "718-Rejeição: NFC-e não deve informar IE de Substituto Tributário");
   c.falha(domicilio && vazio(n.Entrega.xLgr) && vazio(n.Dest.EnderDest.xLgr),
           "787-Rejeição: NFC-e de entrega a domicílio sem a identificação do destinatário");
-  c.falha(n.Dest.indIEDest != inNaoContribuinte, "789-Rejeição: NFC-e para destinatário contribuinte de ICMS");
+  c.falha(n.Dest.indIEDest != inNaoContribuinte,
+          "789-Rejeição: NFC-e para destinatário contribuinte de ICMS");
   c.falha(!vazio(n.Dest.IE), "729-Rejeição: NFC-e com informação da IE do destinatário");
   c.falha(!vazio(n.Dest.ISUF), "730-Rejeição: NFC-e com Inscrição Suframa");
   c.falha(tr.modFrete != mfSemFrete && !domicilio, "753-Rejeição: NFC-e com Frete");
@@ -122,7 +133,8 @@ void regrasNFCe(Contexto& c) {
   c.falha(domicilio && (vazio(t.CNPJCPF) || vazio(t.xNome)),
           "786-Rejeição: NFC-e de entrega a domicílio sem dados do Transportador");
   const TretTransp& rt = tr.retTransp;
-  c.falha(rt.vServ > 0 || rt.vBCRet > 0 || rt.pICMSRet > 0 || rt.vICMSRet > 0 || !vazio(rt.CFOP) || rt.cMunFG >= 1,
+  c.falha(rt.vServ > 0 || rt.vBCRet > 0 || rt.pICMSRet > 0 || rt.vICMSRet > 0 || !vazio(rt.CFOP) ||
+              rt.cMunFG >= 1,
           "755-Rejeição: NFC-e com dados de Retenção do ICMS no Transporte");
   c.falha(!vazio(tr.veicTransp.placa) || !vazio(tr.veicTransp.UF) || !vazio(tr.veicTransp.RNTC),
           "756-Rejeição: NFC-e com dados do veículo de Transporte");
@@ -142,7 +154,8 @@ void regrasNFCe(Contexto& c) {
 void regrasCobranca(Contexto& c) {
   const TNFe& n = c.nfe;
   const TFat& fat = n.Cobr.Fat;
-  c.falha(fat.vDesc > fat.vOrig, "895-Rejeição: Valor do Desconto da Fatura maior que Valor Original da Fatura");
+  c.falha(fat.vDesc > fat.vOrig,
+          "895-Rejeição: Valor do Desconto da Fatura maior que Valor Original da Fatura");
   c.falha(fat.vLiq != fat.vOrig - fat.vDesc,
           "896-Rejeição: Valor Liquido da Fatura difere do Valor Original menos o Valor do Desconto");
   const double dataEmissao = n.Ide.dEmi.DateOf().value();
@@ -171,13 +184,17 @@ void regrasNFe(Contexto& c) {
   const QString ufEmit = n.Emit.EnderEmit.UF;
   const double saida = ide.dSaiEnt.value();
   c.falha(saida - c.R.value() > kTrintaDias, "504-Rejeição: Data de Entrada/Saída posterior ao permitido");
-  c.falha(saida != 0 && c.R.value() - saida > kTrintaDias, "505-Rejeição: Data de Entrada/Saída anterior ao permitido");
+  c.falha(saida != 0 && c.R.value() - saida > kTrintaDias,
+          "505-Rejeição: Data de Entrada/Saída anterior ao permitido");
   c.falha(saida != 0 && saida < ide.dEmi.value(), "506-Rejeição: Data de Saída menor que a Data de Emissão");
-  c.falha(ide.tpImp == tiNFCe || ide.tpImp == tiMsgEletronica, "710-Rejeição: NF-e com formato de DANFE inválido");
+  c.falha(ide.tpImp == tiNFCe || ide.tpImp == tiMsgEletronica,
+          "710-Rejeição: NF-e com formato de DANFE inválido");
   c.falha(ide.tpEmis == teOffLine, "711-Rejeição: NF-e com contingência off-line");
   const bool complementar = ide.finNFe == fnComplementar;
-  c.falha(complementar && ide.NFref.Count() == 0, "254-Rejeição: NF-e complementar não possui NF referenciada");
-  c.falha(complementar && ide.NFref.Count() > 1, "255-Rejeição: NF-e complementar possui mais de uma NF referenciada");
+  c.falha(complementar && ide.NFref.Count() == 0,
+          "254-Rejeição: NF-e complementar não possui NF referenciada");
+  c.falha(complementar && ide.NFref.Count() > 1,
+          "255-Rejeição: NF-e complementar possui mais de uma NF referenciada");
   if (complementar && ide.NFref.Count() == 1) {
     const TNFrefCollectionItem& r = *ide.NFref[0];
     c.falha((!r.RefNF.CNPJ.isEmpty() && r.RefNF.CNPJ != n.Emit.CNPJCPF) ||
@@ -189,7 +206,8 @@ void regrasNFe(Contexto& c) {
   }
   c.falha(ide.finNFe == fnDevolucao && ide.NFref.Count() == 0,
           "321-Rejeição: NF-e devolução não possui NF referenciada");
-  c.falha(ide.indPres == pcEntregaDomicilio, "794-Rejeição: NF-e com indicativo de NFC-e com entrega a domicílio");
+  c.falha(ide.indPres == pcEntregaDomicilio,
+          "794-Rejeição: NF-e com indicativo de NFC-e com entrega a domicílio");
   const int dd = digitos(dest.CNPJCPF);
   c.falha(dd >= 1 && dd < 12 && !CPFCorreto(dest.CNPJCPF), "237-Rejeição: CPF do destinatário inválido");
   c.falha(ide.idDest == doInterestadual && vazio(dest.CNPJCPF),
@@ -199,19 +217,24 @@ void regrasNFe(Contexto& c) {
   c.falha(vazio(dest.xNome), "724-Rejeição: NF-e sem o nome do destinatário");
   c.falha(vazio(dest.EnderDest.xLgr), "726-Rejeição: NF-e sem a informação de endereço do destinatário");
   const QString ufDest = dest.EnderDest.UF;
-  c.falha(ufDest == "EX" && dest.EnderDest.cMun != 9999999,
-          "509-Rejeição: Informado código de município diferente de \"9999999\" para operação com o exterior");
-  c.falha(ide.idDest == doExterior && ufDest != "EX", "727-Rejeição: Operação com Exterior e UF diferente de EX");
-  c.falha(ide.idDest == doInterestadual && ufDest == "EX", "771-Rejeição: Operação Interestadual e UF de destino com EX");
+  c.falha(
+      ufDest == "EX" && dest.EnderDest.cMun != 9999999,
+      "509-Rejeição: Informado código de município diferente de \"9999999\" para operação com o exterior");
+  c.falha(ide.idDest == doExterior && ufDest != "EX",
+          "727-Rejeição: Operação com Exterior e UF diferente de EX");
+  c.falha(ide.idDest == doInterestadual && ufDest == "EX",
+          "771-Rejeição: Operação Interestadual e UF de destino com EX");
   c.falha(ide.idDest == doInterna && ufDest != ufEmit && ide.indPres != pcPresencial,
           "773-Rejeição: Operação Interna e UF de destino difere da UF do emitente - não presencial");
   c.falha(ide.idDest == doExterior && dest.indIEDest != inNaoContribuinte,
           "790-Rejeição: Operação com Exterior para destinatário Contribuinte de ICMS");
-  c.falha(!c.v400() && n.pag.Count() > 0, "768-Rejeição: NF-e não deve possuir o grupo de Formas de Pagamento");
+  c.falha(!c.v400() && n.pag.Count() > 0,
+          "768-Rejeição: NF-e não deve possuir o grupo de Formas de Pagamento");
   c.falha(c.v400() && n.pag.Count() == 0, "769-Rejeição: NF-e deve possuir o grupo de Formas de Pagamento");
-  c.falha(c.v400() && ide.indPres == pcPresencialForaEstabelecimento && ide.NFref.Count() == 0,
-          "864-Rejeição: NF-e com indicativo de Operação presencial, fora do estabelecimento e não informada NF "
-          "referenciada");
+  c.falha(
+      c.v400() && ide.indPres == pcPresencialForaEstabelecimento && ide.NFref.Count() == 0,
+      "864-Rejeição: NF-e com indicativo de Operação presencial, fora do estabelecimento e não informada NF "
+      "referenciada");
   const TveicTransp& v = n.Transp.veicTransp;
   c.falha(c.v400() && ide.idDest == doInterestadual &&
               (!vazio(v.placa) || !vazio(v.UF) || !vazio(v.RNTC) || n.Transp.Reboque.Count() > 0),
@@ -236,14 +259,10 @@ bool ChaveConfere(const TNFe& nfe) {
   const TIde& ide = nfe.Ide;
   const QString ano = NumeroComZeros(ide.dEmi.Year(), 4).right(2);
   const QString partes[] = {
-      NumeroComZeros(ide.cUF, 2),
-      ano,
-      NumeroComZeros(ide.dEmi.Month(), 2),
-      CompletarEsquerda(ExtrairAlgarismos(nfe.Emit.CNPJCPF), 14, u'0'),
-      NumeroComZeros(ide.modelo, 2),
-      NumeroComZeros(ide.serie, 3),
-      NumeroComZeros(ide.nNF, 9),
-      TipoEmissaoParaCodigo(ide.tpEmis),
+      NumeroComZeros(ide.cUF, 2),          ano,
+      NumeroComZeros(ide.dEmi.Month(), 2), CompletarEsquerda(ExtrairAlgarismos(nfe.Emit.CNPJCPF), 14, u'0'),
+      NumeroComZeros(ide.modelo, 2),       NumeroComZeros(ide.serie, 3),
+      NumeroComZeros(ide.nNF, 9),          TipoEmissaoParaCodigo(ide.tpEmis),
       NumeroComZeros(ide.cNF, 8),
   };
   int pos = 3;  // zero-based start of character 4

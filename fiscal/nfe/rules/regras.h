@@ -3,15 +3,15 @@
 // note that would be refused is caught before it is sent.
 #include <QString>
 
+#include "base/tdatetime.h"
 #include "fiscal/nfe/nfe.h"
 #include "fiscal/util/enumeracoes.h"
-#include "base/tdatetime.h"
 
 // What the check reads of the component's configuration.
 struct TNFeRegrasConfig {
-  int UFCodigo = 35;                         // WebServices.UFCodigo
+  int UFCodigo = 35;                          // WebServices.UFCodigo
   TfisTipoAmbiente Ambiente = taHomologacao;  // WebServices.Ambiente
-  TfisTipoEmissao FormaEmissao = teNormal;   // Geral.FormaEmissao
+  TfisTipoEmissao FormaEmissao = teNormal;    // Geral.FormaEmissao
 };
 
 // Runs every rule on the note. `agora` is the clock (the reception time assumed is agora plus

@@ -21,11 +21,11 @@ struct Contexto {
   bool v400() const { return nfe.infNFe.Versao() >= 4.0; }
 };
 
-bool vazio(const QString& s);                 // blank: nothing after trimming
-int digitos(const QString& s);                // how many digits the trimmed text keeps
-int prefixoUF(int cMun);                      // first two characters of the code, as a number
+bool vazio(const QString& s);   // blank: nothing after trimming
+int digitos(const QString& s);  // how many digits the trimmed text keeps
+int prefixoUF(int cMun);        // first two characters of the code, as a number
 
-void regrasDosItens(Contexto& c);             // items, their totals
+void regrasDosItens(Contexto& c);  // items, their totals
 void regrasDosPagamentos(Contexto& c);
 
 }  // namespace nferegras

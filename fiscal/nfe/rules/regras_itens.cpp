@@ -30,22 +30,27 @@ void regrasDoItem(Contexto& c, const TDetCollectionItem& det) {
   const TProd& p = det.Prod;
   const TImposto& imp = det.Imposto;
   const QString sufixo = " [nItem: " + QString::number(p.nItem) + "]";
-  auto falha = [&](bool condicao, const char* texto) { c.falha(condicao, QString::fromUtf8(texto) + sufixo); };
+  auto falha = [&](bool condicao, const char* texto) {
+    c.falha(condicao, QString::fromUtf8(texto) + sufixo);
+  };
 
   const QString ncm = p.NCM.trimmed();
   falha(ncm != "00" && ncm.length() < 8, "777-Rejeição: Obrigatória a informação do NCM completo");
   if (c.nfce()) {
     falha(!cfopNFCeAceito(p.CFOP), "725-Rejeição: NFC-e com CFOP inválido");
-    falha(p.IndTot == itNaoSomaTotalNFe, "774-Rejeição: NFC-e com indicador de item não participante do total");
+    falha(p.IndTot == itNaoSomaTotalNFe,
+          "774-Rejeição: NFC-e com indicador de item não participante do total");
     falha(!p.veicProd.chassi.isEmpty(), "736-Rejeição: NFC-e com grupo de Veículos novos");
     falha(p.med.Count() > 0, "737-Rejeição: NFC-e com grupo de Medicamentos");
     falha(p.arma.Count() > 0, "738-Rejeição: NFC-e com grupo de Armamentos");
     falha(!p.nRECOPI.isEmpty(), "348-Rejeição: NFC-e com grupo RECOPI");
     falha(imp.ICMS.CST == cst50, "766-Rejeição: NFC-e com CST 50-Suspensão");
     falha(imp.ICMS.CST == cst51, "740-Rejeição: NFC-e com CST 51-Diferimento");
-    falha(imp.ICMS.CST == cstPart10 || imp.ICMS.CST == cstPart90, "741-Rejeição: NFC-e com Partilha de ICMS entre UF");
+    falha(imp.ICMS.CST == cstPart10 || imp.ICMS.CST == cstPart90,
+          "741-Rejeição: NFC-e com Partilha de ICMS entre UF");
     const TIPI& ipi = imp.IPI;
-    falha(!ipi.cEnq.isEmpty() || ipi.vBC != 0 || ipi.qUnid != 0 || ipi.vUnid != 0 || ipi.pIPI != 0 || ipi.vIPI != 0,
+    falha(!ipi.cEnq.isEmpty() || ipi.vBC != 0 || ipi.qUnid != 0 || ipi.vUnid != 0 || ipi.pIPI != 0 ||
+              ipi.vIPI != 0,
           "742-Rejeição: NFC-e com grupo do IPI");
     const TII& ii = imp.II;
     falha(ii.vBc > 0 || ii.vDespAdu > 0 || ii.vII > 0 || ii.vIOF > 0 || p.CFOP.startsWith('3'),
@@ -64,7 +69,8 @@ void regrasDoItem(Contexto& c, const TDetCollectionItem& det) {
   const TICMS& icms = imp.ICMS;
   const bool cstCalculado = icms.CST == cst00 || icms.CST == cst10 || icms.CST == cst20 || icms.CST == cst70;
   falha(cstCalculado && n.Ide.finNFe == fnNormal &&
-            CompararComTolerancia(icms.vICMS.toDouble(), icms.pICMS.toDouble() * icms.vBC.toDouble() / 100.0, 0.01) != 0,
+            CompararComTolerancia(icms.vICMS.toDouble(), icms.pICMS.toDouble() * icms.vBC.toDouble() / 100.0,
+                                  0.01) != 0,
         "528-Rejeição: Valor do ICMS difere do produto BC e Alíquota");
   falha(icms.motDesICMS == mdiSuframa && n.Dest.ISUF.isEmpty(),
         "625-Rejeição: Inscrição SUFRAMA deve ser informada na venda com isenção para ZFM");
@@ -79,9 +85,11 @@ void regrasDoItem(Contexto& c, const TDetCollectionItem& det) {
   const bool temEan = !p.cEAN.trimmed().isEmpty() && p.cEAN != "SEM GTIN";
   falha(temEan && !GTINCorreto(p.cEAN), "611-Rejeição: GTIN (cEAN) inválido");
   falha(temEan && !PrefixoGTINCorreto(p.cEAN), "882-Rejeição: GTIN (cEAN) com prefixo inválido");
-  falha(temEan && semGtin(p.cEANTrib), "885-Rejeição: GTIN informado, mas não informado o GTIN da unidade tributável");
+  falha(temEan && semGtin(p.cEANTrib),
+        "885-Rejeição: GTIN informado, mas não informado o GTIN da unidade tributável");
   const bool temEanTrib = !p.cEANTrib.trimmed().isEmpty() && p.cEANTrib != "SEM GTIN";
-  falha(temEanTrib && !GTINCorreto(p.cEANTrib), "612-Rejeição: GTIN da unidade tributável (cEANTrib) inválido");
+  falha(temEanTrib && !GTINCorreto(p.cEANTrib),
+        "612-Rejeição: GTIN da unidade tributável (cEANTrib) inválido");
   falha(temEanTrib && !PrefixoGTINCorreto(p.cEANTrib),
         "884-Rejeição: GTIN da unidade tributável (cEANTrib) com prefixo inválido");
   falha(temEanTrib && semGtin(p.cEAN),
@@ -89,19 +97,23 @@ void regrasDoItem(Contexto& c, const TDetCollectionItem& det) {
   falha(p.cEAN.trimmed().isEmpty(), "889-Rejeição: Obrigatória a informação do GTIN para o produto");
   falha(p.indEscala == ieNaoRelevante && p.CNPJFab.isEmpty(),
         "879-Rejeição: Informado item Produzido em Escala NÃO Relevante e não informado CNPJ do Fabricante");
-  falha(!p.CNPJFab.isEmpty() && !CNPJCorreto(p.CNPJFab), "489-Rejeição: CNPJFab informado inválido (DV ou zeros)");
+  falha(!p.CNPJFab.isEmpty() && !CNPJCorreto(p.CNPJFab),
+        "489-Rejeição: CNPJFab informado inválido (DV ou zeros)");
   falha(p.comb.cProdANP == kGLP && p.uTrib.toUpper() != "KG",
         "854-Rejeição: Unidade Tributável (tag:uTrib) incompatível com produto informado");
   for (int i = 0; i < p.rastro.Count(); ++i) {
     const TRastroCollectionItem& r = *p.rastro[i];
-    falha(r.dFab.value() > n.Ide.dEmi.value(), "877-Rejeição: Data de fabricação maior que a data de processamento");
-    falha(r.dVal.value() < r.dFab.value(), "870-Rejeição: Data de validade incompatível com data de fabricação");
+    falha(r.dFab.value() > n.Ide.dEmi.value(),
+          "877-Rejeição: Data de fabricação maior que a data de processamento");
+    falha(r.dVal.value() < r.dFab.value(),
+          "870-Rejeição: Data de validade incompatível com data de fabricação");
   }
   for (int i = 0; i < p.med.Count(); ++i)
     falha(!p.med[i]->cProdANVISA.isEmpty() && p.rastro.Count() == 0,
           "873-Rejeição: Operação com medicamentos e não informado os campos de rastreabilidade");
   falha(p.comb.cProdANP != kGLP && (p.comb.pGLP > 0 || p.comb.pGNn > 0 || p.comb.pGNi > 0),
-        "461-Rejeição: Informado campos de percentual de GLP e/ou GLGNn e/ou GLGNi para produto diferente de GLP");
+        "461-Rejeição: Informado campos de percentual de GLP e/ou GLGNn e/ou GLGNi para produto diferente de "
+        "GLP");
   falha(p.comb.cProdANP == kGLP && p.comb.pGLP + p.comb.pGNn + p.comb.pGNi != Currency(100),
         "855-Rejeição: Somatório percentuais de GLP derivado do petróleo, GLGNn e GLGNi diferente de 100");
 }
@@ -143,7 +155,8 @@ void regrasDosItens(Contexto& c) {
     }
     if (p.veicProd.tpOP == toFaturamentoDireto) faturamentoDireto = true;
     if (p.CFOP.startsWith('3')) importacao = true;
-    if (c.v400() && !p.comb.UFcons.isEmpty() && p.comb.UFcons != n.Emit.EnderEmit.UF) ufConsumoDiferente = true;
+    if (c.v400() && !p.comb.UFcons.isEmpty() && p.comb.UFcons != n.Emit.EnderEmit.UF)
+      ufConsumoDiferente = true;
   }
 
   const TDest& dest = n.Dest;
@@ -155,7 +168,8 @@ void regrasDosItens(Contexto& c) {
   const TICMSTot& t = n.Total.ICMSTot;
   c.falha(t.vBC != s.vBC, "531-Rejeição: Total da BC ICMS difere do somatório dos itens");
   c.falha(t.vICMS != s.vICMS, "532-Rejeição: Total do ICMS difere do somatório dos itens");
-  c.falha(t.vICMSDeson != s.vICMSDeson, "795-Rejeição: Total do ICMS desonerado difere do somatório dos itens");
+  c.falha(t.vICMSDeson != s.vICMSDeson,
+          "795-Rejeição: Total do ICMS desonerado difere do somatório dos itens");
   c.falha(t.vBCST != s.vBCST, "533-Rejeição: Total da BC ICMS-ST difere do somatório dos itens");
   c.falha(t.vST != s.vST, "534-Rejeição: Total do ICMS-ST difere do somatório dos itens");
   c.falha(t.vProd != s.vProd, "564-Rejeição: Total do Produto / Serviço difere do somatório dos itens");
@@ -165,20 +179,23 @@ void regrasDosItens(Contexto& c) {
   c.falha(t.vII != s.vII, "601-Rejeição: Total do II difere do somatório dos itens");
   c.falha(t.vIPI != s.vIPI, "538-Rejeição: Total do IPI difere do somatório dos itens");
   c.falha(t.vPIS != s.vPIS, "602-Rejeição: Total do PIS difere do somatório dos itens sujeitos ao ICMS");
-  c.falha(t.vCOFINS != s.vCOFINS, "603-Rejeição: Total da COFINS difere do somatório dos itens sujeitos ao ICMS");
+  c.falha(t.vCOFINS != s.vCOFINS,
+          "603-Rejeição: Total da COFINS difere do somatório dos itens sujeitos ao ICMS");
   c.falha(t.vOutro != s.vOutro, "604-Rejeição: Total do vOutro difere do somatório dos itens");
   c.falha(t.vFCP != s.vFCP, "861-Rejeição: Total do FCP difere do somatório dos itens");
   if (c.nfe55()) {
     c.falha(t.vFCPST != s.vFCPST, "862-Rejeição: Total do FCP ST difere do somatório dos itens");
-    c.falha(t.vFCPSTRet != s.vFCPSTRet,
-            "859-Rejeição: Total do FCP retido anteriormente por Substituição Tributária difere do somatório dos "
-            "itens");
+    c.falha(
+        t.vFCPSTRet != s.vFCPSTRet,
+        "859-Rejeição: Total do FCP retido anteriormente por Substituição Tributária difere do somatório dos "
+        "itens");
     c.falha(t.vIPIDevol != s.vIPIDevol, "863-Rejeição: Total do IPI devolvido difere do somatório dos itens");
   }
   if (!importacao) {
     // The services enter the note's total at their value (ISSQNtot.vServ), which a deduction in
     // the ISS base does not lower.
-    Currency total = s.vProd + s.vFrete + s.vSeg + s.vOutro + s.vII + s.vIPI + s.vServ - s.vDesc - s.vICMSDeson;
+    Currency total =
+        s.vProd + s.vFrete + s.vSeg + s.vOutro + s.vII + s.vIPI + s.vServ - s.vDesc - s.vICMSDeson;
     if (!faturamentoDireto) total += s.vST + s.vFCPST + s.vIPIDevol;
     c.falha(t.vNF != total && t.vNF != total + s.vICMSDeson,
             "610-Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF.");
@@ -206,7 +223,8 @@ void regrasDosPagamentos(Contexto& c) {
     }
     const Currency troco = n.pag.vTroco;
     c.falha(troco == 0 && soma > vNF,
-            "866-Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total da nota");
+            "866-Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total "
+            "da nota");
     c.falha(troco > 0 && vNF != soma - troco, "869-Rejeição: Valor do troco incorreto");
   }
   if (c.v400() && fin == fnDevolucao)

@@ -1,9 +1,6 @@
 // Pontex started in an empty folder writes CONEXAO.INI with the seven enciphered defaults
 // before the operator does anything.
-#include "connector/conexaoini.h"
-#include "base/ovinifile.h"
-#include "tests/support/testenv.h"
-#include "tests/support/qt_gtest_print.h"
+#include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,9 +8,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
 #include <QStringList>
-#include <gtest/gtest.h>
+#include <QThread>
+
+#include "base/ovinifile.h"
+#include "connector/conexaoini.h"
+#include "tests/support/qt_gtest_print.h"
+#include "tests/support/testenv.h"
 
 namespace {
 

@@ -30,7 +30,8 @@ void preenche(zun::data::TMemTable& t, int n) {
   t.CreateDataSet();
   for (int i = 1; i <= n; ++i) {
     t.Append();
-    t.FieldByName(QStringLiteral("CODIGO")).SetAsString(QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')));
+    t.FieldByName(QStringLiteral("CODIGO"))
+        .SetAsString(QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')));
     t.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("Produto número %1").arg(i));
     t.FieldByName(QStringLiteral("CUSTOSECRETO")).SetAsCurrency(Currency(777.77));
     t.FieldByName(QStringLiteral("PRECO")).SetAsCurrency(Currency(i * 1.5));
@@ -89,11 +90,15 @@ TEST_F(RelatorioTest, PreviewedListHoldsTheVisibleColumnsOnly) {
 
   const QString pdf = pasta + QStringLiteral("/lista.pdf");
   ASSERT_TRUE(QFile::exists(pdf));
-  ASSERT_EQ(zuntest::run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, pasta + QStringLiteral("/lista.txt")}).exitCode, 0);
+  ASSERT_EQ(zuntest::run(QStringLiteral("pdftotext"),
+                         {QStringLiteral("-layout"), pdf, pasta + QStringLiteral("/lista.txt")})
+                .exitCode,
+            0);
   const QString texto = QString::fromUtf8(zuntest::readFile(pasta + QStringLiteral("/lista.txt")));
-  for (const char* esperado : {"Lista de produtos", "CODIGO", "NOME", "PRECO", "Produto número 1", "Produto número 80",
-                               "7890000000080", "118,5", "Página 2 de 2"})
-    EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.left(1500).toStdString();
+  for (const char* esperado : {"Lista de produtos", "CODIGO", "NOME", "PRECO", "Produto número 1",
+                               "Produto número 80", "7890000000080", "118,5", "Página 2 de 2"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n"
+                                                             << texto.left(1500).toStdString();
   EXPECT_FALSE(texto.contains(QStringLiteral("CUSTOSECRETO")));
   EXPECT_FALSE(texto.contains(QStringLiteral("777")));
 
@@ -166,10 +171,12 @@ TEST_F(RelatorioTest, NavigationStatusAndExports) {
   }
   // The workbook: a zip package whose sheet holds the rows.
   ASSERT_TRUE(p.ExportaPara(QStringLiteral("xls"), d + QStringLiteral("/l.xlsx")));
-  const auto folha = zuntest::run(QStringLiteral("unzip"), {QStringLiteral("-p"), d + QStringLiteral("/l.xlsx"),
-                                                           QStringLiteral("xl/worksheets/sheet1.xml")});
+  const auto folha = zuntest::run(
+      QStringLiteral("unzip"),
+      {QStringLiteral("-p"), d + QStringLiteral("/l.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml")});
   ASSERT_EQ(folha.exitCode, 0);
-  EXPECT_TRUE(QString::fromUtf8(folha.out).contains(QStringLiteral("<c r=\"B121\" t=\"inlineStr\"><is><t>Produto número 120</t>")));
+  EXPECT_TRUE(QString::fromUtf8(folha.out).contains(
+      QStringLiteral("<c r=\"B121\" t=\"inlineStr\"><is><t>Produto número 120</t>")));
   EXPECT_FALSE(folha.out.contains("777"));
   ASSERT_TRUE(p.ExportaPara(QStringLiteral("jpg"), d + QStringLiteral("/p.jpg")));
   QImage img(d + QStringLiteral("/p.jpg"));

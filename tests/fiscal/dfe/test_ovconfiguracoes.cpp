@@ -48,8 +48,8 @@ TEST(TConfiguracoes, ValoresCorrigidosPelosAcessores) {
   EXPECT_EQ(g.ModeloDFCodigo(), 55);
   g.SetModeloDF(moNFCe);
   EXPECT_EQ(g.ModeloDFCodigo(), 65);
-  const std::pair<const char*, const char*> csc[] = {{"1", "000001"}, {"abc", "000000"}, {"", "000000"},
-                                                     {"1234567", "123456"}};
+  const std::pair<const char*, const char*> csc[] = {
+      {"1", "000001"}, {"abc", "000000"}, {"", "000000"}, {"1234567", "123456"}};
   for (auto [v, esperado] : csc) {
     g.SetIdCSC("x");  // a different value first, so that each write is a change
     g.SetIdCSC(v);
@@ -178,7 +178,8 @@ TEST(TConfiguracoes, IniGravaELe) {
   k.conf.GravarIni(ini);
   const QString texto = ini.Text();
   // Secrets are never in the clear; the CSC and CSRT are not written at all.
-  for (const char* s : {"senha-proxy", "1234", "CSC-SECRETO", "CSRT-SECRETO"}) EXPECT_FALSE(texto.contains(s)) << s;
+  for (const char* s : {"senha-proxy", "1234", "CSC-SECRETO", "CSRT-SECRETO"})
+    EXPECT_FALSE(texto.contains(s)) << s;
   EXPECT_TRUE(ini.ReadString("DFe", "Senha").startsWith("AES1:"));
   EXPECT_EQ(ini.ReadString("DFe", "UF"), "MG");
 

@@ -39,10 +39,11 @@ TEST(Componente, GravarDecideAPastaEACodificacao) {
   const Caso casos[] = {
       {"nome com pasta ignora as outras", base + "/propria/a.xml", base + "/outra", "<a>1</a>", true,
        base + "/propria/a.xml", decl + "<a>1</a>"},
-      {"nome só vai para a pasta dada", "b.xml", base + "/dada", "<b/>", true, base + "/dada/b.xml", decl + "<b/>"},
+      {"nome só vai para a pasta dada", "b.xml", base + "/dada", "<b/>", true, base + "/dada/b.xml",
+       decl + "<b/>"},
       {"sem pasta vai para PathSalvar", "c.xml", "", "<c/>", true, base + "/salvar/c.xml", decl + "<c/>"},
-      {"texto não UTF-8 é codificado", "d.xml", "", QString::fromUtf8("<d>ç</d>"), false, base + "/salvar/d.xml",
-       decl + "<d>\xC3\xA7</d>"},
+      {"texto não UTF-8 é codificado", "d.xml", "", QString::fromUtf8("<d>ç</d>"), false,
+       base + "/salvar/d.xml", decl + "<d>\xC3\xA7</d>"},
       {"bytes UTF-8 ficam como estão", "e.xml", "", QString::fromLatin1("<e>\xC3\xA7<-><-></e>"), true,
        base + "/salvar/e.xml", decl + "<e>\xC3\xA7</e>"},
       {"já declarado fica igual", "f.xml", "", "<?xml version=\"1.0\" encoding=\"utf-8\"?><f/>", true,
@@ -79,7 +80,8 @@ TEST(Componente, EnviarEmailPeloComponenteDeCorreio) {
   TOvNFe nfe;
   QList<TStatusOvNFe> status;
   nfe.OnStatusChange = [&](TOvNFe* n) { status << n->Status(); };
-  EXPECT_EQ(Mensagem([&] { nfe.EnviarEmail("a@b.test", "x"); }), QStringLiteral("Componente OvMail não associado"));
+  EXPECT_EQ(Mensagem([&] { nfe.EnviarEmail("a@b.test", "x"); }),
+            QStringLiteral("Componente OvMail não associado"));
   EXPECT_EQ(nfe.Status(), stIdle);
 
   zuntest::SmtpSink sink;
@@ -113,7 +115,8 @@ TEST(Componente, EnviarEmailPeloComponenteDeCorreio) {
 }
 
 TEST(Componente, ClassesDeStatusEAutorizacao) {
-  for (int c : {100, 110, 150, 301, 302, 303}) EXPECT_TRUE(TOvNFe::CstatConfirmada(c) && TOvNFe::CstatProcessado(c)) << c;
+  for (int c : {100, 110, 150, 301, 302, 303})
+    EXPECT_TRUE(TOvNFe::CstatConfirmada(c) && TOvNFe::CstatProcessado(c)) << c;
   for (int c : {101, 135, 151, 155}) EXPECT_TRUE(TOvNFe::CstatCancelada(c)) << c;
   for (int c : {0, 102, 107, 204}) EXPECT_FALSE(TOvNFe::CstatConfirmada(c) || TOvNFe::CstatCancelada(c)) << c;
   EXPECT_FALSE(TOvNFe::EhAutorizacao(ve310, moNFCe, 13));
@@ -156,7 +159,8 @@ TEST(Componente, LocalizarArquivoSchema) {
     double pedida, achada;
     const char* arquivo;
   };
-  const Caso casos[] = {{4.0, 4.0, "consStatServ_v4.00.xsd"}, {3.5, 3.10, "consStatServ_v3.10.xsd"}, {2.0, 0, ""}};
+  const Caso casos[] = {
+      {4.0, 4.0, "consStatServ_v4.00.xsd"}, {3.5, 3.10, "consStatServ_v3.10.xsd"}, {2.0, 0, ""}};
   for (const Caso& c : casos) {
     double v = c.pedida;
     QString arq;

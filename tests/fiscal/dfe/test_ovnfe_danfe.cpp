@@ -2,9 +2,9 @@
 // contingency data and the loaded events in the print's own form.
 #include <gtest/gtest.h>
 
-#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/messages/evento.h"
 #include "fiscal/dfe/messages/inutilizacao.h"
+#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/nfe/danfe/ovnfedanfe.h"
 #include "fiscal/nfe/danfe/ovnfefr_dados.h"
 #include "qt_gtest_print.h"

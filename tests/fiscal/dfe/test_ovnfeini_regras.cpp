@@ -2,11 +2,11 @@
 // alternatives, defaults, list ends, conditional groups and the failures that stop a read.
 #include <gtest/gtest.h>
 
-#include "fiscal/dfe/ovnfe.h"
-#include "fiscal/nfe/ini/layout.h"
-#include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "fiscal/nfe/nfew.h"
 #include "base/excecoes.h"
+#include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/ovnfenotasfiscais.h"
+#include "fiscal/nfe/ini/layout.h"
+#include "fiscal/nfe/nfew.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/testenv.h"
@@ -58,10 +58,21 @@ TEST(NFeIniRegras, NumerosNasFormasAceitas) {
     const char* texto;
     qint64 raw;  // four decimals
   } casos[] = {
-      {"12,5", 125000},         {"12.5", 125000},      {"1.234,56", 12345600}, {"1234,56", 12345600},
-      {"1234.56", 12345600},    {"1,234.56", 12345600}, {"1.234.567", 12345670000}, {"-3", -30000},
-      {",5", 5000},             {"0,00005", 0},        {"0,00015", 2},         {"0,000051", 1},
-      {"2,00025", 20002},       {"1E-10", 0},          {"", 0},
+      {"12,5", 125000},
+      {"12.5", 125000},
+      {"1.234,56", 12345600},
+      {"1234,56", 12345600},
+      {"1234.56", 12345600},
+      {"1,234.56", 12345600},
+      {"1.234.567", 12345670000},
+      {"-3", -30000},
+      {",5", 5000},
+      {"0,00005", 0},
+      {"0,00015", 2},
+      {"0,000051", 1},
+      {"2,00025", 20002},
+      {"1E-10", 0},
+      {"", 0},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);
@@ -69,7 +80,8 @@ TEST(NFeIniRegras, NumerosNasFormasAceitas) {
     EXPECT_EQ(nfe.Total.ICMSTot.vNF.raw(), c.raw);
   }
   // A unit value (real form) is not rounded.
-  EXPECT_DOUBLE_EQ(ler(QStringLiteral("[Produto001]\ncProd=1\nvUnCom=0,123456789")).Det[0]->Prod.vUnCom, 0.123456789);
+  EXPECT_DOUBLE_EQ(ler(QStringLiteral("[Produto001]\ncProd=1\nvUnCom=0,123456789")).Det[0]->Prod.vUnCom,
+                   0.123456789);
 }
 
 TEST(NFeIniRegras, ValorIlegivelEErroComSecaoEChave) {
@@ -85,7 +97,8 @@ TEST(NFeIniRegras, ValorIlegivelEErroComSecaoEChave) {
       {"[Identificacao]\nEmissao=amanhã", "[Identificacao], chave \"Emissao\""},
       {"[Duplicata001]\nnDup=1\ndVenc=31/02/2024", "[Duplicata001], chave \"dVenc\""},
       {"[ISSQNtot]\ndCompet=x", "[ISSQNtot], chave \"dCompet\""},
-      {"[Produto001]\ncProd=1\n[DI001001]\nnDi=9\n[LADI001001001]\nnAdicao=x", "[LADI001001001], chave \"nAdicao\""},
+      {"[Produto001]\ncProd=1\n[DI001001]\nnDi=9\n[LADI001001001]\nnAdicao=x",
+       "[LADI001001001], chave \"nAdicao\""},
       {"[Produto001]\ncProd=1\n[ISSQN001]\nvBC=10", "[ISSQN001], chave \"MunicipioFatoGerador\""},
       {"[Produto001]\ncProd=1\n[ISSQN001]\nvBC=10\ncMunFG=", "[ISSQN001], chave \"cMunFG\""},
       {"[Volume001]\nqVol=\nesp=CAIXA", "[Volume001], chave \"qVol\""},
@@ -123,10 +136,11 @@ TEST(NFeIniRegras, FormasEscritas) {
   EXPECT_TRUE(secao(ini, QStringLiteral("Duplicata001")).contains(QStringLiteral("dVenc=30/12/1899")));
   // Empty values keep their key; sections come in the layout's order.
   EXPECT_TRUE(secao(ini, QStringLiteral("Emitente")).contains(QStringLiteral("xCpl=")));
-  const QStringList ordem = {"[infNFe]", "[Identificacao]", "[Emitente]", "[Destinatario]", "[Entrega]",
-                             "[Produto001]", "[ICMS001]", "[ICMSUFDEST001]", "[PIS001]", "[COFINS001]", "[Total]",
-                             "[ISSQNtot]", "[retTrib]", "[Transportador]", "[Fatura]", "[Duplicata001]", "[pag001]",
-                             "[DadosAdicionais]", "[cana]", "[procNFe]"};
+  const QStringList ordem = {"[infNFe]",  "[Identificacao]",   "[Emitente]", "[Destinatario]",
+                             "[Entrega]", "[Produto001]",      "[ICMS001]",  "[ICMSUFDEST001]",
+                             "[PIS001]",  "[COFINS001]",       "[Total]",    "[ISSQNtot]",
+                             "[retTrib]", "[Transportador]",   "[Fatura]",   "[Duplicata001]",
+                             "[pag001]",  "[DadosAdicionais]", "[cana]",     "[procNFe]"};
   qsizetype antes = -1;
   for (const QString& s : ordem) {
     const qsizetype pos = ini.indexOf(s);
@@ -162,7 +176,8 @@ TEST(NFeIniRegras, ChaveInvalidaNaoGeraIni) {
       TNFeIniLayout(nfe, p).GerarIni();
       ADD_FAILURE() << "gerou INI";
     } catch (const EOvNFeException& e) {
-      EXPECT_EQ(e.Message(), QString::fromUtf8(sigla) + QStringLiteral(" Inconsistente para gerar INI. Chave Inválida."));
+      EXPECT_EQ(e.Message(),
+                QString::fromUtf8(sigla) + QStringLiteral(" Inconsistente para gerar INI. Chave Inválida."));
     }
   }
 }
@@ -187,7 +202,8 @@ TEST(NFeIniRegras, PadroesDoCabecalho) {
   EXPECT_EQ(nfe.Ide.cMunFG, 4106902);
   EXPECT_EQ(nfe.Emit.EnderEmit.cMun, 4106902);
   // cUF and cMunFG of the emitter's section win; those of the identification are not read.
-  nfe = ler(QStringLiteral("[Identificacao]\ncUF=35\ncMunFG=3550308\n[Emitente]\nUF=PR\ncMun=4106902\ncUF=43\ncMunFG=4314902"));
+  nfe = ler(QStringLiteral(
+      "[Identificacao]\ncUF=35\ncMunFG=3550308\n[Emitente]\nUF=PR\ncMun=4106902\ncUF=43\ncMunFG=4314902"));
   EXPECT_EQ(nfe.Ide.cUF, 43);
   EXPECT_EQ(nfe.Ide.cMunFG, 4314902);
 }
@@ -196,8 +212,11 @@ TEST(NFeIniRegras, NumeroEComplementoSoQuandoPreenchidos) {
   const struct Caso {
     const char* chaves;
     const char* nro;
-  } casos[] = {
-      {"nro=", "inicial"}, {"Numero=\nnro=12", ""}, {"nro=12", "12"}, {"Numero=7\nnro=12", "7"}, {"", "inicial"}};
+  } casos[] = {{"nro=", "inicial"},
+               {"Numero=\nnro=12", ""},
+               {"nro=12", "12"},
+               {"Numero=7\nnro=12", "7"},
+               {"", "inicial"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.chaves);
     TNFe nfe;
@@ -208,14 +227,14 @@ TEST(NFeIniRegras, NumeroEComplementoSoQuandoPreenchidos) {
 }
 
 TEST(NFeIniRegras, ReferenciasPorTipoOuPorChave) {
-  const TNFe nfe = ler(QStringLiteral(
-      "[nfref001]\nTIPO=nfe\nrefNFe=35240311222333000181550010000012341123456706\n"
-      "[NFref002]\nTipo=\nrefCTe=35240311222333000181570010000000011000000019\n"
-      "[NFref003]\nnECF=001\nnCOO=123456\nModECF=2D\n"
-      "[NFref004]\nIE=110042490114\nCNPJ=11222333000181\nModelo=04\nSerie=2\nnNF=77\n"
-      "[NFref005]\nCNPJ=11222333000181\nmod=1\nSerie=3\nnNF=88\nAAMM=2403\n"
-      "[NFref006]\nTipo=FIM\n"
-      "[NFref007]\nTipo=NFe\nrefNFe=35240311222333000181550010000012341123456706"));
+  const TNFe nfe =
+      ler(QStringLiteral("[nfref001]\nTIPO=nfe\nrefNFe=35240311222333000181550010000012341123456706\n"
+                         "[NFref002]\nTipo=\nrefCTe=35240311222333000181570010000000011000000019\n"
+                         "[NFref003]\nnECF=001\nnCOO=123456\nModECF=2D\n"
+                         "[NFref004]\nIE=110042490114\nCNPJ=11222333000181\nModelo=04\nSerie=2\nnNF=77\n"
+                         "[NFref005]\nCNPJ=11222333000181\nmod=1\nSerie=3\nnNF=88\nAAMM=2403\n"
+                         "[NFref006]\nTipo=FIM\n"
+                         "[NFref007]\nTipo=NFe\nrefNFe=35240311222333000181550010000012341123456706"));
   ASSERT_EQ(nfe.Ide.NFref.Count(), 5);
   EXPECT_EQ(nfe.Ide.NFref[0]->refNFe, QStringLiteral("35240311222333000181550010000012341123456706"));
   EXPECT_FALSE(nfe.Ide.NFref[1]->refCTe.isEmpty());
@@ -237,14 +256,14 @@ TEST(NFeIniRegras, ReferenciasPorTipoOuPorChave) {
 }
 
 TEST(NFeIniRegras, ItensEListasDoItem) {
-  const TNFe nfe = ler(QStringLiteral(
-      "[Produto001]\nnItem=7\ncProd=\nuCom=UN\nqCom=2\nvUnCom=1,5\n"
-      "[NVE001001]\nNVE=AA0001\n[NVE001002]\nNVE=\n[NVE001003]\nNVE=AA0003\n"
-      "[detExport001001]\nnRE=123\n[detExport001002]\nnDraw=\n[detExport001003]\nnDraw=9\n"
-      "[Medicamento001001]\nnLote=L1\nvPMC=10\n"
-      "[det002]\nCodigo=B\nEAN=\ncEANTrib=\nuTrib=KG\n"
-      "[Produto003]\nxProd=sem codigo\n"
-      "[Produto004]\ncProd=D"));
+  const TNFe nfe =
+      ler(QStringLiteral("[Produto001]\nnItem=7\ncProd=\nuCom=UN\nqCom=2\nvUnCom=1,5\n"
+                         "[NVE001001]\nNVE=AA0001\n[NVE001002]\nNVE=\n[NVE001003]\nNVE=AA0003\n"
+                         "[detExport001001]\nnRE=123\n[detExport001002]\nnDraw=\n[detExport001003]\nnDraw=9\n"
+                         "[Medicamento001001]\nnLote=L1\nvPMC=10\n"
+                         "[det002]\nCodigo=B\nEAN=\ncEANTrib=\nuTrib=KG\n"
+                         "[Produto003]\nxProd=sem codigo\n"
+                         "[Produto004]\ncProd=D"));
   ASSERT_EQ(nfe.Det.Count(), 2);
   const TProd& a = nfe.Det[0]->Prod;
   EXPECT_EQ(a.nItem, 1);
@@ -315,10 +334,11 @@ TEST(NFeIniRegras, GruposDeImpostoCondicionais) {
   EXPECT_EQ(r.COFINSST.qBCProd, Currency(10));
 
   // The reader's tests of the groups.
-  const TNFe t = ler(QStringLiteral(
-      "[Produto001]\ncProd=1\n[ICMS001]\norig=2\n[PISST001]\nValorBase=10\n[COFINSST001]\nValorBase=\nQuantidade=\n"
-      "[IPI001]\nCST=77\nvIPI=5\n[PIS001]\nCST=01\nValorBase=50\nqBCProd=3\n"
-      "[ISSQN001]\nvBC=0\ncMunFG=\n[II001]\nvBC=\nvII=4"));
+  const TNFe t =
+      ler(QStringLiteral("[Produto001]\ncProd=1\n[ICMS001]\norig=2\n[PISST001]\nValorBase=10\n[COFINSST001]"
+                         "\nValorBase=\nQuantidade=\n"
+                         "[IPI001]\nCST=77\nvIPI=5\n[PIS001]\nCST=01\nValorBase=50\nqBCProd=3\n"
+                         "[ISSQN001]\nvBC=0\ncMunFG=\n[II001]\nvBC=\nvII=4"));
   const TImposto& ti = t.Det[0]->Imposto;
   EXPECT_EQ(ti.ICMS.orig, TICMS().orig);  // neither CST nor CSOSN: untouched
   EXPECT_EQ(ti.PISST.vBc, Currency(10));
@@ -360,8 +380,9 @@ TEST(NFeIniRegras, FechamentoDaNota) {
   EXPECT_EQ(nfe.procNFe.nProt, QString());
 
   // A duplicate without its optional number is kept; an empty section ends the list.
-  const TNFe dups = ler(QStringLiteral("[Duplicata001]\nnDup=\nvDup=10\n[dup002]\nNumero=002\n[Duplicata003]\nnDup=\n"
-                                       "[Duplicata004]\nnDup=004"));
+  const TNFe dups =
+      ler(QStringLiteral("[Duplicata001]\nnDup=\nvDup=10\n[dup002]\nNumero=002\n[Duplicata003]\nnDup=\n"
+                         "[Duplicata004]\nnDup=004"));
   ASSERT_EQ(dups.Cobr.Dup.Count(), 2);
   EXPECT_EQ(dups.Cobr.Dup[0]->vDup, Currency(10));
   EXPECT_EQ(dups.Cobr.Dup[1]->nDup, QStringLiteral("002"));
@@ -379,7 +400,8 @@ TEST(NFeIniRegras, FechamentoDaNota) {
 TEST(NFeIniRegras, TextoOuArquivo) {
   const QString pasta = zuntest::makeTempDir();
   const QString arquivo = pasta + QStringLiteral("/nota.ini");
-  zuntest::writeFile(arquivo, QStringLiteral("; nota de teste\r\n[Emitente]\r\n  xNome =  Loja Ação  \r\n").toUtf8());
+  zuntest::writeFile(arquivo,
+                     QStringLiteral("; nota de teste\r\n[Emitente]\r\n  xNome =  Loja Ação  \r\n").toUtf8());
   EXPECT_EQ(ler(arquivo).Emit.xNome, QStringLiteral("Loja Ação"));
   const struct Caso {
     QString entrada;
@@ -387,7 +409,8 @@ TEST(NFeIniRegras, TextoOuArquivo) {
   } casos[] = {
       {QStringLiteral("<NFe><infNFe/></NFe>"), QStringLiteral("String INI informada não é válida.")},
       {QString(), QStringLiteral("String INI informada não é válida.")},
-      {pasta + QStringLiteral("/falta.ini"), QStringLiteral("Arquivo: %1/falta.ini não encontrado.").arg(pasta)},
+      {pasta + QStringLiteral("/falta.ini"),
+       QStringLiteral("Arquivo: %1/falta.ini não encontrado.").arg(pasta)},
   };
   for (const Caso& c : casos) {
     try {

@@ -5,18 +5,18 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
-#include <QFile>
 
+#include "base/ansi.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/services/webservices.h"
-#include "base/ansi.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "fiscal/util/ovxmlutil.h"
-#include "qt_gtest_print.h"
 #include "net/mail/ovmail.h"
+#include "qt_gtest_print.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/smtp_sink.h"
 #include "tests/support/testcerts.h"
@@ -61,11 +61,17 @@ QString TextoDoArquivo(const QString& caminho) { return AnsiParaTexto(zuntest::r
 class DanfeRegistro : public TOvDFeDANFeReport {
  public:
   QStringList chamadas;
-  void ImprimirDANFE(TNFe* n) override { chamadas << (n ? "DANFE " + QString::number(n->Ide.nNF) : "DANFE lista"); }
+  void ImprimirDANFE(TNFe* n) override {
+    chamadas << (n ? "DANFE " + QString::number(n->Ide.nNF) : "DANFE lista");
+  }
   void ImprimirDANFECancelado(TNFe* n) override { chamadas << (n ? "cancelado nota" : "cancelado lista"); }
   void ImprimirDANFEResumido(TNFe* n) override { chamadas << (n ? "resumido nota" : "resumido lista"); }
-  void ImprimirDANFEPDF(TNFe* n) override { chamadas << (n ? "PDF " + QString::number(n->Ide.nNF) : "PDF lista"); }
-  void ImprimirDANFEResumidoPDF(TNFe* n) override { chamadas << (n ? "resumido PDF nota" : "resumido PDF lista"); }
+  void ImprimirDANFEPDF(TNFe* n) override {
+    chamadas << (n ? "PDF " + QString::number(n->Ide.nNF) : "PDF lista");
+  }
+  void ImprimirDANFEResumidoPDF(TNFe* n) override {
+    chamadas << (n ? "resumido PDF nota" : "resumido PDF lista");
+  }
 };
 
 }  // namespace
@@ -136,10 +142,12 @@ TEST(NotaFiscal, NomeDoArquivoCompleto) {
       {"/outra/pasta/nota.xml", "/ignorada", "/outra/pasta/nota.xml"},
       {"", "/tmp/sem-barra", "/tmp/sem-barra/" + chave + "-nfe.xml"},
       {"nota.xml", "/tmp/com-barra/", "/tmp/com-barra/nota.xml"},
-      {"", "", comp.Configuracoes().Arquivos().GetPathNFe(0, n->NFe().Emit.CNPJCPF, n->NFe().Emit.IE, 55) + "/" +
-                   chave + "-nfe.xml"},
+      {"", "",
+       comp.Configuracoes().Arquivos().GetPathNFe(0, n->NFe().Emit.CNPJCPF, n->NFe().Emit.IE, 55) + "/" +
+           chave + "-nfe.xml"},
   };
-  for (const Caso& k : casos) EXPECT_EQ(n->CalcularNomeArquivoCompleto(k.nome, k.pasta), k.esperado) << k.nome;
+  for (const Caso& k : casos)
+    EXPECT_EQ(n->CalcularNomeArquivoCompleto(k.nome, k.pasta), k.esperado) << k.nome;
 }
 
 TEST(NotaFiscal, GerarComNovaChaveRenomeiaNaMesmaPasta) {
@@ -195,8 +203,8 @@ TEST(NotaFiscal, AssinaValidaEVerifica) {
   ASSERT_TRUE(n->XMLOriginal().contains(comoBytes));
   n->SetXMLOriginal(QString(n->XMLOriginal()).replace(comoBytes, "OUTRO TEXTO"));
   EXPECT_FALSE(n->VerificarAssinatura());
-  EXPECT_TRUE(n->ErroValidacao().startsWith("Falha na validação da assinatura da nota: " +
-                                            QString::number(n->NFe().Ide.nNF) + "\r\n"))
+  EXPECT_TRUE(n->ErroValidacao().startsWith(
+      "Falha na validação da assinatura da nota: " + QString::number(n->NFe().Ide.nNF) + "\r\n"))
       << n->ErroValidacao();
   EXPECT_FALSE(comp.NotasFiscais().VerificarAssinatura(erros));
   EXPECT_EQ(erros, n->ErroValidacao() + "\r\n");
@@ -207,7 +215,8 @@ TEST(NotaFiscal, CertificadoDeOutroContribuinte) {
   TOvNFe comp;
   Preparar(comp, zuntest::makeTempDir(), zuntest::testCerts().loja);
   NotaFiscal* n = NovaNota(comp);
-  EXPECT_EQ(Mensagem([&] { n->Assinar(); }), "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
+  EXPECT_EQ(Mensagem([&] { n->Assinar(); }),
+            "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
   EXPECT_TRUE(n->XMLOriginal().isEmpty());
   // With a hook before signing the check is the hook's business.
   bool chamado = false;
@@ -231,8 +240,9 @@ TEST(NotaFiscal, LeituraDoAssinadoAssinaANota) {
 
 TEST(NotaFiscal, NFCeAssinadaLevaQRCode) {
   zuntest::FusoFixo fuso;
-  const QStringList tabela{"[NFCe_SP_P]", "URL-QRCode_2.00=https://qr.sp/qrcode", "URL-QRCode=https://qr.sp/v0",
-                           "URL-ConsultaNFCe_2.00=https://qr.sp/consulta", "URL-ConsultaNFCe=https://qr.sp/c0"};
+  const QStringList tabela{"[NFCe_SP_P]", "URL-QRCode_2.00=https://qr.sp/qrcode",
+                           "URL-QRCode=https://qr.sp/v0", "URL-ConsultaNFCe_2.00=https://qr.sp/consulta",
+                           "URL-ConsultaNFCe=https://qr.sp/c0"};
   struct Caso {
     TfisVersaoDF versao;
     bool urlChave;
@@ -271,10 +281,11 @@ TEST(NotaFiscal, ValidarMostraOuEscondeODetalhe) {
     comp.Configuracoes().Geral().ExibirErroSchema = exibir;
     NotaFiscal* n = NovaNota(comp);
     n->Assinar();
-    n->SetXMLOriginal(QString(n->XMLOriginal()).replace("<mod>55</mod>", "<mod>99</mod>"));  // outside the schema
+    n->SetXMLOriginal(
+        QString(n->XMLOriginal()).replace("<mod>55</mod>", "<mod>99</mod>"));  // outside the schema
     const QString msg = Mensagem([&] { n->Validar(); });
-    const QString curto = "Falha na validação dos dados da nota: " + QString::number(n->NFe().Ide.nNF) + "\r\n" +
-                          n->Alertas();
+    const QString curto =
+        "Falha na validação dos dados da nota: " + QString::number(n->NFe().Ide.nNF) + "\r\n" + n->Alertas();
     EXPECT_EQ(n->ErroValidacao(), curto);
     EXPECT_TRUE(n->ErroValidacaoCompleto().startsWith(curto + "\r\n"));
     EXPECT_TRUE(n->ErroValidacaoCompleto().contains("mod")) << n->ErroValidacaoCompleto();
@@ -319,8 +330,8 @@ TEST(NotasFiscais, CarregarArquivoNomeiaSoAsNotasNovas) {
   const QString pasta = zuntest::makeTempDir();
   const QByteArray proc = zuntest::readFile(kServico);
   const QString arquivo = pasta + "/tres.xml";
-  ASSERT_TRUE(zuntest::writeFile(arquivo, proc + "\n" + proc.mid(proc.indexOf("<nfeProc")) + "\n" +
-                                              proc.mid(proc.indexOf("<nfeProc"))));
+  ASSERT_TRUE(zuntest::writeFile(
+      arquivo, proc + "\n" + proc.mid(proc.indexOf("<nfeProc")) + "\n" + proc.mid(proc.indexOf("<nfeProc"))));
   TOvNFe comp;
   comp.NotasFiscais().Add()->SetNomeArq("/antes.xml");
   ASSERT_TRUE(comp.NotasFiscais().LoadFromFile(arquivo));
@@ -501,7 +512,8 @@ TEST(NotasFiscais, GravarTXTDaNotaEDaLista) {
   EXPECT_TRUE(txt.contains("|")) << txt.left(200).constData();
 
   ASSERT_TRUE(comp.NotasFiscais().GravarTXT());
-  const QStringList linhas = QString::fromLatin1(zuntest::readFile(pasta + "/NFe.TXT")).split("\r\n", Qt::SkipEmptyParts);
+  const QStringList linhas =
+      QString::fromLatin1(zuntest::readFile(pasta + "/NFe.TXT")).split("\r\n", Qt::SkipEmptyParts);
   ASSERT_FALSE(linhas.isEmpty());
   EXPECT_EQ(linhas.first(), "NOTA FISCAL|2");
   EXPECT_EQ(linhas.filter(QRegularExpression("^A\\|4\\.00\\|NFe")).size(), 2) << linhas.join('\n');

@@ -27,7 +27,8 @@ const QString kAut = QStringLiteral("/ws/NFeAutorizacao4");
 const QString kSchemas = zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4");
 const QString kTexto = QStringLiteral("Entrega às 8h, frágil: vidro & louça - NÃO EMPILHAR, ATENÇÃO");
 
-QString Prot(const QString& chave, int cStat, const QString& motivo, const QString& digest, const QString& nProt) {
+QString Prot(const QString& chave, int cStat, const QString& motivo, const QString& digest,
+             const QString& nProt) {
   return QStringLiteral(
              "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
              "<chNFe>%1</chNFe><dhRecbto>2026-12-16T10:00:01-03:00</dhRecbto><nProt>%5</nProt>"
@@ -76,17 +77,20 @@ TEST(NotasFiscaisEnvio, LoteSincronoDoComponenteGravaONfeProc) {
   ASSERT_TRUE(comp.NotasFiscais().VerificarAssinatura(erros)) << erros;
   NotaFiscal& a = *comp.NotasFiscais()[0];
 
-  const QString prots =
-      Prot(a.NumID(), 100, QStringLiteral("Autorizado o uso da NF-e"), a.NFe().signature.DigestValue,
-           QStringLiteral("135260000000077"));
-  const QString cenario = QString::fromUtf8(QJsonDocument(QJsonObject{
-      {"paths", QJsonObject{{kAut, QJsonArray{QJsonObject{{"status", 200}, {"result", RetEnviSincrono(prots)}}}}}}})
-                                                .toJson());
+  const QString prots = Prot(a.NumID(), 100, QStringLiteral("Autorizado o uso da NF-e"),
+                             a.NFe().signature.DigestValue, QStringLiteral("135260000000077"));
+  const QString cenario = QString::fromUtf8(
+      QJsonDocument(QJsonObject{{"paths", QJsonObject{{kAut, QJsonArray{QJsonObject{
+                                                                 {"status", 200},
+                                                                 {"result", RetEnviSincrono(prots)}}}}}}})
+          .toJson());
   zuntest::SefazStandIn srv;
   const auto& c = zuntest::standInCerts();
   QString erro;
-  ASSERT_TRUE(srv.start(cenario, c.serverPem, c.serverKey, zuntest::testCerts().outraCa.certPem, &erro)) << erro;
-  k.WebServices().SetParams({QStringLiteral("[NFe_SP_H]"), QStringLiteral("NFeAutorizacao_4.00=") + srv.baseUrl() + kAut});
+  ASSERT_TRUE(srv.start(cenario, c.serverPem, c.serverKey, zuntest::testCerts().outraCa.certPem, &erro))
+      << erro;
+  k.WebServices().SetParams(
+      {QStringLiteral("[NFe_SP_H]"), QStringLiteral("NFeAutorizacao_4.00=") + srv.baseUrl() + kAut});
 
   comp.WebServices().Envia(7, true);
 
@@ -94,7 +98,8 @@ TEST(NotasFiscaisEnvio, LoteSincronoDoComponenteGravaONfeProc) {
   const QJsonArray pedidos = srv.requests();
   ASSERT_EQ(pedidos.size(), 1);
   const QString corpo = pedidos[0].toObject().value("body").toString();
-  EXPECT_EQ(corpo.count(kTexto.toHtmlEscaped().replace("&quot;", "\"")), 1) << corpo.mid(corpo.indexOf("<infAdic>"), 200);
+  EXPECT_EQ(corpo.count(kTexto.toHtmlEscaped().replace("&quot;", "\"")), 1)
+      << corpo.mid(corpo.indexOf("<infAdic>"), 200);
 
   // The authorised note became its processed note, saved, valid, and read back as authorised.
   EXPECT_TRUE(a.Confirmada());

@@ -19,9 +19,14 @@ QString Chave(QChar tpEmis) {
   return k;
 }
 
-const QStringList kTabela{"[NFCe_SP_H]", "URL-QRCode_2.00=https://qr.sp/qrcode", "URL-QRCode_1.00=https://qr.sp/v1?x=1",
-                          "URL-ConsultaNFCe_2.00=https://qr.sp/consulta", "URL-ConsultaNFCe=https://qr.sp/c0",
-                          "[NFCe_RJ_H]", "URL-QRCode_2.00=https://qr.rj/qr?p=", "URL-QRCode_1.00=https://qr.rj/v1"};
+const QStringList kTabela{"[NFCe_SP_H]",
+                          "URL-QRCode_2.00=https://qr.sp/qrcode",
+                          "URL-QRCode_1.00=https://qr.sp/v1?x=1",
+                          "URL-ConsultaNFCe_2.00=https://qr.sp/consulta",
+                          "URL-ConsultaNFCe=https://qr.sp/c0",
+                          "[NFCe_RJ_H]",
+                          "URL-QRCode_2.00=https://qr.rj/qr?p=",
+                          "URL-QRCode_1.00=https://qr.rj/v1"};
 
 void Preparar(TOvNFe& nfe, TfisVersaoQrCode qr, const QString& csc = QStringLiteral("ABCDEF123456")) {
   TConfiguracoesNFe& c = nfe.Configuracoes();
@@ -34,7 +39,8 @@ void Preparar(TOvNFe& nfe, TfisVersaoQrCode qr, const QString& csc = QStringLite
 }
 
 QString Sha1(const QString& s) {
-  return QString::fromLatin1(QCryptographicHash::hash(s.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper());
+  return QString::fromLatin1(
+      QCryptographicHash::hash(s.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper());
 }
 
 }  // namespace
@@ -55,7 +61,8 @@ TEST(QRCodeNFCe, Versao2IgualAoMontadoPelaRegra) {
       // Offline contingency: day, total and the digest's hexadecimal (lower case for SP).
       {'9', "https://qr.sp/qrcode?p=" + off + "|2|2|07|12.35|" +
                 QString::fromLatin1(digest.toUtf8().toHex()) + "|1|" +
-                Sha1(off + "|2|2|07|12.35|" + QString::fromLatin1(digest.toUtf8().toHex()) + "|1" + "ABCDEF123456")},
+                Sha1(off + "|2|2|07|12.35|" + QString::fromLatin1(digest.toUtf8().toHex()) + "|1" +
+                     "ABCDEF123456")},
   };
   for (const Caso& c : casos) {
     const QString chave = Chave(c.tpEmis);
@@ -64,7 +71,8 @@ TEST(QRCodeNFCe, Versao2IgualAoMontadoPelaRegra) {
               c.esperado);
   }
   // An address that already holds "?p=" gets no second one.
-  const QString rj = nfe.GetURLQRCode(33, taHomologacao, normal, QString(), emissao, Currency(1), Currency(0), digest, 4);
+  const QString rj =
+      nfe.GetURLQRCode(33, taHomologacao, normal, QString(), emissao, Currency(1), Currency(0), digest, 4);
   EXPECT_TRUE(rj.startsWith(QStringLiteral("https://qr.rj/qr?p=") + normal + "|2|2|1|")) << rj;
 }
 
@@ -86,7 +94,8 @@ TEST(QRCodeNFCe, Versao1ComDestinatarioECaixaDoHexa) {
     const QString chave = Chave('1');
     const QString entrada = "chNFe=" + chave + "&nVersao=100&tpAmb=2&cDest=12345678909&dhEmi=" + hexData +
                             "&vNF=10.00&vICMS=1.80&digVal=" + hexDig + "&cIdToken=";
-    const QString base = cuf == 35 ? QStringLiteral("https://qr.sp/v1?x=1&") : QStringLiteral("https://qr.rj/v1?");
+    const QString base =
+        cuf == 35 ? QStringLiteral("https://qr.sp/v1?x=1&") : QStringLiteral("https://qr.rj/v1?");
     const QString r = nfe.GetURLQRCode(cuf, taHomologacao, chave, QStringLiteral(" 12345678909 "), emissao,
                                        Currency(10), Currency::fromDouble(1.8), digest, 4.0);
     EXPECT_EQ(r, base + entrada + "000001&cHashQRCode=" + Sha1(entrada + "000001" + "ABCDEF123456"));
@@ -99,8 +108,9 @@ TEST(QRCodeNFCe, Versao1ComDestinatarioECaixaDoHexa) {
 TEST(QRCodeNFCe, CSCVazioEErroEConsultaPelaVersao) {
   TOvNFe nfe;
   Preparar(nfe, veqr200, QString());
-  EXPECT_THROW(nfe.GetURLQRCode(35, taHomologacao, Chave('1'), {}, TDateTime::Now(), Currency(1), Currency(0), "x", 4),
-               EOvNFeException);
+  EXPECT_THROW(
+      nfe.GetURLQRCode(35, taHomologacao, Chave('1'), {}, TDateTime::Now(), Currency(1), Currency(0), "x", 4),
+      EOvNFeException);
   EXPECT_EQ(nfe.GetURLConsultaNFCe(35, taHomologacao, 4.0), QStringLiteral("https://qr.sp/consulta"));
   EXPECT_EQ(nfe.GetURLConsultaNFCe(35, taHomologacao, 3.10), QStringLiteral("https://qr.sp/c0"));
 }
@@ -111,8 +121,11 @@ TEST(QRCodeNFCe, AjusteDaVersao) {
     TfisVersaoDF xml;
     TfisVersaoQrCode esperado;
   };
-  const Caso casos[] = {{veqr200, ve310, veqr000}, {veqr000, ve400, veqr100}, {veqr100, ve400, veqr100},
-                        {veqr200, ve400, veqr200}, {veqr100, ve200, veqr000}};
+  const Caso casos[] = {{veqr200, ve310, veqr000},
+                        {veqr000, ve400, veqr100},
+                        {veqr100, ve400, veqr100},
+                        {veqr200, ve400, veqr200},
+                        {veqr100, ve200, veqr000}};
   for (const Caso& c : casos) EXPECT_EQ(TOvNFe::AjustarVersaoQRCode(c.qr, c.xml), c.esperado);
 }
 
@@ -136,7 +149,8 @@ TEST(Contingencia, DigitoEDados) {
   n.Total.ICMSTot.vICMS = Currency(5);
   const QString ext = TOvNFe::GerarChaveContingencia(n);
   EXPECT_EQ(ext.size(), 36);
-  EXPECT_EQ(ext.left(35), QStringLiteral("995") + QString(14, '0') + QStringLiteral("00000000012346") + "1205");
+  EXPECT_EQ(ext.left(35),
+            QStringLiteral("995") + QString(14, '0') + QStringLiteral("00000000012346") + "1205");
   int dv = 0;
   TOvNFe::DigitoChaveContingencia(ext.left(35), dv);
   EXPECT_EQ(ext.right(1), QString::number(dv));

@@ -2,9 +2,9 @@
 
 #include <QBuffer>
 
-#include "fiscal/nfe/leitor.h"
 #include "base/excecoes.h"
 #include "base/tdatetime.h"
+#include "fiscal/nfe/leitor.h"
 #include "tests/support/testenv.h"
 
 namespace {

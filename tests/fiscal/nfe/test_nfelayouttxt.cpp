@@ -57,10 +57,10 @@ TEST(LayoutTXT, PosicoesDosCampos) {
     const char* campo;
     int posicao;
   } casos[] = {
-      {"4.00", "B", "nNF", 6},        {"3.10", "B", "nNF", 7},          {"3.10", "LA", "pMixGN", 2},
-      {"4.00", "LA", "pMixGN", -1},   {"3.10", "ZB", "XPed", 2},        {"4.00", "ZC", "QTotGer", 5},
-      {"2.00", "N10a", "PRedBC", 4},  {"2.00", "N10a", "VBC", 5},       {"3.10", "N10a", "VBC", 4},
-      {"4.00", "N10a", "PRedBC", 5},  {"4.00", "N", "Orig", -1},        {"1.10", "ZA", "XLocEmbarq", 2},
+      {"4.00", "B", "nNF", 6},         {"3.10", "B", "nNF", 7},      {"3.10", "LA", "pMixGN", 2},
+      {"4.00", "LA", "pMixGN", -1},    {"3.10", "ZB", "XPed", 2},    {"4.00", "ZC", "QTotGer", 5},
+      {"2.00", "N10a", "PRedBC", 4},   {"2.00", "N10a", "VBC", 5},   {"3.10", "N10a", "VBC", 4},
+      {"4.00", "N10a", "PRedBC", 5},   {"4.00", "N", "Orig", -1},    {"1.10", "ZA", "XLocEmbarq", 2},
       {"4.00", "ZD07", "hashCSRT", 2}, {"4.00", "I80", "cAgreg", 5},
   };
   for (const auto& c : casos)

@@ -3,17 +3,18 @@
 
 #include <QRegularExpression>
 
+#include "base/excecoes.h"
 #include "fiscal/nfe/nfer.h"
 #include "fiscal/nfe/nfew.h"
-#include "base/excecoes.h"
 #include "fiscal/util/ovxmlutil.h"
 
 namespace {
 
 // A small note of the given version around the given inner text (after ide's closing).
 QString notaPequena(const QString& versao, const QString& ide, const QString& resto) {
-  return QStringLiteral("<NFe><infNFe Id=\"NFe35240311222333000181550010000012341123456706\" versao=\"") + versao +
-         QStringLiteral("\"><ide>") + ide + QStringLiteral("</ide>") + resto + QStringLiteral("</infNFe></NFe>");
+  return QStringLiteral("<NFe><infNFe Id=\"NFe35240311222333000181550010000012341123456706\" versao=\"") +
+         versao + QStringLiteral("\"><ide>") + ide + QStringLiteral("</ide>") + resto +
+         QStringLiteral("</infNFe></NFe>");
 }
 
 TNFe ler(const QString& xml) {
@@ -45,22 +46,29 @@ TEST(NFeR, PagamentosPorVersao) {
 }
 
 TEST(NFeR, DatasPorVersao) {
-  TNFe n2 = ler(notaPequena(QStringLiteral("2.00"),
-                            QStringLiteral("<dEmi>2011-05-20</dEmi><dSaiEnt>2011-05-21</dSaiEnt><hSaiEnt>08:30:00</hSaiEnt>"), {}));
+  TNFe n2 = ler(notaPequena(
+      QStringLiteral("2.00"),
+      QStringLiteral("<dEmi>2011-05-20</dEmi><dSaiEnt>2011-05-21</dSaiEnt><hSaiEnt>08:30:00</hSaiEnt>"), {}));
   EXPECT_EQ(n2.Ide.dEmi.value(), TDateTime::EncodeDate(2011, 5, 20).value());
   EXPECT_EQ(n2.Ide.dSaiEnt.value(), TDateTime::EncodeDate(2011, 5, 21).value());
   EXPECT_NEAR(n2.Ide.hSaiEnt.value(), 8.5 / 24, 1e-9);
-  TNFe n3 = ler(notaPequena(QStringLiteral("3.10"),
-                            QStringLiteral("<dhEmi>2015-01-02T10:00:00-02:00</dhEmi><dhSaiEnt>2015-01-03T12:00:00-02:00</dhSaiEnt>"), {}));
+  TNFe n3 = ler(notaPequena(
+      QStringLiteral("3.10"),
+      QStringLiteral(
+          "<dhEmi>2015-01-02T10:00:00-02:00</dhEmi><dhSaiEnt>2015-01-03T12:00:00-02:00</dhSaiEnt>"),
+      {}));
   EXPECT_NEAR(n3.Ide.dEmi.value(), TDateTime::EncodeDate(2015, 1, 2).value() + 10.0 / 24, 1e-9);
   EXPECT_NEAR(n3.Ide.dSaiEnt.value(), TDateTime::EncodeDate(2015, 1, 3).value() + 0.5, 1e-9);
-  EXPECT_THROW(ler(notaPequena(QStringLiteral("4.00"), QStringLiteral("<dhEmi>2015-0X-02T10:00:00</dhEmi>"), {})),
-               EConvertError);
+  EXPECT_THROW(
+      ler(notaPequena(QStringLiteral("4.00"), QStringLiteral("<dhEmi>2015-0X-02T10:00:00</dhEmi>"), {})),
+      EConvertError);
 }
 
 TEST(NFeR, ItensRenumeradosELinhasJuntas) {
-  const QString item = QStringLiteral("<det nItem=\"%1\"><prod><cProd>%1</cProd><xProd>CANETA\r\nAZUL</xProd></prod></det>");
-  TNFe n = ler(notaPequena(QStringLiteral("4.00"), {}, item.arg(5) + item.arg(7) + item.arg(9) + QStringLiteral("<total/>")));
+  const QString item =
+      QStringLiteral("<det nItem=\"%1\"><prod><cProd>%1</cProd><xProd>CANETA\r\nAZUL</xProd></prod></det>");
+  TNFe n = ler(notaPequena(QStringLiteral("4.00"), {},
+                           item.arg(5) + item.arg(7) + item.arg(9) + QStringLiteral("<total/>")));
   ASSERT_EQ(n.Det.Count(), 3);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(n.Det[k]->Prod.nItem, k + 1);
   EXPECT_EQ(n.Det[2]->Prod.cProd, QStringLiteral("9"));
@@ -82,7 +90,8 @@ TEST(NFeR, ValoresPadraoEAtributosQueFaltam) {
   EXPECT_EQ(n.Emit.EnderEmit.xPais, QStringLiteral("BRASIL"));
   EXPECT_EQ(n.Dest.indIEDest, inNaoContribuinte);
 
-  TNFe semChave = ler(QStringLiteral("<NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide><nNF>1</nNF></ide></infNFe></NFe>"));
+  TNFe semChave =
+      ler(QStringLiteral("<NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide><nNF>1</nNF></ide></infNFe></NFe>"));
   EXPECT_EQ(semChave.Ide.cNF, -2);
 
   const struct {
@@ -113,7 +122,8 @@ TEST(NFeR, ICMSIPIEReferencias) {
   const QString ref = QStringLiteral(
       "<NFref><refNFP><cUF>35</cUF><AAMM>1801</AAMM><CPF>12345678909</CPF><IE>ISENTO</IE><mod>04</mod>"
       "<serie>0</serie><nNF>12</nNF></refNFP></NFref>");
-  TNFe n = ler(notaPequena(QStringLiteral("4.00"), QStringLiteral("<tpNF>1</tpNF>") + ref, det + QStringLiteral("<total/>")));
+  TNFe n = ler(notaPequena(QStringLiteral("4.00"), QStringLiteral("<tpNF>1</tpNF>") + ref,
+                           det + QStringLiteral("<total/>")));
   ASSERT_EQ(n.Det.Count(), 2);
   EXPECT_EQ(n.Det[0]->Imposto.ICMS.CST, cstPart10);
   EXPECT_EQ(n.Det[1]->Imposto.ICMS.CST, cstRep60);
@@ -125,10 +135,11 @@ TEST(NFeR, ICMSIPIEReferencias) {
 }
 
 TEST(NFeR, DestinatarioETransporte) {
-  TNFe n = ler(notaPequena(QStringLiteral("4.00"), {},
-                           QStringLiteral("<dest><CPF>12345678909</CPF><enderDest><xLgr>R</xLgr></enderDest></dest><total/>"
-                                          "<transp><modFrete>9</modFrete><vol><qVol>2</qVol><lacres><nLacre>A</nLacre></lacres>"
-                                          "<lacres><nLacre>B</nLacre></lacres></vol></transp>")));
+  TNFe n = ler(notaPequena(
+      QStringLiteral("4.00"), {},
+      QStringLiteral("<dest><CPF>12345678909</CPF><enderDest><xLgr>R</xLgr></enderDest></dest><total/>"
+                     "<transp><modFrete>9</modFrete><vol><qVol>2</qVol><lacres><nLacre>A</nLacre></lacres>"
+                     "<lacres><nLacre>B</nLacre></lacres></vol></transp>")));
   EXPECT_EQ(n.Dest.CNPJCPF, QStringLiteral("12345678909"));
   EXPECT_EQ(n.Dest.EnderDest.cPais, 1058);
   EXPECT_EQ(n.Dest.EnderDest.xPais, QStringLiteral("BRASIL"));
@@ -136,9 +147,10 @@ TEST(NFeR, DestinatarioETransporte) {
   EXPECT_EQ(n.Transp.Vol[0]->qVol, 2);
   ASSERT_EQ(n.Transp.Vol[0]->Lacres.Count(), 2);
   EXPECT_EQ(n.Transp.Vol[0]->Lacres[1]->nLacre, QStringLiteral("B"));
-  EXPECT_THROW(ler(notaPequena(QStringLiteral("4.00"), {},
-                               QStringLiteral("<total/><transp><retTransp><vServ>1</vServ></retTransp></transp>"))),
-               EConvertError);
+  EXPECT_THROW(
+      ler(notaPequena(QStringLiteral("4.00"), {},
+                      QStringLiteral("<total/><transp><retTransp><vServ>1</vServ></retTransp></transp>"))),
+      EConvertError);
 }
 
 TEST(NFeR, TextoComNamespaceEEntidades) {

@@ -28,7 +28,8 @@ namespace {
 using No = xmlNodePtr;
 
 xmlDocPtr lerDocumento(const QByteArray& xml) {
-  return xmlReadMemory(xml.constData(), int(xml.size()), "nfe.xml", nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+  return xmlReadMemory(xml.constData(), int(xml.size()), "nfe.xml", nullptr,
+                       XML_PARSE_NONET | XML_PARSE_NOBLANKS);
 }
 
 bool elemento(No n, const char* nome = nullptr) {
@@ -144,8 +145,9 @@ class FusoDaNota {
     TTimeZoneModoDeteccao modo;
     FusoHorarioConf().Ler(modo, texto_);
     modo_ = int(modo);
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("<dhEmi>[^<]*([+-]\\d\\d:\\d\\d)</dhEmi>"))
-                                          .match(QString::fromUtf8(xml));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<dhEmi>[^<]*([+-]\\d\\d:\\d\\d)</dhEmi>"))
+            .match(QString::fromUtf8(xml));
     fuso = m.hasMatch() ? m.captured(1) : QStringLiteral("-03:00");
     FusoHorarioConf().SetModoDeteccao(tzManual);
     FusoHorarioConf().SetTimeZoneStr(fuso);
@@ -171,7 +173,8 @@ struct RegraDoEscritor {
 };
 
 const QString kDestHomologacao = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
-const QString kProdHomologacao = QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+const QString kProdHomologacao =
+    QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
 
 const std::vector<RegraDoEscritor>& regrasDoEscritor() {
   static const std::vector<RegraDoEscritor> regras = {
@@ -288,7 +291,8 @@ const std::vector<RegraDoEscritor>& regrasDoEscritor() {
            for (const char* tag : {"nFat", "vOrig", "vDesc", "vLiq"}) {
              No c = filho(fat, tag);
              if (!c) {
-               c = novo(fat, tag, QString::fromLatin1(tag) == QLatin1String("nFat") ? QString() : QStringLiteral("0"));
+               c = novo(fat, tag,
+                        QString::fromLatin1(tag) == QLatin1String("nFat") ? QString() : QStringLiteral("0"));
                if (anterior)
                  xmlAddNextSibling(anterior, c);
                else if (fat->children)
@@ -342,7 +346,8 @@ QStringList amostrasValidas() {
   QString pasta;
   for (const QString& linha : indice.split(QLatin1Char('\n'))) {
     if (linha.startsWith(QLatin1String("## "))) pasta = linha.mid(3).section(QLatin1Char(' '), 0, 0);
-    if ((pasta != QLatin1String("nfe/") && pasta != QLatin1String("nfce/")) || !linha.startsWith(QLatin1String("| ")))
+    if ((pasta != QLatin1String("nfe/") && pasta != QLatin1String("nfce/")) ||
+        !linha.startsWith(QLatin1String("| ")))
       continue;
     const QStringList col = linha.split(QStringLiteral(" | "));
     if (col.size() < 5) continue;
@@ -396,20 +401,22 @@ TEST(NFeRAmostras, ValidasReescritasIguaisAoOriginal) {
   }
   // Every rule is needed by some sample: a rule that no sample needs would hide nothing, and
   // a rule that stops being needed means the writer changed.
-  for (const RegraDoEscritor& regra : regrasDoEscritor()) EXPECT_GT(usoDasRegras[regra.nome], 0) << regra.nome;
+  for (const RegraDoEscritor& regra : regrasDoEscritor())
+    EXPECT_GT(usoDasRegras[regra.nome], 0) << regra.nome;
 }
 
 // A read note keeps the key it was read with, also where that key does not agree with its
 // fields, together with its cNF and cDV; once a key field changes, the key is composed anew.
 TEST(NFeRAmostras, ChaveLidaSoEnquantoOsCamposNaoMudam) {
-  const QByteArray original =
-      zuntest::readFile(zuntest::fixturesDir() + QStringLiteral("/nfe-samples/nfe/danfesharp_v4_ComLocalEntrega.xml"));
+  const QByteArray original = zuntest::readFile(
+      zuntest::fixturesDir() + QStringLiteral("/nfe-samples/nfe/danfesharp_v4_ComLocalEntrega.xml"));
   TNFe nfe;
   TNFeR r(&nfe);
   ASSERT_TRUE(r.LerXmlDeBytes(original));
   const QString id = nfe.infNFe.ID;
   const int cNF = nfe.Ide.cNF, cDV = nfe.Ide.cDV;
-  ASSERT_NE(nfe.infNFe.ChaveDosCamposLidos, nfe.infNFe.ChaveLida) << "a amostra deveria ter chave discordante";
+  ASSERT_NE(nfe.infNFe.ChaveDosCamposLidos, nfe.infNFe.ChaveLida)
+      << "a amostra deveria ter chave discordante";
   reescrever(nfe);
   EXPECT_EQ(nfe.infNFe.ID, id);
   EXPECT_EQ(nfe.Ide.cNF, cNF);

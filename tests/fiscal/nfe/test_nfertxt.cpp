@@ -4,16 +4,15 @@
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
+#include <QRegularExpression>
 #include <functional>
 #include <sstream>
 #include <vector>
 
-#include <QRegularExpression>
-
+#include "base/excecoes.h"
 #include "fiscal/nfe/nfelayouttxt.h"
 #include "fiscal/nfe/nfertxt.h"
 #include "fiscal/nfe/nfew.h"
-#include "base/excecoes.h"
 #include "tests/support/nfe/esquema.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/testenv.h"
@@ -34,11 +33,14 @@ QString ler(TNFe& nfe, const QStringList& linhas, bool* resultado = nullptr) {
 }
 
 QStringList nota(const QString& versao, const QStringList& registros) {
-  QStringList l{QStringLiteral("NOTAFISCAL|1|"), QStringLiteral("A|%1|NFe35180825028332000105550010000005021000005028").arg(versao)};
+  QStringList l{QStringLiteral("NOTAFISCAL|1|"),
+                QStringLiteral("A|%1|NFe35180825028332000105550010000005021000005028").arg(versao)};
   return l + registros;
 }
 
-QStringList errosDeEsquema(const QByteArray& xml) { return zuntest::errosDeEsquema(xml, zuntest::esquemaNFe400()); }
+QStringList errosDeEsquema(const QByteArray& xml) {
+  return zuntest::errosDeEsquema(xml, zuntest::esquemaNFe400());
+}
 
 QString arquivoTxt(const char* nome) {
   return zuntest::fixturesDir() + QStringLiteral("/nfe-samples/txt/") + QString::fromLatin1(nome);
@@ -48,7 +50,7 @@ TEST(NFeRTXT, CabecalhoAceitoSoNasFormasConhecidas) {
   struct Caso {
     const char* linha;
     bool aceito;
-  } casos[] = {{"NOTAFISCAL|1|", true},   {"NOTA FISCAL|1", true}, {"NOTAFISCAL", true},
+  } casos[] = {{"NOTAFISCAL|1|", true},   {"NOTA FISCAL|1", true},  {"NOTAFISCAL", true},
                {"XX NOTAFISCAL|2", true}, {"notafiscal|1|", false}, {"nota fiscal|1", false},
                {"NOTA|1|", false}};
   for (const auto& c : casos) {
@@ -124,7 +126,8 @@ TEST(NFeRTXT, CampoInvalidoLevantaMensagemComTagEConteudo) {
   struct Caso {
     TfisTipoCampo tipo;
     const char* texto;
-  } casos[] = {{tcDe2, "1.234,56"}, {tcInt, "99999999999"}, {tcDat, "2018-02-30"}, {tcHor, "25:00:00"}, {tcDe6, "1"}};
+  } casos[] = {
+      {tcDe2, "1.234,56"}, {tcInt, "99999999999"}, {tcDat, "2018-02-30"}, {tcHor, "25:00:00"}, {tcDe6, "1"}};
   for (const auto& c : casos) {
     TNFe nfe;
     TNFeRTXT r(nfe);
@@ -135,7 +138,8 @@ TEST(NFeRTXT, CampoInvalidoLevantaMensagemComTagEConteudo) {
       r.LerCampo(c.tipo, QStringLiteral("vCampo"));
       ADD_FAILURE() << c.texto;
     } catch (const EOvException& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Erro ao ler o campo vCampo. Conteúdo inválido = ") + QString::fromLatin1(c.texto));
+      EXPECT_EQ(e.Message(), QStringLiteral("Erro ao ler o campo vCampo. Conteúdo inválido = ") +
+                                 QString::fromLatin1(c.texto));
     }
   }
 }
@@ -151,16 +155,30 @@ TEST(NFeRTXT, RegrasDosRegistros) {
   TNFe nfe;
   const QString erro = ler(
       nfe, nota(QStringLiteral("4.00"),
-                {QStringLiteral("B|35|502|VENDA|55|1|502|2018-08-13T17:28:10-03:00||1|1|3550308|1|1|8|1|1|1|1|0|4.0|||"),
-                 QStringLiteral("C|EMPRESA|FANT|1409||||3|"), QStringLiteral("C02|25028332000105|"),
-                 QStringLiteral("C02A|12345678909|"), QStringLiteral("C05|RUA|1||BAIRRO|3550308|SAO PAULO|SP|02334130||||"),
-                 QStringLiteral("E|CLIENTE|1|1423|||a@b.com|"), QStringLiteral("E02|17812455000295|"),
-                 QStringLiteral("e03|12345678909|"), QStringLiteral(""), QStringLiteral("F|RUA|1||B|3550308|SP|SP|1||||||"),
-                 QStringLiteral("H|5||"), QStringLiteral("I|A1|"), QStringLiteral("K|123|MOTIVO|10.50|"),
-                 QStringLiteral("L|0|AB12-X|C9|PISTOLA|"), QStringLiteral("N10A|0|10|||||||||||||||"),
-                 QStringLiteral("O07|50|10.00|"), QStringLiteral("O10|100.00|10.00||"), QStringLiteral("H|9||"),
-                 QStringLiteral("I80|L1|1.5|2018-01-01|2019-01-01||"), QStringLiteral("I80|L2|2|||"),
-                 QStringLiteral("N10A|0|00|"), QStringLiteral("H|12||"), QStringLiteral("X26|3|CX|||1.000|2.000|"),
+                {QStringLiteral(
+                     "B|35|502|VENDA|55|1|502|2018-08-13T17:28:10-03:00||1|1|3550308|1|1|8|1|1|1|1|0|4.0|||"),
+                 QStringLiteral("C|EMPRESA|FANT|1409||||3|"),
+                 QStringLiteral("C02|25028332000105|"),
+                 QStringLiteral("C02A|12345678909|"),
+                 QStringLiteral("C05|RUA|1||BAIRRO|3550308|SAO PAULO|SP|02334130||||"),
+                 QStringLiteral("E|CLIENTE|1|1423|||a@b.com|"),
+                 QStringLiteral("E02|17812455000295|"),
+                 QStringLiteral("e03|12345678909|"),
+                 QStringLiteral(""),
+                 QStringLiteral("F|RUA|1||B|3550308|SP|SP|1||||||"),
+                 QStringLiteral("H|5||"),
+                 QStringLiteral("I|A1|"),
+                 QStringLiteral("K|123|MOTIVO|10.50|"),
+                 QStringLiteral("L|0|AB12-X|C9|PISTOLA|"),
+                 QStringLiteral("N10A|0|10|||||||||||||||"),
+                 QStringLiteral("O07|50|10.00|"),
+                 QStringLiteral("O10|100.00|10.00||"),
+                 QStringLiteral("H|9||"),
+                 QStringLiteral("I80|L1|1.5|2018-01-01|2019-01-01||"),
+                 QStringLiteral("I80|L2|2|||"),
+                 QStringLiteral("N10A|0|00|"),
+                 QStringLiteral("H|12||"),
+                 QStringLiteral("X26|3|CX|||1.000|2.000|"),
                  QStringLiteral("X33|L1|")}));
   ASSERT_EQ(erro, QString());
   EXPECT_EQ(nfe.Ide.cNF, 502);
@@ -169,7 +187,7 @@ TEST(NFeRTXT, RegrasDosRegistros) {
   EXPECT_EQ(nfe.Emit.EnderEmit.cPais, 1058);
   EXPECT_EQ(nfe.Emit.EnderEmit.xPais, QStringLiteral("BRASIL"));
   EXPECT_EQ(nfe.Dest.CNPJCPF, QStringLiteral("12345678909"));  // the last document wins
-  EXPECT_EQ(nfe.Retirada.cPais, 0);                             // no country default for places
+  EXPECT_EQ(nfe.Retirada.cPais, 0);                            // no country default for places
   ASSERT_EQ(nfe.Det.Count(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(nfe.Det[i]->Prod.nItem, i + 1);
   const auto* d1 = nfe.Det[0];
@@ -190,8 +208,13 @@ TEST(NFeRTXT, RegrasDosRegistros) {
 
 TEST(NFeRTXT, RegistroKSegueAVersao) {
   TNFe n310, n400;
-  ASSERT_EQ(ler(n310, nota(QStringLiteral("3.10"), {QStringLiteral("H|1||"), QStringLiteral("K|LOTE|2.5|2018-01-02|2019-03-04|9.90|")})), QString());
-  ASSERT_EQ(ler(n400, nota(QStringLiteral("4.00"), {QStringLiteral("H|1||"), QStringLiteral("K|123|MOTIVO|9.90|")})), QString());
+  ASSERT_EQ(
+      ler(n310, nota(QStringLiteral("3.10"),
+                     {QStringLiteral("H|1||"), QStringLiteral("K|LOTE|2.5|2018-01-02|2019-03-04|9.90|")})),
+      QString());
+  ASSERT_EQ(ler(n400, nota(QStringLiteral("4.00"),
+                           {QStringLiteral("H|1||"), QStringLiteral("K|123|MOTIVO|9.90|")})),
+            QString());
   const auto* m3 = n310.Det[0]->Prod.med[0];
   EXPECT_EQ(m3->nLote, QStringLiteral("LOTE"));
   EXPECT_EQ(m3->qLote, Currency::fromDouble(2.5));
@@ -209,10 +232,10 @@ TEST(NFeRTXT, ErrosNomeiamALinha) {
     QStringList registros;
     const char* trecho;
   } casos[] = {
-      {{QStringLiteral("I|A1|")}, "Linha 3"},                                       // item before any H
-      {{QStringLiteral("H|1||"), QStringLiteral("I25|1|1|F|0||")}, "Linha 4"},      // addition without DI
-      {{QStringLiteral("X33|L|")}, "Linha 3"},                                      // seal without a volume
-      {{QStringLiteral("H|1||"), QStringLiteral("X26|-3|CX|")}, "Linha 4"},         // a count with a sign
+      {{QStringLiteral("I|A1|")}, "Linha 3"},                                   // item before any H
+      {{QStringLiteral("H|1||"), QStringLiteral("I25|1|1|F|0||")}, "Linha 4"},  // addition without DI
+      {{QStringLiteral("X33|L|")}, "Linha 3"},                                  // seal without a volume
+      {{QStringLiteral("H|1||"), QStringLiteral("X26|-3|CX|")}, "Linha 4"},     // a count with a sign
       {{QStringLiteral("B|35|1|V|55|1|1|2018-13-01T00:00:00|")}, "Erro ao ler o campo dhEmi"},
   };
   for (const auto& c : casos) {
@@ -266,7 +289,8 @@ TEST(NFeRTXT, ArquivosReaisGeramXmlValido) {
   const Caso casos[] = {
       {"spednfe_nfe_4.00_local_01.txt", 4, "5401", "1700700", 103.88, 116.39, "01", 116.39},
       {"spednfe_nota_4.00_sebrae.txt", 1, "5411", "2000800", 18.08, 18.08, "90", 18.08},
-      {"uninfe_99999999999999999999999999999999999999999991-nfe.txt", 2, "6108", "2805700", 816.70, 857.54, "15", 857.54},
+      {"uninfe_99999999999999999999999999999999999999999991-nfe.txt", 2, "6108", "2805700", 816.70, 857.54,
+       "15", 857.54},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.arquivo);
@@ -298,8 +322,10 @@ TEST(NFeRTXT, ArquivosReaisGeramXmlValido) {
 // not the count of the layout's own line; the W02 with the UF totals at its end only in files
 // whose B carried the intermediary indicator.
 TEST(NFeRTXT, RevisoesPosterioresDoLayout400PeloNumeroDeCampos) {
-  const QString b22 = QStringLiteral("B|35|1|VENDA|55|1|7|2018-08-13T17:28:10-03:00||1|1|3550308|1|1|8|2|1|0|3|0|V1|||");
-  const QString b23 = QStringLiteral("B|35|1|VENDA|55|1|7|2018-08-13T17:28:10-03:00||1|1|3550308|1|1|8|2|1|0|3|1|0|V1|||");
+  const QString b22 =
+      QStringLiteral("B|35|1|VENDA|55|1|7|2018-08-13T17:28:10-03:00||1|1|3550308|1|1|8|2|1|0|3|0|V1|||");
+  const QString b23 =
+      QStringLiteral("B|35|1|VENDA|55|1|7|2018-08-13T17:28:10-03:00||1|1|3550308|1|1|8|2|1|0|3|1|0|V1|||");
   const QString fimI = QStringLiteral("5102|UN|2.0000|5.0000|10.00||UN|2.0000|5.0000|||||1|PED|7||");
   const QString w20 = QStringLiteral("W02|1|2|0|0|0|0|0|0|10.00|0|0|0|0|0|0|0|0|0|12.00|3.00|");
   const QString w23 = QStringLiteral("W02|1|2|0|0|0|0|0|0|10.00|0|0|0|0|0|0|0|0|0|12.00|3.00|4|5|6|");
@@ -309,28 +335,35 @@ TEST(NFeRTXT, RevisoesPosterioresDoLayout400PeloNumeroDeCampos) {
     std::function<void(const TNFe&)> confere;
   };
   const std::vector<Caso> casos = {
-      {"B da tabela", {b22}, [](const TNFe& n) {
+      {"B da tabela",
+       {b22},
+       [](const TNFe& n) {
          EXPECT_EQ(n.Ide.procEmi, peAplicativoContribuinte);
          EXPECT_EQ(n.Ide.verProc, QStringLiteral("V1"));
        }},
-      {"B com indIntermed", {b23}, [](const TNFe& n) {
+      {"B com indIntermed",
+       {b23},
+       [](const TNFe& n) {
          EXPECT_EQ(n.Ide.indPres, pcTeleatendimento);
          EXPECT_EQ(n.Ide.procEmi, peAplicativoContribuinte);
          EXPECT_EQ(n.Ide.verProc, QStringLiteral("V1"));
        }},
-      {"I da tabela (26 campos)", {QStringLiteral("H|1||"), QStringLiteral("I|P1||PROD|12345678|2805700|||||") + fimI},
+      {"I da tabela (26 campos)",
+       {QStringLiteral("H|1||"), QStringLiteral("I|P1||PROD|12345678|2805700|||||") + fimI},
        [](const TNFe& n) {
          EXPECT_EQ(n.Det[0]->Prod.CEST, QStringLiteral("2805700"));
          EXPECT_EQ(n.Det[0]->Prod.CFOP, QStringLiteral("5102"));
        }},
-      {"I na forma da 3.10 (22 campos)", {QStringLiteral("H|1||"), QStringLiteral("I|P1||PROD|12345678||") + fimI},
+      {"I na forma da 3.10 (22 campos)",
+       {QStringLiteral("H|1||"), QStringLiteral("I|P1||PROD|12345678||") + fimI},
        [](const TNFe& n) {
          EXPECT_EQ(n.Det[0]->Prod.CFOP, QStringLiteral("5102"));
          EXPECT_EQ(n.Det[0]->Prod.qCom, Currency::fromDouble(2));
          EXPECT_EQ(n.Det[0]->Prod.xPed, QStringLiteral("PED"));
          EXPECT_EQ(n.Det[0]->Prod.nItemPed, QStringLiteral("7"));
        }},
-      {"I com cBenef (23 campos)", {QStringLiteral("H|1||"), QStringLiteral("I|P1||PROD|12345678|SP123456||") + fimI},
+      {"I com cBenef (23 campos)",
+       {QStringLiteral("H|1||"), QStringLiteral("I|P1||PROD|12345678|SP123456||") + fimI},
        [](const TNFe& n) {
          EXPECT_EQ(n.Det[0]->Prod.cBenef, QStringLiteral("SP123456"));
          EXPECT_EQ(n.Det[0]->Prod.CFOP, QStringLiteral("5102"));
@@ -341,39 +374,47 @@ TEST(NFeRTXT, RevisoesPosterioresDoLayout400PeloNumeroDeCampos) {
          EXPECT_EQ(n.Det[0]->Prod.CEST, QStringLiteral("2805700"));
          EXPECT_EQ(n.Det[0]->Prod.CFOP, QStringLiteral("5102"));
        }},
-      {"W02 sem os totais da UF (20 campos)", {w20}, [](const TNFe& n) {
+      {"W02 sem os totais da UF (20 campos)",
+       {w20},
+       [](const TNFe& n) {
          EXPECT_EQ(n.Total.ICMSTot.vProd, Currency::fromDouble(10));
          EXPECT_EQ(n.Total.ICMSTot.vNF, Currency::fromDouble(12));
          EXPECT_EQ(n.Total.ICMSTot.vTotTrib, Currency::fromDouble(3));
        }},
-      {"W02 de 23 campos segue a tabela sem indIntermed", {b22, w23}, [](const TNFe& n) {
+      {"W02 de 23 campos segue a tabela sem indIntermed",
+       {b22, w23},
+       [](const TNFe& n) {
          EXPECT_EQ(n.Total.ICMSTot.vFCPUFDest, Currency());
          EXPECT_EQ(n.Total.ICMSTot.vICMSUFDest, Currency());
          EXPECT_EQ(n.Total.ICMSTot.vProd, Currency());
          EXPECT_EQ(n.Total.ICMSTot.vNF, Currency::fromDouble(5));
        }},
-      {"W02 de 23 campos com os totais da UF no fim depois de B com indIntermed", {b23, w23},
+      {"W02 de 23 campos com os totais da UF no fim depois de B com indIntermed",
+       {b23, w23},
        [](const TNFe& n) {
          EXPECT_EQ(n.Total.ICMSTot.vNF, Currency::fromDouble(12));
          EXPECT_EQ(n.Total.ICMSTot.vFCPUFDest, Currency::fromDouble(4));
          EXPECT_EQ(n.Total.ICMSTot.vICMSUFDest, Currency::fromDouble(5));
          EXPECT_EQ(n.Total.ICMSTot.vICMSUFRemet, Currency::fromDouble(6));
        }},
-      {"W04C/E/G da revisão", {w20, QStringLiteral("W04c|1.50|"), QStringLiteral("W04e|2.50|"), QStringLiteral("W04g|3.50|")},
+      {"W04C/E/G da revisão",
+       {w20, QStringLiteral("W04c|1.50|"), QStringLiteral("W04e|2.50|"), QStringLiteral("W04g|3.50|")},
        [](const TNFe& n) {
          EXPECT_EQ(n.Total.ICMSTot.vFCPUFDest, Currency::fromDouble(1.5));
          EXPECT_EQ(n.Total.ICMSTot.vICMSUFDest, Currency::fromDouble(2.5));
          EXPECT_EQ(n.Total.ICMSTot.vICMSUFRemet, Currency::fromDouble(3.5));
        }},
-      {"YA da tabela (7 campos)", {QStringLiteral("YA|1|03|50.00|1|12345678000195|01|AUT1|")}, [](const TNFe& n) {
+      {"YA da tabela (7 campos)",
+       {QStringLiteral("YA|1|03|50.00|1|12345678000195|01|AUT1|")},
+       [](const TNFe& n) {
          ASSERT_EQ(n.pag.Count(), 1);
          EXPECT_EQ(n.pag[0]->indPag, ipPrazo);
          EXPECT_EQ(n.pag[0]->tPag, fpCartaoCredito);
          EXPECT_EQ(n.pag[0]->CNPJ, QStringLiteral("12345678000195"));
          EXPECT_EQ(n.pag[0]->cAut, QStringLiteral("AUT1"));
        }},
-      {"YA de troco e YA01 por pagamento", {QStringLiteral("YA|2.50|"), QStringLiteral("YA01|0|01|20.00|"),
-                                            QStringLiteral("YA01||90|5.00|")},
+      {"YA de troco e YA01 por pagamento",
+       {QStringLiteral("YA|2.50|"), QStringLiteral("YA01|0|01|20.00|"), QStringLiteral("YA01||90|5.00|")},
        [](const TNFe& n) {
          EXPECT_EQ(n.pag.vTroco, Currency::fromDouble(2.5));
          ASSERT_EQ(n.pag.Count(), 2);
@@ -381,12 +422,15 @@ TEST(NFeRTXT, RevisoesPosterioresDoLayout400PeloNumeroDeCampos) {
          EXPECT_EQ(n.pag[0]->vPag, Currency::fromDouble(20));
          EXPECT_EQ(n.pag[1]->tPag, fpSemPagamento);
        }},
-      {"YA na forma da 3.10", {QStringLiteral("YA|15|857.54")}, [](const TNFe& n) {
+      {"YA na forma da 3.10",
+       {QStringLiteral("YA|15|857.54")},
+       [](const TNFe& n) {
          ASSERT_EQ(n.pag.Count(), 1);
          EXPECT_EQ(n.pag[0]->tPag, fpBoletoBancario);
          EXPECT_EQ(n.pag[0]->vPag, Currency::fromDouble(857.54));
        }},
-      {"YA de 8 campos (cartão em CNPJ, tBand, cAut, tpIntegra)", {QStringLiteral("YA|0|04|9.90|12345678000195|02|A9|1||")},
+      {"YA de 8 campos (cartão em CNPJ, tBand, cAut, tpIntegra)",
+       {QStringLiteral("YA|0|04|9.90|12345678000195|02|A9|1||")},
        [](const TNFe& n) {
          ASSERT_EQ(n.pag.Count(), 1);
          EXPECT_EQ(n.pag[0]->CNPJ, QStringLiteral("12345678000195"));
@@ -404,20 +448,25 @@ TEST(NFeRTXT, RevisoesPosterioresDoLayout400PeloNumeroDeCampos) {
   // The revisions belong to 4.00: under 3.10 the same record has values beyond its 16 fields.
   TNFe n310;
   EXPECT_EQ(ler(n310, nota(QStringLiteral("3.10"), {w20})),
-            QStringLiteral("Linha 3 (registro W02): o registro tem 20 campos, mas o layout 3.10 prevê 16 (valor a mais: \"0\")."));
+            QStringLiteral("Linha 3 (registro W02): o registro tem 20 campos, mas o layout 3.10 prevê 16 "
+                           "(valor a mais: \"0\")."));
 }
 
 // Values beyond a record's fields stop the read naming the line; empty ones do not.
 TEST(NFeRTXT, ValoresAlemDoLayoutParamALeitura) {
   TNFe nfe;
-  EXPECT_EQ(ler(nfe, nota(QStringLiteral("4.00"), {QStringLiteral("E03|12345678909|||"), QStringLiteral("X|9||")})),
-            QString());
+  EXPECT_EQ(
+      ler(nfe, nota(QStringLiteral("4.00"), {QStringLiteral("E03|12345678909|||"), QStringLiteral("X|9||")})),
+      QString());
   EXPECT_EQ(nfe.Dest.CNPJCPF, QStringLiteral("12345678909"));
   TNFe n2;
-  EXPECT_EQ(ler(n2, nota(QStringLiteral("3.10"), {QStringLiteral("X|9|1|")})),
-            QStringLiteral("Linha 3 (registro X): o registro tem 2 campos, mas o layout 3.10 prevê 1 (valor a mais: \"1\")."));
+  EXPECT_EQ(
+      ler(n2, nota(QStringLiteral("3.10"), {QStringLiteral("X|9|1|")})),
+      QStringLiteral(
+          "Linha 3 (registro X): o registro tem 2 campos, mas o layout 3.10 prevê 1 (valor a mais: \"1\")."));
   TNFe n3;
-  EXPECT_TRUE(ler(n3, nota(QStringLiteral("4.00"), {QStringLiteral("N|x|")})).startsWith(QStringLiteral("Linha 3 (registro N)")));
+  EXPECT_TRUE(ler(n3, nota(QStringLiteral("4.00"), {QStringLiteral("N|x|")}))
+                  .startsWith(QStringLiteral("Linha 3 (registro N)")));
 }
 
 }  // namespace
@@ -426,7 +475,8 @@ namespace {
 
 // One data line of the record, its fields put in the order of the 4.00 layout line.
 QString linhaTxt(const QString& id, const QMap<QString, QString>& valores) {
-  const QStringList layout = CarregarLayoutTXT(QStringLiteral("4.00")).split(QRegularExpression(QStringLiteral("[\r\n]+")));
+  const QStringList layout =
+      CarregarLayoutTXT(QStringLiteral("4.00")).split(QRegularExpression(QStringLiteral("[\r\n]+")));
   for (const QString& l : layout) {
     const QString registro = l.mid(l.indexOf(QLatin1Char('>')) + 1).trimmed();
     if (!registro.startsWith(id.toUpper() + QLatin1Char('|'))) continue;
@@ -447,26 +497,46 @@ TEST(NFeRTXT, NotaEscritaNoLayoutVoltaAoMesmoModelo) {
   zuntest::preencherNotaFixture(orig, 2);
   const TIde& i = orig.Ide;
   QStringList l{QStringLiteral("NOTAFISCAL|1|"), QStringLiteral("A|4.00|") + orig.infNFe.ID};
-  l << linhaTxt("B", {{"CUF", QString::number(i.cUF)}, {"CNF", QString::number(i.cNF)}, {"NATOP", i.natOp},
-                      {"MOD", QString::number(i.modelo)}, {"SERIE", QString::number(i.serie)},
+  l << linhaTxt("B", {{"CUF", QString::number(i.cUF)},
+                      {"CNF", QString::number(i.cNF)},
+                      {"NATOP", i.natOp},
+                      {"MOD", QString::number(i.modelo)},
+                      {"SERIE", QString::number(i.serie)},
                       {"NNF", QString::number(i.nNF)},
                       {"DHEMI", i.dEmi.toQDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss-03:00"))},
-                      {"TPNF", TipoNFeParaCodigo(i.tpNF)}, {"CMUNFG", QString::number(i.cMunFG)},
-                      {"TPAMB", TipoAmbienteParaCodigo(i.tpAmb)}, {"VERPROC", i.verProc}});
-  l << linhaTxt("C", {{"XNOME", orig.Emit.xNome}, {"IE", orig.Emit.IE}, {"CRT", CRTParaCodigo(orig.Emit.CRT)}});
+                      {"TPNF", TipoNFeParaCodigo(i.tpNF)},
+                      {"CMUNFG", QString::number(i.cMunFG)},
+                      {"TPAMB", TipoAmbienteParaCodigo(i.tpAmb)},
+                      {"VERPROC", i.verProc}});
+  l << linhaTxt("C",
+                {{"XNOME", orig.Emit.xNome}, {"IE", orig.Emit.IE}, {"CRT", CRTParaCodigo(orig.Emit.CRT)}});
   l << linhaTxt("C02", {{"CNPJ", orig.Emit.CNPJCPF}});
   const TEndereco& ee = orig.Emit.EnderEmit;
-  l << linhaTxt("C05", {{"XLGR", ee.xLgr}, {"NRO", ee.nro}, {"XBAIRRO", ee.xBairro}, {"CMUN", QString::number(ee.cMun)},
-                        {"XMUN", ee.xMun}, {"UF", ee.UF}, {"CEP", QString::number(ee.CEP)},
-                        {"CPAIS", QString::number(ee.cPais)}, {"XPAIS", ee.xPais}});
+  l << linhaTxt("C05", {{"XLGR", ee.xLgr},
+                        {"NRO", ee.nro},
+                        {"XBAIRRO", ee.xBairro},
+                        {"CMUN", QString::number(ee.cMun)},
+                        {"XMUN", ee.xMun},
+                        {"UF", ee.UF},
+                        {"CEP", QString::number(ee.CEP)},
+                        {"CPAIS", QString::number(ee.cPais)},
+                        {"XPAIS", ee.xPais}});
   l << linhaTxt("E", {{"XNOME", orig.Dest.xNome}}) << linhaTxt("E02", {{"CNPJ", orig.Dest.CNPJCPF}});
   for (int k = 0; k < orig.Det.Count(); ++k) {
     const TProd& p = orig.Det[k]->Prod;
     l << linhaTxt("H", {{"NITEM", QString::number(p.nItem)}});
-    l << linhaTxt("I", {{"CPROD", p.cProd}, {"XPROD", p.xProd}, {"NCM", p.NCM}, {"CFOP", p.CFOP}, {"UCOM", p.uCom},
-                        {"QCOM", dec(p.qCom, 4)}, {"VUNCOM", QString::number(p.vUnCom, 'f', 4)},
-                        {"VPROD", dec(p.vProd)}, {"UTRIB", p.uTrib}, {"QTRIB", dec(p.qTrib, 4)},
-                        {"VUNTRIB", QString::number(p.vUnTrib, 'f', 4)}, {"INDTOT", IndicadorTotalParaCodigo(p.IndTot)}});
+    l << linhaTxt("I", {{"CPROD", p.cProd},
+                        {"XPROD", p.xProd},
+                        {"NCM", p.NCM},
+                        {"CFOP", p.CFOP},
+                        {"UCOM", p.uCom},
+                        {"QCOM", dec(p.qCom, 4)},
+                        {"VUNCOM", QString::number(p.vUnCom, 'f', 4)},
+                        {"VPROD", dec(p.vProd)},
+                        {"UTRIB", p.uTrib},
+                        {"QTRIB", dec(p.qTrib, 4)},
+                        {"VUNTRIB", QString::number(p.vUnTrib, 'f', 4)},
+                        {"INDTOT", IndicadorTotalParaCodigo(p.IndTot)}});
   }
   const TICMSTot& t = orig.Total.ICMSTot;
   l << linhaTxt("W02", {{"VPROD", dec(t.vProd)}, {"VNF", dec(t.vNF)}, {"VICMS", dec(t.vICMS)}});
@@ -501,8 +571,11 @@ TEST(NFeRTXT, NotaEscritaNoLayoutVoltaAoMesmoModelo) {
 namespace {
 TEST(NFeRTXT, Versao110LeDatasSemHoraDeSaida) {
   TNFe nfe;
-  ASSERT_EQ(ler(nfe, nota(QStringLiteral("1.10"), {QStringLiteral("B|35|1|VENDA|0|55|1|7|2009-05-06|2009-05-07|1|3550308|1|1|3|2|1|0|1.0|")})),
-            QString());
+  ASSERT_EQ(
+      ler(nfe,
+          nota(QStringLiteral("1.10"),
+               {QStringLiteral("B|35|1|VENDA|0|55|1|7|2009-05-06|2009-05-07|1|3550308|1|1|3|2|1|0|1.0|")})),
+      QString());
   EXPECT_EQ(nfe.Ide.nNF, 7);
   EXPECT_EQ(nfe.Ide.dEmi, TDateTime::EncodeDate(2009, 5, 6));
   EXPECT_EQ(nfe.Ide.dSaiEnt, TDateTime::EncodeDate(2009, 5, 7));

@@ -66,7 +66,8 @@ TEST_F(NFeWTest, PontoDecimalQualquerQueSejaOIdioma) {
   zuntest::preencherNotaFixture(nfe, 1);
   const QString xml = gerar();
   QLocale::setDefault(anterior);
-  EXPECT_TRUE(xml.contains(QStringLiteral("<qCom>2.0000</qCom><vUnCom>12.5000000000</vUnCom><vProd>25.00</vProd>")));
+  EXPECT_TRUE(
+      xml.contains(QStringLiteral("<qCom>2.0000</qCom><vUnCom>12.5000000000</vUnCom><vProd>25.00</vProd>")));
 }
 
 TEST_F(NFeWTest, ChaveCompostaNoIdEDevolvidaAoModelo) {

@@ -51,8 +51,8 @@ TEST(NFeWEsquema, NFCeEmHomologacaoValida) {
   for (int i = 0; i < nfe.Det.Count(); ++i) nfe.Det.Items(i)->Prod.CFOP = QStringLiteral("5102");
   TNFeW chave(&nfe);
   chave.GerarXml();  // the key that the QR code carries
-  nfe.infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") + chave.FChaveNFe +
-                          QStringLiteral("|2|2|1|") + QString(40, u'a');
+  nfe.infNFeSupl.qrCode = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") +
+                          chave.FChaveNFe + QStringLiteral("|2|2|1|") + QString(40, u'a');
   nfe.infNFeSupl.urlChave = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta");
   const QStringList erros = validar(nfe);
   EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();

@@ -62,7 +62,8 @@ TEST_F(NFeWFechamento, TransporteVazioETransportadora) {
   for (const Caso& c : casos) {
     t.IE = QString::fromLatin1(c.ie);
     const QString g = grupo(QStringLiteral("transporta"));
-    EXPECT_TRUE(g.contains(QStringLiteral("<CPF>12345678909</CPF><IE>%1</IE><UF>SP</UF>").arg(QLatin1String(c.escrito))))
+    EXPECT_TRUE(g.contains(
+        QStringLiteral("<CPF>12345678909</CPF><IE>%1</IE><UF>SP</UF>").arg(QLatin1String(c.escrito))))
         << g.toStdString();
   }
 }
@@ -74,7 +75,8 @@ TEST_F(NFeWFechamento, RetencaoComSoOMunicipio) {
       "^<retTransp><vServ>0.00</vServ><vBCRet>0.00</vBCRet><pICMSRet>0.00</pICMSRet><vICMSRet>0.00</vICMSRet>"
       "<CFOP(/>|></CFOP>)<cMunFG>3550308</cMunFG></retTransp>$"))))
       << g.toStdString();
-  EXPECT_EQ(alertasCom(QStringLiteral("ID:X16/CFOP(CFOP) - Nenhum valor informado")), 1) << alertas().toStdString();
+  EXPECT_EQ(alertasCom(QStringLiteral("ID:X16/CFOP(CFOP) - Nenhum valor informado")), 1)
+      << alertas().toStdString();
   nfe.Transp.retTransp.cMunFG = 1234567;
   nfe.Transp.retTransp.CFOP = QStringLiteral("5.353");
   EXPECT_TRUE(grupo(QStringLiteral("retTransp")).contains(QStringLiteral("<CFOP>5353</CFOP>")));
@@ -84,7 +86,8 @@ TEST_F(NFeWFechamento, RetencaoComSoOMunicipio) {
 TEST_F(NFeWFechamento, VeiculoReboquesVolumesELacres) {
   TTransp& t = nfe.Transp;
   t.veicTransp = {QStringLiteral("ABC1234"), QStringLiteral("SP"), QString()};
-  for (int i = 0; i < 6; ++i) *t.Reboque.New() = {QStringLiteral("REB%1000").arg(i), QStringLiteral("ZZ"), QString()};
+  for (int i = 0; i < 6; ++i)
+    *t.Reboque.New() = {QStringLiteral("REB%1000").arg(i), QStringLiteral("ZZ"), QString()};
   t.vagao = QStringLiteral("VG-1");
   t.balsa = QStringLiteral("BL-2");
   TVolCollectionItem* v = t.Vol.New();
@@ -93,14 +96,18 @@ TEST_F(NFeWFechamento, VeiculoReboquesVolumesELacres) {
   for (int i = 1; i <= 3; ++i) v->Lacres.New()->nLacre = QStringLiteral("L%1").arg(i);
   t.Vol.New();
   const QString g = grupo(QStringLiteral("transp"));
-  EXPECT_TRUE(g.contains(QStringLiteral("<veicTransp><placa>ABC1234</placa><UF>SP</UF></veicTransp><reboque>")));
+  EXPECT_TRUE(
+      g.contains(QStringLiteral("<veicTransp><placa>ABC1234</placa><UF>SP</UF></veicTransp><reboque>")));
   EXPECT_EQ(g.count(QStringLiteral("<reboque>")), 6);
   EXPECT_TRUE(g.contains(QStringLiteral("</reboque><vagao>VG-1</vagao><balsa>BL-2</balsa><vol>")));
-  EXPECT_TRUE(g.contains(QStringLiteral("<vol><qVol>3</qVol><pesoL>1.500</pesoL><lacres><nLacre>L1</nLacre></lacres>"
-                                        "<lacres><nLacre>L2</nLacre></lacres><lacres><nLacre>L3</nLacre></lacres></vol>"
-                                        "<vol><qVol>0</qVol></vol></transp>")))
+  EXPECT_TRUE(g.contains(
+      QStringLiteral("<vol><qVol>3</qVol><pesoL>1.500</pesoL><lacres><nLacre>L1</nLacre></lacres>"
+                     "<lacres><nLacre>L2</nLacre></lacres><lacres><nLacre>L3</nLacre></lacres></vol>"
+                     "<vol><qVol>0</qVol></vol></transp>")))
       << g.toStdString();
-  EXPECT_EQ(alertasCom(QStringLiteral("ID:X22/reboque(Reboque) - Número de ocorrências maior que o máximo permitido - Máximo 5")), 1);
+  EXPECT_EQ(alertasCom(QStringLiteral(
+                "ID:X22/reboque(Reboque) - Número de ocorrências maior que o máximo permitido - Máximo 5")),
+            1);
   EXPECT_EQ(alertasCom(QStringLiteral("ID:X24/UF(Sigla da UF) - Conteúdo inválido")), 6);
 }
 
@@ -118,24 +125,29 @@ TEST_F(NFeWFechamento, ObservacoesComAspasFicamBemFormadas) {
   }
   EXPECT_FALSE(leitor.hasError()) << leitor.errorString().toStdString();
   EXPECT_EQ(lidos, (QStringList{campo, QStringLiteral("  Pedido  ")}));
-  EXPECT_TRUE(xml.contains(QStringLiteral("<obsFisco xCampo=\"Pedido\"><xTexto>789</xTexto></obsFisco></infAdic>")));
+  EXPECT_TRUE(
+      xml.contains(QStringLiteral("<obsFisco xCampo=\"Pedido\"><xTexto>789</xTexto></obsFisco></infAdic>")));
   EXPECT_TRUE(alertas().isEmpty()) << alertas().toStdString();
 }
 
 TEST_F(NFeWFechamento, LimitesEConferenciasDasObservacoes) {
-  for (int i = 0; i < 11; ++i) *nfe.InfAdic.obsCont.New() = {QStringLiteral("C%1").arg(i), QStringLiteral("T")};
+  for (int i = 0; i < 11; ++i)
+    *nfe.InfAdic.obsCont.New() = {QStringLiteral("C%1").arg(i), QStringLiteral("T")};
   *nfe.InfAdic.obsFisco.New() = {QStringLiteral("   "), QStringLiteral("T")};
   *nfe.InfAdic.obsFisco.New() = {QString(21, u'F'), QStringLiteral("T")};
   *nfe.InfAdic.procRef.New() = {QStringLiteral("P-1"), ipSecexRFB};
   const QString xml = gerar();
   EXPECT_EQ(xml.count(QStringLiteral("<obsCont ")), 11);
-  EXPECT_TRUE(xml.contains(QStringLiteral("<procRef><nProc>P-1</nProc><indProc>3</indProc></procRef></infAdic>")));
-  EXPECT_EQ(alertasCom(QStringLiteral(
-                "ID:Z04/obsCont(Observações de interesse do contribuite) - Número de ocorrências maior que o máximo "
-                "permitido - Máximo 10")),
+  EXPECT_TRUE(
+      xml.contains(QStringLiteral("<procRef><nProc>P-1</nProc><indProc>3</indProc></procRef></infAdic>")));
+  EXPECT_EQ(alertasCom(QStringLiteral("ID:Z04/obsCont(Observações de interesse do contribuite) - Número de "
+                                      "ocorrências maior que o máximo "
+                                      "permitido - Máximo 10")),
             1);
   EXPECT_EQ(alertasCom(QStringLiteral("ID:Z08/xCampo(Identificação do Campo) - Nenhum valor informado")), 1);
-  EXPECT_EQ(alertasCom(QStringLiteral("ID:Z08/xCampo(Identificação do Campo) - Tamanho maior que o máximo permitido")), 1);
+  EXPECT_EQ(alertasCom(QStringLiteral(
+                "ID:Z08/xCampo(Identificação do Campo) - Tamanho maior que o máximo permitido")),
+            1);
 
   nfe.InfAdic = TInfAdic();
   EXPECT_FALSE(gerar().contains(QStringLiteral("<infAdic>")));
@@ -151,9 +163,13 @@ TEST_F(NFeWFechamento, ExportacaoPorLeiauteECompra) {
   EXPECT_TRUE(grupo(QStringLiteral("exporta"), 3.1).isEmpty());  // the old fields do not drive 3.10
   nfe.exporta.UFSaidaPais = QStringLiteral("XX");
   nfe.exporta.xLocExporta = QStringLiteral("Santos");
-  EXPECT_EQ(grupo(QStringLiteral("exporta"), 3.1),
-            QStringLiteral("<exporta><UFSaidaPais>XX</UFSaidaPais><xLocExporta>Santos</xLocExporta></exporta>"));
-  EXPECT_EQ(alertasCom(QStringLiteral("ID:ZA02/UFSaidaPais(Sigla da UF onde ocorrerá o embarque dos produtos) - Conteúdo inválido")), 1);
+  EXPECT_EQ(
+      grupo(QStringLiteral("exporta"), 3.1),
+      QStringLiteral("<exporta><UFSaidaPais>XX</UFSaidaPais><xLocExporta>Santos</xLocExporta></exporta>"));
+  EXPECT_EQ(
+      alertasCom(QStringLiteral(
+          "ID:ZA02/UFSaidaPais(Sigla da UF onde ocorrerá o embarque dos produtos) - Conteúdo inválido")),
+      1);
 
   EXPECT_TRUE(grupo(QStringLiteral("compra")).isEmpty());
   nfe.compra.xPed = QStringLiteral("PED-9");
@@ -163,13 +179,15 @@ TEST_F(NFeWFechamento, ExportacaoPorLeiauteECompra) {
 TEST_F(NFeWFechamento, CanaSoComFornecimentoDiario) {
   for (int dia = 1; dia <= 32; ++dia) *nfe.cana.fordia.New() = {dia, Currency(1.5)};
   const QString g = grupo(QStringLiteral("cana"));
-  EXPECT_TRUE(g.startsWith(QStringLiteral("<cana><forDia dia=\"1\"><qtde>1.5000000000</qtde></forDia>"))) << g.toStdString();
+  EXPECT_TRUE(g.startsWith(QStringLiteral("<cana><forDia dia=\"1\"><qtde>1.5000000000</qtde></forDia>")))
+      << g.toStdString();
   EXPECT_EQ(g.count(QStringLiteral("<forDia ")), 32);
   EXPECT_TRUE(g.endsWith(QStringLiteral(
       "</forDia><qTotMes>0.0000000000</qTotMes><qTotAnt>0.0000000000</qTotAnt><qTotGer>0.0000000000</qTotGer>"
       "<vFor>0.00</vFor><vTotDed>0.00</vTotDed><vLiqFor>0.00</vLiqFor></cana>")));
-  EXPECT_EQ(alertasCom(QStringLiteral("ID:ZC04/forDia(Grupo de Fornecimento diário de cana) - Número de ocorrências "
-                                      "maior que o máximo permitido - Máximo 31")),
+  EXPECT_EQ(alertasCom(
+                QStringLiteral("ID:ZC04/forDia(Grupo de Fornecimento diário de cana) - Número de ocorrências "
+                               "maior que o máximo permitido - Máximo 31")),
             1);
   nfe.cana = TCana();
   EXPECT_TRUE(grupo(QStringLiteral("cana")).isEmpty());
@@ -179,8 +197,12 @@ TEST_F(NFeWFechamento, CanaSoComFornecimentoDiario) {
 }
 
 TEST_F(NFeWFechamento, ResponsavelTecnicoEHashCSRT) {
-  nfe.infRespTec = {QStringLiteral("11222333000181"), QStringLiteral("Suporte"), QStringLiteral("s@example.com"),
-                    QStringLiteral("1133334444"), 0, QString()};
+  nfe.infRespTec = {QStringLiteral("11222333000181"),
+                    QStringLiteral("Suporte"),
+                    QStringLiteral("s@example.com"),
+                    QStringLiteral("1133334444"),
+                    0,
+                    QString()};
   EXPECT_TRUE(grupo(QStringLiteral("infRespTec"), 3.1).isEmpty());
   EXPECT_EQ(grupo(QStringLiteral("infRespTec")),
             QStringLiteral("<infRespTec><CNPJ>11222333000181</CNPJ><xContato>Suporte</xContato>"
@@ -193,8 +215,9 @@ TEST_F(NFeWFechamento, ResponsavelTecnicoEHashCSRT) {
       QCryptographicHash::hash((w.CSRT + w.FChaveNFe).toLatin1(), QCryptographicHash::Sha1).toBase64();
   ASSERT_EQ(esperado.size(), 28);
   EXPECT_EQ(w.FChaveNFe.size(), 44);
-  EXPECT_TRUE(g.endsWith(QStringLiteral("<fone>1133334444</fone><idCSRT>01</idCSRT><hashCSRT>%1</hashCSRT></infRespTec>")
-                             .arg(QString::fromLatin1(esperado))))
+  EXPECT_TRUE(g.endsWith(
+      QStringLiteral("<fone>1133334444</fone><idCSRT>01</idCSRT><hashCSRT>%1</hashCSRT></infRespTec>")
+          .arg(QString::fromLatin1(esperado))))
       << g.toStdString();
   nfe.infRespTec.CNPJ.clear();
   EXPECT_TRUE(grupo(QStringLiteral("infRespTec")).isEmpty());

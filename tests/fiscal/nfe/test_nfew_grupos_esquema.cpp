@@ -12,7 +12,9 @@
 
 namespace {
 
-QStringList errosDeEsquema(const QString& xml) { return zuntest::errosDeEsquema(xml.toUtf8(), zuntest::esquemaNFe400()); }
+QStringList errosDeEsquema(const QString& xml) {
+  return zuntest::errosDeEsquema(xml.toUtf8(), zuntest::esquemaNFe400());
+}
 
 // A note of the given regime, its items replaced by the tax fixture items, with every
 // closing group, written with a placeholder signature and the technical responsible's CSRT.
@@ -43,8 +45,8 @@ TEST(NFeWGruposEsquema, NotasDeCadaRegimeValidamSemErro) {
       QStringList alertas;
       const QString xml = notaCompleta(simples, &alertas, identar);
       const QStringList erros = errosDeEsquema(xml);
-      EXPECT_TRUE(erros.isEmpty()) << (simples ? "Simples Nacional" : "regime normal") << (identar ? ", indentado\n" : "\n")
-                                   << erros.join(u'\n').toStdString();
+      EXPECT_TRUE(erros.isEmpty()) << (simples ? "Simples Nacional" : "regime normal")
+                                   << (identar ? ", indentado\n" : "\n") << erros.join(u'\n').toStdString();
       EXPECT_TRUE(alertas.isEmpty()) << alertas.join(u'\n').toStdString();
     }
 }
@@ -52,12 +54,13 @@ TEST(NFeWGruposEsquema, NotasDeCadaRegimeValidamSemErro) {
 TEST(NFeWGruposEsquema, NotasCobremCadaVariante) {
   zuntest::FusoFixo fuso;
   const QString normal = notaCompleta(false);
-  for (const char* grupo : {"ICMS00", "ICMS10", "ICMS20", "ICMS30", "ICMS40", "ICMS51", "ICMS60", "ICMS70",
-                            "ICMS90", "ICMSPart", "ICMSST", "IPITrib", "IPINT", "PISAliq", "PISQtde", "PISNT",
-                            "PISOutr", "PISST", "COFINSAliq", "COFINSQtde", "COFINSNT", "COFINSOutr", "COFINSST",
-                            "II", "ISSQN", "ICMSUFDest", "impostoDevol", "ISSQNtot", "retTrib", "transporta",
-                            "retTransp", "veicTransp", "reboque", "lacres", "fat", "dup", "card", "procRef",
-                            "exporta", "compra", "deduc", "hashCSRT"})
+  for (const char* grupo :
+       {"ICMS00",     "ICMS10",     "ICMS20",    "ICMS30",     "ICMS40",     "ICMS51",       "ICMS60",
+        "ICMS70",     "ICMS90",     "ICMSPart",  "ICMSST",     "IPITrib",    "IPINT",        "PISAliq",
+        "PISQtde",    "PISNT",      "PISOutr",   "PISST",      "COFINSAliq", "COFINSQtde",   "COFINSNT",
+        "COFINSOutr", "COFINSST",   "II",        "ISSQN",      "ICMSUFDest", "impostoDevol", "ISSQNtot",
+        "retTrib",    "transporta", "retTransp", "veicTransp", "reboque",    "lacres",       "fat",
+        "dup",        "card",       "procRef",   "exporta",    "compra",     "deduc",        "hashCSRT"})
     EXPECT_TRUE(normal.contains(QStringLiteral("<%1>").arg(QLatin1String(grupo)))) << grupo;
   const QString simples = notaCompleta(true);
   for (const char* grupo : {"ICMSSN101", "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500", "ICMSSN900"})

@@ -52,24 +52,27 @@ struct CasoCST {
   const char* campos;
 };
 
-
 TEST_F(NFeWICMS, CadaCSTEmCadaLeiaute) {
   const CasoCST casos[] = {
       {cst00, 4.0, "ICMS00 orig CST modBC vBC pICMS vICMS pFCP vFCP"},
       {cst00, 3.1, "ICMS00 orig CST modBC vBC pICMS vICMS"},
       {cst00, 2.0, "ICMS00 orig CST modBC vBC pICMS vICMS"},
-      {cst10, 4.0, "ICMS10 orig CST modBC vBC pICMS vICMS vBCFCP pFCP vFCP modBCST pMVAST pRedBCST vBCST pICMSST "
-                   "vICMSST vBCFCPST pFCPST vFCPST"},
+      {cst10, 4.0,
+       "ICMS10 orig CST modBC vBC pICMS vICMS vBCFCP pFCP vFCP modBCST pMVAST pRedBCST vBCST pICMSST "
+       "vICMSST vBCFCPST pFCPST vFCPST"},
       {cst10, 3.1, "ICMS10 orig CST modBC vBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST vICMSST"},
-      {cstPart10, 4.0, "ICMSPart orig CST modBC vBC pRedBC pICMS vICMS vBCFCP pFCP vFCP modBCST pMVAST pRedBCST "
-                       "vBCST pICMSST vICMSST vBCFCPST pFCPST vFCPST pBCOp UFST"},
-      {cstPart10, 3.1, "ICMSPart orig CST modBC vBC pRedBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST "
-                       "vICMSST pBCOp UFST"},
+      {cstPart10, 4.0,
+       "ICMSPart orig CST modBC vBC pRedBC pICMS vICMS vBCFCP pFCP vFCP modBCST pMVAST pRedBCST "
+       "vBCST pICMSST vICMSST vBCFCPST pFCPST vFCPST pBCOp UFST"},
+      {cstPart10, 3.1,
+       "ICMSPart orig CST modBC vBC pRedBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST "
+       "vICMSST pBCOp UFST"},
       {cst20, 4.0, "ICMS20 orig CST modBC pRedBC vBC pICMS vICMS vBCFCP pFCP vFCP vICMSDeson motDesICMS"},
       {cst20, 3.1, "ICMS20 orig CST modBC pRedBC vBC pICMS vICMS vICMSDeson motDesICMS"},
       {cst20, 3.0, "ICMS20 orig CST modBC pRedBC vBC pICMS vICMS"},
-      {cst30, 4.0, "ICMS30 orig CST modBCST pMVAST pRedBCST vBCST pICMSST vICMSST vBCFCPST pFCPST vFCPST "
-                   "vICMSDeson motDesICMS"},
+      {cst30, 4.0,
+       "ICMS30 orig CST modBCST pMVAST pRedBCST vBCST pICMSST vICMSST vBCFCPST pFCPST vFCPST "
+       "vICMSDeson motDesICMS"},
       {cst30, 3.1, "ICMS30 orig CST modBCST pMVAST pRedBCST vBCST pICMSST vICMSST vICMSDeson motDesICMS"},
       {cst30, 2.0, "ICMS30 orig CST modBCST pMVAST pRedBCST vBCST pICMSST vICMSST"},
       {cst40, 4.0, "ICMS40 orig CST vICMSDeson motDesICMS"},
@@ -77,32 +80,44 @@ TEST_F(NFeWICMS, CadaCSTEmCadaLeiaute) {
       {cst50, 2.0, "ICMS40 orig CST vICMS motDesICMS"},
       {cst51, 4.0, "ICMS51 orig CST modBC pRedBC vBC pICMS vICMSOp pDif vICMSDif vICMS vBCFCP pFCP vFCP"},
       {cst51, 2.0, "ICMS51 orig CST modBC pRedBC vBC pICMS vICMSOp pDif vICMSDif vICMS"},
-      {cst60, 4.0, "ICMS60 orig CST vBCSTRet pST vICMSSubstituto vICMSSTRet vBCFCPSTRet pFCPSTRet vFCPSTRet "
-                   "pRedBCEfet vBCEfet pICMSEfet vICMSEfet"},
+      {cst60, 4.0,
+       "ICMS60 orig CST vBCSTRet pST vICMSSubstituto vICMSSTRet vBCFCPSTRet pFCPSTRet vFCPSTRet "
+       "pRedBCEfet vBCEfet pICMSEfet vICMSEfet"},
       {cst60, 3.1, "ICMS60 orig CST vBCSTRet vICMSSTRet"},
       {cst60, 1.1, "ICMS60 orig CST vBCST vICMSST"},
-      {cst70, 4.0, "ICMS70 orig CST modBC pRedBC vBC pICMS vICMS vBCFCP pFCP vFCP modBCST pMVAST pRedBCST vBCST "
-                   "pICMSST vICMSST vBCFCPST pFCPST vFCPST vICMSDeson motDesICMS"},
-      {cst70, 3.0, "ICMS70 orig CST modBC pRedBC vBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST vICMSST "
-                   "vICMSDeson motDesICMS"},
-      {cst70, 2.0, "ICMS70 orig CST modBC pRedBC vBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST vICMSST"},
+      {cst70, 4.0,
+       "ICMS70 orig CST modBC pRedBC vBC pICMS vICMS vBCFCP pFCP vFCP modBCST pMVAST pRedBCST vBCST "
+       "pICMSST vICMSST vBCFCPST pFCPST vFCPST vICMSDeson motDesICMS"},
+      {cst70, 3.0,
+       "ICMS70 orig CST modBC pRedBC vBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST vICMSST "
+       "vICMSDeson motDesICMS"},
+      {cst70, 2.0,
+       "ICMS70 orig CST modBC pRedBC vBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST vICMSST"},
       {cst80, 4.0, "ICMS80 orig CST"},
       {cst81, 3.1, "ICMS81 orig CST"},
-      {cst90, 4.0, "ICMS90 orig CST modBC vBC pRedBC pICMS vICMS vBCFCP pFCP vFCP modBCST pMVAST pRedBCST vBCST "
-                   "pICMSST vICMSST vBCFCPST pFCPST vFCPST vICMSDeson motDesICMS"},
-      {cst90, 3.1, "ICMS90 orig CST modBC vBC pRedBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST vICMSST "
-                   "vICMSDeson motDesICMS"},
-      {cst90, 2.0, "ICMS90 orig CST modBC vBC pRedBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST vICMSST"},
-      {cstPart90, 4.0, "ICMSPart orig CST modBC vBC pRedBC pICMS vICMS vBCFCP pFCP vFCP modBCST pMVAST pRedBCST "
-                       "vBCST pICMSST vICMSST vBCFCPST pFCPST vFCPST pBCOp UFST"},
-      {cstRep41, 4.0, "ICMSST orig CST vBCSTRet pST vICMSSubstituto vICMSSTRet vBCFCPSTRet pFCPSTRet vFCPSTRet "
-                      "vBCSTDest vICMSSTDest pRedBCEfet vBCEfet pICMSEfet vICMSEfet"},
-      {cstRep41, 3.1, "ICMSST orig CST vBCSTRet vICMSSTRet vBCFCPSTRet pFCPSTRet vFCPSTRet vBCSTDest vICMSSTDest "
-                      "pRedBCEfet vBCEfet pICMSEfet vICMSEfet"},
-      {cstRep60, 4.0, "ICMSST orig CST vBCSTRet pST vICMSSubstituto vICMSSTRet vBCFCPSTRet pFCPSTRet vFCPSTRet "
-                      "vBCSTDest vICMSSTDest pRedBCEfet vBCEfet pICMSEfet vICMSEfet"},
-      {cstRep60, 3.1, "ICMS60 orig CST vBCSTRet vICMSSTRet vBCFCPSTRet pFCPSTRet vFCPSTRet vBCSTDest vICMSSTDest "
-                      "pRedBCEfet vBCEfet pICMSEfet vICMSEfet"},
+      {cst90, 4.0,
+       "ICMS90 orig CST modBC vBC pRedBC pICMS vICMS vBCFCP pFCP vFCP modBCST pMVAST pRedBCST vBCST "
+       "pICMSST vICMSST vBCFCPST pFCPST vFCPST vICMSDeson motDesICMS"},
+      {cst90, 3.1,
+       "ICMS90 orig CST modBC vBC pRedBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST vICMSST "
+       "vICMSDeson motDesICMS"},
+      {cst90, 2.0,
+       "ICMS90 orig CST modBC vBC pRedBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST vICMSST"},
+      {cstPart90, 4.0,
+       "ICMSPart orig CST modBC vBC pRedBC pICMS vICMS vBCFCP pFCP vFCP modBCST pMVAST pRedBCST "
+       "vBCST pICMSST vICMSST vBCFCPST pFCPST vFCPST pBCOp UFST"},
+      {cstRep41, 4.0,
+       "ICMSST orig CST vBCSTRet pST vICMSSubstituto vICMSSTRet vBCFCPSTRet pFCPSTRet vFCPSTRet "
+       "vBCSTDest vICMSSTDest pRedBCEfet vBCEfet pICMSEfet vICMSEfet"},
+      {cstRep41, 3.1,
+       "ICMSST orig CST vBCSTRet vICMSSTRet vBCFCPSTRet pFCPSTRet vFCPSTRet vBCSTDest vICMSSTDest "
+       "pRedBCEfet vBCEfet pICMSEfet vICMSEfet"},
+      {cstRep60, 4.0,
+       "ICMSST orig CST vBCSTRet pST vICMSSubstituto vICMSSTRet vBCFCPSTRet pFCPSTRet vFCPSTRet "
+       "vBCSTDest vICMSSTDest pRedBCEfet vBCEfet pICMSEfet vICMSEfet"},
+      {cstRep60, 3.1,
+       "ICMS60 orig CST vBCSTRet vICMSSTRet vBCFCPSTRet pFCPSTRet vFCPSTRet vBCSTDest vICMSSTDest "
+       "pRedBCEfet vBCEfet pICMSEfet vICMSEfet"},
       {cst45, 4.0, "ICMS orig CST"},
       {cstVazio, 4.0, "ICMS orig CST"},
       {cstICMSOutraUF, 3.1, "ICMS orig CST"},
@@ -112,7 +127,8 @@ TEST_F(NFeWICMS, CadaCSTEmCadaLeiaute) {
     icms() = TICMS();
     zuntest::preencherICMSCompleto(icms());
     icms().CST = c.cst;
-    EXPECT_EQ(campos(c.versao), QString::fromLatin1(c.campos)) << "CST " << int(c.cst) << " leiaute " << c.versao;
+    EXPECT_EQ(campos(c.versao), QString::fromLatin1(c.campos))
+        << "CST " << int(c.cst) << " leiaute " << c.versao;
   }
 }
 
@@ -131,24 +147,31 @@ TEST_F(NFeWICMS, CadaCSOSNEmCadaLeiaute) {
       {csosn300, 4.0, "ICMSSN102 orig CSOSN"},
       {csosn400, 2.0, "ICMSSN102 orig CSOSN"},
       {csosnVazio, 4.0, "ICMSSN orig CSOSN"},
-      {csosn201, 4.0, "ICMSSN201 orig CSOSN modBCST pMVAST pRedBCST vBCST pICMSST vICMSST vBCFCPST pFCPST vFCPST "
-                      "pCredSN vCredICMSSN"},
-      {csosn201, 3.1, "ICMSSN201 orig CSOSN modBCST pMVAST pRedBCST vBCST pICMSST vICMSST pCredSN vCredICMSSN"},
-      {csosn202, 4.0, "ICMSSN202 orig CSOSN modBCST pMVAST pRedBCST vBCST pICMSST vICMSST vBCFCPST pFCPST vFCPST"},
+      {csosn201, 4.0,
+       "ICMSSN201 orig CSOSN modBCST pMVAST pRedBCST vBCST pICMSST vICMSST vBCFCPST pFCPST vFCPST "
+       "pCredSN vCredICMSSN"},
+      {csosn201, 3.1,
+       "ICMSSN201 orig CSOSN modBCST pMVAST pRedBCST vBCST pICMSST vICMSST pCredSN vCredICMSSN"},
+      {csosn202, 4.0,
+       "ICMSSN202 orig CSOSN modBCST pMVAST pRedBCST vBCST pICMSST vICMSST vBCFCPST pFCPST vFCPST"},
       {csosn203, 3.1, "ICMSSN202 orig CSOSN modBCST pMVAST pRedBCST vBCST pICMSST vICMSST"},
-      {csosn500, 4.0, "ICMSSN500 orig CSOSN vBCSTRet pST vICMSSubstituto vICMSSTRet vBCFCPSTRet pFCPSTRet "
-                      "vFCPSTRet pRedBCEfet vBCEfet pICMSEfet vICMSEfet"},
+      {csosn500, 4.0,
+       "ICMSSN500 orig CSOSN vBCSTRet pST vICMSSubstituto vICMSSTRet vBCFCPSTRet pFCPSTRet "
+       "vFCPSTRet pRedBCEfet vBCEfet pICMSEfet vICMSEfet"},
       {csosn500, 3.1, "ICMSSN500 orig CSOSN vBCSTRet vICMSSTRet"},
-      {csosn900, 4.0, "ICMSSN900 orig CSOSN modBC vBC pRedBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST "
-                      "vICMSST vBCFCPST pFCPST vFCPST pCredSN vCredICMSSN"},
-      {csosn900, 3.1, "ICMSSN900 orig CSOSN modBC vBC pRedBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST "
-                      "vICMSST pCredSN vCredICMSSN"},
+      {csosn900, 4.0,
+       "ICMSSN900 orig CSOSN modBC vBC pRedBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST "
+       "vICMSST vBCFCPST pFCPST vFCPST pCredSN vCredICMSSN"},
+      {csosn900, 3.1,
+       "ICMSSN900 orig CSOSN modBC vBC pRedBC pICMS vICMS modBCST pMVAST pRedBCST vBCST pICMSST "
+       "vICMSST pCredSN vCredICMSSN"},
   };
   for (const CasoCSOSN& c : casos) {
     icms() = TICMS();
     zuntest::preencherICMSCompleto(icms());
     icms().CSOSN = c.csosn;
-    EXPECT_EQ(campos(c.versao), QString::fromLatin1(c.campos)) << "CSOSN " << int(c.csosn) << " leiaute " << c.versao;
+    EXPECT_EQ(campos(c.versao), QString::fromLatin1(c.campos))
+        << "CSOSN " << int(c.csosn) << " leiaute " << c.versao;
   }
 }
 
@@ -242,14 +265,18 @@ TEST_F(NFeWICMS, TagsDaRejeicao938ForcadasPorAmbiente) {
     TForcarGeracaoTag opcao;
     TfisTipoAmbiente ambiente;
     bool forcado;
-  } casos[] = {{fgtNunca, taProducao, false},           {fgtSempre, taHomologacao, true},
-               {fgtSomenteProducao, taHomologacao, false}, {fgtSomenteProducao, taProducao, true},
-               {fgtSomenteHomologacao, taHomologacao, true}, {fgtSomenteHomologacao, taProducao, false}};
+  } casos[] = {{fgtNunca, taProducao, false},
+               {fgtSempre, taHomologacao, true},
+               {fgtSomenteProducao, taHomologacao, false},
+               {fgtSomenteProducao, taProducao, true},
+               {fgtSomenteHomologacao, taHomologacao, true},
+               {fgtSomenteHomologacao, taProducao, false}};
   for (const Caso& c : casos) {
     w.Opcoes.ForcarGerarTagRejeicao938 = c.opcao;
     nfe.Ide.tpAmb = c.ambiente;
     const QString g = grupoICMS(4.0);
-    EXPECT_EQ(g.contains(QStringLiteral("<vICMSSubstituto>0.00</vICMSSubstituto>")), c.forcado) << int(c.opcao);
+    EXPECT_EQ(g.contains(QStringLiteral("<vICMSSubstituto>0.00</vICMSSubstituto>")), c.forcado)
+        << int(c.opcao);
     EXPECT_EQ(g.contains(QStringLiteral("<pST>0.0000</pST>")), c.forcado) << int(c.opcao);
   }
   // CST 60 always writes its rate; only the substitute's value follows the option.
@@ -264,17 +291,20 @@ TEST_F(NFeWICMS, AlertasLevamOIdDoCampo) {
   icms().pST = Currency(1000);
   icms().CST = cst60;
   grupoICMS(4.0);
-  EXPECT_TRUE(temAlerta(QStringLiteral("ID:N26a/pST(Alíquota suportada pelo Consumidor Final) - Tamanho maior")))
+  EXPECT_TRUE(
+      temAlerta(QStringLiteral("ID:N26a/pST(Alíquota suportada pelo Consumidor Final) - Tamanho maior")))
       << w.Gerador.ListaDeAlertas.join(u'\n').toStdString();
   nfe.Emit.CRT = crtSimplesNacional;
   icms().CSOSN = csosn500;
   grupoICMS(4.0);
-  EXPECT_TRUE(temAlerta(QStringLiteral("ID:N26.1/pST"))) << w.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+  EXPECT_TRUE(temAlerta(QStringLiteral("ID:N26.1/pST")))
+      << w.Gerador.ListaDeAlertas.join(u'\n').toStdString();
   // An empty state of the share group is the generator's missing value.
   nfe.Emit.CRT = crtRegimeNormal;
   icms().CST = cstPart90;
   grupoICMS(4.0);
-  EXPECT_TRUE(temAlerta(QStringLiteral("ID:N24/UFST(UF para qual é devido o ICMS ST) - Nenhum valor informado")));
+  EXPECT_TRUE(
+      temAlerta(QStringLiteral("ID:N24/UFST(UF para qual é devido o ICMS ST) - Nenhum valor informado")));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST_F(NFeWImpostos, IPIComEnquadramento999) {
 
   imp().IPI.CST = ipi53;
   imp().IPI.clEnq = QStringLiteral("AB");
-  EXPECT_TRUE(impostos().startsWith(QStringLiteral("<IPI><cEnq>999</cEnq><IPINT><CST>53</CST></IPINT></IPI>")));
+  EXPECT_TRUE(
+      impostos().startsWith(QStringLiteral("<IPI><cEnq>999</cEnq><IPINT><CST>53</CST></IPINT></IPI>")));
   EXPECT_TRUE(impostos(3.1).startsWith(QStringLiteral("<IPI><clEnq>AB</clEnq><cEnq>999</cEnq>")));
 
   nfe.Ide.modelo = 65;
@@ -64,9 +65,10 @@ TEST_F(NFeWImpostos, IPIComAsDuasFormasEscreveAPorUnidade) {
   EXPECT_TRUE(impostos().startsWith(
       QStringLiteral("<IPI><cEnq>301</cEnq><IPITrib><CST>99</CST><qUnid>12.0000</qUnid><vUnid>0.5000</vUnid>"
                      "<vIPI>6.00</vIPI></IPITrib></IPI>")));
-  EXPECT_TRUE(alertas().contains(QStringLiteral(
-      "ID:O07/IPITrib(IPI Tributável) - As TAG <vBC> e <pIPI> não podem ser informadas em conjunto com as TAG "
-      "<qUnid> e <vUnid>")))
+  EXPECT_TRUE(
+      alertas().contains(QStringLiteral("ID:O07/IPITrib(IPI Tributável) - As TAG <vBC> e <pIPI> não podem "
+                                        "ser informadas em conjunto com as TAG "
+                                        "<qUnid> e <vUnid>")))
       << alertas().toStdString();
 }
 
@@ -110,7 +112,8 @@ TEST_F(NFeWImpostos, PISECOFINSPorCSTEModelo) {
       EXPECT_FALSE(xml.contains(QStringLiteral("<PIS>"))) << int(c.cst) << " " << xml.toStdString();
       EXPECT_FALSE(xml.contains(QStringLiteral("<COFINS>"))) << int(c.cst);
     } else {
-      EXPECT_TRUE(xml.contains(QStringLiteral("<PIS><PIS%1><CST>").arg(sub))) << int(c.cst) << " " << xml.toStdString();
+      EXPECT_TRUE(xml.contains(QStringLiteral("<PIS><PIS%1><CST>").arg(sub)))
+          << int(c.cst) << " " << xml.toStdString();
       EXPECT_TRUE(xml.contains(QStringLiteral("<COFINS><COFINS%1><CST>").arg(sub))) << int(c.cst);
     }
   }
@@ -127,10 +130,12 @@ TEST_F(NFeWImpostos, PISOutrasOperacoesComAsDuasFormas) {
   imp().COFINS.pCOFINS = Currency(3);
   imp().COFINS.vCOFINS = Currency(3);
   const QString xml = impostos();
-  EXPECT_TRUE(xml.contains(QStringLiteral("<PIS><PISOutr><CST>99</CST><qBCProd>10.0000</qBCProd>"
-                                          "<vAliqProd>0.3000</vAliqProd><vPIS>3.00</vPIS></PISOutr></PIS>")));
-  EXPECT_TRUE(xml.contains(QStringLiteral("<COFINS><COFINSOutr><CST>49</CST><vBC>100.00</vBC>"
-                                          "<pCOFINS>3.0000</pCOFINS><vCOFINS>3.00</vCOFINS></COFINSOutr></COFINS>")));
+  EXPECT_TRUE(
+      xml.contains(QStringLiteral("<PIS><PISOutr><CST>99</CST><qBCProd>10.0000</qBCProd>"
+                                  "<vAliqProd>0.3000</vAliqProd><vPIS>3.00</vPIS></PISOutr></PIS>")));
+  EXPECT_TRUE(
+      xml.contains(QStringLiteral("<COFINS><COFINSOutr><CST>49</CST><vBC>100.00</vBC>"
+                                  "<pCOFINS>3.0000</pCOFINS><vCOFINS>3.00</vCOFINS></COFINSOutr></COFINS>")));
   EXPECT_EQ(w.Gerador.ListaDeAlertas.size(), 1) << alertas().toStdString();
   EXPECT_TRUE(alertas().contains(QStringLiteral("ID:Q05/PISOutr(Grupo PIS outras operações)")));
 }
@@ -172,7 +177,8 @@ TEST_F(NFeWImpostos, ISSQNPorLeiaute) {
       << xml.toStdString();
   EXPECT_TRUE(xml.startsWith(QStringLiteral("<ISSQN>")));  // IPI of zeros and CST 00 is left out
   imp().IPI.CST = ipi52;
-  EXPECT_TRUE(impostos(4.0).startsWith(QStringLiteral("<IPI><cEnq>999</cEnq><IPINT><CST>52</CST></IPINT></IPI><ISSQN>")));
+  EXPECT_TRUE(impostos(4.0).startsWith(
+      QStringLiteral("<IPI><cEnq>999</cEnq><IPINT><CST>52</CST></IPINT></IPI><ISSQN>")));
 
   // Layout 2.00: a four-character item and the taxation code; a bad city code is reported.
   s.cListServ = QStringLiteral("1401");
@@ -181,7 +187,8 @@ TEST_F(NFeWImpostos, ISSQNPorLeiaute) {
   xml = impostos(2.0);
   EXPECT_TRUE(xml.contains(QStringLiteral("<cListServ>1401</cListServ><cSitTrib>N</cSitTrib></ISSQN>")))
       << xml.toStdString();
-  EXPECT_TRUE(alertas().contains(QStringLiteral("ID:U05/cMunFG(Código do Município FG) - Conteúdo inválido")));
+  EXPECT_TRUE(
+      alertas().contains(QStringLiteral("ID:U05/cMunFG(Código do Município FG) - Conteúdo inválido")));
 }
 
 TEST_F(NFeWImpostos, IPIDevolvidoEICMSDaUFDeDestino) {
@@ -201,11 +208,15 @@ TEST_F(NFeWImpostos, IPIDevolvidoEICMSDaUFDeDestino) {
   EXPECT_TRUE(xml.contains(QStringLiteral(
       "</imposto><impostoDevol><pDevol>50.00</pDevol><IPI><vIPIDevol>5.00</vIPIDevol></IPI></impostoDevol>")))
       << xml.toStdString();
-  EXPECT_TRUE(xml.contains(QStringLiteral(
-      "<ICMSUFDest><vBCUFDest>100.00</vBCUFDest><vBCFCPUFDest>100.00</vBCFCPUFDest><pFCPUFDest>2.0000</pFCPUFDest>"
-      "<pICMSUFDest>20.0000</pICMSUFDest><pICMSInter>12.00</pICMSInter><pICMSInterPart>100.0000</pICMSInterPart>"
-      "<vFCPUFDest>0.00</vFCPUFDest><vICMSUFDest>8.00</vICMSUFDest><vICMSUFRemet>0.00</vICMSUFRemet></ICMSUFDest>")));
-  EXPECT_TRUE(impostos(3.1).contains(QStringLiteral("<vBCUFDest>100.00</vBCUFDest><pFCPUFDest>2.0000</pFCPUFDest>")));
+  EXPECT_TRUE(
+      xml.contains(QStringLiteral("<ICMSUFDest><vBCUFDest>100.00</vBCUFDest><vBCFCPUFDest>100.00</"
+                                  "vBCFCPUFDest><pFCPUFDest>2.0000</pFCPUFDest>"
+                                  "<pICMSUFDest>20.0000</pICMSUFDest><pICMSInter>12.00</"
+                                  "pICMSInter><pICMSInterPart>100.0000</pICMSInterPart>"
+                                  "<vFCPUFDest>0.00</vFCPUFDest><vICMSUFDest>8.00</"
+                                  "vICMSUFDest><vICMSUFRemet>0.00</vICMSUFRemet></ICMSUFDest>")));
+  EXPECT_TRUE(
+      impostos(3.1).contains(QStringLiteral("<vBCUFDest>100.00</vBCUFDest><pFCPUFDest>2.0000</pFCPUFDest>")));
   d.pICMSInterPart = Currency();
   EXPECT_FALSE(impostos().contains(QStringLiteral("<ICMSUFDest>")));
 }

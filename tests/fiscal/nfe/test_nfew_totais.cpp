@@ -52,7 +52,8 @@ TEST_F(NFeWTotais, PagamentoPorLeiaute) {
   EXPECT_EQ(entre(fechamento(4.0), QStringLiteral("pag")),
             QStringLiteral("<pag><detPag><tPag>01</tPag><vPag>10.00</vPag></detPag></pag>"));
   nfe.Ide.modelo = 65;
-  EXPECT_EQ(entre(fechamento(3.1), QStringLiteral("pag")), QStringLiteral("<pag><tPag>01</tPag><vPag>10.00</vPag></pag>"));
+  EXPECT_EQ(entre(fechamento(3.1), QStringLiteral("pag")),
+            QStringLiteral("<pag><tPag>01</tPag><vPag>10.00</vPag></pag>"));
   nfe.Ide.modelo = 55;
   EXPECT_FALSE(fechamento(3.1).contains(QStringLiteral("<pag>")));  // an NF-e of 3.10 has no payment group
 
@@ -82,7 +83,9 @@ TEST_F(NFeWTotais, PagamentoSemItensECartao) {
       QStringLiteral("<card><tpIntegra(/>|></tpIntegra>)<CNPJ>11222333000181</CNPJ><tBand>02</tBand>"
                      "<cAut>A1</cAut></card>"))))
       << xml.toStdString();
-  EXPECT_EQ(alertasCom(QStringLiteral("ID:YA04a/tpIntegra(Tipo de Integração para pagamento) - Nenhum valor informado")), 1);
+  EXPECT_EQ(alertasCom(QStringLiteral(
+                "ID:YA04a/tpIntegra(Tipo de Integração para pagamento) - Nenhum valor informado")),
+            1);
   c->CNPJ.clear();
   c->tPag = fpCartaoDebito;
   c->tpIntegra = tiPagNaoIntegrado;
@@ -93,7 +96,9 @@ TEST_F(NFeWTotais, MaisDeCemPagamentosUmAlerta) {
   for (int i = 0; i < 101; ++i) pagamento(fpDinheiro, 1);
   const QString xml = fechamento();
   EXPECT_EQ(xml.count(QStringLiteral("<detPag>")), 101);
-  EXPECT_EQ(alertasCom(QStringLiteral("ID:YA01/pag() - Número de ocorrências maior que o máximo permitido - Máximo 100")), 1);
+  EXPECT_EQ(alertasCom(QStringLiteral(
+                "ID:YA01/pag() - Número de ocorrências maior que o máximo permitido - Máximo 100")),
+            1);
 }
 
 TEST_F(NFeWTotais, TotaisDoICMSPorLeiaute) {
@@ -101,18 +106,21 @@ TEST_F(NFeWTotais, TotaisDoICMSPorLeiaute) {
   t.vProd = Currency(25);
   t.vNF = Currency(25);
   const QString v200 = entre(fechamento(2.0), QStringLiteral("ICMSTot"));
-  EXPECT_EQ(v200, QStringLiteral("<ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vBCST>0.00</vBCST><vST>0.00</vST>"
-                                 "<vProd>25.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc>"
-                                 "<vII>0.00</vII><vIPI>0.00</vIPI><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS>"
-                                 "<vOutro>0.00</vOutro><vNF>25.00</vNF></ICMSTot>"));
+  EXPECT_EQ(v200,
+            QStringLiteral("<ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vBCST>0.00</vBCST><vST>0.00</vST>"
+                           "<vProd>25.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc>"
+                           "<vII>0.00</vII><vIPI>0.00</vIPI><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS>"
+                           "<vOutro>0.00</vOutro><vNF>25.00</vNF></ICMSTot>"));
   const QString v310 = entre(fechamento(3.1), QStringLiteral("ICMSTot"));
   EXPECT_TRUE(v310.contains(QStringLiteral("<vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson><vBCST>")));
   t.vICMSUFDest = Currency(4);
   t.vTotTrib = Currency(7);
-  EXPECT_TRUE(fechamento(3.1).contains(QStringLiteral("<vICMSDeson>0.00</vICMSDeson><vICMSUFDest>4.00</vICMSUFDest><vBCST>")));
+  EXPECT_TRUE(fechamento(3.1).contains(
+      QStringLiteral("<vICMSDeson>0.00</vICMSDeson><vICMSUFDest>4.00</vICMSUFDest><vBCST>")));
   const QString v400 = entre(fechamento(4.0), QStringLiteral("ICMSTot"));
-  EXPECT_TRUE(v400.contains(QStringLiteral("<vICMSUFDest>4.00</vICMSUFDest><vFCP>0.00</vFCP><vBCST>0.00</vBCST>"
-                                           "<vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet>")));
+  EXPECT_TRUE(
+      v400.contains(QStringLiteral("<vICMSUFDest>4.00</vICMSUFDest><vFCP>0.00</vFCP><vBCST>0.00</vBCST>"
+                                   "<vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet>")));
   EXPECT_TRUE(v400.contains(QStringLiteral("<vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>")));
   EXPECT_TRUE(v400.contains(QStringLiteral("<vNF>25.00</vNF><vTotTrib>7.00</vTotTrib></ICMSTot>")));
 }
@@ -127,7 +135,8 @@ TEST_F(NFeWTotais, TotaisDeServicoERetencoes) {
   EXPECT_TRUE(fechamento(3.1).contains(QStringLiteral(
       "<ISSQNtot><vServ>100.00</vServ><dCompet>2024-03-15</dCompet><vDeducao>5.00</vDeducao></ISSQNtot>")));
   s.cRegTrib = RTISSCooperativa;
-  EXPECT_TRUE(fechamento(4.0).contains(QStringLiteral("<vDeducao>5.00</vDeducao><cRegTrib>4</cRegTrib></ISSQNtot>")));
+  EXPECT_TRUE(
+      fechamento(4.0).contains(QStringLiteral("<vDeducao>5.00</vDeducao><cRegTrib>4</cRegTrib></ISSQNtot>")));
   EXPECT_TRUE(fechamento(2.0).contains(QStringLiteral("<ISSQNtot><vServ>100.00</vServ></ISSQNtot>")));
 
   EXPECT_FALSE(fechamento().contains(QStringLiteral("<retTrib>")));
@@ -138,13 +147,16 @@ TEST_F(NFeWTotais, TotaisDeServicoERetencoes) {
 TEST_F(NFeWTotais, FaturaComCamposObrigatorios) {
   nfe.Cobr.Fat.vLiq = Currency(50);
   QString cobr = entre(fechamento(4.0), QStringLiteral("cobr"));
-  EXPECT_TRUE(cobr.contains(QRegularExpression(
-      QStringLiteral("^<cobr><fat><nFat(/>|></nFat>)<vOrig>0.00</vOrig><vDesc>0.00</vDesc><vLiq>50.00</vLiq></fat></cobr>$"))))
+  EXPECT_TRUE(cobr.contains(
+      QRegularExpression(QStringLiteral("^<cobr><fat><nFat(/>|></nFat>)<vOrig>0.00</vOrig><vDesc>0.00</"
+                                        "vDesc><vLiq>50.00</vLiq></fat></cobr>$"))))
       << cobr.toStdString();
   EXPECT_EQ(alertasCom(QStringLiteral("ID:Y03/nFat(Número da fatura) - Nenhum valor informado")), 1);
-  EXPECT_EQ(entre(fechamento(3.1), QStringLiteral("cobr")), QStringLiteral("<cobr><fat><vLiq>50.00</vLiq></fat></cobr>"));
+  EXPECT_EQ(entre(fechamento(3.1), QStringLiteral("cobr")),
+            QStringLiteral("<cobr><fat><vLiq>50.00</vLiq></fat></cobr>"));
   w.Opcoes.CamposFatObrigatorios = false;
-  EXPECT_EQ(entre(fechamento(4.0), QStringLiteral("cobr")), QStringLiteral("<cobr><fat><vLiq>50.00</vLiq></fat></cobr>"));
+  EXPECT_EQ(entre(fechamento(4.0), QStringLiteral("cobr")),
+            QStringLiteral("<cobr><fat><vLiq>50.00</vLiq></fat></cobr>"));
 
   nfe.Cobr.Fat = TFat();
   EXPECT_FALSE(fechamento().contains(QStringLiteral("<cobr>")));
@@ -155,11 +167,13 @@ TEST_F(NFeWTotais, FaturaComCamposObrigatorios) {
 TEST_F(NFeWTotais, DuplicatasSemFaturaELimite) {
   TDupCollectionItem* d = nfe.Cobr.Dup.New();
   d->vDup = Currency(10);
-  EXPECT_EQ(entre(fechamento(3.1), QStringLiteral("cobr")), QStringLiteral("<cobr><dup><vDup>10.00</vDup></dup></cobr>"));
+  EXPECT_EQ(entre(fechamento(3.1), QStringLiteral("cobr")),
+            QStringLiteral("<cobr><dup><vDup>10.00</vDup></dup></cobr>"));
   d->nDup = QStringLiteral("001");
   d->dVenc = TDateTime::EncodeDate(2024, 4, 15);
-  EXPECT_EQ(entre(fechamento(4.0), QStringLiteral("cobr")),
-            QStringLiteral("<cobr><dup><nDup>001</nDup><dVenc>2024-04-15</dVenc><vDup>10.00</vDup></dup></cobr>"));
+  EXPECT_EQ(
+      entre(fechamento(4.0), QStringLiteral("cobr")),
+      QStringLiteral("<cobr><dup><nDup>001</nDup><dVenc>2024-04-15</dVenc><vDup>10.00</vDup></dup></cobr>"));
 
   for (int i = 2; i <= 121; ++i) {
     TDupCollectionItem* n = nfe.Cobr.Dup.New();
@@ -170,9 +184,10 @@ TEST_F(NFeWTotais, DuplicatasSemFaturaELimite) {
   const QString xml = fechamento();
   EXPECT_EQ(xml.count(QStringLiteral("<dup>")), 121);
   EXPECT_TRUE(xml.contains(QStringLiteral("<nDup>121</nDup>")));
-  EXPECT_EQ(w.Gerador.ListaDeAlertas,
-            QStringList{QStringLiteral("TAG:<cobr> ID:Y07/dup(Numero do item) - Número de ocorrências maior que o "
-                                       "máximo permitido - Máximo 120.")});
+  EXPECT_EQ(
+      w.Gerador.ListaDeAlertas,
+      QStringList{QStringLiteral("TAG:<cobr> ID:Y07/dup(Numero do item) - Número de ocorrências maior que o "
+                                 "máximo permitido - Máximo 120.")});
 }
 
 }  // namespace

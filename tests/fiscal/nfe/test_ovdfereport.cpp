@@ -84,7 +84,8 @@ TEST(DANFeBase, TextosDaNota) {
   TOvDFeDANFeReport d;
   d.ImprimeCodigoEan = true;
   EXPECT_EQ(d.ManterCodigo(QStringLiteral("SEM GTIN"), QStringLiteral(" 123 ")), QStringLiteral("123"));
-  EXPECT_EQ(d.ManterCodigo(QStringLiteral(" 7891234567895 "), QStringLiteral("123")), QStringLiteral("7891234567895"));
+  EXPECT_EQ(d.ManterCodigo(QStringLiteral(" 7891234567895 "), QStringLiteral("123")),
+            QStringLiteral("7891234567895"));
 
   TNFe n;
   n.InfAdic.infAdFisco = QStringLiteral("Fisco;");
@@ -107,7 +108,8 @@ TEST(DANFeBase, TextosDaNota) {
 
   EXPECT_EQ(d.TrataDocumento(QStringLiteral("11222333000181")), QStringLiteral(" CNPJ: 11.222.333/0001-81"));
   EXPECT_EQ(d.TrataDocumento(QStringLiteral("12345678909")), QStringLiteral(" CPF: 123.456.789-09"));
-  EXPECT_EQ(d.TrataDocumento(QStringLiteral("11.222.333/0001-81")), QStringLiteral(" CPF: 11.222.333/0001-81"));
+  EXPECT_EQ(d.TrataDocumento(QStringLiteral("11.222.333/0001-81")),
+            QStringLiteral(" CPF: 11.222.333/0001-81"));
   EXPECT_EQ(d.TrataDocumento(QString()), QString());
 
   TDetCollectionItem* item = n.Det.New();
@@ -125,7 +127,8 @@ TEST(DANFeBase, TextosDaNota) {
   EXPECT_EQ(d.ManterUnidades(QStringLiteral("UN"), QStringLiteral("  ")), QStringLiteral("UN"));
   d.ImprimeNomeFantasia = true;
   EXPECT_EQ(d.ManterNomeImpresso(QStringLiteral("Razão"), QString()), QStringLiteral("Razão"));
-  EXPECT_EQ(d.ManterNomeImpresso(QStringLiteral("Razão"), QStringLiteral("Fantasia")), QStringLiteral("Fantasia"));
+  EXPECT_EQ(d.ManterNomeImpresso(QStringLiteral("Razão"), QStringLiteral("Fantasia")),
+            QStringLiteral("Fantasia"));
 }
 
 // A concrete DANFE that prints: the cancelled print marks the note only while it runs.

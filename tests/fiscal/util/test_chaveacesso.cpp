@@ -27,7 +27,9 @@ QString comDigito(const QString& corpo43) {
   return corpo43 + QString::number(r < 2 ? 0 : 11 - r);
 }
 
-QString chaveValida() { return ComporChaveDFe(35, TDateTime::EncodeDate(2024, 1, 15), kCNPJ, 1, 123, 1, 12345670, 55); }
+QString chaveValida() {
+  return ComporChaveDFe(35, TDateTime::EncodeDate(2024, 1, 15), kCNPJ, 1, 123, 1, 12345670, 55);
+}
 
 }  // namespace
 
@@ -47,11 +49,11 @@ TEST(ChaveAcesso, ComposesFieldsInTheirPositions) {
 
 TEST(ChaveAcesso, IssuerDocumentIsPaddedOrCut) {
   // A CPF gets three leading zeros; punctuation is dropped; a longer text keeps its first 14 digits.
-  const QString cpf = ComporChaveDFe(35, TDateTime::EncodeDate(2024, 1, 15), QStringLiteral("123.456.789-09"), 920, 1,
-                                     1, 11112222, 55);
+  const QString cpf = ComporChaveDFe(35, TDateTime::EncodeDate(2024, 1, 15), QStringLiteral("123.456.789-09"),
+                                     920, 1, 1, 11112222, 55);
   EXPECT_EQ(cpf.mid(6, 14), QStringLiteral("000") + kCPF);
-  const QString longo = ComporChaveDFe(35, TDateTime::EncodeDate(2024, 1, 15), kCNPJ + QStringLiteral("99"), 1, 1, 1,
-                                       11112222, 55);
+  const QString longo = ComporChaveDFe(35, TDateTime::EncodeDate(2024, 1, 15), kCNPJ + QStringLiteral("99"),
+                                       1, 1, 1, 11112222, 55);
   EXPECT_EQ(longo.mid(6, 14), kCNPJ);
 }
 
@@ -138,10 +140,18 @@ TEST(ChaveAcesso, Validation) {
       {"month 00", comDigito(corpo.left(4) + QStringLiteral("00") + corpo.mid(6)), false},
       {"invalid CNPJ", comDigito(corpo.left(6) + QStringLiteral("11222333000182") + corpo.mid(20)), false},
       // Series 920 to 969: positions 10-20 hold a CPF, positions 7-9 are free.
-      {"series 920 with CPF", comDigito(corpo.left(6) + QStringLiteral("123") + kCPF + QStringLiteral("55920") + corpo.mid(25)), true},
-      {"series 919 with CPF", comDigito(corpo.left(6) + QStringLiteral("123") + kCPF + QStringLiteral("55919") + corpo.mid(25)), false},
-      {"series 969 with CPF", comDigito(corpo.left(6) + QStringLiteral("000") + kCPF + QStringLiteral("55969") + corpo.mid(25)), true},
-      {"series 970 with CPF", comDigito(corpo.left(6) + QStringLiteral("000") + kCPF + QStringLiteral("55970") + corpo.mid(25)), false},
+      {"series 920 with CPF",
+       comDigito(corpo.left(6) + QStringLiteral("123") + kCPF + QStringLiteral("55920") + corpo.mid(25)),
+       true},
+      {"series 919 with CPF",
+       comDigito(corpo.left(6) + QStringLiteral("123") + kCPF + QStringLiteral("55919") + corpo.mid(25)),
+       false},
+      {"series 969 with CPF",
+       comDigito(corpo.left(6) + QStringLiteral("000") + kCPF + QStringLiteral("55969") + corpo.mid(25)),
+       true},
+      {"series 970 with CPF",
+       comDigito(corpo.left(6) + QStringLiteral("000") + kCPF + QStringLiteral("55970") + corpo.mid(25)),
+       false},
   };
   for (const Caso& c : casos) EXPECT_EQ(ChaveAcessoConfere(c.chave), c.valida) << c.nome;
   EXPECT_EQ(ModeloDaChave(trocado), QString());
@@ -237,17 +247,20 @@ TEST(ChaveAcesso, RealNotes) {
     if (!a.cabecalhoOriginal) continue;
     const QString ide = ExtrairConteudoTag(xml, QStringLiteral("ide"));
     const QString emitente = ExtrairConteudoTag(xml, QStringLiteral("emit"));
-    const auto campo = [&](const QString& grupo, const char* tag) { return ExtrairConteudoTag(grupo, QLatin1String(tag)).trimmed(); };
+    const auto campo = [&](const QString& grupo, const char* tag) {
+      return ExtrairConteudoTag(grupo, QLatin1String(tag)).trimmed();
+    };
     QString emissao = campo(ide, "dhEmi");
     if (emissao.isEmpty()) emissao = campo(ide, "dEmi");
     const QDate data = QDate::fromString(emissao.left(10), Qt::ISODate);
     ASSERT_TRUE(data.isValid()) << nome;
     QString documento = campo(emitente, "CNPJ");
     if (documento.isEmpty()) documento = campo(emitente, "CPF");
-    EXPECT_EQ(ComporChaveDFe(campo(ide, "cUF").toInt(), TDateTime::fromQDate(data), documento, campo(ide, "serie").toInt(),
-                             campo(ide, "nNF").toInt(), campo(ide, "tpEmis").toInt(), campo(ide, "cNF").toInt(),
-                             campo(ide, "mod").toInt()),
-              chave)
+    EXPECT_EQ(
+        ComporChaveDFe(campo(ide, "cUF").toInt(), TDateTime::fromQDate(data), documento,
+                       campo(ide, "serie").toInt(), campo(ide, "nNF").toInt(), campo(ide, "tpEmis").toInt(),
+                       campo(ide, "cNF").toInt(), campo(ide, "mod").toInt()),
+        chave)
         << nome;
     EXPECT_EQ(DigitoDaChave(chave), campo(ide, "cDV").toInt()) << nome;
     EXPECT_EQ(ModeloDaChave(chave), campo(ide, "mod")) << nome;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QRandomGenerator>
-#include <zlib.h>
 
 #include "base/excecoes.h"
 #include "fiscal/util/ovcompressao.h"
@@ -69,7 +69,10 @@ TEST(Compressao, GzipMemberLayoutAndSystemGzip) {
   // What gzip itself writes (with the file name in the header) is read too.
   const QString pasta = zuntest::makeTempDir();
   zuntest::writeFile(pasta + QStringLiteral("/nota.xml"), dados);
-  ASSERT_EQ(zuntest::run(QStringLiteral("gzip"), {QStringLiteral("-9"), QStringLiteral("-N"), pasta + QStringLiteral("/nota.xml")}).exitCode, 0);
+  ASSERT_EQ(zuntest::run(QStringLiteral("gzip"),
+                         {QStringLiteral("-9"), QStringLiteral("-N"), pasta + QStringLiteral("/nota.xml")})
+                .exitCode,
+            0);
   const QByteArray doGzip = zuntest::readFile(pasta + QStringLiteral("/nota.xml.gz"));
   ASSERT_TRUE(quint8(doGzip.at(3)) & 8);
   EXPECT_EQ(DescomprimirTexto(doGzip), dados);
@@ -85,17 +88,21 @@ TEST(Compressao, EmptyInputAndLevels) {
   EXPECT_EQ(quint8(comprimirZ("abc", ncNenhum, tfGZip).at(8)), 0);
   const QByteArray dados = amostra(70000);
   for (int nivel : {ncNenhum, ncRapido, ncPadrao, ncMaximo})
-    for (int tipo : {tfZlib, tfZlibCabecalho, tfGZip}) EXPECT_EQ(DescomprimirTexto(comprimirZ(dados, nivel, tipo)), dados) << nivel << tipo;
+    for (int tipo : {tfZlib, tfZlibCabecalho, tfGZip})
+      EXPECT_EQ(DescomprimirTexto(comprimirZ(dados, nivel, tipo)), dados) << nivel << tipo;
 }
 
 TEST(Compressao, GzipHeaderFields) {
   const QByteArray base = ComprimirTextoGZip("conteúdo da nota");
   QByteArray gz = base.left(10);
   gz[3] = char(4 | 8 | 16 | 2);
-  gz += QByteArray("\x03\x00" "abc", 5);      // extra field
-  gz += QByteArray("nota.xml\0", 9);           // name
-  gz += QByteArray("comentário\0", 12);        // comment
-  gz += QByteArray("\x12\x34", 2);             // header CRC, not checked
+  gz += QByteArray(
+      "\x03\x00"
+      "abc",
+      5);                                // extra field
+  gz += QByteArray("nota.xml\0", 9);     // name
+  gz += QByteArray("comentário\0", 12);  // comment
+  gz += QByteArray("\x12\x34", 2);       // header CRC, not checked
   gz += base.mid(10);
   EXPECT_EQ(DescomprimirTexto(gz), QByteArray("conteúdo da nota"));
 }
@@ -138,7 +145,9 @@ TEST(Compressao, ZlibStreams) {
   // Our 78 9C stream is an ordinary zlib stream.
   uLongf n = uLongf(dados.size());
   QByteArray volta(dados.size(), Qt::Uninitialized);
-  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(volta.data()), &n, reinterpret_cast<const Bytef*>(z2.constData()), uLong(z2.size())), Z_OK);
+  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(volta.data()), &n,
+                       reinterpret_cast<const Bytef*>(z2.constData()), uLong(z2.size())),
+            Z_OK);
   EXPECT_EQ(volta, dados);
   for (int nivel : {1, 6, 9}) EXPECT_EQ(DescomprimirTexto(zlibCompress(dados, nivel)), dados) << nivel;
   EXPECT_EQ(zlibCompress(dados, 9).left(2), QByteArray("\x78\xDA", 2));
@@ -159,21 +168,21 @@ TEST(Compressao, ZlibStreams) {
 
 TEST(Compressao, FirstZipEntry) {
   const QString pasta = zuntest::makeTempDir();
-  const QByteArray zip = zipComPython(pasta, QStringLiteral(
-      "import sys, zipfile\n"
-      "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-      "    z.writestr('primeira.xml', '<nfe>' + 'x' * 100000 + '</nfe>', zipfile.ZIP_DEFLATED)\n"
-      "    z.writestr('segunda.xml', 'segunda', zipfile.ZIP_STORED)\n"));
+  const QByteArray zip = zipComPython(
+      pasta, QStringLiteral(
+                 "import sys, zipfile\n"
+                 "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                 "    z.writestr('primeira.xml', '<nfe>' + 'x' * 100000 + '</nfe>', zipfile.ZIP_DEFLATED)\n"
+                 "    z.writestr('segunda.xml', 'segunda', zipfile.ZIP_STORED)\n"));
   EXPECT_EQ(DescomprimirTexto(zip), QByteArray("<nfe>") + QByteArray(100000, 'x') + QByteArray("</nfe>"));
-  const QByteArray guardado = zipComPython(pasta, QStringLiteral(
-      "import sys, zipfile\n"
-      "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-      "    z.writestr('a.txt', 'guardado', zipfile.ZIP_STORED)\n"
-      "    z.writestr('b.txt', 'outro', zipfile.ZIP_DEFLATED)\n"));
+  const QByteArray guardado =
+      zipComPython(pasta, QStringLiteral("import sys, zipfile\n"
+                                         "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                         "    z.writestr('a.txt', 'guardado', zipfile.ZIP_STORED)\n"
+                                         "    z.writestr('b.txt', 'outro', zipfile.ZIP_DEFLATED)\n"));
   EXPECT_EQ(DescomprimirTexto(guardado), QByteArray("guardado"));
-  const QByteArray vazio = zipComPython(pasta, QStringLiteral(
-      "import sys, zipfile\n"
-      "zipfile.ZipFile(sys.argv[1], 'w').close()\n"));
+  const QByteArray vazio = zipComPython(pasta, QStringLiteral("import sys, zipfile\n"
+                                                              "zipfile.ZipFile(sys.argv[1], 'w').close()\n"));
   EXPECT_THROW(DescomprimirTexto(vazio), EOvException);  // starts "PK" 05 06: not taken as zip
   QByteArray soCabecalho = zip.left(30);
   EXPECT_THROW(DescomprimirTexto(soCabecalho), EOvException);
@@ -189,9 +198,12 @@ TEST(Compressao, DetectionKeepsPosition) {
   struct Caso {
     QByteArray dados;
     int tipo;
-  } casos[] = {{QByteArray("\x1F\x8B\x08\x00", 4), tcGZip},  {QByteArray("\x78\x9C\x01", 3), tcZlib},
-               {QByteArray("PK\x03\x04....", 8), tcZip},      {QByteArray("\x78\xDA", 2), tcDesconhecido},
-               {QByteArray("\x1F\x8B\x07", 3), tcDesconhecido}, {QByteArray("PK\x05\x06", 4), tcDesconhecido},
+  } casos[] = {{QByteArray("\x1F\x8B\x08\x00", 4), tcGZip},
+               {QByteArray("\x78\x9C\x01", 3), tcZlib},
+               {QByteArray("PK\x03\x04....", 8), tcZip},
+               {QByteArray("\x78\xDA", 2), tcDesconhecido},
+               {QByteArray("\x1F\x8B\x07", 3), tcDesconhecido},
+               {QByteArray("PK\x05\x06", 4), tcDesconhecido},
                {QByteArray(), tcDesconhecido}};
   for (Caso& c : casos) {
     QBuffer b(&c.dados);
@@ -217,6 +229,7 @@ TEST(Compressao, Checksums) {
   // Continued from a previous value, over a count of bytes.
   const quint32 parcial = Adler32Fluxo(1, &b, 9);
   b.seek(9);
-  EXPECT_EQ(Adler32Fluxo(parcial, &b, 0), quint32(adler32(1, reinterpret_cast<const Bytef*>(dados.constData()), 18)));
+  EXPECT_EQ(Adler32Fluxo(parcial, &b, 0),
+            quint32(adler32(1, reinterpret_cast<const Bytef*>(dados.constData()), 18)));
   EXPECT_EQ(Adler32Fluxo(1, nullptr, 0), 1u);
 }

@@ -19,7 +19,9 @@ int dv11(const QString& d, int primeiro, int ultimo) {
   return r < 2 ? 0 : 11 - r;
 }
 
-QString yy(int delta = 0) { return QStringLiteral("%1").arg((QDate::currentDate().year() + delta) % 100, 2, 10, QLatin1Char('0')); }
+QString yy(int delta = 0) {
+  return QStringLiteral("%1").arg((QDate::currentDate().year() + delta) % 100, 2, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
@@ -48,9 +50,9 @@ TEST(Confere, MunicipalityCodes) {
   struct Caso {
     int codigo;
     bool valido;
-  } casos[] = {{3550308, true},  {3550307, false}, {4314902, true},  {2201919, true}, {2201918, false},
-               {5203939, true},  {5203938, false}, {3500008, false}, {9999999, true}, {1055001, false},
-               {355030, false},  {0, false}};
+  } casos[] = {{3550308, true},  {3550307, false}, {4314902, true},  {2201919, true},
+               {2201918, false}, {5203939, true},  {5203938, false}, {3500008, false},
+               {9999999, true},  {1055001, false}, {355030, false},  {0, false}};
   for (const Caso& c : casos) EXPECT_EQ(CodigoMunicipioConfere(c.codigo), c.valido) << c.codigo;
 }
 
@@ -67,16 +69,19 @@ TEST(Confere, Suframa) {
   EXPECT_FALSE(InscricaoSUFRAMAConfere(QStringLiteral("100000003")));
   EXPECT_FALSE(InscricaoSUFRAMAConfere(QStringLiteral("10000000")));
   // The ninth digit follows the first eight (weights 9 down to 2), whatever its value.
-  for (const QString& corpo : {QStringLiteral("20000001"), QStringLiteral("21234567"), QStringLiteral("60010203")}) {
+  for (const QString& corpo :
+       {QStringLiteral("20000001"), QStringLiteral("21234567"), QStringLiteral("60010203")}) {
     const QString inscricao = corpo + QString::number(dv11(corpo, 2, 9) > 9 ? 0 : dv11(corpo, 2, 9));
     EXPECT_TRUE(InscricaoSUFRAMAConfere(inscricao)) << inscricao.toStdString();
   }
   // The same answer as the document validator, for every last digit.
-  for (const QString& corpo : {QStringLiteral("10000000"), QStringLiteral("20000001"), QStringLiteral("39123456"),
-                               QStringLiteral("60010203"), QStringLiteral("98765432")})
+  for (const QString& corpo :
+       {QStringLiteral("10000000"), QStringLiteral("20000001"), QStringLiteral("39123456"),
+        QStringLiteral("60010203"), QStringLiteral("98765432")})
     for (int d = 0; d <= 9; ++d) {
       const QString inscricao = corpo + QString::number(d);
-      EXPECT_EQ(InscricaoSUFRAMAConfere(inscricao), ErroDocumento(docSuframa, inscricao).isEmpty()) << inscricao.toStdString();
+      EXPECT_EQ(InscricaoSUFRAMAConfere(inscricao), ErroDocumento(docSuframa, inscricao).isEmpty())
+          << inscricao.toStdString();
     }
 }
 
@@ -99,7 +104,8 @@ TEST(Confere, ImportAndExportNumbers) {
       {"DI 11 digits", NumeroDIConfere(yy() + QStringLiteral("123456789")), false},
       {"DSI", NumeroDSIConfere(dsi), true},
       {"DSI punctuated", NumeroDSIConfere(dsi.left(3) + QLatin1Char('/') + dsi.mid(3)), true},
-      {"DSI wrong digit", NumeroDSIConfere(dsiCorpo + QString::number((dv11(dsiCorpo, 2, 9) + 1) % 10)), false},
+      {"DSI wrong digit", NumeroDSIConfere(dsiCorpo + QString::number((dv11(dsiCorpo, 2, 9) + 1) % 10)),
+       false},
       {"DSI first digit 3", NumeroDSIConfere(QStringLiteral("3") + dsi.mid(1)), false},
       {"RE", NumeroREConfere(yy() + QStringLiteral("1234567001")), true},
       {"RE suffix 000", NumeroREConfere(yy() + QStringLiteral("1234567000")), false},
@@ -108,7 +114,8 @@ TEST(Confere, ImportAndExportNumbers) {
       {"Drawback 10 digits", NumeroDrawbackConfere(QStringLiteral("9") + drawback), false},
       {"Drawback year out of range", NumeroDrawbackConfere(yy(3) + drawback.mid(2)), false},
       {"RECOPI", NumeroRECOPIConfere(recopi), true},
-      {"RECOPI wrong last digit", NumeroRECOPIConfere(recopi.left(19) + QString::number((recopi.right(1).toInt() + 1) % 10)), false},
+      {"RECOPI wrong last digit",
+       NumeroRECOPIConfere(recopi.left(19) + QString::number((recopi.right(1).toInt() + 1) % 10)), false},
       {"RECOPI 19 digits", NumeroRECOPIConfere(recopi.left(19)), false},
       {"NVE", CodigoNVEConfere(QStringLiteral("AB1234")), true},
       {"NVE lower case", CodigoNVEConfere(QStringLiteral("ab1234")), true},
@@ -166,13 +173,19 @@ TEST(Confere, TextForXmlFields) {
       {"escapes", TratarTextoXML(false, QStringLiteral("<a href=\"x\">'</a>")),
        QStringLiteral("&lt;a href=&quot;x&quot;&gt;&#39;&lt;/a&gt;")},
       {"line breaks", TratarTextoXML(false, QStringLiteral("a\r\nb\rc\nd")), QStringLiteral("a;b;c;d")},
-      {"line breaks kept", TratarTextoXML(false, QStringLiteral("a\nb"), false, false), QStringLiteral("a\nb")},
-      {"control characters dropped", TratarTextoXML(false, QStringLiteral("a\x01" "b\x1F" "c")), QStringLiteral("abc")},
+      {"line breaks kept", TratarTextoXML(false, QStringLiteral("a\nb"), false, false),
+       QStringLiteral("a\nb")},
+      {"control characters dropped",
+       TratarTextoXML(false, QStringLiteral("a\x01"
+                                            "b\x1F"
+                                            "c")),
+       QStringLiteral("abc")},
       {"trimmed", TratarTextoXML(false, QStringLiteral(" \t x  ")), QStringLiteral("x")},
       {"break replaced before trimming", TratarTextoXML(false, QStringLiteral("x\n")), QStringLiteral("x;")},
-      {"accents removed beyond the code page", TratarTextoXML(false, QStringLiteral("Łódź Győr ação 😀"), true),
-       QStringLiteral("Łodz Gyor acao 😀")},
-      {"beyond the code page kept", TratarTextoXML(false, QStringLiteral("Łódź € 😀")), QStringLiteral("Łódź € 😀")},
+      {"accents removed beyond the code page",
+       TratarTextoXML(false, QStringLiteral("Łódź Győr ação 😀"), true), QStringLiteral("Łodz Gyor acao 😀")},
+      {"beyond the code page kept", TratarTextoXML(false, QStringLiteral("Łódź € 😀")),
+       QStringLiteral("Łódź € 😀")},
   };
   for (const Caso& c : casos) EXPECT_EQ(c.resultado, c.esperado) << c.nome;
 }
@@ -205,7 +218,8 @@ TEST(Confere, NumbersDatesAndLists) {
   EXPECT_EQ(CodigoTresDigitos(true, QStringLiteral("1234")), QStringLiteral("1234"));
   EXPECT_EQ(CodigoTresDigitos(true, QStringLiteral("S/N")), QStringLiteral("S/N"));
   EXPECT_EQ(CodigoTresDigitos(false, QStringLiteral(" 7")), QStringLiteral("7"));
-  EXPECT_EQ(DataHoraISO(TDateTime::EncodeDateTime(2024, 1, 5, 8, 9, 10)), QStringLiteral("2024-01-05T08:09:10"));
+  EXPECT_EQ(DataHoraISO(TDateTime::EncodeDateTime(2024, 1, 5, 8, 9, 10)),
+            QStringLiteral("2024-01-05T08:09:10"));
   EXPECT_FALSE(EhNumero(QString()));
   EXPECT_TRUE(EhNumero(QStringLiteral("0123")));
   EXPECT_FALSE(EhNumero(QStringLiteral("12.3")));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 
 #include <QDir>
-#include <libxml/parser.h>
 
 #include "base/ansi.h"
 #include "fiscal/util/ovdfeutil.h"
@@ -10,27 +10,30 @@
 
 namespace {
 
-QString modelo(const QString& metodoAssinatura, const QString& metodoResumo, const QString& uri, const QString& keyInfo,
-               const QString& atributos = {}) {
+QString modelo(const QString& metodoAssinatura, const QString& metodoResumo, const QString& uri,
+               const QString& keyInfo, const QString& atributos = {}) {
   return QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"") + atributos +
-         QStringLiteral(">"
-                        "<SignedInfo>"
-                        "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />"
-                        "<SignatureMethod Algorithm=\"") +
+         QStringLiteral(
+             ">"
+             "<SignedInfo>"
+             "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />"
+             "<SignatureMethod Algorithm=\"") +
          metodoAssinatura + QStringLiteral("\" />") + QStringLiteral("<Reference URI=\"") + uri +
-         QStringLiteral("\">"
-                        "<Transforms>"
-                        "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\" />"
-                        "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />"
-                        "</Transforms>"
-                        "<DigestMethod Algorithm=\"") +
+         QStringLiteral(
+             "\">"
+             "<Transforms>"
+             "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\" />"
+             "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />"
+             "</Transforms>"
+             "<DigestMethod Algorithm=\"") +
          metodoResumo +
-         QStringLiteral("\" />"
-                        "<DigestValue></DigestValue>"
-                        "</Reference>"
-                        "</SignedInfo>"
-                        "<SignatureValue></SignatureValue>"
-                        "<KeyInfo>") +
+         QStringLiteral(
+             "\" />"
+             "<DigestValue></DigestValue>"
+             "</Reference>"
+             "</SignedInfo>"
+             "<SignatureValue></SignatureValue>"
+             "<KeyInfo>") +
          keyInfo + QStringLiteral("</KeyInfo></Signature>");
 }
 
@@ -48,13 +51,17 @@ TEST(DFeUtil, SignatureTemplate) {
     const char* nome;
     QString resultado, esperado;
   } casos[] = {
-      {"SHA-1", MontarModeloAssinatura(id, true, {}, dgstSHA1), modelo(sha1, d1, QLatin1Char('#') + id, kX509)},
-      {"SHA-256", MontarModeloAssinatura(id, true, {}, dgstSHA256), modelo(sha256, d256, QLatin1Char('#') + id, kX509)},
+      {"SHA-1", MontarModeloAssinatura(id, true, {}, dgstSHA1),
+       modelo(sha1, d1, QLatin1Char('#') + id, kX509)},
+      {"SHA-256", MontarModeloAssinatura(id, true, {}, dgstSHA256),
+       modelo(sha256, d256, QLatin1Char('#') + id, kX509)},
       {"SHA-512", MontarModeloAssinatura(id, true, {}, dgstSHA512),
        modelo(QStringLiteral("http://www.w3.org/2001/04/xmldsig-more#rsa-sha512"),
               QStringLiteral("http://www.w3.org/2001/04/xmlenc#sha512"), QLatin1Char('#') + id, kX509)},
-      {"MD5 falls back to SHA-1", MontarModeloAssinatura(id, true, {}, dgstMD5), modelo(sha1, d1, QLatin1Char('#') + id, kX509)},
-      {"empty Id, no certificate", MontarModeloAssinatura(QString(), false), modelo(sha1, d1, QString(), QString())},
+      {"MD5 falls back to SHA-1", MontarModeloAssinatura(id, true, {}, dgstMD5),
+       modelo(sha1, d1, QLatin1Char('#') + id, kX509)},
+      {"empty Id, no certificate", MontarModeloAssinatura(QString(), false),
+       modelo(sha1, d1, QString(), QString())},
       {"extra attributes", MontarModeloAssinatura(id, true, QStringLiteral(" Id=\"Ass1\"")),
        modelo(sha1, d1, QLatin1Char('#') + id, kX509, QStringLiteral(" Id=\"Ass1\""))},
   };
@@ -101,23 +108,27 @@ TEST(DFeUtil, SignedAndNumberMask) {
 
 TEST(DFeUtil, MunicipalityFiles) {
   const QString pasta = zuntest::makeTempDir();
-  const QByteArray linhas = ConverterParaAnsi(QStringLiteral(
-      "3550308 São Paulo\r\n"
-      "3509502 Campinas\r\n"
-      "3518800 Guarulhos\r\n"
-      "3552205 Sorocaba\r\n"
-      "3552502 São Roque\r\n"));
+  const QByteArray linhas =
+      ConverterParaAnsi(QStringLiteral("3550308 São Paulo\r\n"
+                                       "3509502 Campinas\r\n"
+                                       "3518800 Guarulhos\r\n"
+                                       "3552205 Sorocaba\r\n"
+                                       "3552502 São Roque\r\n"));
   ASSERT_TRUE(zuntest::writeFile(pasta + QStringLiteral("/MunIBGE-UF35.txt"), linhas));
   EXPECT_EQ(MunicipioPeloCodigo(QStringLiteral("SP"), 3509502, pasta), QStringLiteral("Campinas"));
-  EXPECT_EQ(MunicipioPeloCodigo(QStringLiteral("SP"), 3550308, pasta + QLatin1Char('/')), QStringLiteral("São Paulo"));
+  EXPECT_EQ(MunicipioPeloCodigo(QStringLiteral("SP"), 3550308, pasta + QLatin1Char('/')),
+            QStringLiteral("São Paulo"));
   EXPECT_EQ(MunicipioPeloCodigo(QStringLiteral("SP"), 1234567, pasta), QString());
   EXPECT_EQ(MunicipioPeloCodigo(QStringLiteral("RJ"), 3509502, pasta), QString());
   EXPECT_EQ(CodigoPeloMunicipio(QStringLiteral("CAMPINAS"), QStringLiteral("SP"), pasta), 3509502);
   EXPECT_EQ(CodigoPeloMunicipio(QStringLiteral("são paulo"), QStringLiteral("SP"), pasta), 3550308);
   EXPECT_EQ(CodigoPeloMunicipio(QStringLiteral("SAO PAULO"), QStringLiteral("SP"), pasta), 3550308);
-  EXPECT_EQ(CodigoPeloMunicipio(QStringLiteral("Sao"), QStringLiteral("SP"), pasta), 3550308);  // first line that begins so
-  EXPECT_EQ(CodigoPeloMunicipio(QStringLiteral("Paulo"), QStringLiteral("SP"), pasta), 0);       // not at column 9
-  EXPECT_EQ(CodigoPeloMunicipio(QStringLiteral("Campinas"), QStringLiteral("SP"), pasta + QStringLiteral("/falta")), 0);
+  EXPECT_EQ(CodigoPeloMunicipio(QStringLiteral("Sao"), QStringLiteral("SP"), pasta),
+            3550308);  // first line that begins so
+  EXPECT_EQ(CodigoPeloMunicipio(QStringLiteral("Paulo"), QStringLiteral("SP"), pasta), 0);  // not at column 9
+  EXPECT_EQ(
+      CodigoPeloMunicipio(QStringLiteral("Campinas"), QStringLiteral("SP"), pasta + QStringLiteral("/falta")),
+      0);
   EXPECT_EQ(CodigoPeloMunicipio(QString(), QStringLiteral("SP"), pasta), 0);
   EXPECT_TRUE(PastaMunicipiosPadrao().endsWith(QStringLiteral("/MunIBGE")));
   QDir(pasta).removeRecursively();
@@ -129,13 +140,18 @@ TEST(DFeUtil, TechnicalResponsibleDigest) {
   const QString resumo = ResumoSHA1Base64(csrt, chave);
   EXPECT_EQ(resumo.size(), 28);
   EXPECT_TRUE(resumo.endsWith(QLatin1Char('=')));
-  const auto r = zuntest::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("openssl dgst -sha1 -binary | openssl base64")},
-                              60000, (csrt + chave).toLatin1());
+  const auto r =
+      zuntest::run(QStringLiteral("sh"),
+                   {QStringLiteral("-c"), QStringLiteral("openssl dgst -sha1 -binary | openssl base64")},
+                   60000, (csrt + chave).toLatin1());
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_EQ(resumo, QString::fromLatin1(r.out.trimmed()));
   // The texts are digested in the single-byte code page.
   EXPECT_EQ(ResumoSHA1Base64(QStringLiteral("çã"), QString()).size(), 28);
-  const auto r2 = zuntest::run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("openssl dgst -sha1 -binary | openssl base64")},
-                               60000, QByteArray("\xE7\xE3"));
-  EXPECT_EQ(ResumoSHA1Base64(QStringLiteral("ç"), QStringLiteral("ã")), QString::fromLatin1(r2.out.trimmed()));
+  const auto r2 =
+      zuntest::run(QStringLiteral("sh"),
+                   {QStringLiteral("-c"), QStringLiteral("openssl dgst -sha1 -binary | openssl base64")},
+                   60000, QByteArray("\xE7\xE3"));
+  EXPECT_EQ(ResumoSHA1Base64(QStringLiteral("ç"), QStringLiteral("ã")),
+            QString::fromLatin1(r2.out.trimmed()));
 }

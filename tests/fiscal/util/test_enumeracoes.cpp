@@ -1,11 +1,10 @@
 // Fiscal enumerations: the lookup rules and the tables with their traps.
 #include <gtest/gtest.h>
 
-#include "tests/support/qt_gtest_print.h"
-
 #include "base/excecoes.h"
 #include "fiscal/util/enumeracoes.h"
 #include "fiscal/util/enumeracoesnfe.h"
+#include "tests/support/qt_gtest_print.h"
 
 namespace {
 
@@ -44,7 +43,8 @@ TEST(ConversaoFiscal, CodesReadWithTheirTraps) {
                                             {"7", crtRegimeNormal, false},
                                             {"1", crtSimplesNacional, true},
                                             {"3", crtRegimeNormal, true}});
-  conferirLeituras<TfisECFModRef>(CodigoParaECFModRef, {{"2b", ECFModRef2B, true}, {"", ECFModRefVazio, true}});
+  conferirLeituras<TfisECFModRef>(CodigoParaECFModRef,
+                                  {{"2b", ECFModRef2B, true}, {"", ECFModRefVazio, true}});
   conferirLeituras<TfisCSTIcms>(CodigoParaCSTIcms, {{"sn", cstICMSSN, true},
                                                     {"90", cst90, true},
                                                     {"91", cstICMSOutraUF, true},
@@ -52,18 +52,20 @@ TEST(ConversaoFiscal, CodesReadWithTheirTraps) {
                                                     {"60rep", cstRep60, true},
                                                     {"", cst00, false},
                                                     {"99", cst00, false}});
-  conferirLeituras<TfisCSOSNIcms>(CodigoParaCSOSNIcms, {{"0", csosnVazio, false},
-                                                        {"", csosnVazio, true},
-                                                        {"900", csosn900, true}});
+  conferirLeituras<TfisCSOSNIcms>(
+      CodigoParaCSOSNIcms, {{"0", csosnVazio, false}, {"", csosnVazio, true}, {"900", csosn900, true}});
   conferirLeituras<TfisIndicadorTotal>(CodigoParaIndicadorTotal,
                                        {{"x", itNaoSomaTotalNFe, false}, {"1", itSomaTotalNFe, true}});
-  conferirLeituras<TfisRegTribISSQN>(CodigoParaRegTribISSQN, {{"9", RTISSNenhum, false}, {"6", RTISSMEEPP, true}});
-  conferirLeituras<TfisCstPis>(CodigoParaCstPis, {{"56", pis56, true}, {"60", pis60, true}, {"57", pis01, false}});
+  conferirLeituras<TfisRegTribISSQN>(CodigoParaRegTribISSQN,
+                                     {{"9", RTISSNenhum, false}, {"6", RTISSMEEPP, true}});
+  conferirLeituras<TfisCstPis>(CodigoParaCstPis,
+                               {{"56", pis56, true}, {"60", pis60, true}, {"57", pis01, false}});
   conferirLeituras<TfisCstCofins>(CodigoParaCstCofins, {{"99", cof99, true}, {"75", cof75, true}});
   conferirLeituras<TfisCstIpi>(CodigoParaCstIpi, {{"01", ipi01, true}, {"00", ipi00, true}});
   conferirLeituras<TfisMotivoDesoneracaoICMS>(CodigoParaMotivoDesoneracaoICMS,
                                               {{"16", mdiOlimpiadaRio2016, true}, {"13", mdiTaxi, false}});
-  conferirLeituras<TSituacaoDFe>(CodigoParaSituacaoDFe, {{"4", snEncerrado, true}, {"0", snAutorizado, false}});
+  conferirLeituras<TSituacaoDFe>(CodigoParaSituacaoDFe,
+                                 {{"4", snEncerrado, true}, {"0", snAutorizado, false}});
   conferirLeituras<TpcteModal>(CodigoParaModalCTe, {{"06", mdMultimodal, true}, {"6", mdRodoviario, false}});
   conferirLeituras<TfisIndicadorPagamento>(CodigoParaIndicadorPagamento, {{"", ipNenhum, true}});
 }
@@ -120,13 +122,15 @@ TEST(ConversaoFiscal, EveryWrittenCodeReadsBack) {
   idaEVolta(CRTParaCodigo, CodigoParaCRT, crtSimplesNacional, crtRegimeNormal, "CRT");
   idaEVolta(IndicadorTotalParaCodigo, CodigoParaIndicadorTotal, itSomaTotalNFe, itNaoSomaTotalNFe, "indTot");
   idaEVolta(ECFModRefParaCodigo, CodigoParaECFModRef, ECFModRefVazio, ECFModRef2D, "mod refECF");
-  idaEVolta(ISSQNcSitTribParaCodigo, CodigoParaISSQNcSitTrib, ISSQNcSitTribVazio, ISSQNcSitTribISENTA, "cSitTrib");
+  idaEVolta(ISSQNcSitTribParaCodigo, CodigoParaISSQNcSitTrib, ISSQNcSitTribVazio, ISSQNcSitTribISENTA,
+            "cSitTrib");
   idaEVolta(DestinoOperacaoParaCodigo, CodigoParaDestinoOperacao, doInterna, doExterior, "idDest");
   idaEVolta(ConsumidorFinalParaCodigo, CodigoParaConsumidorFinal, cfNao, cfConsumidorFinal, "indFinal");
   idaEVolta(PresencaCompradorParaCodigo, CodigoParaPresencaComprador, pcNao, pcOutros, "indPres");
   idaEVolta(FormaPagamentoParaCodigo, CodigoParaFormaPagamento, fpDinheiro, fpOutro, "tPag");
   idaEVolta(BandeiraCartaoParaCodigo, CodigoParaBandeiraCartao, bcVisa, bcOutros, "tBand");
-  idaEVolta(RegTribISSQNParaCodigo, CodigoParaRegTribISSQN, RTISSMicroempresaMunicipal, RTISSNenhum, "cRegTrib");
+  idaEVolta(RegTribISSQNParaCodigo, CodigoParaRegTribISSQN, RTISSMicroempresaMunicipal, RTISSNenhum,
+            "cRegTrib");
   idaEVolta(IndIEDestParaCodigo, CodigoParaIndIEDest, inContribuinte, inNaoContribuinte, "indIEDest");
   idaEVolta(TipoViaTranspParaCodigo, CodigoParaTipoViaTransp, tvMaritima, tvHandcarry, "tpViaTransp");
   idaEVolta(TipoIntermedioParaCodigo, CodigoParaTipoIntermedio, tiContaPropria, tiEncomenda, "tpIntermedio");
@@ -134,7 +138,8 @@ TEST(ConversaoFiscal, EveryWrittenCodeReadsBack) {
   idaEVolta(IndIncentivoParaCodigo, CodigoParaIndIncentivo, iiSim, iiNao, "indIncentivo");
   idaEVolta(TipoAutorParaCodigo, CodigoParaTipoAutor, taEmpresaEmitente, taOutros, "tpAutor");
   idaEVolta(IndOperacaoParaCodigo, CodigoParaIndOperacao, ioConsultaCSC, ioRevogaCSC, "indOp");
-  idaEVolta(TipoIntegracaoParaCodigo, CodigoParaTipoIntegracao, tiNaoInformado, tiPagNaoIntegrado, "tpIntegra");
+  idaEVolta(TipoIntegracaoParaCodigo, CodigoParaTipoIntegracao, tiNaoInformado, tiPagNaoIntegrado,
+            "tpIntegra");
   idaEVolta(TipoNFeParaCodigo, CodigoParaTipoNFe, tnEntrada, tnSaida, "tpNF");
   // The group variants share the code of their plain CST.
   EXPECT_EQ(CSTIcmsParaCodigo(cstRep41), "41");
@@ -147,8 +152,11 @@ TEST(ConversaoFiscal, IcmsGroupSuffixes) {
     TfisCSOSNIcms csosn;
     const char* grupo;
     const char* id;
-  } const casos[] = {{csosn101, "101", "10c"}, {csosn400, "102", "10d"}, {csosn203, "202", "10f"},
-                     {csosn900, "900", "10h"}, {csosnVazio, "", ""}};
+  } const casos[] = {{csosn101, "101", "10c"},
+                     {csosn400, "102", "10d"},
+                     {csosn203, "202", "10f"},
+                     {csosn900, "900", "10h"},
+                     {csosnVazio, "", ""}};
   for (const auto& c : casos) {
     EXPECT_EQ(CSOSNIcmsParaGrupo(c.csosn), c.grupo);
     EXPECT_EQ(CSOSNIcmsParaIdGrupo(c.csosn), c.id);
@@ -196,16 +204,23 @@ TEST(Eventos, ReaderRegistryByKind) {
   EXPECT_FALSE(ok);
 
   // A second reader for the same kind, in another case, is ignored.
-  RegistrarLeitorTpEvento([](bool& o, const QString&) { o = true; return teGTV; }, QStringLiteral("nfe"));
+  RegistrarLeitorTpEvento(
+      [](bool& o, const QString&) {
+        o = true;
+        return teGTV;
+      },
+      QStringLiteral("nfe"));
   EXPECT_EQ(CodigoParaTpEventoDoDFe(ok, QStringLiteral("110110"), QStringLiteral("NFE")), teCCe);
 
   ok = true;
   EXPECT_EQ(CodigoParaTpEventoDoDFe(ok, QStringLiteral("110112"), QStringLiteral("CTe")), teNaoMapeado);
   EXPECT_FALSE(ok);
-  RegistrarLeitorTpEvento([](bool& o, const QString& s) {
-    o = s == QLatin1String("110112");
-    return o ? teEncerramento : teNaoMapeado;
-  }, QStringLiteral("MDFe"));
+  RegistrarLeitorTpEvento(
+      [](bool& o, const QString& s) {
+        o = s == QLatin1String("110112");
+        return o ? teEncerramento : teNaoMapeado;
+      },
+      QStringLiteral("MDFe"));
   EXPECT_EQ(CodigoParaTpEventoDoDFe(ok, QStringLiteral("110112"), QStringLiteral("mdfe")), teEncerramento);
   EXPECT_TRUE(ok);
 }

@@ -1,11 +1,10 @@
 // NF-e enumerations, versions, layouts, schemas and the DANFE wording.
 #include <gtest/gtest.h>
 
-#include "tests/support/qt_gtest_print.h"
+#include <utility>
 
 #include "fiscal/util/enumeracoesnfe.h"
-
-#include <utility>
+#include "tests/support/qt_gtest_print.h"
 
 namespace {
 
@@ -106,7 +105,8 @@ TEST(ConversaoNFe, EventCodes) {
   EXPECT_EQ(CodigoParaTpEventoNFe(ok, QStringLiteral("110115")), teNaoMapeado);
   EXPECT_FALSE(ok);
   RegistrarConversoesNFe();  // a second registration changes nothing
-  EXPECT_EQ(CodigoParaTpEventoDoDFe(ok, QStringLiteral("790700"), QStringLiteral("NFe")), teAverbacaoExportacao);
+  EXPECT_EQ(CodigoParaTpEventoDoDFe(ok, QStringLiteral("790700"), QStringLiteral("NFe")),
+            teAverbacaoExportacao);
   EXPECT_TRUE(ok);
 }
 

@@ -17,9 +17,7 @@ class FusoHorario : public ::testing::Test {
  protected:
   void SetUp() override { salvo_.Assign(FusoHorarioConf()); }
   void TearDown() override { FusoHorarioConf().Assign(salvo_); }
-  static void modo(TTimeZoneModoDeteccao m) {
-    FusoHorarioConf().SetModoDeteccao(m);
-  }
+  static void modo(TTimeZoneModoDeteccao m) { FusoHorarioConf().SetModoDeteccao(m); }
   TTimeZoneConf salvo_;
 };
 
@@ -32,13 +30,17 @@ TEST_F(FusoHorario, StateTable) {
     TDateTime data;
     const char* fuso;
   } casos[] = {
-      {"SP", dia(2019, 1, 15), "-02:00"}, {"SP", dia(2019, 3, 1), "-03:00"},  {"SP", dia(2019, 11, 10), "-03:00"},
-      {"MT", dia(2018, 12, 1), "-03:00"}, {"AM", dia(2018, 12, 1), "-04:00"}, {"MT", dia(2018, 7, 1), "-04:00"},
-      {"AC", dia(2018, 12, 1), "-05:00"}, {"AC", dia(2018, 7, 1), "-05:00"},  {"BA", dia(2018, 12, 1), "-03:00"},
-      {"91", dia(2018, 12, 1), "-02:00"}, {"90", dia(2018, 7, 1), "-03:00"},  {"", dia(2018, 12, 1), "-02:00"},
-      {"sp", dia(2019, 1, 15), "-03:00"}, {"XX", dia(2019, 1, 15), "-03:00"}, {"RS", dia(2025, 1, 15), "-03:00"},
+      {"SP", dia(2019, 1, 15), "-02:00"},  {"SP", dia(2019, 3, 1), "-03:00"},
+      {"SP", dia(2019, 11, 10), "-03:00"}, {"MT", dia(2018, 12, 1), "-03:00"},
+      {"AM", dia(2018, 12, 1), "-04:00"},  {"MT", dia(2018, 7, 1), "-04:00"},
+      {"AC", dia(2018, 12, 1), "-05:00"},  {"AC", dia(2018, 7, 1), "-05:00"},
+      {"BA", dia(2018, 12, 1), "-03:00"},  {"91", dia(2018, 12, 1), "-02:00"},
+      {"90", dia(2018, 7, 1), "-03:00"},   {"", dia(2018, 12, 1), "-02:00"},
+      {"sp", dia(2019, 1, 15), "-03:00"},  {"XX", dia(2019, 1, 15), "-03:00"},
+      {"RS", dia(2025, 1, 15), "-03:00"},
   };
-  for (const Caso& c : casos) EXPECT_EQ(ObterFusoUF(QLatin1String(c.uf), c.data), QLatin1String(c.fuso)) << c.uf;
+  for (const Caso& c : casos)
+    EXPECT_EQ(ObterFusoUF(QLatin1String(c.uf), c.data), QLatin1String(c.fuso)) << c.uf;
 }
 
 TEST_F(FusoHorario, SummerTimeSeasons) {
@@ -61,20 +63,22 @@ TEST_F(FusoHorario, SummerTimeSeasons) {
     TDateTime quando;
     bool verao;
   } casos[] = {
-      {"SP", dia(2017, 10, 15, 0), true},         {"SP", dia(2017, 10, 14, 23), false},
-      {"SP", dia(2018, 2, 18, 0), true},          {"SP", TDateTime::EncodeDateTime(2018, 2, 18, 0, 0, 1), false},
-      {"SP", dia(2015, 2, 21), true},             {"SP", dia(2015, 2, 23), false},
-      {"SP", dia(2018, 11, 3), false},            {"SP", dia(2018, 11, 4, 0), true},
-      {"SP", dia(2019, 12, 25), false},           {"SP", dia(2020, 1, 15), false},
-      {"BA", dia(2018, 12, 25), false},           {"DF", dia(2018, 12, 25), true},
+      {"SP", dia(2017, 10, 15, 0), true}, {"SP", dia(2017, 10, 14, 23), false},
+      {"SP", dia(2018, 2, 18, 0), true},  {"SP", TDateTime::EncodeDateTime(2018, 2, 18, 0, 0, 1), false},
+      {"SP", dia(2015, 2, 21), true},     {"SP", dia(2015, 2, 23), false},
+      {"SP", dia(2018, 11, 3), false},    {"SP", dia(2018, 11, 4, 0), true},
+      {"SP", dia(2019, 12, 25), false},   {"SP", dia(2020, 1, 15), false},
+      {"BA", dia(2018, 12, 25), false},   {"DF", dia(2018, 12, 25), true},
   };
   for (const Caso& c : casos)
-    EXPECT_EQ(VeraoAtivoNaData(QLatin1String(c.uf), c.quando), c.verao) << c.uf << " " << c.quando.toQDateTime().toString().toStdString();
+    EXPECT_EQ(VeraoAtivoNaData(QLatin1String(c.uf), c.quando), c.verao)
+        << c.uf << " " << c.quando.toQDateTime().toString().toStdString();
 }
 
 TEST_F(FusoHorario, SystemAndManualModes) {
   const QString sistema = FusoDoSistema();
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[+-]\\d\\d:\\d\\d$")).match(sistema).hasMatch()) << sistema.toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^[+-]\\d\\d:\\d\\d$")).match(sistema).hasMatch())
+      << sistema.toStdString();
   modo(tzSistema);
   EXPECT_EQ(ObterFusoUF(QStringLiteral("AC"), dia(2018, 12, 1)), sistema);
   EXPECT_EQ(ObterFusoUF(QStringLiteral("SP"), dia(2030, 6, 1)), sistema);
@@ -89,7 +93,7 @@ TEST_F(FusoHorario, Setters) {
   EXPECT_EQ(conf.TimeZoneStr(), QString());
   conf.SetTimeZoneStr(QStringLiteral("-03:00"));  // outside manual mode the text stays empty
   EXPECT_EQ(conf.TimeZoneStr(), QString());
-  conf.SetModoDeteccao(tzManual);                 // entering manual mode takes the system offset
+  conf.SetModoDeteccao(tzManual);  // entering manual mode takes the system offset
   EXPECT_EQ(conf.TimeZoneStr(), FusoDoSistema());
   conf.SetTimeZoneStr(QStringLiteral("+05:30"));
   EXPECT_EQ(conf.TimeZoneStr(), QStringLiteral("+05:30"));

@@ -1,9 +1,8 @@
 // Weighted check digits and the GS1 digits.
 #include <gtest/gtest.h>
 
-#include "tests/support/qt_gtest_print.h"
-
 #include "fiscal/util/ovcalcdigito.h"
+#include "tests/support/qt_gtest_print.h"
 
 namespace {
 
@@ -14,14 +13,12 @@ TEST(CalcDigito, WeightsAndFormulas) {
     TOvCalcDigFormula formula;
     int soma, modulo, digito;
   } const casos[] = {
-      {"", 2, 9, 0, frModulo11, 0, 0, 0},
-      {"", 2, 9, 0, frModulo10, 0, 0, 0},
-      {"", 2, 9, 0, frModulo10PIS, 0, 0, 0},
-      {"123456789", 2, 11, 0, frModulo11, 210, 1, 0},
-      {"7", 2, 2, 0, frModulo10, 5, 5, 5},            // 14 counts 1 + 4
-      {"11", 2, 9, 5, frModulo11, 11, 0, 0},          // last weighs 5, next 6
-      {"111111111", 9, 2, 0, frModulo11, 53, 9, 2},   // 9, 8, ..., 2, then 9 again
-      {"1A1", 2, 9, 0, frModulo11, 6, 6, 5},          // a letter counts 0
+      {"", 2, 9, 0, frModulo11, 0, 0, 0},           {"", 2, 9, 0, frModulo10, 0, 0, 0},
+      {"", 2, 9, 0, frModulo10PIS, 0, 0, 0},        {"123456789", 2, 11, 0, frModulo11, 210, 1, 0},
+      {"7", 2, 2, 0, frModulo10, 5, 5, 5},           // 14 counts 1 + 4
+      {"11", 2, 9, 5, frModulo11, 11, 0, 0},         // last weighs 5, next 6
+      {"111111111", 9, 2, 0, frModulo11, 53, 9, 2},  // 9, 8, ..., 2, then 9 again
+      {"1A1", 2, 9, 0, frModulo11, 6, 6, 5},         // a letter counts 0
   };
   for (const auto& c : casos) {
     TOvCalcDigito calc;
@@ -68,7 +65,7 @@ TEST(CalcDigito, Gs1Digits) {
   EXPECT_EQ(DigitoGTIN(QStringLiteral("789100031550")), "7");
   EXPECT_EQ(DigitoGTIN(QStringLiteral("9638507")), "4");
   EXPECT_EQ(DigitoGTIN(QStringLiteral("1789100031550")), "4");  // GTIN-14
-  EXPECT_EQ(DigitoGTIN(QStringLiteral("03600029145")), "2");     // GTIN-12 (UPC-A)
+  EXPECT_EQ(DigitoGTIN(QStringLiteral("03600029145")), "2");    // GTIN-12 (UPC-A)
 }
 
 }  // namespace

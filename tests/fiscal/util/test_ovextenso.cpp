@@ -1,10 +1,9 @@
 // Amount in words.
 #include <gtest/gtest.h>
 
-#include "tests/support/qt_gtest_print.h"
-
 #include "base/excecoes.h"
 #include "fiscal/util/ovextenso.h"
+#include "tests/support/qt_gtest_print.h"
 
 namespace {
 
@@ -34,7 +33,8 @@ TEST(Extenso, StandardFormat) {
       {1000001, "Um Milhão e Um Reais"},
       {3000000000, "Três Bilhões de Reais"},
       {999999999999.99,
-       "Novecentos e Noventa e Nove Bilhões, Novecentos e Noventa e Nove Milhões, Novecentos e Noventa e Nove Mil e "
+       "Novecentos e Noventa e Nove Bilhões, Novecentos e Noventa e Nove Milhões, Novecentos e Noventa e "
+       "Nove Mil e "
        "Novecentos e Noventa e Nove Reais e Noventa e Nove Centavos"},
   };
   for (const auto& c : casos) {

@@ -1,13 +1,12 @@
 // Document validator: rules and messages of each kind, its properties, and the masks.
 #include <gtest/gtest.h>
 
-#include "tests/support/qt_gtest_print.h"
-
 #include <QStringList>
 
 #include "base/excecoes.h"
 #include "fiscal/util/ovgs1.h"
 #include "fiscal/util/ovvalidador.h"
+#include "tests/support/qt_gtest_print.h"
 
 namespace {
 
@@ -115,7 +114,8 @@ TEST(Validador, GtinAndPrefix) {
       {docGTIN, "7891000315507", "", ""},
       {docGTIN, "96385074", "", ""},
       {docGTIN, "7891000315508", "", "Código GTIN inválido."},
-      {docGTIN, "78910003155", "", "Código GTIN inválido, o código GTIN deve ter 8, 12, 13 ou 14 caracteres."},
+      {docGTIN, "78910003155", "",
+       "Código GTIN inválido, o código GTIN deve ter 8, 12, 13 ou 14 caracteres."},
       {docGTIN, "789100031550X", "", "Código GTIN inválido, o código GTIN deve conter somente números."},
       {docPrefixoGTIN, "7891000315507", "", ""},
       {docPrefixoGTIN, "0001234567895", "", "Prefixo do código GTIN inválido!"},
@@ -123,7 +123,8 @@ TEST(Validador, GtinAndPrefix) {
       {docPrefixoGTIN, "7891000315508", "", "Código GTIN inválido."},
       {docPrefixoGTIN, "1410000000006", "", "Prefixo \"141\" do GTIN \"1410000000006\" informado inválido"},
   });
-  EXPECT_EQ(ErroPrefixoGTIN(QStringLiteral("0001234567895")), QStringLiteral("Prefixo do código GTIN inválido!"));
+  EXPECT_EQ(ErroPrefixoGTIN(QStringLiteral("0001234567895")),
+            QStringLiteral("Prefixo do código GTIN inválido!"));
   EXPECT_EQ(ErroGTIN(QStringLiteral("0001234567895")), "");
   ASSERT_NE(GS1FaixaDoPrefixo(789), nullptr);
   EXPECT_STREQ(GS1FaixaDoPrefixo(790)->Nome, "GS1 Brasil");
@@ -291,7 +292,8 @@ TEST(Mascaras, Phones) {
       {"", "11", ""},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(MascararFone(QString::fromUtf8(c.numero), QString::fromUtf8(c.ddd)), QString::fromUtf8(c.esperado))
+    EXPECT_EQ(MascararFone(QString::fromUtf8(c.numero), QString::fromUtf8(c.ddd)),
+              QString::fromUtf8(c.esperado))
         << c.numero;
 }
 

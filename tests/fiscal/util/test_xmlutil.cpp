@@ -20,29 +20,37 @@ TEST(XmlUtil, ElementContent) {
       {"prefix retried", ExtrairConteudoTag(nfe, QStringLiteral("infNFe")), QStringLiteral("<nfe:ide/>")},
       {"prefix not allowed", ExtrairConteudoTag(nfe, QStringLiteral("infNFe"), false, false), QString()},
       {"prefix with tags", ExtrairConteudoTag(nfe, QStringLiteral("infNFe"), true), nfe},
-      {"with tags", ExtrairConteudoTag(QStringLiteral("<a>x</a>"), QStringLiteral("a"), true), QStringLiteral("<a>x</a>")},
+      {"with tags", ExtrairConteudoTag(QStringLiteral("<a>x</a>"), QStringLiteral("a"), true),
+       QStringLiteral("<a>x</a>")},
       {"content", ExtrairConteudoTag(QStringLiteral("<a>x</a>"), QStringLiteral("a")), QStringLiteral("x")},
       {"any case", ExtrairConteudoTag(QStringLiteral("<a>x</a>"), QStringLiteral("A")), QStringLiteral("x")},
-      {"attributes", ExtrairConteudoTag(QStringLiteral("<r><infNFe Id=\"NFe1\" versao=\"4.00\"><b>1</b></infNFe></r>"),
-                                        QStringLiteral("infNFe")),
+      {"attributes",
+       ExtrairConteudoTag(QStringLiteral("<r><infNFe Id=\"NFe1\" versao=\"4.00\"><b>1</b></infNFe></r>"),
+                          QStringLiteral("infNFe")),
        QStringLiteral("<b>1</b>")},
-      {"result keeps case", ExtrairConteudoTag(QStringLiteral("<xNome>Ação Ltda</xNome>"), QStringLiteral("XNOME")),
+      {"result keeps case",
+       ExtrairConteudoTag(QStringLiteral("<xNome>Ação Ltda</xNome>"), QStringLiteral("XNOME")),
        QStringLiteral("Ação Ltda")},
-      {"letters that grow in upper case", ExtrairConteudoTag(QStringLiteral("<xNome>Straße ﬁm</xNome><xFant>Weiß</xFant>"),
-                                                             QStringLiteral("xFant")),
+      {"letters that grow in upper case",
+       ExtrairConteudoTag(QStringLiteral("<xNome>Straße ﬁm</xNome><xFant>Weiß</xFant>"),
+                          QStringLiteral("xFant")),
        QStringLiteral("Weiß")},
-      {"letters that grow, ignoring case", ConteudoDaTag(QStringLiteral("<a>ßß</a><B>x</B>"), QStringLiteral("b"), true),
-       QStringLiteral("x")},
+      {"letters that grow, ignoring case",
+       ConteudoDaTag(QStringLiteral("<a>ßß</a><B>x</B>"), QStringLiteral("b"), true), QStringLiteral("x")},
       {"missing", ExtrairConteudoTag(QStringLiteral("<a>x</a>"), QStringLiteral("b")), QString()},
       {"unclosed", ExtrairConteudoTag(QStringLiteral("<a>x"), QStringLiteral("a")), QString()},
-      {"first of list", PrimeiroConteudoTag({QStringLiteral("x"), QStringLiteral("b"), QStringLiteral("a")},
-                                            QStringLiteral("<a> 1 </a><b>  </b>")),
+      {"first of list",
+       PrimeiroConteudoTag({QStringLiteral("x"), QStringLiteral("b"), QStringLiteral("a")},
+                           QStringLiteral("<a> 1 </a><b>  </b>")),
        QStringLiteral("1")},
       {"none of list", PrimeiroConteudoTag({QStringLiteral("x")}, QStringLiteral("<a>1</a>")), QString()},
-      {"to the end", ConteudoDaTag(QStringLiteral("<cep>01001000"), QStringLiteral("cep")), QStringLiteral("01001000")},
-      {"exact tag", ConteudoDaTag(QStringLiteral("<cep a=\"1\">1</cep><cep>2</cep>"), QStringLiteral("cep")), QStringLiteral("2")},
+      {"to the end", ConteudoDaTag(QStringLiteral("<cep>01001000"), QStringLiteral("cep")),
+       QStringLiteral("01001000")},
+      {"exact tag", ConteudoDaTag(QStringLiteral("<cep a=\"1\">1</cep><cep>2</cep>"), QStringLiteral("cep")),
+       QStringLiteral("2")},
       {"case sensitive", ConteudoDaTag(QStringLiteral("<CEP>1</CEP>"), QStringLiteral("cep")), QString()},
-      {"ignore case", ConteudoDaTag(QStringLiteral("<CEP>Aé</CEP>"), QStringLiteral("cep"), true), QStringLiteral("Aé")},
+      {"ignore case", ConteudoDaTag(QStringLiteral("<CEP>Aé</CEP>"), QStringLiteral("cep"), true),
+       QStringLiteral("Aé")},
   };
   for (const Caso& c : casos) EXPECT_EQ(c.resultado, c.esperado) << c.nome;
 }
@@ -52,11 +60,14 @@ TEST(XmlUtil, Entities) {
   EXPECT_EQ(ConverterEntidadesXML("a<b & 'c'", false), QStringLiteral("a&lt;b &amp; &#39;c&#39;"));
   EXPECT_EQ(ConverterEntidadesXML("\"x\">", false), QStringLiteral("&quot;x&quot;&gt;"));
   EXPECT_EQ(ConverterEntidadesXML("S&atilde;o Jos&eacute; &Ccedil; &apos;"), QStringLiteral("São José Ç '"));
-  EXPECT_EQ(ConverterEntidadesXML("Ação"), QStringLiteral("Ação"));                      // UTF-8 bytes
-  EXPECT_EQ(ConverterEntidadesXML("A\xE7\xE3o", true, false), QStringLiteral("Ação"));   // single-byte code page
+  EXPECT_EQ(ConverterEntidadesXML("Ação"), QStringLiteral("Ação"));  // UTF-8 bytes
+  EXPECT_EQ(ConverterEntidadesXML("A\xE7\xE3o", true, false),
+            QStringLiteral("Ação"));  // single-byte code page
   EXPECT_EQ(ConverterEntidadesXML("\xE7", false), QStringLiteral("ç"));
-  EXPECT_EQ(TrocarEntidade(QStringLiteral("a&x;b&x;"), QStringLiteral("&x;"), QStringLiteral("ç")), QStringLiteral("açbç"));
-  EXPECT_EQ(TrocarEntidade(QStringLiteral("a&X;b"), QStringLiteral("&x;"), QStringLiteral("-")), QStringLiteral("a&X;b"));
+  EXPECT_EQ(TrocarEntidade(QStringLiteral("a&x;b&x;"), QStringLiteral("&x;"), QStringLiteral("ç")),
+            QStringLiteral("açbç"));
+  EXPECT_EQ(TrocarEntidade(QStringLiteral("a&X;b"), QStringLiteral("&x;"), QStringLiteral("-")),
+            QStringLiteral("a&X;b"));
 }
 
 TEST(XmlUtil, Declaration) {
@@ -78,8 +89,10 @@ TEST(XmlUtil, Declaration) {
   EXPECT_EQ(DecodificarXMLUTF8(texto), texto);
   // A text already decoded keeps every character, those beyond the code page included.
   EXPECT_EQ(DecodificarXMLUTF8(decl + QStringLiteral("<a>Ação</a>")), QStringLiteral("<a>Ação</a>"));
-  EXPECT_EQ(DecodificarXMLUTF8(decl + QStringLiteral("<a>Łódź ação</a>")), QStringLiteral("<a>Łódź ação</a>"));
-  EXPECT_EQ(DecodificarXMLUTF8(GarantirCabecalhoUTF8(QStringLiteral("<a>Łódź</a>"))), QStringLiteral("<a>Łódź</a>"));
+  EXPECT_EQ(DecodificarXMLUTF8(decl + QStringLiteral("<a>Łódź ação</a>")),
+            QStringLiteral("<a>Łódź ação</a>"));
+  EXPECT_EQ(DecodificarXMLUTF8(GarantirCabecalhoUTF8(QStringLiteral("<a>Łódź</a>"))),
+            QStringLiteral("<a>Łódź</a>"));
   const QString outra = QStringLiteral("<?xml version=\"1.0\"?><a/>");
   EXPECT_EQ(GarantirCabecalhoUTF8(outra), decl + outra);
 
@@ -102,7 +115,8 @@ TEST(XmlUtil, IniFromTextOrFile) {
   ASSERT_TRUE(zuntest::writeFile(arquivo, "[Emitente]\r\nxNome=Padaria São João\r\n"));
   TOvIniFile doArquivo;
   IniDeConteudoOuCaminho(arquivo.toUtf8(), doArquivo);
-  EXPECT_EQ(doArquivo.ReadString(QStringLiteral("Emitente"), QStringLiteral("xNome")), QStringLiteral("Padaria São João"));
+  EXPECT_EQ(doArquivo.ReadString(QStringLiteral("Emitente"), QStringLiteral("xNome")),
+            QStringLiteral("Padaria São João"));
 
   try {
     IniDeConteudoOuCaminho("<xml/>", ini);
@@ -138,7 +152,10 @@ TEST(XmlUtil, SplittingFields) {
     QStringList esperado;
   } casos[] = {
       {QStringLiteral("a; b;"), u'"', u';', {QStringLiteral("a"), QStringLiteral("b"), QString()}},
-      {QStringLiteral("x;'y;z';w"), u'\'', u';', {QStringLiteral("x"), QStringLiteral("y;z"), QStringLiteral("w")}},
+      {QStringLiteral("x;'y;z';w"),
+       u'\'',
+       u';',
+       {QStringLiteral("x"), QStringLiteral("y;z"), QStringLiteral("w")}},
       {QStringLiteral("\"a\"\"b\",c"), u'"', u',', {QStringLiteral("a\"b"), QStringLiteral("c")}},
       {QStringLiteral("a,,b"), u'"', u',', {QStringLiteral("a"), QString(), QStringLiteral("b")}},
       {QStringLiteral("a b,c"), u'"', u',', {QStringLiteral("a b"), QStringLiteral("c")}},
@@ -159,7 +176,8 @@ TEST(XmlUtil, Paths) {
   EXPECT_EQ(ComBarraFinal(QStringLiteral("  ")), QString());
   const QString pasta = PastaDoPrograma();
   EXPECT_TRUE(pasta.endsWith(QLatin1Char('/')));
-  EXPECT_TRUE(QFileInfo::exists(pasta + QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(QLatin1Char('/'), -1)));
+  EXPECT_TRUE(QFileInfo::exists(
+      pasta + QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().section(QLatin1Char('/'), -1)));
 }
 
 TEST(XmlUtil, CollectingFiles) {
@@ -180,7 +198,8 @@ TEST(XmlUtil, CollectingFiles) {
   const QString mascara = pasta + QStringLiteral("/*.xml");
   QStringList lista;
   ColetarArquivos(mascara, lista, false, ordNome, dirAscendente);
-  EXPECT_EQ(lista, (QStringList{QStringLiteral("a.xml"), QStringLiteral("b.xml"), QStringLiteral("c.xml"), QStringLiteral("sub.xml")}));
+  EXPECT_EQ(lista, (QStringList{QStringLiteral("a.xml"), QStringLiteral("b.xml"), QStringLiteral("c.xml"),
+                                QStringLiteral("sub.xml")}));
   ColetarArquivos(mascara, lista, true, ordNome, dirDescendente);
   EXPECT_EQ(lista.first(), pasta + QStringLiteral("/sub.xml"));
   EXPECT_EQ(lista.last(), pasta + QStringLiteral("/a.xml"));
@@ -213,7 +232,11 @@ TEST(XmlUtil, AppendingAndLogging) {
 
   const QString log = pasta + QStringLiteral("/log.txt");
   RegistrarEmLog(log, "linha 1");
-  RegistrarEmLog(log, QByteArray("\x02" "A\x03", 3), true);
+  RegistrarEmLog(log,
+                 QByteArray("\x02"
+                            "A\x03",
+                            3),
+                 true);
   EXPECT_EQ(zuntest::readFile(log), QByteArray("linha 1\r\n[STX]A[ETX]\r\n"));
   // No folder is created and nothing is raised.
   RegistrarEmLog(pasta + QStringLiteral("/falta/log.txt"), "perdida");
@@ -223,8 +246,12 @@ TEST(XmlUtil, AppendingAndLogging) {
   // Two writers at once: every line arrives whole.
   const QString compartilhado = pasta + QStringLiteral("/compartilhado.txt");
   const QByteArray linhaA(200, 'a'), linhaB(200, 'b');
-  QThread* t1 = QThread::create([&] { for (int i = 0; i < 300; ++i) RegistrarEmLog(compartilhado, linhaA); });
-  QThread* t2 = QThread::create([&] { for (int i = 0; i < 300; ++i) RegistrarEmLog(compartilhado, linhaB); });
+  QThread* t1 = QThread::create([&] {
+    for (int i = 0; i < 300; ++i) RegistrarEmLog(compartilhado, linhaA);
+  });
+  QThread* t2 = QThread::create([&] {
+    for (int i = 0; i < 300; ++i) RegistrarEmLog(compartilhado, linhaB);
+  });
   t1->start();
   t2->start();
   t1->wait();
@@ -243,7 +270,8 @@ TEST(XmlUtil, RunningPrograms) {
   // The program runs in its own folder and gets each argument as given, with no shell in between.
   ASSERT_TRUE(zuntest::writeFile(script, "#!/bin/sh\nprintf '%s|' \"$@\" > saida.txt\npwd >> saida.txt\n"));
   QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  ExecutarComando(script, {QStringLiteral("a b"), QStringLiteral("$(touch hacked)"), QStringLiteral(";x")}, true);
+  ExecutarComando(script, {QStringLiteral("a b"), QStringLiteral("$(touch hacked)"), QStringLiteral(";x")},
+                  true);
   EXPECT_EQ(zuntest::readFile(pasta + QStringLiteral("/saida.txt")),
             ("a b|$(touch hacked)|;x|" + pasta + "\n").toUtf8());
   EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("/hacked")));
@@ -267,22 +295,26 @@ TEST(XmlUtil, OpeningDocumentsAndStartingPrograms) {
   const QString pasta = zuntest::makeTempDir();
   // The desktop's handler is a stand-in on the PATH that records what it was asked to open.
   ASSERT_TRUE(zuntest::writeFile(pasta + QStringLiteral("/xdg-open"),
-                                 ("#!/bin/sh\nprintf '%s|' \"$@\" > " + pasta + "/aberto.tmp && mv " + pasta + "/aberto.tmp " + pasta +
-                                  "/aberto.txt\n")
+                                 ("#!/bin/sh\nprintf '%s|' \"$@\" > " + pasta + "/aberto.tmp && mv " + pasta +
+                                  "/aberto.tmp " + pasta + "/aberto.txt\n")
                                      .toUtf8()));
-  QFile::setPermissions(pasta + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile::setPermissions(pasta + QStringLiteral("/xdg-open"),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", pasta.toUtf8() + ':' + path);
 
   AbrirNoShell(QStringLiteral("  /tmp/nota fiscal; rm -rf x.pdf "));
-  EXPECT_EQ(esperarArquivo(pasta + QStringLiteral("/aberto.txt")), QByteArray("/tmp/nota fiscal; rm -rf x.pdf|"));
+  EXPECT_EQ(esperarArquivo(pasta + QStringLiteral("/aberto.txt")),
+            QByteArray("/tmp/nota fiscal; rm -rf x.pdf|"));
   QFile::remove(pasta + QStringLiteral("/aberto.txt"));
   // Without waiting, a document goes to the handler and a program is started detached.
   ExecutarComando(QStringLiteral("https://www.nfe.fazenda.gov.br"), {}, false);
-  EXPECT_EQ(esperarArquivo(pasta + QStringLiteral("/aberto.txt")), QByteArray("https://www.nfe.fazenda.gov.br|"));
+  EXPECT_EQ(esperarArquivo(pasta + QStringLiteral("/aberto.txt")),
+            QByteArray("https://www.nfe.fazenda.gov.br|"));
 
   const QString programa = pasta + QStringLiteral("/programa.sh");
-  ASSERT_TRUE(zuntest::writeFile(programa, "#!/bin/sh\nprintf '%s|' \"$@\" > iniciado.tmp && mv iniciado.tmp iniciado.txt\n"));
+  ASSERT_TRUE(zuntest::writeFile(
+      programa, "#!/bin/sh\nprintf '%s|' \"$@\" > iniciado.tmp && mv iniciado.tmp iniciado.txt\n"));
   QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   ExecutarComando(programa, {QStringLiteral(" MINIMIZA "), QStringLiteral("  ")}, false, ejMinimizada);
   EXPECT_EQ(esperarArquivo(pasta + QStringLiteral("/iniciado.txt")), QByteArray("MINIMIZA|"));

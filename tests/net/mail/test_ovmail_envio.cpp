@@ -1,6 +1,10 @@
 // Sending mail to the loopback SMTP sink: TLS both ways, login, recipients, step order,
 // retries, failures and their messages, and the worker-thread send.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -10,13 +14,8 @@
 #include <QThread>
 #include <thread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include "qt_gtest_print.h"
 #include "net/mail/ovmail.h"
+#include "qt_gtest_print.h"
 #include "smtp_sink.h"
 #include "testenv.h"
 
@@ -26,13 +25,14 @@ QCoreApplication* app() {
   static int argc = 1;
   static char nome[] = "t_mail";
   static char* argv[] = {nome, nullptr};
-  static QCoreApplication* a = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                            : new QCoreApplication(argc, argv);
+  static QCoreApplication* a =
+      QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
   return a;
 }
 
 QString sampleXmlPath() {
-  return zuntest::fixturesDir() + "/nfe-samples/nfe/nfelib_35180834128745000152550010000474281920007498-nfe.xml";
+  return zuntest::fixturesDir() +
+         "/nfe-samples/nfe/nfelib_35180834128745000152550010000474281920007498-nfe.xml";
 }
 
 // A small PDF whose stream holds every byte value, so that any damage in transit shows.
@@ -115,8 +115,9 @@ TEST_P(OvMailTls, HtmlPlainXmlAndPdfArriveIntactOverTls) {
   registrar(mail, reg);
 
   // As the fiscal engine drives it for a note's e-mail.
-  const QString html = QString::fromUtf8("<html><body><p>Prezado cliente, segue a NF-e nº 47428.</p>"
-                                         "<p>Atenção: guarde o XML.</p></body></html>");
+  const QString html = QString::fromUtf8(
+      "<html><body><p>Prezado cliente, segue a NF-e nº 47428.</p>"
+      "<p>Atenção: guarde o XML.</p></body></html>");
   mail.Clear();
   mail.AddAddress("cliente@destino.test", "");
   mail.setIsHTML(true);
@@ -179,7 +180,8 @@ TEST_P(OvMailTls, HtmlPlainXmlAndPdfArriveIntactOverTls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, OvMailTls,
-                         ::testing::Values(ModoTls{"starttls", false, true}, ModoTls{"implicit", true, false}),
+                         ::testing::Values(ModoTls{"starttls", false, true},
+                                           ModoTls{"implicit", true, false}),
                          [](const auto& info) { return std::string(info.param.modo); });
 
 TEST(OvMailEnvio, RefusedLoginReportsTheServerAnswerAndSendsNothing) {
@@ -203,7 +205,8 @@ TEST(OvMailEnvio, RefusedLoginReportsTheServerAnswerAndSendsNothing) {
   EXPECT_EQ(msg, esperado);
   EXPECT_EQ(mail.GetLastSmtpError(), esperado);
   // Neither the password nor its base64 form ever shows in what the operator reads.
-  EXPECT_FALSE(msg.contains("errada") || msg.contains(QByteArray("\0usuario@zun.test\0errada", 25).toBase64()));
+  EXPECT_FALSE(msg.contains("errada") ||
+               msg.contains(QByteArray("\0usuario@zun.test\0errada", 25).toBase64()));
   EXPECT_EQ(sink.messageCount(), 0);
   EXPECT_EQ(reg.depois, 0);
   EXPECT_EQ(reg.status.last(), pmsError);
@@ -223,8 +226,8 @@ TEST(OvMailEnvio, ConnectionFailuresAndSecurity) {
   struct Caso {
     const char* nome;
     std::function<void(TOvMail&)> ajuste;
-    const char* inicio;   // expected start of the message
-    const char* contem;   // and a part of the server's (or connection's) answer
+    const char* inicio;  // expected start of the message
+    const char* contem;  // and a part of the server's (or connection's) answer
   };
   std::vector<Caso> casos = {
       {"empty host", [](TOvMail& m) { m.setHost("  "); }, "SMTP Error: Server not informed", ""},
@@ -311,7 +314,9 @@ TEST(OvMailEnvio, RecipientsGoInOrderWithBareAddressesAndBccStaysOutOfTheMessage
   mail.AddCC("cc@destino.test");
   mail.AddBCC("oculto1@destino.test|oculto2@destino.test");
   mail.setSubject("Linhas");
-  mail.AltBody() << ".comeca com ponto" << "." << "fim";
+  mail.AltBody() << ".comeca com ponto"
+                 << "."
+                 << "fim";
   mail.Send();
   ASSERT_EQ(sink.messageCount(), 1);
   EXPECT_EQ(sink.envelope(1).value("rcpt_tos").toArray(),
@@ -468,8 +473,10 @@ TEST(OvMailEnvio, WorkerThreadSendsACopyAndRunsEventsOnTheCallersThread) {
     mail.setSubject("Em segundo plano");
     mail.Send();  // returns at once; the copy is sent by the worker
     const bool ok = QString(senha) == "p";
-    aguardar([&] { return !status.isEmpty() && (status.last() == pmsDone || status.last() == pmsError) &&
-                          (ok ? depois == 1 : !falha.isEmpty()); });
+    aguardar([&] {
+      return !status.isEmpty() && (status.last() == pmsDone || status.last() == pmsError) &&
+             (ok ? depois == 1 : !falha.isEmpty());
+    });
     EXPECT_FALSE(foraDoChamador);
     EXPECT_NE(remetente, &mail);  // the events come from the copy
     if (ok) {
@@ -590,5 +597,6 @@ TEST(OvMailEnvio, ThreadedSendNeedsTheCallersEventLoop) {
       msg = e.Message();
     }
   }).join();
-  EXPECT_EQ(msg, QString::fromUtf8("O envio de e-mail em segundo plano exige o laço de eventos da aplicação"));
+  EXPECT_EQ(msg,
+            QString::fromUtf8("O envio de e-mail em segundo plano exige o laço de eventos da aplicação"));
 }

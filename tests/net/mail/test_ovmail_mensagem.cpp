@@ -7,9 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "qt_gtest_print.h"
 #include "net/mail/mimemess.h"
 #include "net/mail/ovmail.h"
+#include "qt_gtest_print.h"
 #include "smtp_sink.h"
 #include "testenv.h"
 
@@ -22,8 +22,8 @@ QJsonObject montarEAnalisar(TOvMail& mail, QByteArray* bruto = nullptr) {
   mail.SaveToFile(arq);
   if (bruto) *bruto = zuntest::readFile(arq);
   const zuntest::ProcessResult r =
-      zuntest::run(zuntest::systemPython(), {zuntest::supportDir() + QStringLiteral("/smtp_sink.py"),
-                                             QStringLiteral("parse"), arq});
+      zuntest::run(zuntest::systemPython(),
+                   {zuntest::supportDir() + QStringLiteral("/smtp_sink.py"), QStringLiteral("parse"), arq});
   return QJsonDocument::fromJson(r.out).object();
 }
 
@@ -92,7 +92,8 @@ TEST(OvMailCodificacao, QuotedPrintableKeepsLinesShortAndDecodesBack) {
       {"l1\nl2\r\nl3\r", "l1\r\nl2\r\nl3\r\n"},
       {"tab\t", "tab=09\r\n"},
   };
-  for (const Caso& c : casos) EXPECT_EQ(CodificarQuotedPrintable(c.entrada), c.esperado) << c.entrada.constData();
+  for (const Caso& c : casos)
+    EXPECT_EQ(CodificarQuotedPrintable(c.entrada), c.esperado) << c.entrada.constData();
 
   const QByteArray qp = CodificarQuotedPrintable(longa + "\r\n" + QByteArray(80, '\xC3'));
   for (const QByteArray& linha : qp.split('\n')) EXPECT_LE(linha.size(), 77);  // 76 + the CR
@@ -106,8 +107,8 @@ TEST(OvMailCodificacao, QuotedPrintableKeepsLinesShortAndDecodesBack) {
 
 TEST(OvMailCodificacao, HeaderTextsBecomeShortEncodedWordsOnlyWhenNeeded) {
   EXPECT_EQ(CodificarCabecalho("Nota fiscal 123", TMimeChar::UTF_8), "Nota fiscal 123");
-  const QString longo = QString::fromUtf8("Emissão de NF-e — ação, coração, informação, atenção 😀 ") +
-                        QString(40, u'é');
+  const QString longo =
+      QString::fromUtf8("Emissão de NF-e — ação, coração, informação, atenção 😀 ") + QString(40, u'é');
   const QByteArray enc = CodificarCabecalho(longo, TMimeChar::UTF_8);
   for (const QByteArray& w : enc.split(' ')) {
     EXPECT_TRUE(w.startsWith("=?UTF-8?Q?") && w.endsWith("?=")) << w.constData();
@@ -171,8 +172,9 @@ TEST(OvMailMensagem, HtmlWithPlainAlternativeNestsHtmlAndAttachmentsInRelated) {
   QByteArray bruto;
   const QJsonObject m = montarEAnalisar(mail, &bruto);
   const QJsonObject arvore = m.value("tree").toObject();
-  EXPECT_EQ(tipos(arvore), "multipart/alternative[text/plain,multipart/related[text/html,image/png,"
-                           "application/octet-stream]]");
+  EXPECT_EQ(tipos(arvore),
+            "multipart/alternative[text/plain,multipart/related[text/html,image/png,"
+            "application/octet-stream]]");
   EXPECT_TRUE(m.value("defects").toArray().isEmpty());
   EXPECT_EQ(m.value("subject").toString(), QString::fromUtf8("Nota fiscal eletrônica nº 12"));
   EXPECT_EQ(m.value("from").toString(), QString::fromUtf8("Loja São João <loja@x.com>"));

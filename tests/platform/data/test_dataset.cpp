@@ -2,10 +2,10 @@
 // filter and sort, conversions and null handling.
 #include <gtest/gtest.h>
 
-#include "platform/data/dberro.h"
-#include "platform/data/memtable.h"
-#include "platform/data/dbparams.h"
 #include "platform/data/criabanco.h"
+#include "platform/data/dberro.h"
+#include "platform/data/dbparams.h"
+#include "platform/data/memtable.h"
 
 using namespace zun::data;
 
@@ -104,8 +104,8 @@ TEST(DataSet, EventsFireInOrderAndBeforeHandlersCanRefuse) {
   t.FieldByName("NOME").SetAsString("ok");
   t.Post();
   t.Delete();
-  EXPECT_EQ(log, (QStringList{"BeforeOpen", "AfterOpen", "OnNewRecord", "BeforePost", "BeforePost", "AfterPost",
-                              "BeforeDelete"}));
+  EXPECT_EQ(log, (QStringList{"BeforeOpen", "AfterOpen", "OnNewRecord", "BeforePost", "BeforePost",
+                              "AfterPost", "BeforeDelete"}));
 }
 
 TEST(DataSet, CalculatedFieldsFollowTheirInputs) {
@@ -114,7 +114,8 @@ TEST(DataSet, CalculatedFieldsFollowTheirInputs) {
   t.AddField("PRECO", TFieldType::ftCurrency);
   t.AddCalcField("TOTAL", TFieldType::ftCurrency);
   t.OnCalcFields = [](TDataSet& d) {
-    d.FieldByName("TOTAL").SetAsCurrency(d.FieldByName("QTD").AsCurrency() * d.FieldByName("PRECO").AsCurrency());
+    d.FieldByName("TOTAL").SetAsCurrency(d.FieldByName("QTD").AsCurrency() *
+                                         d.FieldByName("PRECO").AsCurrency());
     EXPECT_THROW(d.FieldByName("QTD").SetAsFloat(0), EDatabaseError);  // only calculated fields here
   };
   t.CreateDataSet();
@@ -204,12 +205,21 @@ TEST(DataSet, ConversionsAndNulls) {
   }
   EXPECT_TRUE(t.FieldByName("DT").AsDateTime().isNull());
 
-  struct Caso { const char* campo; QString texto; QString lido; };
-  const Caso casos[] = {
-      {"I", " 42 ", "42"},          {"F", "1.234,5", "1234,5"},     {"F", "2.5", "2,5"},
-      {"C", "10,12345", "10,1235"}, {"D", "29/02/2024", "29/02/2024"}, {"DT", "01/03/2024 13:45", "01/03/2024 13:45:00"},
-      {"DT", "2024-03-01T08:00:00", "01/03/2024 08:00:00"}, {"B", "S", "True"}, {"B", "não", "False"},
-      {"S", "Olá", "Olá"}};
+  struct Caso {
+    const char* campo;
+    QString texto;
+    QString lido;
+  };
+  const Caso casos[] = {{"I", " 42 ", "42"},
+                        {"F", "1.234,5", "1234,5"},
+                        {"F", "2.5", "2,5"},
+                        {"C", "10,12345", "10,1235"},
+                        {"D", "29/02/2024", "29/02/2024"},
+                        {"DT", "01/03/2024 13:45", "01/03/2024 13:45:00"},
+                        {"DT", "2024-03-01T08:00:00", "01/03/2024 08:00:00"},
+                        {"B", "S", "True"},
+                        {"B", "não", "False"},
+                        {"S", "Olá", "Olá"}};
   for (const Caso& c : casos) {
     t.FieldByName(c.campo).SetAsString(c.texto);
     EXPECT_EQ(t.FieldByName(c.campo).AsString(), c.lido) << c.campo << " " << c.texto.toStdString();
@@ -233,12 +243,22 @@ TEST(DataSet, ConversionsAndNulls) {
 }
 
 TEST(SqlText, NamedParametersBecomePositional) {
-  struct Caso { const char* sql; const char* esperado; QStringList ordem; };
+  struct Caso {
+    const char* sql;
+    const char* esperado;
+    QStringList ordem;
+  };
   const Caso casos[] = {
       {"select * from t where a=:A and b = :b", "select * from t where a=? and b = ?", {"A", "b"}},
-      {"update t set x=:V where id=:ID or pai=:id", "update t set x=? where id=? or pai=?", {"V", "ID", "id"}},
-      {"select ':nao', \"col:x\" from t where h = '10:30' and c=:C", "select ':nao', \"col:x\" from t where h = '10:30' and c=?", {"C"}},
-      {"select 'it''s :x' from t -- :coment\nwhere a=:A", "select 'it''s :x' from t -- :coment\nwhere a=?", {"A"}},
+      {"update t set x=:V where id=:ID or pai=:id",
+       "update t set x=? where id=? or pai=?",
+       {"V", "ID", "id"}},
+      {"select ':nao', \"col:x\" from t where h = '10:30' and c=:C",
+       "select ':nao', \"col:x\" from t where h = '10:30' and c=?",
+       {"C"}},
+      {"select 'it''s :x' from t -- :coment\nwhere a=:A",
+       "select 'it''s :x' from t -- :coment\nwhere a=?",
+       {"A"}},
       {"select x::int /* :y */ from t", "select x::int /* :y */ from t", {}},
   };
   for (const Caso& c : casos) {
@@ -250,16 +270,16 @@ TEST(SqlText, NamedParametersBecomePositional) {
 }
 
 TEST(SqlText, ScriptsSplitIntoStatements) {
-  const QStringList cmds = SeparaComandos(QStringLiteral(
-      "-- comentário; com ponto e vírgula\n"
-      "CREATE TABLE A (X VARCHAR(10) DEFAULT 'a;b');\n"
-      "/* bloco ; */ INSERT INTO A VALUES ('x');\n"
-      "COMMIT;\n"
-      "SET TERM ^ ;\n"
-      "CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.X = 'y'; END^\n"
-      "SET TERM ; ^\n"
-      "commit work;\n"
-      "SELECT 1 FROM RDB$DATABASE"));
+  const QStringList cmds =
+      SeparaComandos(QStringLiteral("-- comentário; com ponto e vírgula\n"
+                                    "CREATE TABLE A (X VARCHAR(10) DEFAULT 'a;b');\n"
+                                    "/* bloco ; */ INSERT INTO A VALUES ('x');\n"
+                                    "COMMIT;\n"
+                                    "SET TERM ^ ;\n"
+                                    "CREATE TRIGGER T FOR A BEFORE INSERT AS BEGIN NEW.X = 'y'; END^\n"
+                                    "SET TERM ; ^\n"
+                                    "commit work;\n"
+                                    "SELECT 1 FROM RDB$DATABASE"));
   ASSERT_EQ(cmds.size(), 4);
   EXPECT_EQ(cmds[0], "CREATE TABLE A (X VARCHAR(10) DEFAULT 'a;b')");
   EXPECT_EQ(cmds[1], "INSERT INTO A VALUES ('x')");

@@ -1,12 +1,12 @@
 // Datasets over a real Firebird database (embedded): reading, posting, keys, transactions.
 #include <gtest/gtest.h>
 
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlField>
 
-#include "platform/data/dbquery.h"
 #include "platform/data/dberro.h"
+#include "platform/data/dbquery.h"
 #include "platform/data/transacao.h"
 #include "tests/support/firebirddb.h"
 
@@ -91,9 +91,10 @@ TEST_F(QuerySuite, PostsInsertUpdateDeleteThroughGeneratedStatements) {
 
 TEST_F(QuerySuite, ReadsTypedValuesBackExactly) {
   QSqlQuery ins(con.Database());
-  ASSERT_TRUE(ins.exec("INSERT INTO ITEM (ID, NOME, PRECO, PESO, QTD, DATA, MOMENTO, HORA, ATIVO, OBS) VALUES "
-                       "(1, 'Pão de queijo', 1234567.8912, 0.1, 2.125, '2023-12-31', '2023-12-31 23:59:58', "
-                       "'10:30:15', 'S', 'linha 1\nlinha 2 ção')"));
+  ASSERT_TRUE(
+      ins.exec("INSERT INTO ITEM (ID, NOME, PRECO, PESO, QTD, DATA, MOMENTO, HORA, ATIVO, OBS) VALUES "
+               "(1, 'Pão de queijo', 1234567.8912, 0.1, 2.125, '2023-12-31', '2023-12-31 23:59:58', "
+               "'10:30:15', 'S', 'linha 1\nlinha 2 ção')"));
   TQuery q(nullptr, &con);
   q.SetSQL("SELECT * FROM ITEM");
   q.Open();
@@ -291,8 +292,8 @@ TEST_F(QuerySuite, RefreshKeepsTheCurrentRow) {
 }
 
 TEST_F(QuerySuite, TextsOfAnyAlphabetRoundTrip) {
-  const QStringList textos{QStringLiteral("ÁÉÍÓÚ áéíóú ÂÊÔ âêô ÃÕ ãõ Çç Üü"), QStringLiteral("preço € 10 – “aspas”"),
-                           QStringLiteral("º ª § ¹²³ ½")};
+  const QStringList textos{QStringLiteral("ÁÉÍÓÚ áéíóú ÂÊÔ âêô ÃÕ ãõ Çç Üü"),
+                           QStringLiteral("preço € 10 – “aspas”"), QStringLiteral("º ª § ¹²³ ½")};
   TQuery q(nullptr, &con);
   q.SetSQL("SELECT ID, NOME FROM ITEM ORDER BY ID");
   q.Open();
@@ -317,7 +318,10 @@ TEST_F(QuerySuite, TextsOfAnyAlphabetRoundTrip) {
 TEST_F(QuerySuite, WhatCannotBeWrittenBackIsRefused) {
   QSqlQuery(con.Database()).exec("INSERT INTO ITEM (ID, NOME) VALUES (1, 'a')");
   QSqlQuery(con.Database()).exec("INSERT INTO ITEMLINHA (IDITEM, LINHA) VALUES (1, 1)");
-  struct Caso { const char* sql; bool somenteLeitura; };
+  struct Caso {
+    const char* sql;
+    bool somenteLeitura;
+  };
   const Caso casos[] = {{"SELECT I.ID, L.LINHA FROM ITEM I JOIN ITEMLINHA L ON L.IDITEM = I.ID", false},
                         {"SELECT I.ID, I.NOME FROM ITEM I, ITEMLINHA L WHERE L.IDITEM = I.ID", false},
                         {"SELECT * FROM ITEM", true}};
@@ -343,8 +347,9 @@ TEST_F(QuerySuite, WhatCannotBeWrittenBackIsRefused) {
 
   // A sub-select in the column list does not hide the statement's own table.
   TQuery sub(nullptr, &con);
-  sub.SetSQL("SELECT I.ID, I.NOME, (SELECT FIRST 1 L.LINHA FROM ITEMLINHA L WHERE L.IDITEM = I.ID) AS LINHA "
-             "FROM ITEM I WHERE I.ID = 1");
+  sub.SetSQL(
+      "SELECT I.ID, I.NOME, (SELECT FIRST 1 L.LINHA FROM ITEMLINHA L WHERE L.IDITEM = I.ID) AS LINHA "
+      "FROM ITEM I WHERE I.ID = 1");
   sub.Open();
   sub.Edit();
   sub.FieldByName("NOME").SetAsString("sub");

@@ -23,8 +23,8 @@ inline void notaDeTeste(TNFe& nfe, int itens, bool homologacao = false) {
 }
 
 inline QString textoDoPdf(const QString& pdf) {
-  const auto r = zuntest::run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                                                            QStringLiteral("-")});
+  const auto r = zuntest::run(QStringLiteral("pdftotext"),
+                              {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
   return QString::fromUtf8(r.out);
 }
 
@@ -40,23 +40,24 @@ inline int paginasDoPdf(const QString& pdf) { return infoDoPdf(pdf, QStringLiter
 inline QString imagemDaPagina(const QString& pdf, int pagina, int dpi, const QString& pasta) {
   const QString prefixo = pasta + QStringLiteral("/pagina%1").arg(pagina);
   zuntest::run(QStringLiteral("pdftoppm"),
-               {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"), QString::number(pagina), pdf,
-                prefixo});
+               {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(pagina),
+                QStringLiteral("-l"), QString::number(pagina), pdf, prefixo});
   return prefixo + QStringLiteral(".png");
 }
 
 inline QStringList codigosNaImagem(const QString& png) {
   const auto r = zuntest::run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png});
   QStringList s;
-  for (const QString& l : QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) s << l.trimmed();
+  for (const QString& l : QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    s << l.trimmed();
   return s;
 }
 
 // The bytes of the one QR code in a picture, as they stand in the symbol.
 inline QByteArray bytesDoQRCode(const QString& png) {
-  const auto r = zuntest::run(QStringLiteral("zbarimg"),
-                              {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sbinary"), png});
+  const auto r = zuntest::run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                                          QStringLiteral("-Sbinary"), png});
   QByteArray b = r.out;
   while (b.endsWith('\n')) b.chop(1);
   return b;

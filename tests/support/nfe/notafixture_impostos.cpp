@@ -1,6 +1,5 @@
 #include "tests/support/nfe/notafixture_impostos.h"
 
-
 namespace zuntest {
 
 void preencherICMSCompleto(TICMS& i) {
@@ -135,8 +134,8 @@ void preencherContribuicoes(TImposto& imp, int tipo) {
 
 void acrescentarItensRegimeNormal(TNFe& nfe) {
   nfe.Emit.CRT = crtRegimeNormal;
-  const TfisCSTIcms csts[] = {cst00, cst10, cst20,     cst30,     cst40,    cst41,   cst50, cst51,
-                              cst60, cst70, cst90,     cstPart10, cstPart90, cstRep41, cstRep60};
+  const TfisCSTIcms csts[] = {cst00, cst10, cst20, cst30,     cst40,     cst41,    cst50,   cst51,
+                              cst60, cst70, cst90, cstPart10, cstPart90, cstRep41, cstRep60};
   int n = 0;
   for (TfisCSTIcms cst : csts) {
     TDetCollectionItem* item = novoItem(nfe);
@@ -305,8 +304,12 @@ void acrescentarGruposDeFechamento(TNFe& nfe) {
   c.vTotDed = Currency(50);
   c.vLiqFor = Currency(9950);
 
-  nfe.infRespTec = {QStringLiteral("11222333000181"), QStringLiteral("Suporte Orvalho"),
-                    QStringLiteral("suporte@example.com"), QStringLiteral("1133334444"), 0, QString()};
+  nfe.infRespTec = {QStringLiteral("11222333000181"),
+                    QStringLiteral("Suporte Orvalho"),
+                    QStringLiteral("suporte@example.com"),
+                    QStringLiteral("1133334444"),
+                    0,
+                    QString()};
 }
 
 }  // namespace zuntest

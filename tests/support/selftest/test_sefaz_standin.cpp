@@ -19,8 +19,19 @@ void openssl(const QStringList& args) {
 void makeCert(const QString& name, const QString& subject, const QString& ca) {
   openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", dir + "/" + name + ".key", "-out",
            dir + "/" + name + ".csr", "-subj", subject});
-  QStringList sign{"x509", "-req", "-in", dir + "/" + name + ".csr", "-CA", dir + "/" + ca + ".pem", "-CAkey",
-                   dir + "/" + ca + ".key", "-CAcreateserial", "-days", "30", "-out", dir + "/" + name + ".pem"};
+  QStringList sign{"x509",
+                   "-req",
+                   "-in",
+                   dir + "/" + name + ".csr",
+                   "-CA",
+                   dir + "/" + ca + ".pem",
+                   "-CAkey",
+                   dir + "/" + ca + ".key",
+                   "-CAcreateserial",
+                   "-days",
+                   "30",
+                   "-out",
+                   dir + "/" + name + ".pem"};
   if (name == "server") {
     zuntest::writeFile(dir + "/san.ext", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
     sign << "-extfile" << dir + "/san.ext";
@@ -41,11 +52,21 @@ class StandIn : public ::testing::Test {
   }
 
   zuntest::ProcessResult post(const QString& url, const QString& clientCert, const QByteArray& body) {
-    QStringList args{"-sS", "--max-time", "10", "--cacert", dir + "/ca.pem", "-H",
-                     "Content-Type: application/soap+xml; charset=utf-8", "--data-binary", "@-",
-                     "-w", "\nHTTP %{http_code}", url};
+    QStringList args{"-sS",
+                     "--max-time",
+                     "10",
+                     "--cacert",
+                     dir + "/ca.pem",
+                     "-H",
+                     "Content-Type: application/soap+xml; charset=utf-8",
+                     "--data-binary",
+                     "@-",
+                     "-w",
+                     "\nHTTP %{http_code}",
+                     url};
     if (!clientCert.isEmpty())
-      args << "--cert" << dir + "/" + clientCert + ".pem" << "--key" << dir + "/" + clientCert + ".key";
+      args << "--cert" << dir + "/" + clientCert + ".pem"
+           << "--key" << dir + "/" + clientCert + ".key";
     return zuntest::run(QStringLiteral("curl"), args, 20000, body);
   }
 };
@@ -55,10 +76,11 @@ class StandIn : public ::testing::Test {
 TEST_F(StandIn, AnswersInTurnAndRecordsRequests) {
   zuntest::SefazStandIn s;
   QString erro;
-  ASSERT_TRUE(s.start(zuntest::scenarioResults(QStringLiteral("/ws/NFeStatusServico4"),
-                                               {QStringLiteral("<retConsStatServ><cStat>107</cStat></retConsStatServ>"),
-                                                QStringLiteral("<retConsStatServ><cStat>108</cStat></retConsStatServ>")}),
-                      dir + "/server.pem", dir + "/server.key", dir + "/ca.pem", &erro))
+  ASSERT_TRUE(s.start(
+      zuntest::scenarioResults(QStringLiteral("/ws/NFeStatusServico4"),
+                               {QStringLiteral("<retConsStatServ><cStat>107</cStat></retConsStatServ>"),
+                                QStringLiteral("<retConsStatServ><cStat>108</cStat></retConsStatServ>")}),
+      dir + "/server.pem", dir + "/server.key", dir + "/ca.pem", &erro))
       << erro.toStdString();
   const QString url = s.baseUrl() + QStringLiteral("/ws/NFeStatusServico4");
   auto r1 = post(url, QStringLiteral("client"), "<consStatServ/>");
@@ -67,20 +89,22 @@ TEST_F(StandIn, AnswersInTurnAndRecordsRequests) {
   EXPECT_TRUE(r1.out.contains("<cStat>107</cStat>") && r1.out.contains("nfeResultMsg")) << r1.out.constData();
   EXPECT_TRUE(r2.out.contains("<cStat>108</cStat>"));
   EXPECT_TRUE(r3.out.contains("<cStat>108</cStat>"));  // the last answer repeats
-  EXPECT_TRUE(post(s.baseUrl() + QStringLiteral("/outro"), QStringLiteral("client"), "x").out.endsWith("HTTP 404"));
+  EXPECT_TRUE(
+      post(s.baseUrl() + QStringLiteral("/outro"), QStringLiteral("client"), "x").out.endsWith("HTTP 404"));
   const QJsonArray reqs = s.requests();
   ASSERT_EQ(reqs.size(), 4);
   const QJsonObject first = reqs.at(0).toObject();
   EXPECT_EQ(first.value("body").toString(), QStringLiteral("<consStatServ/>"));
   EXPECT_EQ(first.value("headers").toObject().value("Content-Type").toString(),
             QStringLiteral("application/soap+xml; charset=utf-8"));
-  EXPECT_TRUE(first.value("client_subject").toString().contains(QStringLiteral("EMPRESA TESTE LTDA:12345678000195")));
+  EXPECT_TRUE(
+      first.value("client_subject").toString().contains(QStringLiteral("EMPRESA TESTE LTDA:12345678000195")));
 }
 
 TEST_F(StandIn, RefusesClientsWithoutACertificateOfItsCa) {
   zuntest::SefazStandIn s;
-  ASSERT_TRUE(s.start(QStringLiteral("{\"default\": {\"status\": 500, \"body\": \"falha\"}}"), dir + "/server.pem",
-                      dir + "/server.key", dir + "/ca.pem"));
+  ASSERT_TRUE(s.start(QStringLiteral("{\"default\": {\"status\": 500, \"body\": \"falha\"}}"),
+                      dir + "/server.pem", dir + "/server.key", dir + "/ca.pem"));
   const QString url = s.baseUrl() + QStringLiteral("/ws/x");
   EXPECT_NE(post(url, QString(), "x").exitCode, 0);
   EXPECT_NE(post(url, QStringLiteral("intruso"), "x").exitCode, 0);

@@ -11,8 +11,9 @@ QString dfeCli() { return QStringLiteral(ZUN_BINARY_DIR "/tools/dfe-cli/dfe-cli"
 
 TEST(CmdRead, LeEReescreveANota) {
   if (!QFile::exists(dfeCli())) GTEST_SKIP() << "dfe-cli não foi compilado";
-  const QString nota = zuntest::fixturesDir() +
-                       QStringLiteral("/nfe-samples/nfe/nfelib_41170706117473000150550010000463202612756525-procNFe.xml");
+  const QString nota =
+      zuntest::fixturesDir() +
+      QStringLiteral("/nfe-samples/nfe/nfelib_41170706117473000150550010000463202612756525-procNFe.xml");
   auto r = zuntest::run(dfeCli(), {QStringLiteral("read"), nota});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_TRUE(r.out.startsWith("<nfeProc")) << r.out.left(80).toStdString();

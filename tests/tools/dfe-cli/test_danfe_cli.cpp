@@ -22,7 +22,8 @@ QStringList amostrasValidas() {
   QStringList r;
   QString pasta;
   for (const QString& linha : fonte.split(QLatin1Char('\n'))) {
-    if (linha.startsWith(QLatin1String("## "))) pasta = linha.mid(3).section(QLatin1Char('/'), 0, 0).trimmed();
+    if (linha.startsWith(QLatin1String("## ")))
+      pasta = linha.mid(3).section(QLatin1Char('/'), 0, 0).trimmed();
     if (pasta != QLatin1String("nfe") && pasta != QLatin1String("nfce")) continue;
     const QStringList col = linha.split(QLatin1Char('|'));
     if (col.size() < 6 || !col[5].trimmed().startsWith(QLatin1String("valid ("))) continue;
@@ -31,7 +32,9 @@ QStringList amostrasValidas() {
   return r;
 }
 
-QString normalizado(QString s) { return s.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed(); }
+QString normalizado(QString s) {
+  return s.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
+}
 
 TEST(DanfeCli, CadaAmostraValidaViraUmPdfComTodosOsItens) {
   if (!QFile::exists(dfeCli())) GTEST_SKIP() << "dfe-cli não foi compilado";
@@ -56,7 +59,8 @@ TEST(DanfeCli, CadaAmostraValidaViraUmPdfComTodosOsItens) {
     const QString plano = normalizado(texto);
     EXPECT_TRUE(plano.contains(ChaveEmGrupos(chave)));
     EXPECT_TRUE(plano.contains(normalizado(nfe.Emit.xNome).left(40), Qt::CaseInsensitive));
-    if (nfe.Ide.tpAmb == taHomologacao) EXPECT_TRUE(texto.contains(QStringLiteral("NFe sem Valor Fiscal - HOMOLOGAÇÃO")));
+    if (nfe.Ide.tpAmb == taHomologacao)
+      EXPECT_TRUE(texto.contains(QStringLiteral("NFe sem Valor Fiscal - HOMOLOGAÇÃO")));
 
     // Each item's code stands on a line of its own, once per item that has it.
     const QStringList linhas = texto.split(QLatin1Char('\n'));
@@ -71,9 +75,9 @@ TEST(DanfeCli, TresNotasNumPdfComONomeDaTerceira) {
   if (!QFile::exists(dfeCli())) GTEST_SKIP() << "dfe-cli não foi compilado";
   if (!danfeteste::temPrograma(QStringLiteral("pdftotext"))) GTEST_SKIP() << "poppler-utils ausente";
   const QString base = zuntest::fixturesDir() + QStringLiteral("/nfe-samples/nfe/");
-  const QStringList arquivos = {base + QStringLiteral("spedda_nfe.xml"),
-                                base + QStringLiteral("danfesharp_v4_ComLocalEntrega.xml"),
-                                base + QStringLiteral("nfelib_35180834128745000152550010000474281920007498-nfe.xml")};
+  const QStringList arquivos = {
+      base + QStringLiteral("spedda_nfe.xml"), base + QStringLiteral("danfesharp_v4_ComLocalEntrega.xml"),
+      base + QStringLiteral("nfelib_35180834128745000152550010000474281920007498-nfe.xml")};
   const QString pasta = zuntest::makeTempDir();
   const auto r = zuntest::run(dfeCli(), QStringList{QStringLiteral("danfe")} + arquivos +
                                             QStringList{QStringLiteral("--pdf"), pasta});
@@ -96,8 +100,8 @@ TEST(DanfeCli, ArgumentosEArquivoInvalidos) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(r.err.contains("uso: danfe"));
   const QString pasta = zuntest::makeTempDir();
-  r = zuntest::run(dfeCli(), {QStringLiteral("danfe"), pasta + QStringLiteral("/nao-existe.xml"), QStringLiteral("--pdf"),
-                              pasta});
+  r = zuntest::run(dfeCli(), {QStringLiteral("danfe"), pasta + QStringLiteral("/nao-existe.xml"),
+                              QStringLiteral("--pdf"), pasta});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(QDir(pasta).entryList(QDir::Files).isEmpty());
 }

@@ -17,7 +17,9 @@ TEST(DfeCliDoc, PrintsMessageOrFormattedDocument) {
     int rc;
     const char* saida;
   } const casos[] = {
-      {{"doc", "IE", "SP", "110042490115"}, 1, "Insc.Estadual inválida para SP Dígito verificador inválido.\n"},
+      {{"doc", "IE", "SP", "110042490115"},
+       1,
+       "Insc.Estadual inválida para SP Dígito verificador inválido.\n"},
       {{"doc", "IE", "110042490114", "SP"}, 0, "OK 110.042.490.114\n"},
       {{"doc", "cpf", "111.111.111-11"}, 1, "CPF inválido !\n"},
       {{"doc", "CNPJ", "11222333000181"}, 0, "OK 11.222.333/0001-81\n"},
@@ -36,7 +38,8 @@ TEST(DfeCliDoc, BadArguments) {
   ASSERT_TRUE(QFileInfo::exists(dfeCli()));
   const auto semValor = zuntest::run(dfeCli(), {QStringLiteral("doc"), QStringLiteral("CPF")});
   EXPECT_EQ(semValor.exitCode, 2);
-  const auto tipo = zuntest::run(dfeCli(), {QStringLiteral("doc"), QStringLiteral("RG"), QStringLiteral("1")});
+  const auto tipo =
+      zuntest::run(dfeCli(), {QStringLiteral("doc"), QStringLiteral("RG"), QStringLiteral("1")});
   EXPECT_EQ(tipo.exitCode, 2);
   EXPECT_TRUE(QString::fromUtf8(tipo.err).contains(QStringLiteral("tipo de documento desconhecido")));
   const auto valor = zuntest::run(dfeCli(), {QStringLiteral("extenso"), QStringLiteral("abc")});

@@ -20,12 +20,14 @@ zuntest::ProcessResult cli(const QStringList& args, const QByteArray& entrada = 
 
 TEST(DfeCliKey, ComposeCheckAndGroups) {
   ASSERT_TRUE(QFileInfo::exists(kCli)) << "build dfe-cli first";
-  const auto composta = cli({QStringLiteral("key"), QStringLiteral("compose"), QStringLiteral("SP"), QStringLiteral("2024-01-15"),
-                             QStringLiteral("11.222.333/0001-81"), QStringLiteral("55"), QStringLiteral("1"), QStringLiteral("123"),
-                             QStringLiteral("1"), QStringLiteral("12345670")});
+  const auto composta =
+      cli({QStringLiteral("key"), QStringLiteral("compose"), QStringLiteral("SP"),
+           QStringLiteral("2024-01-15"), QStringLiteral("11.222.333/0001-81"), QStringLiteral("55"),
+           QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("1"), QStringLiteral("12345670")});
   ASSERT_EQ(composta.exitCode, 0) << composta.err.toStdString();
   const QString chave = QString::fromUtf8(composta.out.trimmed());
-  EXPECT_EQ(chave, ComporChaveDFe(35, TDateTime::EncodeDate(2024, 1, 15), QStringLiteral("11222333000181"), 1, 123, 1, 12345670, 55));
+  EXPECT_EQ(chave, ComporChaveDFe(35, TDateTime::EncodeDate(2024, 1, 15), QStringLiteral("11222333000181"), 1,
+                                  123, 1, 12345670, 55));
 
   const auto ok = cli({QStringLiteral("key"), QStringLiteral("check"), chave});
   EXPECT_EQ(ok.exitCode, 0);
@@ -43,12 +45,14 @@ TEST(DfeCliKey, ComposeCheckAndGroups) {
   EXPECT_EQ(QString::fromUtf8(grupos.out.trimmed()), ChaveEmGrupos(chave));
 
   // A drawn code when none is given; bad arguments are refused.
-  const auto sorteada = cli({QStringLiteral("key"), QStringLiteral("compose"), QStringLiteral("43"), QStringLiteral("2024-02-01"),
-                             QStringLiteral("11222333000181"), QStringLiteral("65"), QStringLiteral("2"), QStringLiteral("9"),
-                             QStringLiteral("1")});
+  const auto sorteada =
+      cli({QStringLiteral("key"), QStringLiteral("compose"), QStringLiteral("43"),
+           QStringLiteral("2024-02-01"), QStringLiteral("11222333000181"), QStringLiteral("65"),
+           QStringLiteral("2"), QStringLiteral("9"), QStringLiteral("1")});
   EXPECT_TRUE(ChaveAcessoConfere(QString::fromUtf8(sorteada.out.trimmed())));
-  const auto ufRuim = cli({QStringLiteral("key"), QStringLiteral("compose"), QStringLiteral("XX"), QStringLiteral("2024-02-01"),
-                           QStringLiteral("1"), QStringLiteral("55"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")});
+  const auto ufRuim = cli({QStringLiteral("key"), QStringLiteral("compose"), QStringLiteral("XX"),
+                           QStringLiteral("2024-02-01"), QStringLiteral("1"), QStringLiteral("55"),
+                           QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")});
   EXPECT_NE(ufRuim.exitCode, 0);
   EXPECT_TRUE(ufRuim.err.contains("UF inv")) << ufRuim.err.toStdString();
   EXPECT_TRUE(ufRuim.out.isEmpty());

@@ -25,7 +25,8 @@ TEST(DfeCliSign, CertInfoMostraCnpjNomeSerieEValidade) {
   EXPECT_TRUE(out.contains("CNPJ: 12345678000195"));
   EXPECT_TRUE(out.contains("Razão social: EMPRESA TESTE LTDA"));
   EXPECT_TRUE(out.contains("Número de série: " + testCerts().loja.serial));
-  EXPECT_TRUE(QRegularExpression("Validade: \\d\\d/\\d\\d/20\\d\\d ").match(out).hasMatch()) << out.toStdString();
+  EXPECT_TRUE(QRegularExpression("Validade: \\d\\d/\\d\\d/20\\d\\d ").match(out).hasMatch())
+      << out.toStdString();
   const auto errada = Cli({"cert-info", testCerts().loja.pfx}, "errada");
   EXPECT_EQ(errada.exitCode, 1);
   EXPECT_TRUE(errada.err.contains("Erro ao ler informações do Certificado."));
@@ -39,7 +40,8 @@ TEST(DfeCliSign, AssinaConfereEValida) {
   auto r = Cli({"sign", testCerts().loja.pfx, amostra, "--saida", assinada}, testCerts().senha);
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   // The independent check.
-  r = zuntest::run("xmlsec1", {"--verify", "--id-attr:Id", "infNFe", "--trusted-pem", testCerts().ca.certPem, assinada});
+  r = zuntest::run("xmlsec1",
+                   {"--verify", "--id-attr:Id", "infNFe", "--trusted-pem", testCerts().ca.certPem, assinada});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   r = Cli({"verify", assinada});
   EXPECT_EQ(r.exitCode, 0);
@@ -53,7 +55,8 @@ TEST(DfeCliSign, AssinaConfereEValida) {
   r = Cli({"verify", assinada});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out.trimmed(), "false");
-  EXPECT_EQ(QString::fromUtf8(r.err.trimmed()), "DigestValue não confere. Conteúdo de \"infNFe\" foi alterado");
+  EXPECT_EQ(QString::fromUtf8(r.err.trimmed()),
+            "DigestValue não confere. Conteúdo de \"infNFe\" foi alterado");
   r = Cli({"validate", assinada, zuntest::fixturesDir() + "/schemas"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(QRegularExpression("^\\d+ - Element '\\{http://www.portalfiscal.inf.br/nfe\\}cUF'")

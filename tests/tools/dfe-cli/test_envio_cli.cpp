@@ -28,7 +28,8 @@ QString RetReci(const QString& chave, const QString& digest) {
              "<verAplic>SP</verAplic><nRec>%1</nRec><cStat>104</cStat><xMotivo>Lote processado</xMotivo>"
              "<cUF>35</cUF><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
              "<chNFe>%2</chNFe><dhRecbto>2026-12-16T10:00:01-03:00</dhRecbto><nProt>135260000000077</nProt>"
-             "<digVal>%3</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>"
+             "<digVal>%3</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da "
+             "NF-e</xMotivo></infProt></protNFe>"
              "</retConsReciNFe>")
       .arg(kRecibo, chave, digest);
 }
@@ -57,38 +58,43 @@ TEST(EnvioCli, SendAssinaEnviaEGravaEReceiptConsulta) {
     digest = n->NFe().signature.DigestValue;
     ASSERT_TRUE(n->GravarXML(QStringLiteral("nota.xml"), pasta));
   }
-  const QString recebido = QStringLiteral(
-                               "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
-                               "<verAplic>SP</verAplic><cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo>"
-                               "<cUF>35</cUF><infRec><nRec>%1</nRec><tMed>1</tMed></infRec></retEnviNFe>")
-                               .arg(kRecibo);
+  const QString recebido =
+      QStringLiteral(
+          "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+          "<verAplic>SP</verAplic><cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo>"
+          "<cUF>35</cUF><infRec><nRec>%1</nRec><tMed>1</tMed></infRec></retEnviNFe>")
+          .arg(kRecibo);
   const QJsonObject paths{{"/ws/NFeAutorizacao4", QJsonArray{Resposta(recebido)}},
                           {"/ws/NFeRetAutorizacao4", QJsonArray{Resposta(RetReci(chave, digest))}}};
   zuntest::SefazStandIn srv;
   const auto& sc = zuntest::standInCerts();
-  ASSERT_TRUE(srv.start(QString::fromUtf8(QJsonDocument(QJsonObject{{"paths", paths}}).toJson()), sc.serverPem,
-                        sc.serverKey, certs.outraCa.certPem));
+  ASSERT_TRUE(srv.start(QString::fromUtf8(QJsonDocument(QJsonObject{{"paths", paths}}).toJson()),
+                        sc.serverPem, sc.serverKey, certs.outraCa.certPem));
   const QString tabela = pasta + QStringLiteral("/servicos.ini");
-  zuntest::writeFile(tabela, ("[NFe_SP_H]\nNFeAutorizacao_4.00=" + srv.baseUrl() +
-                              "/ws/NFeAutorizacao4\nNFeRetAutorizacao_4.00=" + srv.baseUrl() + "/ws/NFeRetAutorizacao4\n")
-                                 .toUtf8());
-  const QStringList comuns{"--pfx", certs.outra.pfx, "--senha-stdin", "--servicos", tabela, "--uf", "SP",
-                           "--ambiente", "H", "--ca", certs.ca.certPem, "--schemas", kSchemas};
+  zuntest::writeFile(
+      tabela, ("[NFe_SP_H]\nNFeAutorizacao_4.00=" + srv.baseUrl() +
+               "/ws/NFeAutorizacao4\nNFeRetAutorizacao_4.00=" + srv.baseUrl() + "/ws/NFeRetAutorizacao4\n")
+                  .toUtf8());
+  const QStringList comuns{
+      "--pfx", certs.outra.pfx, "--senha-stdin",  "--servicos", tabela,  "--uf", "SP", "--ambiente",
+      "H",     "--ca",          certs.ca.certPem, "--schemas",  kSchemas};
 
-  auto r = zuntest::run(kCli,
-                        QStringList{"send", pasta + "/nota.xml", "--lote", "21", "--pasta-nfe",
-                                    pasta + "/nfe"} + comuns,
-                        60000, certs.senha + "\n");
+  auto r = zuntest::run(
+      kCli, QStringList{"send", pasta + "/nota.xml", "--lote", "21", "--pasta-nfe", pasta + "/nfe"} + comuns,
+      60000, certs.senha + "\n");
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   const QString saida = QString::fromUtf8(r.out);
-  EXPECT_TRUE(saida.contains(QStringLiteral("NOTA 1 ") + chave + QStringLiteral(" 100 135260000000077 Autorizado"))) << saida;
+  EXPECT_TRUE(
+      saida.contains(QStringLiteral("NOTA 1 ") + chave + QStringLiteral(" 100 135260000000077 Autorizado")))
+      << saida;
   EXPECT_TRUE(saida.contains(QStringLiteral("RECIBO ") + kRecibo)) << saida;
   EXPECT_EQ(srv.requests().size(), 2);
 
   r = zuntest::run(kCli, QStringList{"receipt", kRecibo} + comuns, 60000, certs.senha + "\n");
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_TRUE(r.out.contains("STATUS 104 Lote processado")) << r.out.toStdString();
-  EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("PROTOCOLO ") + chave + QStringLiteral(" 100 135260000000077")))
+  EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("PROTOCOLO ") + chave +
+                                                QStringLiteral(" 100 135260000000077")))
       << r.out.toStdString();
   const QJsonArray pedidos = srv.requests();
   ASSERT_EQ(pedidos.size(), 3);
@@ -98,6 +104,7 @@ TEST(EnvioCli, SendAssinaEnviaEGravaEReceiptConsulta) {
   zuntest::writeFile(pasta + "/vazio.xml", "<outro/>");
   r = zuntest::run(kCli, QStringList{"send", pasta + "/vazio.xml"} + comuns, 60000, certs.senha + "\n");
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("Nenhuma NF-e encontrada no arquivo"))) << r.err.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("Nenhuma NF-e encontrada no arquivo")))
+      << r.err.toStdString();
   EXPECT_EQ(srv.requests().size(), 3);
 }

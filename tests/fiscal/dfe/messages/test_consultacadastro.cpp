@@ -2,11 +2,11 @@
 // official schema, and the answer's entries with their padded documents.
 #include <gtest/gtest.h>
 
-#include "tests/support/nfe/esquema.h"
 #include "fiscal/dfe/messages/consultacadastro.h"
 #include "fiscal/util/ovxmlutil.h"
 #include "qt_gtest_print.h"
 #include "testenv.h"
+#include "tests/support/nfe/esquema.h"
 
 TEST(ConsCad, SendsTheFirstDocumentGivenOnly) {
   struct Caso {
@@ -32,9 +32,10 @@ TEST(ConsCad, SendsTheFirstDocumentGivenOnly) {
     const bool ok = p.GerarXML();
     const QString x = p.Gerador.ArquivoFormatoXML;
     const QString esperado = QString::fromUtf8(c.esperado);
-    EXPECT_EQ(x, QStringLiteral("<ConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><infCons>"
-                                "<xServ>CONS-CAD</xServ><UF>SP</UF>") +
-                     esperado + QStringLiteral("</infCons></ConsCad>"));
+    EXPECT_EQ(x,
+              QStringLiteral("<ConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><infCons>"
+                             "<xServ>CONS-CAD</xServ><UF>SP</UF>") +
+                  esperado + QStringLiteral("</infCons></ConsCad>"));
     if (esperado.isEmpty()) continue;
     EXPECT_TRUE(ok) << p.Gerador.ListaDeAlertas.join(QLatin1Char('\n')).toStdString();
     const QStringList erros = zuntest::errosDeEsquema(
@@ -56,18 +57,21 @@ namespace {
 
 QString Entrada(const char* doc, const char* nome) {
   return QStringLiteral("<infCad><IE>110042490114</IE>") + QString::fromUtf8(doc) +
-         QStringLiteral("<UF>SP</UF><cSit>1</cSit><indCredNFe>1</indCredNFe><indCredCTe>4</indCredCTe><xNome>") +
+         QStringLiteral(
+             "<UF>SP</UF><cSit>1</cSit><indCredNFe>1</indCredNFe><indCredCTe>4</indCredCTe><xNome>") +
          QString::fromUtf8(nome) +
-         QStringLiteral("</xNome><xFant>Loja</xFant><xRegApur>NORMAL</xRegApur><CNAE>4711302</CNAE>"
-                        "<dIniAtiv>2001-02-03</dIniAtiv><dUltSit>2010-11-12</dUltSit><IEAtual>110042490114</IEAtual>"
-                        "<ender><xLgr>RUA A</xLgr><nro>10</nro><xBairro>CENTRO</xBairro><cMun>3550308</cMun>"
-                        "<xMun>SAO PAULO</xMun><CEP>1001000</CEP></ender></infCad>");
+         QStringLiteral(
+             "</xNome><xFant>Loja</xFant><xRegApur>NORMAL</xRegApur><CNAE>4711302</CNAE>"
+             "<dIniAtiv>2001-02-03</dIniAtiv><dUltSit>2010-11-12</dUltSit><IEAtual>110042490114</IEAtual>"
+             "<ender><xLgr>RUA A</xLgr><nro>10</nro><xBairro>CENTRO</xBairro><cMun>3550308</cMun>"
+             "<xMun>SAO PAULO</xMun><CEP>1001000</CEP></ender></infCad>");
 }
 
 QString Resposta(const QString& entradas) {
   return QStringLiteral(
              "<retConsCad versao=\"2.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infCons>"
-             "<verAplic>SP-CAD</verAplic><cStat>111</cStat><xMotivo>Consulta cadastro com uma ocorrência</xMotivo>"
+             "<verAplic>SP-CAD</verAplic><cStat>111</cStat><xMotivo>Consulta cadastro com uma "
+             "ocorrência</xMotivo>"
              "<UF>SP</UF><CNPJ>1222333000181</CNPJ><dhCons>2026-12-16T10:11:12-03:00</dhCons><cUF>35</cUF>") +
          entradas + QStringLiteral("</infCons></retConsCad>");
 }

@@ -2,10 +2,10 @@
 // (gzip, zlib, the size cap) and read by its kind, and the CSC request and answer.
 #include <gtest/gtest.h>
 
-#include "fiscal/dfe/messages/distribuicao.h"
-#include "fiscal/dfe/messages/csc.h"
-#include "fiscal/util/ovchaveacesso.h"
 #include "base/excecoes.h"
+#include "fiscal/dfe/messages/csc.h"
+#include "fiscal/dfe/messages/distribuicao.h"
+#include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovcompressao.h"
 #include "nfe/esquema.h"
 #include "qt_gtest_print.h"
@@ -16,11 +16,13 @@ namespace {
 const QString kNs = QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
 
 QString Chave() {
-  return ComporChaveDFe(35, TDateTime::EncodeDate(2026, 12, 1), QStringLiteral("12345678000195"), 1, 123, 1, 12345678, 55);
+  return ComporChaveDFe(35, TDateTime::EncodeDate(2026, 12, 1), QStringLiteral("12345678000195"), 1, 123, 1,
+                        12345678, 55);
 }
 
 QString Pedido(const QString& nsu, const QString& chave, const QString& ult, int cUF = 35) {
-  TDistDFeInt d(QStringLiteral("1.01"), true, QStringLiteral("chNFe"), QStringLiteral("consChNFe"), QString(), kNs);
+  TDistDFeInt d(QStringLiteral("1.01"), true, QStringLiteral("chNFe"), QStringLiteral("consChNFe"), QString(),
+                kNs);
   d.tpAmb = taHomologacao;
   d.cUFAutor = cUF;
   d.CNPJCPF = QStringLiteral("12.345.678/0001-95");
@@ -31,18 +33,22 @@ QString Pedido(const QString& nsu, const QString& chave, const QString& ult, int
   return d.Gerador.ArquivoFormatoXML;
 }
 
-QString DocZip(const QString& schema, const QByteArray& comprimido, const QString& nsu = QStringLiteral("000000000000101")) {
-  return QStringLiteral("<docZip NSU=\"") + nsu + QStringLiteral("\" schema=\"") + schema + QStringLiteral("\">") +
-         QString::fromLatin1(comprimido.toBase64()) + QStringLiteral("</docZip>");
+QString DocZip(const QString& schema, const QByteArray& comprimido,
+               const QString& nsu = QStringLiteral("000000000000101")) {
+  return QStringLiteral("<docZip NSU=\"") + nsu + QStringLiteral("\" schema=\"") + schema +
+         QStringLiteral("\">") + QString::fromLatin1(comprimido.toBase64()) + QStringLiteral("</docZip>");
 }
 
 QByteArray Zlib(const QByteArray& dados) { return qCompress(dados).mid(4); }
 
 QString Resposta(const QString& docs) {
-  return QStringLiteral("<retDistDFeInt ") + kNs + QStringLiteral(" versao=\"1.01\"><tpAmb>2</tpAmb><verAplic>1.4.0</verAplic>"
-         "<cStat>138</cStat><xMotivo>Documento localizado</xMotivo><dhResp>2026-12-16T10:00:00-03:00</dhResp>"
-         "<ultNSU>000000000000103</ultNSU><maxNSU>000000000000200</maxNSU><loteDistDFeInt>") + docs +
-         QStringLiteral("</loteDistDFeInt></retDistDFeInt>");
+  return QStringLiteral("<retDistDFeInt ") + kNs +
+         QStringLiteral(
+             " versao=\"1.01\"><tpAmb>2</tpAmb><verAplic>1.4.0</verAplic>"
+             "<cStat>138</cStat><xMotivo>Documento "
+             "localizado</xMotivo><dhResp>2026-12-16T10:00:00-03:00</dhResp>"
+             "<ultNSU>000000000000103</ultNSU><maxNSU>000000000000200</maxNSU><loteDistDFeInt>") +
+         docs + QStringLiteral("</loteDistDFeInt></retDistDFeInt>");
 }
 
 }  // namespace
@@ -56,10 +62,20 @@ TEST(DistribuicaoDFe, PedidoEscolheUmaConsultaENSUComQuinzeDigitos) {
     QString trecho;
   } casos[] = {
       {"NSU específico", "123", {}, {}, 35, "<consNSU><NSU>000000000000123</NSU></consNSU></distDFeInt>"},
-      {"NSU e chave: só o NSU", "5", chave, {}, 35, "<consNSU><NSU>000000000000005</NSU></consNSU></distDFeInt>"},
+      {"NSU e chave: só o NSU",
+       "5",
+       chave,
+       {},
+       35,
+       "<consNSU><NSU>000000000000005</NSU></consNSU></distDFeInt>"},
       {"chave", {}, chave, {}, 35, "<consChNFe><chNFe>" + chave + "</chNFe></consChNFe>"},
       {"sem nada: desde zero", {}, {}, {}, 35, "<distNSU><ultNSU>000000000000000</ultNSU></distNSU>"},
-      {"NSU acima de 32 bits fica inteiro", {}, {}, "987654321012345", 35, "<ultNSU>987654321012345</ultNSU>"},
+      {"NSU acima de 32 bits fica inteiro",
+       {},
+       {},
+       "987654321012345",
+       35,
+       "<ultNSU>987654321012345</ultNSU>"},
       {"NSU com letras", {}, {}, "12a", 35, "<ultNSU>000000000000000</ultNSU>"},
       {"NSU de dezesseis dígitos", {}, {}, "1234567890123456", 35, "<ultNSU>000000000000000</ultNSU>"},
       {"cUFAutor 0 não vai", {}, {}, "7", 0, "<tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ>"},
@@ -71,8 +87,10 @@ TEST(DistribuicaoDFe, PedidoEscolheUmaConsultaENSUComQuinzeDigitos) {
     EXPECT_EQ(xml.count(QStringLiteral("<consNSU>")) + xml.count(QStringLiteral("<consChNFe>")) +
                   xml.count(QStringLiteral("<distNSU>")),
               1);
-    EXPECT_EQ(zuntest::errosDeEsquema(xml.toUtf8(), zuntest::fixturesDir() + "/schemas/PL_009_V4/distDFeInt_v1.01.xsd"),
-              QStringList()) << xml;
+    EXPECT_EQ(zuntest::errosDeEsquema(xml.toUtf8(),
+                                      zuntest::fixturesDir() + "/schemas/PL_009_V4/distDFeInt_v1.01.xsd"),
+              QStringList())
+        << xml;
   }
   TDistDFeInt ruim(QStringLiteral("1.01"), true, QStringLiteral("chNFe"), QStringLiteral("consChNFe"),
                    QStringLiteral("nfeDadosMsg"), kNs);
@@ -85,24 +103,32 @@ TEST(DistribuicaoDFe, PedidoEscolheUmaConsultaENSUComQuinzeDigitos) {
 
 TEST(DistribuicaoDFe, RespostaComResumoEventoENotaEmGzipEZlib) {
   const QString chave = Chave();
-  const QByteArray resumo = (QStringLiteral("<resNFe versao=\"1.01\" ") + kNs + QStringLiteral("><chNFe>") + chave +
-                             QStringLiteral("</chNFe><CNPJ>12345678000195</CNPJ><xNome>Padaria São João &amp; Filhos</xNome>"
-                                            "<IE>111111111111</IE><dhEmi>2026-12-01T08:00:00-03:00</dhEmi><tpNF>1</tpNF>"
-                                            "<vNF>150.25</vNF><digVal>abc=</digVal><dhRecbto>2026-12-01T08:01:00-03:00</dhRecbto>"
-                                            "<nProt>135260000000001</nProt><cSitNFe>1</cSitNFe></resNFe>"))
-                                .toUtf8();
-  const QByteArray evento = (QStringLiteral("<resEvento versao=\"1.01\" ") + kNs + QStringLiteral("><cOrgao>35</cOrgao>"
-                             "<CPF>11144477735</CPF><chNFe>") + chave + QStringLiteral("</chNFe><dhEvento>2026-12-02T09:00:00-03:00</dhEvento>"
-                             "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><xEvento>Cancelamento</xEvento>"
-                             "<dhRecbto>2026-12-02T09:00:05-03:00</dhRecbto><nProt>135260000000002</nProt></resEvento>"))
-                                .toUtf8();
-  const QByteArray nota = (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"2.00\" ") + kNs +
-                           QStringLiteral("><NFe><infNFe versao=\"2.00\" Id=\"NFe") + chave +
-                           QStringLiteral("\"><ide><dEmi>2010-05-04</dEmi><tpNF>0</tpNF></ide><emit><CNPJ>12345678000195</CNPJ>"
-                                          "<xNome>Açougue Boi</xNome><IE>222</IE></emit><total><ICMSTot><vNF>99.90</vNF></ICMSTot></total>"
-                                          "</infNFe></NFe><protNFe><infProt><digVal>d=</digVal><dhRecbto>2010-05-04T10:00:00</dhRecbto>"
-                                          "<nProt>135100000000003</nProt><cStat>101</cStat></infProt></protNFe></nfeProc>"))
-                              .toUtf8();
+  const QByteArray resumo =
+      (QStringLiteral("<resNFe versao=\"1.01\" ") + kNs + QStringLiteral("><chNFe>") + chave +
+       QStringLiteral("</chNFe><CNPJ>12345678000195</CNPJ><xNome>Padaria São João &amp; Filhos</xNome>"
+                      "<IE>111111111111</IE><dhEmi>2026-12-01T08:00:00-03:00</dhEmi><tpNF>1</tpNF>"
+                      "<vNF>150.25</vNF><digVal>abc=</digVal><dhRecbto>2026-12-01T08:01:00-03:00</dhRecbto>"
+                      "<nProt>135260000000001</nProt><cSitNFe>1</cSitNFe></resNFe>"))
+          .toUtf8();
+  const QByteArray evento =
+      (QStringLiteral("<resEvento versao=\"1.01\" ") + kNs +
+       QStringLiteral("><cOrgao>35</cOrgao>"
+                      "<CPF>11144477735</CPF><chNFe>") +
+       chave +
+       QStringLiteral(
+           "</chNFe><dhEvento>2026-12-02T09:00:00-03:00</dhEvento>"
+           "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><xEvento>Cancelamento</xEvento>"
+           "<dhRecbto>2026-12-02T09:00:05-03:00</dhRecbto><nProt>135260000000002</nProt></resEvento>"))
+          .toUtf8();
+  const QByteArray nota =
+      (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"2.00\" ") + kNs +
+       QStringLiteral("><NFe><infNFe versao=\"2.00\" Id=\"NFe") + chave +
+       QStringLiteral(
+           "\"><ide><dEmi>2010-05-04</dEmi><tpNF>0</tpNF></ide><emit><CNPJ>12345678000195</CNPJ>"
+           "<xNome>Açougue Boi</xNome><IE>222</IE></emit><total><ICMSTot><vNF>99.90</vNF></ICMSTot></total>"
+           "</infNFe></NFe><protNFe><infProt><digVal>d=</digVal><dhRecbto>2010-05-04T10:00:00</dhRecbto>"
+           "<nProt>135100000000003</nProt><cStat>101</cStat></infProt></protNFe></nfeProc>"))
+          .toUtf8();
   TRetDistDFeInt ret;
   ret.Leitor.Arquivo = Resposta(DocZip("resNFe_v1.01.xsd", ComprimirTextoGZip(resumo)) +
                                 DocZip("resEvento_v1.01.xsd", Zlib(evento), "000000000000102") +
@@ -142,14 +168,27 @@ TEST(DistribuicaoDFe, RespostaComResumoEventoENotaEmGzipEZlib) {
 
 TEST(DistribuicaoDFe, EventoProcessadoNaDistribuicao) {
   const QString chave = Chave();
-  const QByteArray proc = (QStringLiteral("<procEventoNFe versao=\"1.00\" ") + kNs + QStringLiteral("><evento versao=\"1.00\">"
-      "<infEvento Id=\"ID110110") + chave + QStringLiteral("01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ>"
-      "<chNFe>") + chave + QStringLiteral("</chNFe><dhEvento>2026-12-03T10:00:00-03:00</dhEvento><tpEvento>110110</tpEvento>"
-      "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Carta de Correcao</descEvento>"
-      "<xCorrecao>Correção do endereço</xCorrecao></detEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento Id=\"ID1\">"
-      "<tpAmb>2</tpAmb><cStat>135</cStat><xMotivo>Evento registrado e vinculado à NF-e</xMotivo><chNFe>") + chave +
-      QStringLiteral("</chNFe><tpEvento>110110</tpEvento><nSeqEvento>1</nSeqEvento><nProt>135260000000004</nProt></infEvento>"
-                     "</retEvento></procEventoNFe>")).toUtf8();
+  const QByteArray proc =
+      (QStringLiteral("<procEventoNFe versao=\"1.00\" ") + kNs +
+       QStringLiteral("><evento versao=\"1.00\">"
+                      "<infEvento Id=\"ID110110") +
+       chave +
+       QStringLiteral("01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ>"
+                      "<chNFe>") +
+       chave +
+       QStringLiteral(
+           "</chNFe><dhEvento>2026-12-03T10:00:00-03:00</dhEvento><tpEvento>110110</tpEvento>"
+           "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento "
+           "versao=\"1.00\"><descEvento>Carta de Correcao</descEvento>"
+           "<xCorrecao>Correção do endereço</xCorrecao></detEvento></infEvento></evento><retEvento "
+           "versao=\"1.00\"><infEvento Id=\"ID1\">"
+           "<tpAmb>2</tpAmb><cStat>135</cStat><xMotivo>Evento registrado e vinculado à "
+           "NF-e</xMotivo><chNFe>") +
+       chave +
+       QStringLiteral("</chNFe><tpEvento>110110</tpEvento><nSeqEvento>1</nSeqEvento><nProt>135260000000004</"
+                      "nProt></infEvento>"
+                      "</retEvento></procEventoNFe>"))
+          .toUtf8();
   TRetDistDFeInt ret;
   ret.Leitor.Arquivo = Resposta(DocZip("procEventoNFe_v1.00.xsd", ComprimirTextoGZip(proc)));
   ASSERT_TRUE(ret.LerXml());
@@ -180,7 +219,8 @@ TEST(DistribuicaoDFe, RespostasVaziasERuins) {
     QString docs;
     const char* mensagem;
   } casos[] = {
-      {"schema desconhecido", DocZip("resXYZ_v1.00.xsd", ok), "\"schresXYZ\" não é um valor TSchemaDFe válido."},
+      {"schema desconhecido", DocZip("resXYZ_v1.00.xsd", ok),
+       "\"schresXYZ\" não é um valor TSchemaDFe válido."},
       {"não é Base64", "<docZip NSU=\"1\" schema=\"resNFe_v1.01.xsd\">@@@@</docZip>", "não está em Base64"},
       {"não é compactado", DocZip("resNFe_v1.01.xsd", "texto puro"), "Formato de compactação desconhecido."},
       {"gzip truncado", DocZip("resNFe_v1.01.xsd", ok.left(ok.size() - 12)), "Dados compactados inválidos"},
@@ -221,7 +261,8 @@ TEST(CSCNFCe, PedidoERespostaDeAdministracao) {
   } casos[] = {
       {ioConsultaCSC, "<indOp>1</indOp><raizCNPJ>12345678</raizCNPJ></admCscNFCe>", false},
       {ioNovoCSC, "<indOp>2</indOp>", false},
-      {ioRevogaCSC, "<dadosCsc><idCsc>000001</idCsc><codigoCsc>ABCDEF0123456789</codigoCsc></dadosCsc>", true},
+      {ioRevogaCSC, "<dadosCsc><idCsc>000001</idCsc><codigoCsc>ABCDEF0123456789</codigoCsc></dadosCsc>",
+       true},
   };
   for (const Caso& c : casos) {
     TAdmCSCNFCe a;
@@ -235,17 +276,19 @@ TEST(CSCNFCe, PedidoERespostaDeAdministracao) {
     EXPECT_EQ(a.Gerador.ArquivoFormatoXML.contains("<dadosCsc>"), c.temDados);
   }
   TRetAdmCSCNFCe semDados;
-  semDados.Leitor.Arquivo = QStringLiteral("<retAdmCscNFCe versao=\"1.00\"><tpAmb>2</tpAmb><indOp>1</indOp><cStat>151</cStat>"
-                                           "<xMotivo>Sem CSC</xMotivo></retAdmCscNFCe>");
+  semDados.Leitor.Arquivo = QStringLiteral(
+      "<retAdmCscNFCe versao=\"1.00\"><tpAmb>2</tpAmb><indOp>1</indOp><cStat>151</cStat>"
+      "<xMotivo>Sem CSC</xMotivo></retAdmCscNFCe>");
   ASSERT_TRUE(semDados.LerXml());
   ASSERT_EQ(semDados.dadosCsc.Count(), 1);
   EXPECT_EQ(semDados.dadosCsc.Items(0)->idCsc, 0);
   EXPECT_EQ(semDados.cStat, 151);
 
   TRetAdmCSCNFCe dois;
-  dois.Leitor.Arquivo = QStringLiteral("<retAdmCscNFCe versao=\"1.00\"><tpAmb>2</tpAmb><indOp>2</indOp><cStat>150</cStat>"
-                                       "<dadosCsc><idCsc>000001</idCsc><codigoCsc>A1</codigoCsc></dadosCsc>"
-                                       "<dadosCsc><idCsc>000002</idCsc><codigoCsc>B2</codigoCsc></dadosCsc></retAdmCscNFCe>");
+  dois.Leitor.Arquivo = QStringLiteral(
+      "<retAdmCscNFCe versao=\"1.00\"><tpAmb>2</tpAmb><indOp>2</indOp><cStat>150</cStat>"
+      "<dadosCsc><idCsc>000001</idCsc><codigoCsc>A1</codigoCsc></dadosCsc>"
+      "<dadosCsc><idCsc>000002</idCsc><codigoCsc>B2</codigoCsc></dadosCsc></retAdmCscNFCe>");
   ASSERT_TRUE(dois.LerXml());
   EXPECT_EQ(dois.indOP, ioNovoCSC);
   ASSERT_EQ(dois.dadosCsc.Count(), 2);

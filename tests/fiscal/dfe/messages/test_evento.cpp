@@ -16,7 +16,8 @@ namespace {
 
 const TDateTime kData = TDateTime::EncodeDateTime(2026, 12, 16, 10, 30, 15, 0);
 
-QString Chave(int uf = 35, int serie = 1, const QString& doc = QStringLiteral("12345678000195"), int modelo = 55) {
+QString Chave(int uf = 35, int serie = 1, const QString& doc = QStringLiteral("12345678000195"),
+              int modelo = 55) {
   return ComporChaveDFe(uf, TDateTime::EncodeDate(2026, 12, 1), doc, serie, 123, 1, 12345678, modelo);
 }
 
@@ -35,13 +36,15 @@ TInfEvento& Novo(TEventoNFe& lote, TfisTpEvento tipo, const QString& chave, int 
   return e;
 }
 
-QString Esquema(const QString& nome) { return zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4/") + nome; }
+QString Esquema(const QString& nome) {
+  return zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4/") + nome;
+}
 
 // The detail element of the first event, standalone, as the service validates it.
 QByteArray Detalhe(const QString& xml) {
   const QString conteudo = ExtrairConteudoTag(xml, QStringLiteral("detEvento"));
-  return (QStringLiteral("<detEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">") + conteudo +
-          QStringLiteral("</detEvento>"))
+  return (QStringLiteral("<detEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">") +
+          conteudo + QStringLiteral("</detEvento>"))
       .toUtf8();
 }
 
@@ -64,7 +67,8 @@ TEST(EventoNFe, IdDoEventoEAlertaDeTamanho) {
     e.detEvento.xCorrecao = QStringLiteral("Correcao do endereco de entrega");
     lote.GerarXML();
     EXPECT_EQ(lote.Evento.Items(0)->InfEvento.id, c.id);
-    EXPECT_EQ(lote.Gerador.ListaDeAlertas.join("|").contains("ID de Evento"), c.alerta) << lote.Gerador.ListaDeAlertas.join("|");
+    EXPECT_EQ(lote.Gerador.ListaDeAlertas.join("|").contains("ID de Evento"), c.alerta)
+        << lote.Gerador.ListaDeAlertas.join("|");
   }
   // A key of 43 digits gives a short Id and the alert.
   TEventoNFe curto;
@@ -86,9 +90,19 @@ TEST(EventoNFe, AutorOrgaoEFusoDoEvento) {
     int cOrgao;
     QString esperado;
   } casos[] = {
-      {"autor vazio vem da chave", teCCe, Chave(), {}, 0, "<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ>"},
+      {"autor vazio vem da chave",
+       teCCe,
+       Chave(),
+       {},
+       0,
+       "<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ>"},
       {"série de CPF", teCancelamento, chaveCpf, {}, 0, "<CPF>11144477735</CPF>"},
-      {"manifestação mantém CNPJ", teManifDestCiencia, chaveCpf, {}, 91, "<cOrgao>91</cOrgao><tpAmb>2</tpAmb><CNPJ>00011144477735</CNPJ>"},
+      {"manifestação mantém CNPJ",
+       teManifDestCiencia,
+       chaveCpf,
+       {},
+       91,
+       "<cOrgao>91</cOrgao><tpAmb>2</tpAmb><CNPJ>00011144477735</CNPJ>"},
       {"CNPJ informado com máscara", teCCe, Chave(), "11.222.333/0001-81", 0, "<CNPJ>11222333000181</CNPJ>"},
   };
   for (const Caso& c : casos) {
@@ -123,13 +137,19 @@ TEST(EventoNFe, DetalhePorTipoValidaNoEsquemaDoEvento) {
     const char* trecho;
   } casos[] = {
       {teCCe, "e110110_v1.00.xsd", "<descEvento>Carta de Correcao</descEvento><xCorrecao>"},
-      {teCancelamento, "e110111_v1.00.xsd", "<descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt>"},
-      {teCancSubst, "e110112_v1.00.xsd", "<cOrgaoAutor>35</cOrgaoAutor><tpAutor>1</tpAutor><verAplic>ZUN1</verAplic>"},
-      {teManifDestConfirmacao, "e210200_v1.00.xsd", "<descEvento>Confirmacao da Operacao</descEvento></detEvento>"},
+      {teCancelamento, "e110111_v1.00.xsd",
+       "<descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt>"},
+      {teCancSubst, "e110112_v1.00.xsd",
+       "<cOrgaoAutor>35</cOrgaoAutor><tpAutor>1</tpAutor><verAplic>ZUN1</verAplic>"},
+      {teManifDestConfirmacao, "e210200_v1.00.xsd",
+       "<descEvento>Confirmacao da Operacao</descEvento></detEvento>"},
       {teManifDestCiencia, "e210210_v1.00.xsd", "<descEvento>Ciencia da Operacao</descEvento></detEvento>"},
-      {teManifDestDesconhecimento, "e210220_v1.00.xsd", "<descEvento>Desconhecimento da Operacao</descEvento></detEvento>"},
-      {teManifDestOperNaoRealizada, "e210240_v1.00.xsd", "<descEvento>Operacao nao Realizada</descEvento><xJust>"},
-      {tePedProrrog1, "e111500_v1.00.xsd", "<itemPedido numItem=\"1\"><qtdeItem>2.50</qtdeItem></itemPedido>"},
+      {teManifDestDesconhecimento, "e210220_v1.00.xsd",
+       "<descEvento>Desconhecimento da Operacao</descEvento></detEvento>"},
+      {teManifDestOperNaoRealizada, "e210240_v1.00.xsd",
+       "<descEvento>Operacao nao Realizada</descEvento><xJust>"},
+      {tePedProrrog1, "e111500_v1.00.xsd",
+       "<itemPedido numItem=\"1\"><qtdeItem>2.50</qtdeItem></itemPedido>"},
       {teCanPedProrrog1, "e111502_v1.00.xsd", "<idPedidoCancelado>ID111500"},
       {teEPECNFe, "e110140NFe_v1.00.xsd", "<dest><UF>RJ</UF><CNPJ>11222333000181</CNPJ>"},
   };
@@ -168,7 +188,8 @@ TEST(EventoNFe, CartaDeCorrecaoSemCondicaoDeUsoLevaOTextoFixo) {
   TDetEvento d;
   d.SetxCondUso(QString());
   EXPECT_EQ(d.xCondUso().size(), 525);
-  EXPECT_TRUE(d.xCondUso().startsWith(QStringLiteral("A Carta de Correcao e disciplinada pelo paragrafo 1o-A")));
+  EXPECT_TRUE(
+      d.xCondUso().startsWith(QStringLiteral("A Carta de Correcao e disciplinada pelo paragrafo 1o-A")));
   d.SetxCondUso(QStringLiteral("outro texto"));
   EXPECT_EQ(d.xCondUso(), QStringLiteral("outro texto"));
 }
@@ -182,8 +203,13 @@ TEST(EventoNFe, EPECSegueOModeloDaChave) {
     const char* ausente;
   } casos[] = {
       {65, {}, "</descEvento><cOrgaoAutor>35</cOrgaoAutor>", "<dest>"},
-      {65, "SP", "<dest><UF>SP</UF><CPF>11144477735</CPF></dest><vNF>10.00</vNF><vICMS>1.00</vICMS></detEvento>", "<vST>"},
-      {55, {}, "<dest><UF/><CPF>11144477735</CPF><vNF>10.00</vNF><vICMS>1.00</vICMS><vST>0.00</vST></dest>", "</dest><vNF>"},
+      {65, "SP",
+       "<dest><UF>SP</UF><CPF>11144477735</CPF></dest><vNF>10.00</vNF><vICMS>1.00</vICMS></detEvento>",
+       "<vST>"},
+      {55,
+       {},
+       "<dest><UF/><CPF>11144477735</CPF><vNF>10.00</vNF><vICMS>1.00</vICMS><vST>0.00</vST></dest>",
+       "</dest><vNF>"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.modelo);
@@ -212,7 +238,8 @@ TEST(EventoNFe, LoteComDoisEventosValidaNoEsquemaDoEnvio) {
   const QString chave = Chave();
   for (int seq : {1, 2}) {
     TInfEvento& e = Novo(lote, teCCe, chave, seq);
-    e.detEvento.xCorrecao = QStringLiteral("Correcao numero ") + QString::number(seq) + QStringLiteral(" do pedido");
+    e.detEvento.xCorrecao =
+        QStringLiteral("Correcao numero ") + QString::number(seq) + QStringLiteral(" do pedido");
     e.detEvento.SetxCondUso({});
     // With a signature URI the item writes its Signature element after infEvento.
     TSignature& sig = lote.Evento.Items(seq - 1)->signature;
@@ -223,10 +250,12 @@ TEST(EventoNFe, LoteComDoisEventosValidaNoEsquemaDoEnvio) {
   }
   ASSERT_TRUE(lote.GerarXML()) << lote.Gerador.ListaDeAlertas.join("\n");
   const QString xml = lote.Gerador.ArquivoFormatoXML;
-  EXPECT_TRUE(xml.startsWith(QStringLiteral("<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">"
-                                            "<idLote>42</idLote><evento xmlns=")))
+  EXPECT_TRUE(
+      xml.startsWith(QStringLiteral("<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">"
+                                    "<idLote>42</idLote><evento xmlns=")))
       << xml;
-  EXPECT_TRUE(xml.contains(QStringLiteral("</infEvento><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")));
+  EXPECT_TRUE(
+      xml.contains(QStringLiteral("</infEvento><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")));
   EXPECT_EQ(zuntest::errosDeEsquema(xml.toUtf8(), Esquema("envEvento_v1.00.xsd")), QStringList());
 }
 
@@ -234,19 +263,33 @@ TEST(EventoNFe, LeituraDeEventoProcessadoEDeResposta) {
   const QString chave = Chave();
   const QString id = QStringLiteral("ID110111") + chave + QStringLiteral("01");
   const QString proc =
-      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
-                     "<evento versao=\"1.00\"><infEvento Id=\"") + id +
-      QStringLiteral("\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ><chNFe>") + chave +
-      QStringLiteral("</chNFe><dhEvento>2026-12-16T10:30:15-03:00</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
-                     "<verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento>"
-                     "<nProt>135260000000001</nProt><xJust>Cliente desistiu da compra</xJust></detEvento></infEvento>"
-                     "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><Reference URI=\"#") + id +
-      QStringLiteral("\"><DigestValue>abc=</DigestValue></Reference></SignedInfo><SignatureValue>sig=</SignatureValue>"
-                     "<KeyInfo><X509Data><X509Certificate>cert</X509Certificate></X509Data></KeyInfo></Signature></evento>"
-                     "<retEvento versao=\"1.00\"><infEvento Id=\"ID135260000000099\"><tpAmb>2</tpAmb><verAplic>SP_EVENTOS</verAplic>"
-                     "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>") + chave +
-      QStringLiteral("</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento registrado</xEvento><nSeqEvento>1</nSeqEvento>"
-                     "<dhRegEvento>2026-12-16T10:31:00-03:00</dhRegEvento><nProt>135260000000099</nProt></infEvento></retEvento></procEventoNFe>");
+      QStringLiteral(
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe versao=\"1.00\" "
+          "xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+          "<evento versao=\"1.00\"><infEvento Id=\"") +
+      id + QStringLiteral("\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ><chNFe>") +
+      chave +
+      QStringLiteral(
+          "</chNFe><dhEvento>2026-12-16T10:30:15-03:00</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1</"
+          "nSeqEvento>"
+          "<verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento>"
+          "<nProt>135260000000001</nProt><xJust>Cliente desistiu da compra</xJust></detEvento></infEvento>"
+          "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><Reference URI=\"#") +
+      id +
+      QStringLiteral(
+          "\"><DigestValue>abc=</DigestValue></Reference></SignedInfo><SignatureValue>sig=</SignatureValue>"
+          "<KeyInfo><X509Data><X509Certificate>cert</X509Certificate></X509Data></KeyInfo></Signature></"
+          "evento>"
+          "<retEvento versao=\"1.00\"><infEvento "
+          "Id=\"ID135260000000099\"><tpAmb>2</tpAmb><verAplic>SP_EVENTOS</verAplic>"
+          "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado a "
+          "NF-e</xMotivo><chNFe>") +
+      chave +
+      QStringLiteral(
+          "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento "
+          "registrado</xEvento><nSeqEvento>1</nSeqEvento>"
+          "<dhRegEvento>2026-12-16T10:31:00-03:00</dhRegEvento><nProt>135260000000099</nProt></infEvento></"
+          "retEvento></procEventoNFe>");
   TEventoNFe lote;
   lote.idLote = 5;
   ASSERT_TRUE(lote.LerXMLFromString(proc));
@@ -266,11 +309,15 @@ TEST(EventoNFe, LeituraDeEventoProcessadoEDeResposta) {
 
   // A plain answer of two events with a pending key: no event, two answer items.
   const QString resposta = QStringLiteral(
-      "<retEnvEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>9</idLote><tpAmb>2</tpAmb>"
-      "<verAplic>AN</verAplic><cOrgao>91</cOrgao><cStat>128</cStat><xMotivo>Lote de Evento Processado</xMotivo>"
+      "<retEnvEvento versao=\"1.00\" "
+      "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>9</idLote><tpAmb>2</tpAmb>"
+      "<verAplic>AN</verAplic><cOrgao>91</cOrgao><cStat>128</cStat><xMotivo>Lote de Evento "
+      "Processado</xMotivo>"
       "<retEvento versao=\"1.00\"><infEvento><cStat>135</cStat><chNFe>A</chNFe><nSeqEvento>1</nSeqEvento>"
       "<chNFePend>P1</chNFePend><chNFePend>P2</chNFePend></infEvento></retEvento>"
-      "<retEvento versao=\"1.00\"><infEvento><cStat>573</cStat><chNFe>B</chNFe><CPFDest>11144477735</CPFDest></infEvento></retEvento>"
+      "<retEvento "
+      "versao=\"1.00\"><infEvento><cStat>573</cStat><chNFe>B</chNFe><CPFDest>11144477735</CPFDest></"
+      "infEvento></retEvento>"
       "</retEnvEvento>");
   TRetEventoNFe ret;
   ret.Leitor.Arquivo = resposta;
@@ -294,10 +341,13 @@ TEST(EventoNFe, LeituraDeEventoProcessadoEDeResposta) {
 }
 
 TEST(EventoNFe, LeituraDoIniEPedidoDeNomeDeArquivo) {
-  const QString ini = QStringLiteral(
-      "[EVENTO]\nidLote=77\n[EVENTO001]\nchNFe=") + Chave() +
-      QStringLiteral("\ntpEvento=110111\nnProt=135260000000001\nxJust=Justificativa de teste do evento\ndhEvento=16/12/2026 10:30:15\n"
-                     "[EVENTO002]\nchNFe=") + Chave(35, 2) + QStringLiteral("\ntpEvento=110110\nnSeqEvento=3\nxCorrecao=Texto da correcao\n");
+  const QString ini = QStringLiteral("[EVENTO]\nidLote=77\n[EVENTO001]\nchNFe=") + Chave() +
+                      QStringLiteral(
+                          "\ntpEvento=110111\nnProt=135260000000001\nxJust=Justificativa de teste do "
+                          "evento\ndhEvento=16/12/2026 10:30:15\n"
+                          "[EVENTO002]\nchNFe=") +
+                      Chave(35, 2) +
+                      QStringLiteral("\ntpEvento=110110\nnSeqEvento=3\nxCorrecao=Texto da correcao\n");
   TEventoNFe lote;
   lote.Evento.New();
   ASSERT_TRUE(lote.LerFromIni(ini));

@@ -67,11 +67,13 @@ TEST(InutNFe, BadValuesBecomeAlertsAndTheRequestIsStillWritten) {
     const char* alerta;
   };
   const std::vector<Caso> casos = {
-      {"reversed range", [](TinutNFe& p) { p.nNFFin = 5; }, "O numero final não pode ser menor que o inicial"},
+      {"reversed range", [](TinutNFe& p) { p.nNFFin = 5; },
+       "O numero final não pode ser menor que o inicial"},
       {"bad state", [](TinutNFe& p) { p.cUF = 99; }, "ID:DP07/cUF"},
       {"bad CNPJ", [](TinutNFe& p) { p.CNPJ = QStringLiteral("11222333000182"); }, "ID:DP09/CNPJ(CNPJ(MF))"},
       {"short CNPJ", [](TinutNFe& p) { p.CNPJ = QStringLiteral("123"); }, "ID de inutilização inválido"},
-      {"short reason", [](TinutNFe& p) { p.xJust = QStringLiteral("curta"); }, "ID:CP14/xJust(Justificativa)"},
+      {"short reason", [](TinutNFe& p) { p.xJust = QStringLiteral("curta"); },
+       "ID:CP14/xJust(Justificativa)"},
   };
   for (const Caso& c : casos) {
     TinutNFe p = Pedido();
@@ -94,7 +96,8 @@ TEST(InutNFe, JustificationIsEscapedOnceAndTwoDigitYearsWork) {
   p.Gerador.Opcoes.RetirarAcentos = false;
   ASSERT_TRUE(p.GerarXML());
   EXPECT_EQ(p.ID.mid(4, 2), QStringLiteral("19"));
-  EXPECT_TRUE(p.Gerador.ArquivoFormatoXML.contains(QStringLiteral("<xJust>Falha A &amp; B na;numeração</xJust>")))
+  EXPECT_TRUE(
+      p.Gerador.ArquivoFormatoXML.contains(QStringLiteral("<xJust>Falha A &amp; B na;numeração</xJust>")))
       << p.Gerador.ArquivoFormatoXML.toStdString();
 }
 
@@ -113,7 +116,8 @@ TEST(InutNFe, SignatureWithUriLandsInsideInutNFe) {
 namespace {
 
 const QString kResposta = QStringLiteral(
-    "<retInutNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infInut Id=\"ID135190000000001\">"
+    "<retInutNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infInut "
+    "Id=\"ID135190000000001\">"
     "<tpAmb>2</tpAmb><verAplic>SP_NFE_PL009</verAplic><cStat>102</cStat>"
     "<xMotivo>Inutilização de número homologado</xMotivo><cUF>35</cUF><ano>19</ano>"
     "<CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie><nNFIni>10</nNFIni><nNFFin>20</nNFFin>"
@@ -145,8 +149,9 @@ TEST(RetInutNFe, ReadsABareAnswer) {
 }
 
 TEST(RetInutNFe, MissingRootAndUnreadableDateGiveFalse) {
-  for (const QString& t : {QStringLiteral("<outro><cStat>102</cStat></outro>"), QString(),
-                           QString(kResposta).replace(QLatin1String("2019-05-02"), QLatin1String("2019-13-45"))}) {
+  for (const QString& t :
+       {QStringLiteral("<outro><cStat>102</cStat></outro>"), QString(),
+        QString(kResposta).replace(QLatin1String("2019-05-02"), QLatin1String("2019-13-45"))}) {
     TRetInutNFe r;
     r.Leitor.Arquivo = t;
     EXPECT_FALSE(r.LerXml()) << t.toStdString();

@@ -41,7 +41,8 @@ QByteArray Amostra() { return zuntest::readFile(zuntest::fixturesDir() + kAmostr
 zuntest::ProcessResult Xmlsec1(const QByteArray& xml) {
   const QString arq = zuntest::makeTempDir() + "/nota.xml";
   zuntest::writeFile(arq, xml);
-  return zuntest::run("xmlsec1", {"--verify", "--id-attr:Id", "infNFe", "--trusted-pem", testCerts().ca.certPem, arq});
+  return zuntest::run("xmlsec1",
+                      {"--verify", "--id-attr:Id", "infNFe", "--trusted-pem", testCerts().ca.certPem, arq});
 }
 
 TEST(TDFeSSLXmlSignLibXml2, NotaAssinadaConfereNoXmlsec1EValidaNoSchema) {
@@ -93,7 +94,8 @@ TEST(TDFeSSLXmlSignLibXml2, ReferenciaQueNaoNomeiaOElementoAssinado) {
 }
 
 TEST(TDFeSSLXmlSignLibXml2, AssinaturaRealDeUmaAmostraConfere) {
-  const QByteArray xml = zuntest::readFile(zuntest::fixturesDir() + "/nfe-samples/nfe/uninfe_NF-e_Servico.xml");
+  const QByteArray xml =
+      zuntest::readFile(zuntest::fixturesDir() + "/nfe-samples/nfe/uninfe_NF-e_Servico.xml");
   TDFeSSL ssl;
   ssl.SetSSLCryptLib(cryOpenSSL);
   ssl.SetSSLXmlSignLib(xsLibXml2);
@@ -184,8 +186,9 @@ TEST(TDFeSSLXmlSignLibXml2, ReferenciaAoDocumentoInteiro) {
 TEST(TDFeSSLXmlSignLibXml2, EntidadesExternasNaoSaoLidas) {
   const QString segredo = zuntest::makeTempDir() + "/segredo.txt";
   zuntest::writeFile(segredo, "CONTEUDO-SECRETO");
-  const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE doc [<!ENTITY x SYSTEM \"file://" +
-                         segredo.toUtf8() + "\">]><doc><inf Id=\"A1\"><v>&x;</v></inf></doc>";
+  const QByteArray xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE doc [<!ENTITY x SYSTEM \"file://" +
+      segredo.toUtf8() + "\">]><doc><inf Id=\"A1\"><v>&x;</v></inf></doc>";
   Assinador a;
   QByteArray assinado;
   try {
@@ -197,7 +200,8 @@ TEST(TDFeSSLXmlSignLibXml2, EntidadesExternasNaoSaoLidas) {
 
 TEST(TDFeSSLXmlSignLibXml2, CertificadoVencidoNaoAssina) {
   Assinador a(testCerts().vencido);
-  EXPECT_EQ(Mensagem([&] { a.AssinarNFe(Amostra()); }), "Data de Validade do Certificado já expirou: 01/01/2021");
+  EXPECT_EQ(Mensagem([&] { a.AssinarNFe(Amostra()); }),
+            "Data de Validade do Certificado já expirou: 01/01/2021");
 }
 
 TEST(TDFeSSLXmlSignLibXml2, ValidacaoContraOSchema) {
@@ -212,7 +216,9 @@ TEST(TDFeSSLXmlSignLibXml2, ValidacaoContraOSchema) {
   quebrado.replace("<cUF>43</cUF>", "<cUF>99</cUF>");
   ASSERT_NE(quebrado, valido);
   EXPECT_FALSE(ssl.Validar(quebrado, schema, msg));
-  EXPECT_TRUE(QRegularExpression("^\\d+ - Element '\\{http://www.portalfiscal.inf.br/nfe\\}cUF'").match(msg).hasMatch())
+  EXPECT_TRUE(QRegularExpression("^\\d+ - Element '\\{http://www.portalfiscal.inf.br/nfe\\}cUF'")
+                  .match(msg)
+                  .hasMatch())
       << msg.toStdString();
   EXPECT_FALSE(ssl.Validar("<NFe", schema, msg));
   EXPECT_EQ(msg, "Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
@@ -222,14 +228,16 @@ TEST(TDFeSSLXmlSignLibXml2, ValidacaoContraOSchema) {
   EXPECT_EQ(msg, "Erro: Schema inválido");
   // A schema file that changes is read again.
   const QString mutavel = zuntest::makeTempDir() + "/doc.xsd";
-  const QByteArray xsd = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"doc\" "
-                         "type=\"xs:@T\"/></xs:schema>";
+  const QByteArray xsd =
+      "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"doc\" "
+      "type=\"xs:@T\"/></xs:schema>";
   zuntest::writeFile(mutavel, QByteArray(xsd).replace("@T", "string"));
   EXPECT_TRUE(ssl.Validar("<doc>abc</doc>", mutavel, msg)) << msg.toStdString();
   zuntest::writeFile(mutavel, QByteArray(xsd).replace("@T", "integer"));
   EXPECT_FALSE(ssl.Validar("<doc>abc</doc>", mutavel, msg));
   EXPECT_EQ(Mensagem([&] { ssl.Validar(valido, "", msg); }), "Arquivo de Schema não especificado");
-  EXPECT_EQ(Mensagem([&] { ssl.Validar(valido, "/nao/ha.xsd", msg); }), "Arquivo \r\n/nao/ha.xsd\r\nNão encontrado");
+  EXPECT_EQ(Mensagem([&] { ssl.Validar(valido, "/nao/ha.xsd", msg); }),
+            "Arquivo \r\n/nao/ha.xsd\r\nNão encontrado");
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ QString Mensagem(const std::function<void()>& f) {
 QByteArray OpensslDgst(const char* alg, const QByteArray& dados, const QStringList& extra = {}) {
   const QString arq = zuntest::makeTempDir() + "/dados.bin";
   zuntest::writeFile(arq, dados);
-  const auto r = zuntest::run("openssl", QStringList{"dgst", QString("-") + alg, "-binary"} + extra + QStringList{arq});
+  const auto r =
+      zuntest::run("openssl", QStringList{"dgst", QString("-") + alg, "-binary"} + extra + QStringList{arq});
   return r.out;
 }
 
@@ -91,7 +92,8 @@ TEST(TDFeOpenSSL, FalhasDeCarga) {
   } casos[] = {
       {[](TDFeSSL&) {}, "Certificado não informado.\r\nUtilize \"ArquivoPFX\" ou \"DadosPFX\""},
       {[](TDFeSSL& s) { s.SetNumeroSerie("12 ab"); },
-       "TDFeOpenSSL não suporta carga de Certificado pelo número de série.\r\nUtilize \"ArquivoPFX\" ou \"DadosPFX\""},
+       "TDFeOpenSSL não suporta carga de Certificado pelo número de série.\r\nUtilize \"ArquivoPFX\" ou "
+       "\"DadosPFX\""},
       {[](TDFeSSL& s) { s.SetArquivoPFX("/nao/existe.pfx"); },
        "Arquivo: /nao/existe.pfx não encontrado, e DadosPFX não informado"},
       {[&](TDFeSSL& s) {
@@ -124,7 +126,10 @@ TEST(TDFeOpenSSL, DigestsConferemComOComandoOpenssl) {
   const struct {
     TSSLDgst d;
     const char* nome;
-  } casos[] = {{dgstMD5, "md5"}, {dgstSHA1, "sha1"}, {dgstSHA256, "sha256"}, {dgstSHA512, "sha512"},
+  } casos[] = {{dgstMD5, "md5"},
+               {dgstSHA1, "sha1"},
+               {dgstSHA256, "sha256"},
+               {dgstSHA512, "sha512"},
                {dgstRMD160, "ripemd160"}};
   for (const auto& c : casos) {
     const QByteArray esperado = OpensslDgst(c.nome, dados);
@@ -158,17 +163,21 @@ TEST(TDFeOpenSSL, HmacDosVetoresDaRfc4231) {
   EXPECT_EQ(f.ssl.CalcHMAC("Hi There", chave, dgstSHA256).toHex(),
             "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
   const QByteArray chaveLonga(131, '\xaa');
-  EXPECT_EQ(f.ssl.CalcHMAC("Test Using Larger Than Block-Size Key - Hash Key First", chaveLonga, dgstSHA512).toHex(),
-            "80b24263c7c1a3ebb71493c1dd7be8b49b46d1f41b4aeec1121b013783f8f3526b56d037e05f2598bd0fd2215d6a1e5295e64f73"
+  EXPECT_EQ(f.ssl.CalcHMAC("Test Using Larger Than Block-Size Key - Hash Key First", chaveLonga, dgstSHA512)
+                .toHex(),
+            "80b24263c7c1a3ebb71493c1dd7be8b49b46d1f41b4aeec1121b013783f8f3526b56d037e05f2598bd0fd2215d6a1e52"
+            "95e64f73"
             "f63f0aec8b915a985d786598");
-  EXPECT_EQ(f.ssl.CalcHMAC("what do ya want for nothing?", "Jefe", dgstMD5).toHex(), "750c783e6ab0b503eaa86e310a5db738");
+  EXPECT_EQ(f.ssl.CalcHMAC("what do ya want for nothing?", "Jefe", dgstMD5).toHex(),
+            "750c783e6ab0b503eaa86e310a5db738");
 }
 
 TEST(TDFeOpenSSL, CertificadoPublicoNaoMarcaCarregado) {
   Facade origem(testCerts().loja.pfx, testCerts().senha);
-  const QByteArray der = origem.ssl.DadosCertificado().DERBase64.isEmpty()
-                             ? (origem.ssl.CarregarCertificado(), origem.ssl.DadosCertificado().DERBase64.toLatin1())
-                             : origem.ssl.DadosCertificado().DERBase64.toLatin1();
+  const QByteArray der =
+      origem.ssl.DadosCertificado().DERBase64.isEmpty()
+          ? (origem.ssl.CarregarCertificado(), origem.ssl.DadosCertificado().DERBase64.toLatin1())
+          : origem.ssl.DadosCertificado().DERBase64.toLatin1();
   Facade f;
   EXPECT_TRUE(f.ssl.CarregarCertificadoPublico(der));
   EXPECT_FALSE(f.ssl.CertificadoLido());

@@ -1,8 +1,8 @@
 // Certificate store back ends: a folder of PKCS#12 files in place of the system stores.
 #include <gtest/gtest.h>
 
-#include "fiscal/dfe/security/repositorios.h"
 #include "fiscal/dfe/security/assinaturaxmloutras.h"
+#include "fiscal/dfe/security/repositorios.h"
 #include "qt_gtest_print.h"
 #include "testcerts.h"
 #include "testenv.h"
@@ -53,10 +53,12 @@ TEST_F(Store, FalhasDaStore) {
   ssl.SetNumeroSerie("DEADBEEF");
   EXPECT_EQ(Mensagem([&] { ssl.CarregarCertificado(); }), "Certificado \"DEADBEEF\" não encontrado!");
   ssl.StoreName = "NaoHa";
-  EXPECT_EQ(Mensagem([&] { ssl.LerCertificadosStore(); }), "TDFeWinCrypt. Erro ao abrir StoreName: NaoHa Location: 2");
+  EXPECT_EQ(Mensagem([&] { ssl.LerCertificadosStore(); }),
+            "TDFeWinCrypt. Erro ao abrir StoreName: NaoHa Location: 2");
   TDFeSSL vazio;
   vazio.SetSSLCryptLib(cryWinCrypt);
-  EXPECT_EQ(Mensagem([&] { vazio.CarregarCertificado(); }), "DadosPFX, ArquivoPFX ou NumeroSerie não especificados !");
+  EXPECT_EQ(Mensagem([&] { vazio.CarregarCertificado(); }),
+            "DadosPFX, ArquivoPFX ou NumeroSerie não especificados !");
   vazio.SetArquivoPFX("/nao/ha.pfx");
   EXPECT_EQ(Mensagem([&] { vazio.CarregarCertificado(); }), "Arquivo: /nao/ha.pfx não encontrado");
   vazio.SetDadosPFX("lixo");
@@ -64,7 +66,8 @@ TEST_F(Store, FalhasDaStore) {
             "PFXDataToCertContextWinApi: DadosPFX informado não são válidos");
   vazio.SetArquivoPFX(testCerts().loja.pfx);
   vazio.SetSenha("errada");
-  EXPECT_EQ(Mensagem([&] { vazio.CarregarCertificado(); }), "PFXDataToCertContextWinApi: Senha informada está errada");
+  EXPECT_EQ(Mensagem([&] { vazio.CarregarCertificado(); }),
+            "PFXDataToCertContextWinApi: Senha informada está errada");
   EXPECT_EQ(Mensagem([&] { ssl.CalcHash(QByteArray("x"), dgstRMD160); }),
             "Digest dgstRMD160 não suportado em TDFeWinCrypt");
 }
@@ -91,7 +94,8 @@ TEST_F(Store, SeletorComOsTitulosDoSistema) {
   EXPECT_EQ(titulo, "Certificado(s) Digital(is) disponível(is)");
   EXPECT_EQ(texto, "Selecione o Certificado Digital para uso no aplicativo");
   // Nothing picked: empty, and nothing loaded.
-  TDFeSSL::RegistrarSeletorCertificado([](const TListaCertificados&, const QString&, const QString&) { return -1; });
+  TDFeSSL::RegistrarSeletorCertificado(
+      [](const TListaCertificados&, const QString&, const QString&) { return -1; });
   TDFeSSL nada;
   nada.SetSSLCryptLib(cryWinCrypt);
   EXPECT_TRUE(nada.SelecionarCertificado().isEmpty());
@@ -104,12 +108,14 @@ TEST_F(Store, CapicomERegrasDeMsXml) {
   c.SetDadosPFX(zuntest::readFile(testCerts().loja.pfx));
   c.SetSenha(testCerts().senha);
   EXPECT_EQ(Mensagem([&] { c.CarregarCertificado(); }),
-            "TDFeCapicom não suporta carga de Certificado por DadosPFX.\r\nUtilize \"NumeroSerie\" ou \"ArquivoPFX\"");
+            "TDFeCapicom não suporta carga de Certificado por DadosPFX.\r\nUtilize \"NumeroSerie\" ou "
+            "\"ArquivoPFX\"");
   // The MSXML values sign through libxml2; the CAPICOM one only with the CAPICOM back end.
   TDFeSSL x;
   x.SetSSLCryptLib(cryOpenSSL);
   x.SetSSLXmlSignLib(xsMsXmlCapicom);
-  EXPECT_EQ(Mensagem([&] { x.Assinar("<a Id=\"1\"/>", "a", "a"); }), "Erro de configuração. SSLCryptClass não é TDFeCapicom");
+  EXPECT_EQ(Mensagem([&] { x.Assinar("<a Id=\"1\"/>", "a", "a"); }),
+            "Erro de configuração. SSLCryptClass não é TDFeCapicom");
   c.SetArquivoPFX(testCerts().loja.pfx);
   c.SetSenha(testCerts().senha);
   c.SetSSLXmlSignLib(xsMsXmlCapicom);

@@ -5,8 +5,8 @@
 #include <condition_variable>
 #include <thread>
 
-#include "fiscal/dfe/security/seguranca.h"
 #include "fiscal/dfe/security/assinaturaxml.h"
+#include "fiscal/dfe/security/seguranca.h"
 #include "qt_gtest_print.h"
 #include "testcerts.h"
 #include "testenv.h"
@@ -51,14 +51,17 @@ TEST(TDFeSSL, BackEndsBaseRecusamComONomeDaClasse) {
   QString msg;
   const std::pair<std::function<void()>, QString> casos[] = {
       {[&] { ssl.CalcHash(QByteArray("x"), dgstSHA1); }, "\"CalcHash\" não suportado em: TDFeSSLCryptClass"},
-      {[&] { ssl.ValidarHash(QByteArray("x"), dgstSHA1, "h"); }, "\"ValidarHash\" não suportado em: TDFeSSLCryptClass"},
+      {[&] { ssl.ValidarHash(QByteArray("x"), dgstSHA1, "h"); },
+       "\"ValidarHash\" não suportado em: TDFeSSLCryptClass"},
       {[&] { ssl.LerCertificadosStore(); }, "\"LerCertificadosStore\" não suportado em: TDFeSSLCryptClass"},
       {[&] { ssl.SelecionarCertificado(); }, "\"SelecionarCertificado\" não suportado em: TDFeSSLCryptClass"},
       {[&] { ssl.CarregarCertificadoPublico("eA=="); },
        "\"CarregarCertificadoPublico\" não suportado em: TDFeSSLCryptClass"},
       {[&] { ssl.Assinar("<a/>", "a", ""); }, "TDFeSSLXmlSignClass.Assinar, não implementado"},
-      {[&] { ssl.VerificarAssinatura("<a/>", msg); }, "\"ValidarAssinatura\" não suportado em: TDFeSSLXmlSignClass"},
-      {[&] { ssl.Enviar("<a/>", "https://127.0.0.1/", "acao"); }, "Método \"Enviar\" não implementado em: TDFeSSLHttpClass"},
+      {[&] { ssl.VerificarAssinatura("<a/>", msg); },
+       "\"ValidarAssinatura\" não suportado em: TDFeSSLXmlSignClass"},
+      {[&] { ssl.Enviar("<a/>", "https://127.0.0.1/", "acao"); },
+       "Método \"Enviar\" não implementado em: TDFeSSLHttpClass"},
       {[&] { ssl.CalcHash(nullptr, dgstSHA1); }, "Stream inválido"},
       {[&] { ssl.CalcHash(QByteArray(), dgstSHA1); }, "Stream vazio"},
       {[&] { ssl.ValidarHash(QByteArray("x"), dgstSHA1, {}); }, "Hash vazio"},
@@ -103,7 +106,8 @@ TEST(TDFeSSL, RegrasDoNomeDoTitular) {
     EXPECT_EQ(d.RazaoSocial, c.razao) << c.subject.toStdString();
     EXPECT_EQ(d.CNPJ, c.cnpj) << c.subject.toStdString();
   }
-  EXPECT_EQ(GetCertificadoraFromIssuerName("CN=AC SOLUTI Multipla v5, OU=AC SOLUTI"), "AC SOLUTI Multipla v5");
+  EXPECT_EQ(GetCertificadoraFromIssuerName("CN=AC SOLUTI Multipla v5, OU=AC SOLUTI"),
+            "AC SOLUTI Multipla v5");
   EXPECT_EQ(GetCertificadoraFromIssuerName("CN=AC SERASA RFB v5, O=ICP"), "AC SERASA");
 }
 
@@ -116,7 +120,8 @@ TEST(TDFeSSL, ValidarCNPJCertificado) {
   EXPECT_EQ(Mensagem([&] { ssl.ValidarCNPJCertificado("1234567800019"); }), "");       // 13 digits: no check
   EXPECT_EQ(Mensagem([&] { ssl.ValidarCNPJCertificado("11.222.333/0001-81"); }),
             "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
-  EXPECT_TRUE(Mensagem([&] { ssl.ValidarCNPJCertificado("12345678000100"); }).startsWith("Erro CNPJ Documento: "));
+  EXPECT_TRUE(
+      Mensagem([&] { ssl.ValidarCNPJCertificado("12345678000100"); }).startsWith("Erro CNPJ Documento: "));
 }
 
 // A transport that answers only when the test releases it.
@@ -195,7 +200,8 @@ TEST_F(EnvioPorThread, FalhasDoTransporte) {
   portao.resposta = "";
   EXPECT_EQ(Mensagem([&] { ssl.Enviar("<x/>", "https://127.0.0.1/ws", "acao"); }),
             "Timeout - Não foi possível obter a resposta do servidor");
-  EXPECT_EQ(Mensagem([&] { ssl.Enviar("", "https://127.0.0.1/ws", "acao"); }), "TDFeSendThread, parâmetros inválidos");
+  EXPECT_EQ(Mensagem([&] { ssl.Enviar("", "https://127.0.0.1/ws", "acao"); }),
+            "TDFeSendThread, parâmetros inválidos");
 }
 
 }  // namespace

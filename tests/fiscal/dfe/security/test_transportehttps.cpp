@@ -6,8 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "fiscal/dfe/security/transportehttps.h"
 #include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/security/transportehttps.h"
 #include "fiscal/dfe/services/statusservico.h"
 #include "qt_gtest_print.h"
 #include "sefazstandin.h"
@@ -35,8 +35,9 @@ struct Servidor {
   bool Iniciar(const QString& cenario, bool servidorEstrangeiro = false) {
     const auto& c = zuntest::standInCerts();
     QString erro;
-    const bool ok = s.start(cenario, servidorEstrangeiro ? c.foreignPem : c.serverPem,
-                            servidorEstrangeiro ? c.foreignKey : c.serverKey, zuntest::testCerts().ca.certPem, &erro);
+    const bool ok =
+        s.start(cenario, servidorEstrangeiro ? c.foreignPem : c.serverPem,
+                servidorEstrangeiro ? c.foreignKey : c.serverKey, zuntest::testCerts().ca.certPem, &erro);
     EXPECT_TRUE(ok) << erro.toStdString();
     return ok;
   }
@@ -89,16 +90,20 @@ TEST(TransporteHttps, StatusDoServicoChegaAoServidorComoEnviado) {
   const QString esperado = QStringLiteral(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
       "<soap12:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-      "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
+      "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+      "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
       "<soap12:Body><nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"
-      "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF>"
+      "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+      "versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF>"
       "<xServ>STATUS</xServ></consStatServ></nfeDadosMsg></soap12:Body></soap12:Envelope>");
   EXPECT_EQ(r.value("body").toString(), esperado);
   const QJsonObject h = r.value("headers").toObject();
   EXPECT_EQ(h.value("Content-Type").toString(), QStringLiteral("application/soap+xml; charset=utf-8"));
-  EXPECT_EQ(h.value("SOAPAction").toString(),
-            QStringLiteral("\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF\""));
-  EXPECT_TRUE(r.value("client_subject").toString().contains(QStringLiteral("EMPRESA TESTE LTDA:12345678000195")))
+  EXPECT_EQ(
+      h.value("SOAPAction").toString(),
+      QStringLiteral("\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF\""));
+  EXPECT_TRUE(
+      r.value("client_subject").toString().contains(QStringLiteral("EMPRESA TESTE LTDA:12345678000195")))
       << r.value("client_subject").toString();
 }
 
@@ -128,10 +133,11 @@ TEST(TransporteHttps, FalhasNaFormaComum) {
   };
   const Caso casos[] = {
       {"sem certificado do cliente", Resultado(kRet), true, false, "Erro HTTP: 0"},
-      {"HTTP 500 com corpo", QJsonObject{{"status", 500}, {"body", "<falha/>"}}, false, false, "Erro HTTP: 500"},
+      {"HTTP 500 com corpo", QJsonObject{{"status", 500}, {"body", "<falha/>"}}, false, false,
+       "Erro HTTP: 500"},
       {"servidor de outra AC", Resultado(kRet), false, true, "Erro HTTP: 0"},
-      {"resposta depois do tempo limite", QJsonObject{{"status", 200}, {"result", kRet}, {"delay", 4}}, false, false,
-       "Erro HTTP: 0"},
+      {"resposta depois do tempo limite", QJsonObject{{"status", 200}, {"result", kRet}, {"delay", 4}}, false,
+       false, "Erro HTTP: 0"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -156,7 +162,8 @@ TEST(TransporteHttps, ProtocoloAntigoOuSSHRecusadoAntesDeConectar) {
     TOvNFe nfe;
     Configurar(nfe, QStringLiteral("https://127.0.0.1:9/x"));
     nfe.SSL().SSLType = t;
-    const QString m = Mensagem([&] { nfe.SSL().Enviar(QStringLiteral("<x/>"), QStringLiteral("https://127.0.0.1:9/x"), {}); });
+    const QString m = Mensagem(
+        [&] { nfe.SSL().Enviar(QStringLiteral("<x/>"), QStringLiteral("https://127.0.0.1:9/x"), {}); });
     EXPECT_TRUE(m.contains(QStringLiteral(", não suporta LT_"))) << m;
   }
 }
@@ -195,8 +202,10 @@ TEST(DfeCli, StatusContraOSubstituto) {
   zuntest::writeFile(tabela, ("[NFe_SP_H]\nNfeStatusServico_4.00=" + srv.Url() + "\n").toUtf8());
   const auto& t = zuntest::testCerts();
   qputenv("ZUN_CERT_SENHA", t.senha);
-  const auto r = zuntest::run(QStringLiteral(ZUN_BINARY_DIR "/tools/dfe-cli/dfe-cli"),
-                              {"status", "--servicos", tabela, "--schemas", zuntest::fixturesDir() + "/schemas/PL_009_V4", "--uf", "SP", "--pfx", t.loja.pfx, "--ca", t.ca.certPem});
+  const auto r = zuntest::run(
+      QStringLiteral(ZUN_BINARY_DIR "/tools/dfe-cli/dfe-cli"),
+      {"status", "--servicos", tabela, "--schemas", zuntest::fixturesDir() + "/schemas/PL_009_V4", "--uf",
+       "SP", "--pfx", t.loja.pfx, "--ca", t.ca.certPem});
   qunsetenv("ZUN_CERT_SENHA");
   EXPECT_EQ(r.exitCode, 0) << r.err.constData();
   EXPECT_TRUE(r.out.contains("Status Código: 107")) << r.out.constData() << r.err.constData();
@@ -211,8 +220,8 @@ TEST(DfeCli, PostMostraARespostaOuOErro) {
   const auto& t = zuntest::testCerts();
   qputenv("ZUN_CERT_SENHA", t.senha);
   const QString cli = QStringLiteral(ZUN_BINARY_DIR "/tools/dfe-cli/dfe-cli");
-  const auto ok = zuntest::run(cli, {"post", srv.Url(), envelope, "--soap-action", "acao", "--pfx", t.loja.pfx, "--ca",
-                                     t.ca.certPem});
+  const auto ok = zuntest::run(
+      cli, {"post", srv.Url(), envelope, "--soap-action", "acao", "--pfx", t.loja.pfx, "--ca", t.ca.certPem});
   const auto semCert = zuntest::run(cli, {"post", srv.Url(), envelope, "--ca", t.ca.certPem});
   qunsetenv("ZUN_CERT_SENHA");
   EXPECT_EQ(ok.exitCode, 0) << ok.err.constData();
@@ -231,6 +240,7 @@ TEST(TransporteHttps, EnvioPorThreadInterrompidoNoTempoLimite) {
   nfe.Configuracoes().WebServices().SetTimeOut(1000);
   nfe.Configuracoes().WebServices().SetTimeOutPorThread(true);
   const QString m = Mensagem([&] { nfe.SSL().Enviar(QStringLiteral("<x/>"), srv.Url(), QString()); });
-  EXPECT_TRUE(m.contains(QStringLiteral("Timeout")) || m.startsWith(QStringLiteral("Erro na thread de envio: Erro Interno: ")))
+  EXPECT_TRUE(m.contains(QStringLiteral("Timeout")) ||
+              m.startsWith(QStringLiteral("Erro na thread de envio: Erro Interno: ")))
       << m;
 }

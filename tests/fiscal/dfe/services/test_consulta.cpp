@@ -7,10 +7,10 @@
 #include <QDir>
 #include <QDirIterator>
 
+#include "base/ansi.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/services/consulta.h"
 #include "fiscal/dfe/services/webservices.h"
-#include "base/ansi.h"
 #include "fiscal/util/ovxmlutil.h"
 #include "qt_gtest_print.h"
 #include "standin_consultas.h"
@@ -33,20 +33,25 @@ QString Amostra() {
 QString Protocolo(const QString& digest) {
   return QStringLiteral(
              "<protNFe versao=\"4.00\"><infProt Id=\"ID143180000000001\"><tpAmb>2</tpAmb><verAplic>RS20180925"
-             "</verAplic><chNFe>%1</chNFe><dhRecbto>2018-09-25T15:20:00-03:00</dhRecbto><nProt>143180000000001</nProt>"
-             "<digVal>%2</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>")
+             "</verAplic><chNFe>%1</chNFe><dhRecbto>2018-09-25T15:20:00-03:00</"
+             "dhRecbto><nProt>143180000000001</nProt>"
+             "<digVal>%2</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da "
+             "NF-e</xMotivo></infProt></protNFe>")
       .arg(kChave, digest);
 }
 
 QString Evento() {
   return QStringLiteral(
-             "<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110111%101\"><cOrgao>43</cOrgao>"
+             "<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento "
+             "Id=\"ID110111%101\"><cOrgao>43</cOrgao>"
              "<tpAmb>2</tpAmb><CNPJ>06929383000163</CNPJ><chNFe>%1</chNFe><dhEvento>2018-09-26T09:00:00-03:00"
              "</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento>"
              "<detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento><nProt>143180000000001</nProt>"
-             "<xJust>Erro na emissao da nota fiscal</xJust></detEvento></infEvento></evento><retEvento versao=\"1.00\">"
+             "<xJust>Erro na emissao da nota fiscal</xJust></detEvento></infEvento></evento><retEvento "
+             "versao=\"1.00\">"
              "<infEvento><tpAmb>2</tpAmb><verAplic>RS20180925</verAplic><cOrgao>43</cOrgao><cStat>135</cStat>"
-             "<xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>%1</chNFe><tpEvento>110111</tpEvento>"
+             "<xMotivo>Evento registrado e vinculado a "
+             "NF-e</xMotivo><chNFe>%1</chNFe><tpEvento>110111</tpEvento>"
              "<xEvento>Cancelamento registrado</xEvento><nSeqEvento>1</nSeqEvento>"
              "<dhRegEvento>2018-09-26T09:00:05-03:00</dhRegEvento><nProt>143180000000099</nProt></infEvento>"
              "</retEvento></procEventoNFe>")
@@ -111,8 +116,9 @@ TEST(ConsultaChave, AuthorisedNoteGetsItsProcessedXmlAndIsSaved) {
   const QJsonArray pedidos = c.sefaz.Pedidos();
   ASSERT_EQ(pedidos.size(), 1);
   EXPECT_TRUE(pedidos.at(0).toObject().value("body").toString().contains(
-      QStringLiteral("<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
-                     "<xServ>CONSULTAR</xServ><chNFe>") +
+      QStringLiteral(
+          "<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+          "<xServ>CONSULTAR</xServ><chNFe>") +
       kChave + QStringLiteral("</chNFe></consSitNFe>")));
 
   // Saved under its computed name, as a processed note that validates.
@@ -121,11 +127,13 @@ TEST(ConsultaChave, AuthorisedNoteGetsItsProcessedXmlAndIsSaved) {
   ASSERT_EQ(arquivos.size(), 1) << arquivos.join(' ').toStdString();
   EXPECT_TRUE(arquivos.at(0).endsWith(kChave + QStringLiteral("-nfe.xml")));
   const QStringList erros = zuntest::errosDeEsquema(
-      zuntest::readFile(arquivos.at(0)), zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4/procNFe_v4.00.xsd"));
+      zuntest::readFile(arquivos.at(0)),
+      zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4/procNFe_v4.00.xsd"));
   EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
   // Request and answer under the key.
   const QStringList docs = ArquivosEm(c.sefaz.pasta + QStringLiteral("/Docs"));
-  EXPECT_TRUE(docs.join(' ').contains(kChave + QStringLiteral("-ped-sit.xml"))) << docs.join(' ').toStdString();
+  EXPECT_TRUE(docs.join(' ').contains(kChave + QStringLiteral("-ped-sit.xml")))
+      << docs.join(' ').toStdString();
   EXPECT_TRUE(docs.join(' ').contains(kChave + QStringLiteral("-sit.xml"))) << docs.join(' ').toStdString();
 }
 
@@ -147,7 +155,8 @@ TEST(ConsultaChave, CancelledNoteFollowsTheCancellationEvent) {
     ASSERT_EQ(q.procEventoNFe.Count(), 1);
     EXPECT_EQ(nota->cStat(), 101);
     EXPECT_TRUE(nota->Cancelada());
-    EXPECT_TRUE(q.RetNFeDFe.contains(QStringLiteral("<procEventoNFe versao=\"4.00\"><procEventoNFe versao=\"1.00\">")))
+    EXPECT_TRUE(q.RetNFeDFe.contains(
+        QStringLiteral("<procEventoNFe versao=\"4.00\"><procEventoNFe versao=\"1.00\">")))
         << q.RetNFeDFe.toStdString();
 
     const QStringList arquivos = c.ArquivosDeNotas();
@@ -167,7 +176,8 @@ TEST(ConsultaChave, CancelledNoteFollowsTheCancellationEvent) {
     for (const QString& a : arquivos) {
       if (!a.endsWith(QLatin1String("-NFeDFe.xml"))) continue;
       const QString t = QString::fromUtf8(zuntest::readFile(a));
-      EXPECT_TRUE(t.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"4.00\">")))
+      EXPECT_TRUE(t.startsWith(
+          QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"4.00\">")))
           << t.left(200).toStdString();
       EXPECT_TRUE(t.contains(QStringLiteral("<nProt>143180000000099</nProt>")));
       EXPECT_TRUE(t.endsWith(QStringLiteral("</procEventoNFe></NFeDFe>")));
@@ -177,12 +187,16 @@ TEST(ConsultaChave, CancelledNoteFollowsTheCancellationEvent) {
 
 TEST(ConsultaChave, OldCancellationDataWinsOverTheAuthorisation) {
   Consulta c;
-  const QString infCanc = QStringLiteral(
-      "<retCancNFe versao=\"2.00\"><infCanc><tpAmb>2</tpAmb><verAplic>RS1</verAplic><cStat>101</cStat>"
-      "<xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>43</cUF><chNFe>") +
-      kChave + QStringLiteral("</chNFe><dhRecbto>2018-09-27T08:00:00</dhRecbto><nProt>143180000000055</nProt>"
-                              "</infCanc></retCancNFe>");
-  ASSERT_TRUE(c.Iniciar({Resposta(101, QStringLiteral("Cancelamento de NF-e homologado"), Protocolo(kDigest) + infCanc)}));
+  const QString infCanc =
+      QStringLiteral(
+          "<retCancNFe versao=\"2.00\"><infCanc><tpAmb>2</tpAmb><verAplic>RS1</verAplic><cStat>101</cStat>"
+          "<xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>43</cUF><chNFe>") +
+      kChave +
+      QStringLiteral(
+          "</chNFe><dhRecbto>2018-09-27T08:00:00</dhRecbto><nProt>143180000000055</nProt>"
+          "</infCanc></retCancNFe>");
+  ASSERT_TRUE(c.Iniciar(
+      {Resposta(101, QStringLiteral("Cancelamento de NF-e homologado"), Protocolo(kDigest) + infCanc)}));
   ASSERT_TRUE(c.nfe.Consultar(kChave));
   TNFeConsulta& q = c.nfe.WebServices().Consulta();
   EXPECT_EQ(q.retCancNFe.cStat, 101);
@@ -192,11 +206,13 @@ TEST(ConsultaChave, OldCancellationDataWinsOverTheAuthorisation) {
 
 TEST(ConsultaChave, DigestThatDoesNotMatchLeavesTheNoteAlone) {
   Consulta c;
-  ASSERT_TRUE(c.Iniciar({Resposta(100, QStringLiteral("Autorizado o uso da NF-e"), Protocolo(QStringLiteral("b3V0cm8=")))}));
+  ASSERT_TRUE(c.Iniciar(
+      {Resposta(100, QStringLiteral("Autorizado o uso da NF-e"), Protocolo(QStringLiteral("b3V0cm8=")))}));
   NotaFiscal* nota = c.Carregar();
   const QString original = nota->XMLOriginal();
   const QString m = zuntest::MensagemDe([&] { c.nfe.Consultar(); });
-  EXPECT_TRUE(m.contains(QStringLiteral("DigestValue do documento ") + kChave + QStringLiteral(" não confere.")))
+  EXPECT_TRUE(
+      m.contains(QStringLiteral("DigestValue do documento ") + kChave + QStringLiteral(" não confere.")))
       << m.toStdString();
   EXPECT_EQ(nota->cStat(), 0);
   EXPECT_EQ(nota->XMLOriginal(), original);
@@ -207,8 +223,9 @@ TEST(ConsultaChave, DigestThatDoesNotMatchLeavesTheNoteAlone) {
 
 TEST(ConsultaChave, KeyQueryEmptiesTheListAndAnUnknownKeyFails) {
   Consulta c;
-  ASSERT_TRUE(c.Iniciar({Resposta(100, QStringLiteral("Autorizado o uso da NF-e"), Protocolo(kDigest)),
-                         Resposta(217, QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ"), {})}));
+  ASSERT_TRUE(
+      c.Iniciar({Resposta(100, QStringLiteral("Autorizado o uso da NF-e"), Protocolo(kDigest)),
+                 Resposta(217, QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ"), {})}));
   c.Carregar();
   // With a key the loaded notes go: nothing is updated or saved, the verdict stands.
   ASSERT_TRUE(c.nfe.Consultar(QStringLiteral("4318 0906 9293 8300 0163 5500 1000 0000 2610 0001 0301")));
@@ -245,6 +262,7 @@ TEST(ConsultaChave, KeyIsCheckedWhenAssigned) {
   const QString errada = kChave.left(43) + QStringLiteral("2");
   EXPECT_EQ(zuntest::MensagemDe([&] { q.SetNFeChave(errada); }),
             QStringLiteral("Chave \"") + errada + QStringLiteral("\" inválida."));
-  EXPECT_EQ(zuntest::MensagemDe([&] { q.SetNFeChave(QStringLiteral("12")); }), QStringLiteral("Chave \"12\" inválida."));
+  EXPECT_EQ(zuntest::MensagemDe([&] { q.SetNFeChave(QStringLiteral("12")); }),
+            QStringLiteral("Chave \"12\" inválida."));
   EXPECT_EQ(q.NFeChave(), kChave);
 }

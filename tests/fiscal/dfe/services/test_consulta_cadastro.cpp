@@ -15,7 +15,8 @@ const QString kCaminho = QStringLiteral("/ws/CadConsultaCadastro4");
 QString Resposta(int cStat, const QString& uf, int cUF, const QString& entradas) {
   return QStringLiteral(
              "<retConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><infCons>"
-             "<verAplic>CAD-4</verAplic><cStat>%1</cStat><xMotivo>Consulta cadastro com uma ocorrência</xMotivo>"
+             "<verAplic>CAD-4</verAplic><cStat>%1</cStat><xMotivo>Consulta cadastro com uma "
+             "ocorrência</xMotivo>"
              "<UF>%2</UF><CNPJ>12345678000195</CNPJ><dhCons>2026-12-16T11:12:13-03:00</dhCons><cUF>%3</cUF>%4"
              "</infCons></retConsCad>")
       .arg(cStat)
@@ -25,7 +26,8 @@ QString Resposta(int cStat, const QString& uf, int cUF, const QString& entradas)
 }
 
 const QString kEntrada = QStringLiteral(
-    "<infCad><IE>110042490114</IE><CNPJ>12345678000195</CNPJ><UF>SP</UF><cSit>1</cSit><indCredNFe>1</indCredNFe>"
+    "<infCad><IE>110042490114</IE><CNPJ>12345678000195</CNPJ><UF>SP</UF><cSit>1</cSit><indCredNFe>1</"
+    "indCredNFe>"
     "<indCredCTe>4</indCredCTe><xNome>EMPRESA TESTE LTDA</xNome><ender><xLgr>RUA A</xLgr><nro>1</nro>"
     "<cMun>3550308</cMun><xMun>SAO PAULO</xMun><CEP>1001000</CEP></ender></infCad>");
 
@@ -56,20 +58,24 @@ TEST(ConsultaCadastroServico, FindsTheEntriesOfTheQueriedState) {
   const QString corpo = pedidos.at(0).toObject().value("body").toString();
   EXPECT_TRUE(corpo.contains(QStringLiteral(
       "<nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4\"><ConsCad "
-      "xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><infCons><xServ>CONS-CAD</xServ><UF>SP</UF>"
+      "xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+      "versao=\"2.00\"><infCons><xServ>CONS-CAD</xServ><UF>SP</UF>"
       "<CNPJ>12345678000195</CNPJ></infCons></ConsCad></nfeDadosMsg>")))
       << corpo.toStdString();
-  EXPECT_EQ(pedidos.at(0).toObject().value("headers").toObject().value("SOAPAction").toString(),
-            QStringLiteral("\"http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4/consultaCadastro\""));
-  EXPECT_TRUE(sefaz.log.join('\n').contains(QStringLiteral("Consulta: 16/12/2026 11:12:13"))) << sefaz.log.join('\n');
+  EXPECT_EQ(
+      pedidos.at(0).toObject().value("headers").toObject().value("SOAPAction").toString(),
+      QStringLiteral("\"http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4/consultaCadastro\""));
+  EXPECT_TRUE(sefaz.log.join('\n').contains(QStringLiteral("Consulta: 16/12/2026 11:12:13")))
+      << sefaz.log.join('\n');
 }
 
 TEST(ConsultaCadastroServico, MatoGrossoGetsItsOwnBodyElementVersionAndWrapper) {
   zuntest::SefazConsultas sefaz;
-  ASSERT_TRUE(sefaz.Iniciar(
-      QJsonObject{{kCaminho, QJsonArray{zuntest::RespostaSefaz(Resposta(112, "MT", 51, kEntrada + kEntrada))}}}));
+  ASSERT_TRUE(sefaz.Iniciar(QJsonObject{
+      {kCaminho, QJsonArray{zuntest::RespostaSefaz(Resposta(112, "MT", 51, kEntrada + kEntrada))}}}));
   TOvNFe nfe;
-  sefaz.Configurar(nfe, {QStringLiteral("NfeConsultaCadastro_4.00=") + kCaminho}, QStringLiteral("[NFe_MT_H]"));
+  sefaz.Configurar(nfe, {QStringLiteral("NfeConsultaCadastro_4.00=") + kCaminho},
+                   QStringLiteral("[NFe_MT_H]"));
   TNFeConsultaCadastro& cad = nfe.WebServices().ConsultaCadastro();
   cad.UF = QStringLiteral("mt");
   cad.SetIE(QStringLiteral("131000000"));
@@ -88,10 +94,12 @@ TEST(ConsultaCadastroServico, MatoGrossoGetsItsOwnBodyElementVersionAndWrapper) 
 TEST(ConsultaCadastroServico, NobodyFoundIsAFalseResultWithTheReason) {
   zuntest::SefazConsultas sefaz;
   ASSERT_TRUE(sefaz.Iniciar(QJsonObject{
-      {kCaminho, QJsonArray{zuntest::RespostaSefaz(
-                     Resposta(259, "SP", 35, QString())
-                         .replace(QStringLiteral("Consulta cadastro com uma ocorrência"),
-                                  QStringLiteral("Rejeição: CNPJ da consulta não cadastrado como contribuinte na UF")))}}}));
+      {kCaminho,
+       QJsonArray{zuntest::RespostaSefaz(
+           Resposta(259, "SP", 35, QString())
+               .replace(
+                   QStringLiteral("Consulta cadastro com uma ocorrência"),
+                   QStringLiteral("Rejeição: CNPJ da consulta não cadastrado como contribuinte na UF")))}}}));
   TOvNFe nfe;
   sefaz.Configurar(nfe, {QStringLiteral("NfeConsultaCadastro_2.00=") + kCaminho});
   TNFeConsultaCadastro& cad = nfe.WebServices().ConsultaCadastro();

@@ -40,11 +40,14 @@ QString Protocolo(const QString& chave, int cStat, const QString& motivo) {
 
 TEST(EnvioDeNotas, NoNoteAndTooManyNotesStopBeforeSigning) {
   TOvNFe nfe;
-  EXPECT_EQ(zuntest::MensagemDe([&] { nfe.Enviar(1); }), QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
+  EXPECT_EQ(zuntest::MensagemDe([&] { nfe.Enviar(1); }),
+            QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
   for (int i = 0; i < 51; ++i) nfe.NotasFiscais().Add();
   EXPECT_EQ(zuntest::MensagemDe([&] { nfe.Enviar(QStringLiteral("1")); }),
-            QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"));
-  for (int i = 0; i < nfe.NotasFiscais().Count(); ++i) EXPECT_TRUE(nfe.NotasFiscais().Items(i)->XMLOriginal().isEmpty());
+            QStringLiteral(
+                "ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"));
+  for (int i = 0; i < nfe.NotasFiscais().Count(); ++i)
+    EXPECT_TRUE(nfe.NotasFiscais().Items(i)->XMLOriginal().isEmpty());
 }
 
 TEST(EnvioDeNotas, OnlyConfirmedNotesArePrintedAndOnlyWhenAsked) {
@@ -62,26 +65,31 @@ TEST(EnvioDeNotas, OnlyConfirmedNotesArePrintedAndOnlyWhenAsked) {
   }
   ASSERT_NE(chaves.at(0), chaves.at(1));
   const QString lote = QStringLiteral(
-      "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+      "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+      "versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
       "<cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>35</cUF>"
-      "<dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><infRec><nRec>351000000012345</nRec><tMed>1</tMed></infRec>"
+      "<dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><infRec><nRec>351000000012345</nRec><tMed>1</tMed></"
+      "infRec>"
       "</retEnviNFe>");
   const QString recibo =
-      QStringLiteral("<retConsReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
-                     "<verAplic>SP</verAplic><nRec>351000000012345</nRec><cStat>104</cStat>"
-                     "<xMotivo>Lote processado</xMotivo><cUF>35</cUF><dhRecbto>2026-12-16T10:00:01-03:00</dhRecbto>") +
+      QStringLiteral(
+          "<retConsReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+          "<verAplic>SP</verAplic><nRec>351000000012345</nRec><cStat>104</cStat>"
+          "<xMotivo>Lote processado</xMotivo><cUF>35</cUF><dhRecbto>2026-12-16T10:00:01-03:00</dhRecbto>") +
       Protocolo(chaves.at(0), 100, QStringLiteral("Autorizado o uso da NF-e")) +
-      Protocolo(chaves.at(1), 204, QStringLiteral("Rejeição: Duplicidade de NF-e")) + QStringLiteral("</retConsReciNFe>");
+      Protocolo(chaves.at(1), 204, QStringLiteral("Rejeição: Duplicidade de NF-e")) +
+      QStringLiteral("</retConsReciNFe>");
 
   for (const bool imprimir : {true, false}) {
     zuntest::SefazConsultas sefaz;
     ASSERT_TRUE(sefaz.Iniciar(QJsonObject{{"/ws/aut", QJsonArray{zuntest::RespostaSefaz(lote)}},
                                           {"/ws/ret", QJsonArray{zuntest::RespostaSefaz(recibo)}}}));
     TOvNFe nfe;
-    sefaz.Configurar(nfe, {QStringLiteral("NFeAutorizacao_4.00=/ws/aut"), QStringLiteral("NFeRetAutorizacao_4.00=/ws/ret")});
+    sefaz.Configurar(nfe, {QStringLiteral("NFeAutorizacao_4.00=/ws/aut"),
+                           QStringLiteral("NFeRetAutorizacao_4.00=/ws/ret")});
     nfe.Configuracoes().WebServices().SetIntervaloTentativas(1000);
-    nfe.SetOnAntesDeAssinar([](QByteArray&, const QString&, const QString&, const QString&, const QString&,
-                               const QString&) {});
+    nfe.SetOnAntesDeAssinar(
+        [](QByteArray&, const QString&, const QString&, const QString&, const QString&, const QString&) {});
     TDanfeAnotado danfe;
     nfe.SetDANFE(&danfe);
     NovaNota(nfe, 11);

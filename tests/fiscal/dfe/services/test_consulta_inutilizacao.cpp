@@ -20,8 +20,10 @@ const QString kJustificativa = QStringLiteral("Numeração pulada por falha na e
 
 QString Resposta(int cStat, const QString& motivo) {
   return QStringLiteral(
-             "<retInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><infInut Id=\"ID135260000000777\">"
-             "<tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>%1</cStat><xMotivo>%2</xMotivo><cUF>35</cUF>"
+             "<retInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><infInut "
+             "Id=\"ID135260000000777\">"
+             "<tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>%1</cStat><xMotivo>%2</"
+             "xMotivo><cUF>35</cUF>"
              "<ano>26</ano><CNPJ>12345678000195</CNPJ><mod>55</mod><serie>1</serie><nNFIni>10</nNFIni>"
              "<nNFFin>20</nNFFin><dhRecbto>2026-12-16T10:20:30-03:00</dhRecbto><nProt>135260000000777</nProt>"
              "</infInut></retInutNFe>")
@@ -43,13 +45,14 @@ const QString kId = QStringLiteral("35261234567800019555001000000010000000020");
 
 TEST(InutilizacaoServico, AcceptedVoidingWritesAProcessedDocumentThatValidates) {
   zuntest::SefazConsultas sefaz;
-  ASSERT_TRUE(sefaz.Iniciar(QJsonObject{
-      {kCaminho, QJsonArray{zuntest::RespostaSefaz(Resposta(102, QStringLiteral("Inutilização de número homologado")))}}}));
+  ASSERT_TRUE(sefaz.Iniciar(
+      QJsonObject{{kCaminho, QJsonArray{zuntest::RespostaSefaz(
+                                 Resposta(102, QStringLiteral("Inutilização de número homologado")))}}}));
   TOvNFe nfe;
   sefaz.Configurar(nfe, {QStringLiteral("NfeInutilizacao_4.00=") + kCaminho});
 
-  nfe.WebServices().Inutiliza(QStringLiteral("12.345.678/0001-95"), QStringLiteral("  ") + kJustificativa, 2026, 55, 1,
-                              10, 20);
+  nfe.WebServices().Inutiliza(QStringLiteral("12.345.678/0001-95"), QStringLiteral("  ") + kJustificativa,
+                              2026, 55, 1, 10, 20);
   TNFeInutilizacao& inu = nfe.WebServices().Inutilizacao();
   EXPECT_EQ(inu.cStat, 102);
   EXPECT_EQ(inu.xMotivo, QStringLiteral("Inutilização de número homologado"));
@@ -77,8 +80,9 @@ TEST(InutilizacaoServico, AcceptedVoidingWritesAProcessedDocumentThatValidates) 
   EXPECT_TRUE(arquivo.startsWith(sefaz.pasta + QStringLiteral("/Inu"))) << arquivo;
   const QByteArray proc = zuntest::readFile(arquivo);
   ASSERT_FALSE(proc.isEmpty());
-  EXPECT_TRUE(proc.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"4.00\" "
-                              "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><inutNFe"));
+  EXPECT_TRUE(
+      proc.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"4.00\" "
+                      "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><inutNFe"));
   const QStringList erros = zuntest::errosDeEsquema(
       proc, zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4/procInutNFe_v4.00.xsd"));
   EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
@@ -94,9 +98,10 @@ TEST(InutilizacaoServico, AcceptedVoidingWritesAProcessedDocumentThatValidates) 
 
 TEST(InutilizacaoServico, RejectionRaisesAndSavesNoProcessedDocument) {
   zuntest::SefazConsultas sefaz;
-  ASSERT_TRUE(sefaz.Iniciar(QJsonObject{
-      {kCaminho, QJsonArray{zuntest::RespostaSefaz(Resposta(563, QStringLiteral("Rejeição: Já existe pedido de "
-                                                                                "Inutilização com a mesma faixa")))}}}));
+  ASSERT_TRUE(
+      sefaz.Iniciar(QJsonObject{{kCaminho, QJsonArray{zuntest::RespostaSefaz(Resposta(
+                                               563, QStringLiteral("Rejeição: Já existe pedido de "
+                                                                   "Inutilização com a mesma faixa")))}}}));
   TOvNFe nfe;
   sefaz.Configurar(nfe, {QStringLiteral("NfeInutilizacao_4.00=") + kCaminho});
   const QString m = zuntest::MensagemDe([&] {
@@ -114,7 +119,8 @@ TEST(InutilizacaoServico, RejectionRaisesAndSavesNoProcessedDocument) {
 
 TEST(InutilizacaoServico, BadInputIsRefusedBeforeAnythingIsSent) {
   zuntest::SefazConsultas sefaz;
-  ASSERT_TRUE(sefaz.Iniciar(QJsonObject{{kCaminho, QJsonArray{zuntest::RespostaSefaz(Resposta(102, "ok"))}}}));
+  ASSERT_TRUE(
+      sefaz.Iniciar(QJsonObject{{kCaminho, QJsonArray{zuntest::RespostaSefaz(Resposta(102, "ok"))}}}));
   struct Caso {
     const char* cnpj;
     const char* justificativa;
@@ -127,16 +133,18 @@ TEST(InutilizacaoServico, BadInputIsRefusedBeforeAnythingIsSent) {
       {"12345678000195", "   ", 55, 20,
        "Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"},
       {"12345678000195", " curta demais ", 55, 20,
-       "A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 caracteres"},
+       "A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 "
+       "caracteres"},
       {"12345678000195", "Numeração pulada por falha", 99, 20, "Modelo Inválido: 99"},
-      {"12345678000195", "Numeração pulada por falha", 55, 5, "O numero final não pode ser menor que o inicial"},
+      {"12345678000195", "Numeração pulada por falha", 55, 5,
+       "O numero final não pode ser menor que o inicial"},
   };
   for (const Caso& c : casos) {
     TOvNFe nfe;
     sefaz.Configurar(nfe, {QStringLiteral("NfeInutilizacao_4.00=") + kCaminho});
     const QString m = zuntest::MensagemDe([&] {
-      nfe.WebServices().Inutiliza(QString::fromUtf8(c.cnpj), QString::fromUtf8(c.justificativa), 2026, c.modelo, 1,
-                                  10, c.final);
+      nfe.WebServices().Inutiliza(QString::fromUtf8(c.cnpj), QString::fromUtf8(c.justificativa), 2026,
+                                  c.modelo, 1, 10, c.final);
     });
     EXPECT_TRUE(m.contains(QString::fromUtf8(c.mensagem))) << c.mensagem << " / " << m.toStdString();
     EXPECT_EQ(nfe.Status(), stIdle) << c.mensagem;

@@ -23,14 +23,17 @@ class TDanfeAnotado : public TOvDFeDANFeReport {
 
 const QString kInu = QStringLiteral(
     "<retInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><infInut><tpAmb>2</tpAmb>"
-    "<verAplic>SP</verAplic><cStat>102</cStat><xMotivo>Inutilização de número homologado</xMotivo><cUF>35</cUF>"
-    "<ano>26</ano><CNPJ>12345678000195</CNPJ><mod>65</mod><serie>2</serie><nNFIni>7</nNFIni><nNFFin>7</nNFFin>"
+    "<verAplic>SP</verAplic><cStat>102</cStat><xMotivo>Inutilização de número "
+    "homologado</xMotivo><cUF>35</cUF>"
+    "<ano>26</ano><CNPJ>12345678000195</CNPJ><mod>65</mod><serie>2</serie><nNFIni>7</nNFIni><nNFFin>7</"
+    "nNFFin>"
     "<dhRecbto>2026-12-16T10:20:30-03:00</dhRecbto><nProt>135260000000999</nProt></infInut></retInutNFe>");
 
 const QString kDistRecusada = QStringLiteral(
     "<retDistDFeInt xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\"><tpAmb>2</tpAmb>"
     "<verAplic>1.4.0</verAplic><cStat>656</cStat><xMotivo>Rejeição: Consumo Indevido</xMotivo>"
-    "<dhResp>2026-12-16T10:00:00-03:00</dhResp><ultNSU>000000000000000</ultNSU><maxNSU>000000000000000</maxNSU>"
+    "<dhResp>2026-12-16T10:00:00-03:00</dhResp><ultNSU>000000000000000</ultNSU><maxNSU>000000000000000</"
+    "maxNSU>"
     "</retDistDFeInt>");
 
 }  // namespace
@@ -41,10 +44,12 @@ TEST(OperacoesNFe, VoidingUsesTheConfiguredModel) {
   TOvNFe nfe;
   sefaz.Configurar(nfe, {QStringLiteral("NfeInutilizacao_4.00=/ws/inu")}, QStringLiteral("[NFCe_SP_H]"));
   nfe.Configuracoes().Geral().SetModeloDF(moNFCe);
-  EXPECT_TRUE(nfe.Inutilizar(QStringLiteral("12345678000195"), QStringLiteral("Cupom pulado na emissao"), 26, 2, 7, 7));
+  EXPECT_TRUE(nfe.Inutilizar(QStringLiteral("12345678000195"), QStringLiteral("Cupom pulado na emissao"), 26,
+                             2, 7, 7));
   EXPECT_EQ(nfe.WebServices().Inutilizacao().Protocolo, QStringLiteral("135260000000999"));
   const QString corpo = sefaz.Pedidos().at(0).toObject().value("body").toString();
-  EXPECT_TRUE(corpo.contains(QLatin1String("<mod>65</mod><serie>2</serie><nNFIni>7</nNFIni><nNFFin>7</nNFFin>")))
+  EXPECT_TRUE(
+      corpo.contains(QLatin1String("<mod>65</mod><serie>2</serie><nNFIni>7</nNFIni><nNFFin>7</nNFFin>")))
       << corpo.toStdString();
 }
 
@@ -62,8 +67,9 @@ TEST(OperacoesNFe, RefusedDistributionRaisesTheReasonUnlessTheLogTakesIt) {
       }
     };
     bool resultado = true;
-    const QString m = zuntest::MensagemDe(
-        [&] { resultado = nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("12345678000195"), QStringLiteral("0")); });
+    const QString m = zuntest::MensagemDe([&] {
+      resultado = nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("12345678000195"), QStringLiteral("0"));
+    });
     TDistribuicaoDFe& dist = nfe.WebServices().DistribuicaoDFe();
     EXPECT_EQ(dist.ultNSU, QStringLiteral("0"));
     EXPECT_TRUE(dist.NSU.isEmpty());
@@ -83,7 +89,8 @@ TEST(OperacoesNFe, RefusedDistributionRaisesTheReasonUnlessTheLogTakesIt) {
 
 TEST(OperacoesNFe, VoidingPrintNeedsADanfe) {
   TOvNFe nfe;
-  EXPECT_EQ(zuntest::MensagemDe([&] { nfe.ImprimirInutilizacao(); }), QStringLiteral("Componente DANFE não associado."));
+  EXPECT_EQ(zuntest::MensagemDe([&] { nfe.ImprimirInutilizacao(); }),
+            QStringLiteral("Componente DANFE não associado."));
   EXPECT_EQ(zuntest::MensagemDe([&] { nfe.ImprimirInutilizacaoPDF(); }),
             QStringLiteral("Componente DANFE não associado."));
   TDanfeAnotado danfe;

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QSet>
 
-#include "fiscal/dfe/ovnfe.h"
 #include "base/ovinifile.h"
+#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/util/ovxmlutil.h"
 #include "qt_gtest_print.h"
 #include "testenv.h"
@@ -44,13 +44,14 @@ TEST(TabelaServicos, EmbutidaTemAsSecoesEOsEnderecosPublicados) {
   TOvIniFile ini;
   ini.SetText(LerParamsDoRecurso(QStringLiteral("OvNFeServicos")));
   EXPECT_EQ(ini.ReadSections().size(), 127);
-  for (const QString& s : {"WSDL_V4", "SOAP_V4", "WSDL_V4_SP", "SOAP_V4_SP", "SOAP_V4_BA", "NFe_AN_P", "NFe_SVC-AN_H",
-                           "NFe_SVC-RS_P", "NFCe_SVAN_P", "NFCe_SVRS_H"})
+  for (const QString& s : {"WSDL_V4", "SOAP_V4", "WSDL_V4_SP", "SOAP_V4_SP", "SOAP_V4_BA", "NFe_AN_P",
+                           "NFe_SVC-AN_H", "NFe_SVC-RS_P", "NFCe_SVAN_P", "NFCe_SVRS_H"})
     EXPECT_TRUE(ini.SectionExists(s)) << s.toStdString();
   // Each published address of a service the engine calls, reached from its authority's section
   // (following "Usar" as the lookups do).
-  const QSet<QString> servicos{"NfeStatusServico", "NfeAutorizacao", "NfeRetAutorizacao", "NfeConsultaProtocolo",
-                               "NfeInutilizacao", "RecepcaoEvento", "NfeConsultaCadastro", "NFeDistribuicaoDFe"};
+  const QSet<QString> servicos{"NfeStatusServico",     "NfeAutorizacao",    "NfeRetAutorizacao",
+                               "NfeConsultaProtocolo", "NfeInutilizacao",   "RecepcaoEvento",
+                               "NfeConsultaCadastro",  "NFeDistribuicaoDFe"};
   TOvNFe nfe;
   Preparar(nfe);
   int conferidos = 0;
@@ -66,7 +67,8 @@ TEST(TabelaServicos, EmbutidaTemAsSecoesEOsEnderecosPublicados) {
     const QString m = Mensagem([&] {
       nfe.LerServicoDeParams(modelo, autoridade, c[2] == "H" ? taHomologacao : taProducao, c[3], v, url);
     });
-    EXPECT_EQ(url, c[5]) << modelo << "_" << autoridade << "_" << c[2] << " " << c[3] << "_" << c[4] << " " << m;
+    EXPECT_EQ(url, c[5]) << modelo << "_" << autoridade << "_" << c[2] << " " << c[3] << "_" << c[4] << " "
+                         << m;
     ++conferidos;
   }
   EXPECT_GT(conferidos, 100);
@@ -96,7 +98,8 @@ TEST(TabelaServicos, ConsultasNaTabelaEmbutida) {
       {"NFe", "SP", taProducao, "NfeAutorizacao", 4.0, "/ws/nfeautorizacao4.asmx", 4.0},
       {"NFe", "SP", taProducao, "NfeStatusServico", 4.0, "/ws/nfestatusservico4.asmx", 4.0},
       {"NFe", "PB", taProducao, "NfeStatusServico", 4.0, "svrs.rs.gov.br", 4.0},
-      {"NFe", "AN", taProducao, "NFeDistribuicaoDFe", 1.01, "/NFeDistribuicaoDFe/NFeDistribuicaoDFe.asmx", 1.01},
+      {"NFe", "AN", taProducao, "NFeDistribuicaoDFe", 1.01, "/NFeDistribuicaoDFe/NFeDistribuicaoDFe.asmx",
+       1.01},
       {"NFe", "MA", taHomologacao, "NfeStatusServico", 4.0, "hom.sefazvirtual.fazenda.gov.br", 4.0},
   };
   for (const Caso& c : casos) {
@@ -120,7 +123,8 @@ TEST(TabelaServicos, AcaoSoapDaBahiaEContingencia) {
   double v = 0;
   QString url, servico, acao;
   nfe.LerServicoDeParams(LayNfeAutorizacao, v, url, servico, acao);
-  EXPECT_EQ(acao, QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4/nfeAutorizacaoLote"));
+  EXPECT_EQ(acao,
+            QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4/nfeAutorizacaoLote"));
   nfe.Configuracoes().WebServices().SetUF("SP");
   nfe.Configuracoes().Geral().FormaEmissao = teSVCAN;
   nfe.LerServicoDeParams(LayNfeStatusServico, v, url, servico, acao);
@@ -133,11 +137,19 @@ TEST(TabelaServicos, AcaoSoapDaBahiaEContingencia) {
 
 TEST(TabelaServicos, VersoesRedirecionamentosEMensagens) {
   const QStringList tabela{
-      "[NFe_SP_H]", "NfeStatusServico_2.00=u200", "NfeStatusServico_3.10=u310", "NFeSTATUSSERVICO_4.00=u400",
-      "NfeConsultaCadastro_2.0=cad20", "NfeConsultaCadastro_2.00=cad200", "Usar=NFe_XX_H",
-      "[NFe_XX_H]", "Usar=NFe_SP_H",
-      "[NFe_PB_H]", "Usar=NFe_YY_H",
-      "[NFe_RJ_H]", "Usar=NFe_SP_H",
+      "[NFe_SP_H]",
+      "NfeStatusServico_2.00=u200",
+      "NfeStatusServico_3.10=u310",
+      "NFeSTATUSSERVICO_4.00=u400",
+      "NfeConsultaCadastro_2.0=cad20",
+      "NfeConsultaCadastro_2.00=cad200",
+      "Usar=NFe_XX_H",
+      "[NFe_XX_H]",
+      "Usar=NFe_SP_H",
+      "[NFe_PB_H]",
+      "Usar=NFe_YY_H",
+      "[NFe_RJ_H]",
+      "Usar=NFe_SP_H",
       "[NFe_ES_H]",
   };
   struct Caso {
@@ -154,12 +166,31 @@ TEST(TabelaServicos, VersoesRedirecionamentosEMensagens) {
       {"RJ", "NfeStatusServico", 3.5, "u310", 3.10, {}},
       // Two keys of one version ("2.0" and "2.00"): the first of the section wins.
       {"SP", "NfeConsultaCadastro", 2.5, "cad20", 2.0, {}},
-      {"SP", "NfeConsultaProtocolo", 4.0, {}, 0,
+      {"SP",
+       "NfeConsultaProtocolo",
+       4.0,
+       {},
+       0,
        "Redirecionamento circular detectado: Sessão \"NFe_SP_H\" no arquivo \"OvNFeServicos\""},
-      {"PB", "NfeStatusServico", 4.0, {}, 0, "Sessão \"NFe_YY_H\", não encontrada no arquivo \"OvNFeServicos\""},
-      {"MG", "NfeStatusServico", 4.0, {}, 0, "Sessão \"NFe_MG_H\", não encontrada no arquivo \"OvNFeServicos\""},
-      {"ES", "NfeStatusServico", 4.0, {}, 0,
-       "URL para o serviço \"NfeStatusServico\" não encontrada na sessão \"NFe_ES_H\" no arquivo \"OvNFeServicos\""},
+      {"PB",
+       "NfeStatusServico",
+       4.0,
+       {},
+       0,
+       "Sessão \"NFe_YY_H\", não encontrada no arquivo \"OvNFeServicos\""},
+      {"MG",
+       "NfeStatusServico",
+       4.0,
+       {},
+       0,
+       "Sessão \"NFe_MG_H\", não encontrada no arquivo \"OvNFeServicos\""},
+      {"ES",
+       "NfeStatusServico",
+       4.0,
+       {},
+       0,
+       "URL para o serviço \"NfeStatusServico\" não encontrada na sessão \"NFe_ES_H\" no arquivo "
+       "\"OvNFeServicos\""},
       {"", "NfeStatusServico", 4.0, {}, 0, "UF não pode ser vazia"},
   };
   for (const Caso& c : casos) {
@@ -168,7 +199,8 @@ TEST(TabelaServicos, VersoesRedirecionamentosEMensagens) {
     Preparar(nfe, tabela);
     double v = c.versao;
     QString url;
-    const QString m = Mensagem([&] { nfe.LerServicoDeParams("NFe", c.uf, taHomologacao, c.servico, v, url); });
+    const QString m =
+        Mensagem([&] { nfe.LerServicoDeParams("NFe", c.uf, taHomologacao, c.servico, v, url); });
     EXPECT_EQ(m, c.erro);
     if (c.erro.isEmpty()) {
       EXPECT_EQ(url, c.url);
@@ -191,7 +223,8 @@ TEST(TabelaServicos, PastaDeSchemasVaziaFalhaComAPasta) {
   nfe.Configuracoes().WebServices().SetParams({"[NFe_SP_H]", "NfeStatusServico_4.00=u"});
   double v = 4;
   QString url;
-  const QString m = Mensagem([&] { nfe.LerServicoDeParams("NFe", "SP", taHomologacao, "NfeStatusServico", v, url); });
+  const QString m =
+      Mensagem([&] { nfe.LerServicoDeParams("NFe", "SP", taHomologacao, "NfeStatusServico", v, url); });
   EXPECT_TRUE(m.startsWith(QStringLiteral("Nenhum arquivo de Schema encontrado na pasta: \r\n"))) << m;
 }
 

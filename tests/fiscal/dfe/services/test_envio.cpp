@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,7 +73,8 @@ QJsonObject Resposta(const QString& result, double atraso = 0) {
 }
 
 QString Cenario(const QJsonArray& aut, const QJsonArray& ret = {}) {
-  return QString::fromUtf8(QJsonDocument(QJsonObject{{"paths", QJsonObject{{kAut, aut}, {kRet, ret}}}}).toJson());
+  return QString::fromUtf8(
+      QJsonDocument(QJsonObject{{"paths", QJsonObject{{kAut, aut}, {kRet, ret}}}}).toJson());
 }
 
 // A store component with the fixture emitter's certificate, talking to the stand-in, and
@@ -151,8 +152,9 @@ TEST(EnvioLote, DuasNotasAssincronasComEsperaEProtocolos) {
     const QString prots = Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"), l.Digest(0),
                                QStringLiteral("135260000000001")) +
                           Prot(l.Chave(1), 204, QStringLiteral("Rejeição: Duplicidade de NF-e"));
-    return Cenario({Resposta(Recebido())}, {Resposta(Processando()), Resposta(Processando()),
-                                            Resposta(RetReci(104, QStringLiteral("Lote processado"), prots))});
+    return Cenario({Resposta(Recebido())},
+                   {Resposta(Processando()), Resposta(Processando()),
+                    Resposta(RetReci(104, QStringLiteral("Lote processado"), prots))});
   }));
   QList<TStatusOvNFe> estados;
   a.nfe.OnStatusChange = [&](TOvNFe* n) { estados << n->Status(); };
@@ -161,9 +163,11 @@ TEST(EnvioLote, DuasNotasAssincronasComEsperaEProtocolos) {
   ASSERT_TRUE(a.ws->Envia(QStringLiteral(" 17"))) << a.ws->Retorno().Msg;
   // Request and answer files named by the batch and by the receipt.
   QStringList salvos;
-  for (QDirIterator it(a.pasta, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+  for (QDirIterator it(a.pasta, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+       it.hasNext();)
     salvos << QFileInfo(it.next()).fileName();
-  for (const char* nome : {"17-env-lot.xml", "17-rec.xml", "351000000012345-ped-rec.xml", "351000000012345-pro-rec.xml"})
+  for (const char* nome :
+       {"17-env-lot.xml", "17-rec.xml", "351000000012345-ped-rec.xml", "351000000012345-pro-rec.xml"})
     EXPECT_TRUE(salvos.contains(QString::fromLatin1(nome))) << nome << " " << salvos.join(' ').toStdString();
   EXPECT_EQ(estados, (QList<TStatusOvNFe>{stNFeRecepcao, stIdle, stNFeRetRecepcao, stIdle}));
 
@@ -185,9 +189,9 @@ TEST(EnvioLote, DuasNotasAssincronasComEsperaEProtocolos) {
   ASSERT_EQ(consultas.size(), 3);
   for (int i = 1; i < consultas.size(); ++i)
     EXPECT_GE(consultas[i].value("time").toDouble() - consultas[i - 1].value("time").toDouble(), 0.99);
-  EXPECT_TRUE(consultas[0].value("body").toString().contains(
-      QStringLiteral("<consReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
-                     "<nRec>351000000012345</nRec></consReciNFe>")));
+  EXPECT_TRUE(consultas[0].value("body").toString().contains(QStringLiteral(
+      "<consReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+      "<nRec>351000000012345</nRec></consReciNFe>")));
   EXPECT_EQ(a.ws->Retorno().Consultas(), 3);
 
   // The first note is authorised: its file is the processed note, valid by the schema.
@@ -206,7 +210,8 @@ TEST(EnvioLote, DuasNotasAssincronasComEsperaEProtocolos) {
   EXPECT_FALSE(n2.XMLOriginal().contains(QLatin1String("nfeProc")));
   // Its file stays the signed note saved before the send.
   EXPECT_FALSE(zuntest::readFile(n2.CalcularNomeArquivoCompleto()).contains("nfeProc"));
-  EXPECT_EQ(a.ws->Retorno().Msg, QStringLiteral("Nota(s) não confirmadas:\r\n2->204-Rejeição: Duplicidade de NF-e\r\n"));
+  EXPECT_EQ(a.ws->Retorno().Msg,
+            QStringLiteral("Nota(s) não confirmadas:\r\n2->204-Rejeição: Duplicidade de NF-e\r\n"));
   EXPECT_EQ(a.ws->Retorno().ChaveNFe, a.Chave(0));
   EXPECT_EQ(a.ws->Retorno().Protocolo, QStringLiteral("135260000000001"));
   EXPECT_EQ(a.ws->Retorno().cStat, 100);
@@ -253,20 +258,25 @@ TEST(EnvioLote, LoteCompactadoConferidoPeloServidor) {
   ASSERT_TRUE(a.Iniciar(
       [](const Loja& l) {
         QJsonObject aut = Resposta(Recebido());
-        aut.insert("require_inflated", QJsonArray{"<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
-                                                  "<idLote>5</idLote><indSinc>0</indSinc><NFe xmlns",
-                                                  l.Chave(0), "</NFe></enviNFe>"});
-        return Cenario({aut}, {Resposta(RetReci(104, QStringLiteral("Lote processado"),
-                                                Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"),
-                                                     l.Digest(0), QStringLiteral("135260000000011"))))});
+        aut.insert("require_inflated",
+                   QJsonArray{"<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                              "<idLote>5</idLote><indSinc>0</indSinc><NFe xmlns",
+                              l.Chave(0), "</NFe></enviNFe>"});
+        return Cenario({aut},
+                       {Resposta(RetReci(104, QStringLiteral("Lote processado"),
+                                         Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                              l.Digest(0), QStringLiteral("135260000000011"))))});
       },
       1));
   ASSERT_TRUE(a.ws->Envia(5, false, true)) << a.ws->Enviar().Msg;
   const QJsonObject pedido = a.Pedidos(kAut).value(0);
-  EXPECT_TRUE(pedido.value("body").toString().contains(QStringLiteral(
-      "<nfeDadosMsgZip xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">")));
-  EXPECT_TRUE(pedido.value("headers").toObject().value("SOAPAction").toString().endsWith(
-      QStringLiteral("/nfeAutorizacaoLoteZIP\"")));
+  EXPECT_TRUE(pedido.value("body").toString().contains(
+      QStringLiteral("<nfeDadosMsgZip xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">")));
+  EXPECT_TRUE(pedido.value("headers")
+                  .toObject()
+                  .value("SOAPAction")
+                  .toString()
+                  .endsWith(QStringLiteral("/nfeAutorizacaoLoteZIP\"")));
   EXPECT_TRUE(a.Nota(0).Confirmada());
 }
 
@@ -280,11 +290,13 @@ TEST(EnvioLote, AmbienteDiferenteETamanhoExcedidoNaoEnviamNada) {
   a.Nota(0).NFe().Ide.tpAmb = taHomologacao;
   // A signed note padded past the limit of the request message.
   QString grande = a.Nota(0).XMLOriginal();
-  grande.replace(QStringLiteral("</infNFe>"), QString(520000, QLatin1Char(' ')) + QStringLiteral("</infNFe>"));
+  grande.replace(QStringLiteral("</infNFe>"),
+                 QString(520000, QLatin1Char(' ')) + QStringLiteral("</infNFe>"));
   a.Nota(0).SetXMLOriginal(grande);
   const QString m = Mensagem([&] { a.ws->Envia(1); });
-  EXPECT_TRUE(m.startsWith(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")) &&
-              m.endsWith(QStringLiteral(" Kbytes")))
+  EXPECT_TRUE(
+      m.startsWith(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")) &&
+      m.endsWith(QStringLiteral(" Kbytes")))
       << m;
   EXPECT_TRUE(a.srv.requests().isEmpty());
   EXPECT_EQ(a.nfe.Status(), stIdle);
@@ -293,11 +305,13 @@ TEST(EnvioLote, AmbienteDiferenteETamanhoExcedidoNaoEnviamNada) {
 TEST(EnvioLote, ProtocoloComDigestDiferenteRecusadoSemPerderOsOutros) {
   Loja a;
   ASSERT_TRUE(a.Iniciar([](const Loja& l) {
-    const QString prots = Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"),
-                               QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="), QStringLiteral("135260000000021")) +
-                          Prot(l.Chave(1), 100, QStringLiteral("Autorizado o uso da NF-e"), l.Digest(1),
-                               QStringLiteral("135260000000022"));
-    return Cenario({Resposta(Recebido())}, {Resposta(RetReci(104, QStringLiteral("Lote processado"), prots))});
+    const QString prots =
+        Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"),
+             QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="), QStringLiteral("135260000000021")) +
+        Prot(l.Chave(1), 100, QStringLiteral("Autorizado o uso da NF-e"), l.Digest(1),
+             QStringLiteral("135260000000022"));
+    return Cenario({Resposta(Recebido())},
+                   {Resposta(RetReci(104, QStringLiteral("Lote processado"), prots))});
   }));
   EXPECT_EQ(Mensagem([&] { a.ws->Envia(8); }),
             QStringLiteral("DigestValue do documento ") + a.Chave(0) + QStringLiteral(" não confere."));
@@ -313,7 +327,8 @@ TEST(EnvioLote, ProtocoloComDigestDiferenteRecusadoSemPerderOsOutros) {
 
 TEST(EnvioLote, LoteAindaEmProcessamentoAposAsTentativas) {
   Loja a;
-  ASSERT_TRUE(a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido())}, {Resposta(Processando())}); }, 1));
+  ASSERT_TRUE(
+      a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido())}, {Resposta(Processando())}); }, 1));
   a.nfe.Configuracoes().WebServices().SetTentativas(2);
   a.nfe.Configuracoes().WebServices().SetIntervaloTentativas(500);
   EXPECT_EQ(Mensagem([&] { a.ws->Envia(9); }), QStringLiteral("Lote em processamento"));
@@ -328,18 +343,19 @@ TEST(EnvioLote, ConsultaSemRespostaNaoRejeitaEAProximaAutoriza) {
   ASSERT_TRUE(a.Iniciar(
       [](const Loja& l) {
         return Cenario({Resposta(Recebido())},
-                       {Resposta(Processando(), 3), Resposta(RetReci(104, QStringLiteral("Lote processado"),
-                                                                     Prot(l.Chave(0), 100,
-                                                                          QStringLiteral("Autorizado o uso da NF-e"),
-                                                                          l.Digest(0), QStringLiteral("135260000000031")))),
+                       {Resposta(Processando(), 3),
+                        Resposta(RetReci(104, QStringLiteral("Lote processado"),
+                                         Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                              l.Digest(0), QStringLiteral("135260000000031")))),
                         Resposta(Processando(), 3)});
       },
       1));
   a.nfe.Configuracoes().WebServices().SetTimeOut(1500);
   a.nfe.Configuracoes().WebServices().SetTimeOutPorThread(true);
   const QString m = Mensagem([&] { a.ws->Envia(11); });
-  EXPECT_TRUE(m.startsWith(QStringLiteral("O resultado do recibo 351000000012345 não foi obtido: a situação das "
-                                          "notas é desconhecida (não foram rejeitadas).")))
+  EXPECT_TRUE(
+      m.startsWith(QStringLiteral("O resultado do recibo 351000000012345 não foi obtido: a situação das "
+                                  "notas é desconhecida (não foram rejeitadas).")))
       << m;
   EXPECT_EQ(a.Nota(0).cStat(), 0);
   EXPECT_EQ(a.nfe.Status(), stIdle);
@@ -364,7 +380,8 @@ TEST(EnvioLote, EnvioSemRespostaFicaPendenteAteAConsulta) {
   a.nfe.Configuracoes().WebServices().SetTimeOut(1500);
   a.nfe.Configuracoes().WebServices().SetTimeOutPorThread(true);
   const QString m = Mensagem([&] { a.ws->Envia(13); });
-  EXPECT_TRUE(m.startsWith(QStringLiteral("O lote 13 foi enviado e o autorizador não respondeu no tempo limite")))
+  EXPECT_TRUE(
+      m.startsWith(QStringLiteral("O lote 13 foi enviado e o autorizador não respondeu no tempo limite")))
       << m;
   EXPECT_EQ(a.Nota(0).cStat(), 0);
   EXPECT_TRUE(a.ws->NotasSemResposta().contains(a.Chave(0)));
@@ -388,7 +405,8 @@ TEST(EnvioLote, CinquentaEUmaNotasNaoEnviamNada) {
     n->NFe().Ide.tpAmb = taHomologacao;
   }
   EXPECT_EQ(Mensagem([&] { a.nfe.Enviar(QStringLiteral("51")); }),
-            QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"));
+            QStringLiteral(
+                "ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51"));
   EXPECT_TRUE(a.srv.requests().isEmpty());
   // Nothing was signed either: the last note was never generated.
   EXPECT_TRUE(a.Nota(50).XMLOriginal().isEmpty());

@@ -9,10 +9,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/messages/evento.h"
-#include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/messages/retornoevento.h"
+#include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/services/eventos.h"
 #include "fiscal/nfe/nfe.h"
 #include "fiscal/util/ovchaveacesso.h"
@@ -33,16 +33,17 @@ const QString kConsulta = QStringLiteral("/ws/NFeConsultaProtocolo4");
 const QString kNs = QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
 
 QString Chave(int numero = 123, int serie = 1) {
-  return ComporChaveDFe(35, TDateTime::EncodeDate(2026, 12, 1), QStringLiteral("12345678000195"), serie, numero, 1,
-                        12345678, 55);
+  return ComporChaveDFe(35, TDateTime::EncodeDate(2026, 12, 1), QStringLiteral("12345678000195"), serie,
+                        numero, 1, 12345678, 55);
 }
 
 // One answer item of the authority.
 QString RetEvento(const QString& chave, const QString& codigo, int seq, int cStat, const QString& prot) {
-  return QStringLiteral("<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic>"
-                        "<cOrgao>35</cOrgao><cStat>%1</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo>"
-                        "<chNFe>%2</chNFe><tpEvento>%3</tpEvento><xEvento>Evento</xEvento><nSeqEvento>%4</nSeqEvento>"
-                        "<dhRegEvento>2026-12-16T10:31:00-03:00</dhRegEvento><nProt>%5</nProt></infEvento></retEvento>")
+  return QStringLiteral(
+             "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic>"
+             "<cOrgao>35</cOrgao><cStat>%1</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo>"
+             "<chNFe>%2</chNFe><tpEvento>%3</tpEvento><xEvento>Evento</xEvento><nSeqEvento>%4</nSeqEvento>"
+             "<dhRegEvento>2026-12-16T10:31:00-03:00</dhRegEvento><nProt>%5</nProt></infEvento></retEvento>")
       .arg(cStat)
       .arg(chave, codigo)
       .arg(seq)
@@ -51,8 +52,9 @@ QString RetEvento(const QString& chave, const QString& codigo, int seq, int cSta
 
 QString Lote(const QString& itens, int cStat = 128) {
   return QStringLiteral("<retEnvEvento versao=\"1.00\" ") + kNs +
-         QStringLiteral("><idLote>1</idLote><tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao>"
-                        "<cStat>%1</cStat><xMotivo>Lote de evento processado</xMotivo>")
+         QStringLiteral(
+             "><idLote>1</idLote><tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao>"
+             "<cStat>%1</cStat><xMotivo>Lote de evento processado</xMotivo>")
              .arg(cStat) +
          itens + QStringLiteral("</retEnvEvento>");
 }
@@ -78,9 +80,10 @@ struct Ambiente {
     cf.WebServices().Ambiente = taHomologacao;
     cf.WebServices().TimeZoneConf().SetModoDeteccao(tzFIS);
     const QString base = srv.baseUrl();
-    cf.WebServices().SetParams({QStringLiteral("[NFe_SP_H]"), QStringLiteral("RecepcaoEvento_1.00=") + base + kSP,
-                                QStringLiteral("NfeConsultaProtocolo_4.00=") + base + kConsulta,
-                                QStringLiteral("[NFe_AN_H]"), QStringLiteral("RecepcaoEvento_1.00=") + base + kAN});
+    cf.WebServices().SetParams(
+        {QStringLiteral("[NFe_SP_H]"), QStringLiteral("RecepcaoEvento_1.00=") + base + kSP,
+         QStringLiteral("NfeConsultaProtocolo_4.00=") + base + kConsulta, QStringLiteral("[NFe_AN_H]"),
+         QStringLiteral("RecepcaoEvento_1.00=") + base + kAN});
     cf.Arquivos().SetPathSchemas(zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4"));
     cf.Arquivos().SetPathSalvar(pasta);
     cf.Arquivos().PathEvento = pasta + QStringLiteral("/eventos");
@@ -138,9 +141,11 @@ TEST(EventoServico, CancelamentoGravaEventoProcessadoQueValidaNosEsquemas) {
   const QStringList corpos = a.Corpos(kSP);
   ASSERT_EQ(corpos.size(), 1);
   const QString env = ExtrairConteudoTag(corpos.at(0), QStringLiteral("nfeDadosMsg"));
-  EXPECT_TRUE(env.contains(QStringLiteral("<envEvento ") + kNs + QStringLiteral(" versao=\"1.00\"><idLote>1</idLote><evento ")))
+  EXPECT_TRUE(env.contains(QStringLiteral("<envEvento ") + kNs +
+                           QStringLiteral(" versao=\"1.00\"><idLote>1</idLote><evento ")))
       << env;
-  EXPECT_EQ(zuntest::errosDeEsquema(env.toUtf8(), zuntest::fixturesDir() + "/schemas/PL_009_V4/envEventoCancNFe_v1.00.xsd"),
+  EXPECT_EQ(zuntest::errosDeEsquema(env.toUtf8(),
+                                    zuntest::fixturesDir() + "/schemas/PL_009_V4/envEventoCancNFe_v1.00.xsd"),
             QStringList());
 
   const TInfEventoCollectionItem& item = *a.nfe.EventoNFe().Evento.Items(0);
@@ -150,16 +155,22 @@ TEST(EventoServico, CancelamentoGravaEventoProcessadoQueValidaNosEsquemas) {
   EXPECT_EQ(item.RetInfEvento.cStat, 135);
   EXPECT_EQ(item.RetInfEvento.nProt, QStringLiteral("135260000000099"));
   const QString arquivo = item.RetInfEvento.NomeArquivo;
-  EXPECT_TRUE(arquivo.endsWith(QStringLiteral("/") + id.mid(2) + QStringLiteral("-procEventoNFe.xml"))) << arquivo;
+  EXPECT_TRUE(arquivo.endsWith(QStringLiteral("/") + id.mid(2) + QStringLiteral("-procEventoNFe.xml")))
+      << arquivo;
   EXPECT_TRUE(arquivo.startsWith(a.pasta + QStringLiteral("/eventos"))) << arquivo;
   const QByteArray proc = zuntest::readFile(arquivo);
   ASSERT_FALSE(proc.isEmpty());
   EXPECT_TRUE(proc.contains("<dhEvento>2026-12-16T10:30:00-03:00</dhEvento>")) << proc.toStdString();
-  EXPECT_EQ(zuntest::errosDeEsquema(proc, zuntest::fixturesDir() + "/schemas/PL_009_V4/procEventoNFe_v1.00.xsd"),
-            QStringList()) << proc.toStdString();
-  EXPECT_EQ(zuntest::errosDeEsquema(proc, zuntest::fixturesDir() + "/schemas/eventos/nfe_evento_cancel/procEventoCancNFe_v1.00.xsd"),
-            QStringList());
-  EXPECT_EQ(item.RetInfEvento.XML, QString::fromUtf8(proc).mid(QString::fromUtf8(proc).indexOf("<procEventoNFe")));
+  EXPECT_EQ(
+      zuntest::errosDeEsquema(proc, zuntest::fixturesDir() + "/schemas/PL_009_V4/procEventoNFe_v1.00.xsd"),
+      QStringList())
+      << proc.toStdString();
+  EXPECT_EQ(
+      zuntest::errosDeEsquema(
+          proc, zuntest::fixturesDir() + "/schemas/eventos/nfe_evento_cancel/procEventoCancNFe_v1.00.xsd"),
+      QStringList());
+  EXPECT_EQ(item.RetInfEvento.XML,
+            QString::fromUtf8(proc).mid(QString::fromUtf8(proc).indexOf("<procEventoNFe")));
   EXPECT_EQ(a.nfe.WebServices().EnvEvento().cStat, 128);
   EXPECT_EQ(a.nfe.Status(), stIdle);
 
@@ -193,7 +204,9 @@ TEST(EventoServico, DoisEventosDaMesmaChaveRecebemCadaUmSuaResposta) {
   EXPECT_FALSE(proc.contains(QStringLiteral("135260000000201")));
   // An empty condition of use went as the fixed text.
   const QString corpo = a.Corpos(kSP).value(0);
-  EXPECT_EQ(corpo.count(QStringLiteral("<xCondUso>A Carta de Correcao e disciplinada pelo paragrafo 1o-A")), 2) << corpo;
+  EXPECT_EQ(corpo.count(QStringLiteral("<xCondUso>A Carta de Correcao e disciplinada pelo paragrafo 1o-A")),
+            2)
+      << corpo;
 }
 
 TEST(EventoServico, ManifestacaoVaiAoAmbienteNacional) {
@@ -228,9 +241,12 @@ TEST(EventoServico, LimitesEFalhasNaoEnviamNada) {
       {"tipo sem esquema", [&](Ambiente& x) { x.Evento(teEncerramento, chave); },
        "Falha na validação da Mensagem do Evento: Schema do Evento não foi definido", 0},
       {"detalhe fora do esquema",
-       [&](Ambiente& x) { x.Evento(teCancelamento, chave).detEvento.nProt = QStringLiteral("ABCDEFGHIJKLMNO"); },
+       [&](Ambiente& x) {
+         x.Evento(teCancelamento, chave).detEvento.nProt = QStringLiteral("ABCDEFGHIJKLMNO");
+       },
        "Falha na validação dos dados do Evento: ", 0},
-      {"lote rejeitado", [&](Ambiente& x) { x.Evento(teCancelamento, chave); }, "Lote de evento processado", 1},
+      {"lote rejeitado", [&](Ambiente& x) { x.Evento(teCancelamento, chave); }, "Lote de evento processado",
+       1},
   };
   int total = 0;
   for (const Caso& c : casos) {
@@ -253,13 +269,22 @@ TEST(EventoServico, LimitesEFalhasNaoEnviamNada) {
 TEST(EventoServico, EventosCompletadosPelaConfiguracaoEPelasNotasCarregadas) {
   Ambiente a;
   const QString chaveA = Chave(123), chaveB = Chave(124);
-  const QString consulta = QStringLiteral("<retConsSitNFe versao=\"4.00\" ") + kNs +
-                           QStringLiteral("><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
-                                          "<cUF>35</cUF><dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><chNFe>") + chaveB +
-                           QStringLiteral("</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic><chNFe>") + chaveB +
-                           QStringLiteral("</chNFe><dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><nProt>135260000000777</nProt>"
-                                          "<digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></retConsSitNFe>");
-  ASSERT_TRUE(a.Iniciar({{kSP, Respostas({Lote(RetEvento(chaveA, "110111", 1, 135, "1") + RetEvento(chaveB, "110111", 1, 135, "2") +
+  const QString consulta =
+      QStringLiteral("<retConsSitNFe versao=\"4.00\" ") + kNs +
+      QStringLiteral(
+          "><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>100</cStat><xMotivo>Autorizado o uso da "
+          "NF-e</xMotivo>"
+          "<cUF>35</cUF><dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><chNFe>") +
+      chaveB +
+      QStringLiteral(
+          "</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic><chNFe>") +
+      chaveB +
+      QStringLiteral(
+          "</chNFe><dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><nProt>135260000000777</nProt>"
+          "<digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da "
+          "NF-e</xMotivo></infProt></protNFe></retConsSitNFe>");
+  ASSERT_TRUE(a.Iniciar({{kSP, Respostas({Lote(RetEvento(chaveA, "110111", 1, 135, "1") +
+                                               RetEvento(chaveB, "110111", 1, 135, "2") +
                                                RetEvento(chaveA, "110110", 3, 135, "3"))})},
                          {kConsulta, Respostas({consulta})}}));
   for (const QString& chave : {chaveA, chaveB}) {
@@ -304,7 +329,8 @@ TEST(EventoServico, EventosCompletadosPelaConfiguracaoEPelasNotasCarregadas) {
   // A key written with dots and blanks finds its note (and the writer then refuses the key
   // as it stands).
   a.nfe.EventoNFe().Evento.Clear();
-  a.Evento(teCCe, QStringLiteral("35.") + chaveB.mid(2, 20) + QStringLiteral(" ") + chaveB.mid(22)).CNPJ.clear();
+  a.Evento(teCCe, QStringLiteral("35.") + chaveB.mid(2, 20) + QStringLiteral(" ") + chaveB.mid(22))
+      .CNPJ.clear();
   const QString m = Mensagem([&] { a.nfe.EnviarEvento(1); });
   EXPECT_TRUE(m.startsWith(QStringLiteral("Falha na validação da Mensagem do Evento: "))) << m;
   EXPECT_TRUE(m.contains(QStringLiteral("chNFe(Chave do DFe) - Tamanho maior que o máximo permitido"))) << m;
@@ -328,12 +354,20 @@ TEST(EventoServico, ImpressaoSemDANFE) {
 TEST(EventoServico, CancelamentoDasNotasCarregadasECartaPreparadaAParte) {
   Ambiente a;
   const QString chave = Chave(555);
-  const QString consulta = QStringLiteral("<retConsSitNFe versao=\"4.00\" ") + kNs +
-                           QStringLiteral("><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
-                                          "<cUF>35</cUF><dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><chNFe>") + chave +
-                           QStringLiteral("</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic><chNFe>") + chave +
-                           QStringLiteral("</chNFe><dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><nProt>135260000000888</nProt>"
-                                          "<digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></retConsSitNFe>");
+  const QString consulta =
+      QStringLiteral("<retConsSitNFe versao=\"4.00\" ") + kNs +
+      QStringLiteral(
+          "><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>100</cStat><xMotivo>Autorizado o uso da "
+          "NF-e</xMotivo>"
+          "<cUF>35</cUF><dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><chNFe>") +
+      chave +
+      QStringLiteral(
+          "</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic><chNFe>") +
+      chave +
+      QStringLiteral(
+          "</chNFe><dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><nProt>135260000000888</nProt>"
+          "<digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da "
+          "NF-e</xMotivo></infProt></protNFe></retConsSitNFe>");
   ASSERT_TRUE(a.Iniciar({{kSP, Respostas({Lote(RetEvento(chave, "110111", 1, 135, "135260000000901")),
                                           Lote(RetEvento(chave, "110110", 2, 135, "135260000000902"))})},
                          {kConsulta, Respostas({consulta})}}));
@@ -347,7 +381,8 @@ TEST(EventoServico, CancelamentoDasNotasCarregadasECartaPreparadaAParte) {
   EXPECT_EQ(e.cOrgao(), 35);
   const QString corpo = a.Corpos(kSP).value(0);
   EXPECT_TRUE(corpo.contains(QStringLiteral("<idLote>11</idLote>"))) << corpo;
-  EXPECT_TRUE(corpo.contains(QStringLiteral("<nProt>135260000000888</nProt><xJust>Cliente desistiu da compra</xJust>")));
+  EXPECT_TRUE(corpo.contains(
+      QStringLiteral("<nProt>135260000000888</nProt><xJust>Cliente desistiu da compra</xJust>")));
 
   // Correction letters prepared apart replace the event request.
   TInfEvento& c = a.nfe.CartaCorrecao().CCe.Evento.New()->InfEvento;
@@ -360,7 +395,8 @@ TEST(EventoServico, CancelamentoDasNotasCarregadasECartaPreparadaAParte) {
   ASSERT_EQ(a.nfe.EventoNFe().Evento.Count(), 1);
   EXPECT_EQ(a.nfe.EventoNFe().Evento.Items(0)->InfEvento.tpEvento, teCCe);
   EXPECT_EQ(a.nfe.EventoNFe().Evento.Items(0)->RetInfEvento.nProt, QStringLiteral("135260000000902"));
-  EXPECT_TRUE(a.Corpos(kSP).value(1).contains(QStringLiteral("<xCorrecao>Endereco de entrega correto</xCorrecao>")));
+  EXPECT_TRUE(
+      a.Corpos(kSP).value(1).contains(QStringLiteral("<xCorrecao>Endereco de entrega correto</xCorrecao>")));
 }
 
 TEST(EventoServico, EnderecoPeloTipoDoEventoEPelaFormaDeEmissao) {
@@ -369,7 +405,8 @@ TEST(EventoServico, EnderecoPeloTipoDoEventoEPelaFormaDeEmissao) {
   ASSERT_TRUE(a.Iniciar({{svc, Respostas({Lote({}, 489)})}}));
   QStringList params = a.nfe.Configuracoes().WebServices().Params();
   params << QStringLiteral("[NFe_SVC-AN_H]") << QStringLiteral("RecepcaoEvento_1.00=") + a.srv.baseUrl() + svc
-         << QStringLiteral("[NFCe_SP_H]") << QStringLiteral("EventoEPEC_1.00=") + a.srv.baseUrl() + QStringLiteral("/ws/EPEC");
+         << QStringLiteral("[NFCe_SP_H]")
+         << QStringLiteral("EventoEPEC_1.00=") + a.srv.baseUrl() + QStringLiteral("/ws/EPEC");
   a.nfe.Configuracoes().WebServices().SetParams(params);
 
   // A cancellation in SVC-AN contingency goes to the contingency authoriser.
@@ -383,8 +420,8 @@ TEST(EventoServico, EnderecoPeloTipoDoEventoEPelaFormaDeEmissao) {
   a.nfe.Configuracoes().Geral().FormaEmissao = teNormal;
   a.nfe.Configuracoes().Geral().SetModeloDF(moNFCe);
   a.nfe.EventoNFe().Evento.Clear();
-  const QString chave65 = ComporChaveDFe(35, TDateTime::EncodeDate(2026, 12, 1), QStringLiteral("12345678000195"), 1, 9,
-                                         1, 12345678, 65);
+  const QString chave65 = ComporChaveDFe(35, TDateTime::EncodeDate(2026, 12, 1),
+                                         QStringLiteral("12345678000195"), 1, 9, 1, 12345678, 65);
   a.Evento(teEPECNFe, chave65).detEvento.dhEmi = TDateTime::EncodeDate(2026, 12, 16);
   const QString m = Mensagem([&] { a.nfe.EnviarEvento(1); });
   EXPECT_TRUE(m.startsWith(QStringLiteral("Falha na validação da Mensagem do Evento: "))) << m;

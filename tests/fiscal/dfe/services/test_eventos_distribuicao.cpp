@@ -9,9 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "fiscal/dfe/messages/csc.h"
 #include "fiscal/dfe/messages/distribuicao.h"
 #include "fiscal/dfe/ovnfe.h"
-#include "fiscal/dfe/messages/csc.h"
 #include "fiscal/dfe/services/eventos.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovcompressao.h"
@@ -30,8 +30,8 @@ const QString kLivre = QStringLiteral("/ws/Livre");
 const QString kNs = QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
 
 QString Chave(int numero) {
-  return ComporChaveDFe(35, TDateTime::EncodeDate(2026, 12, 1), QStringLiteral("11222333000181"), 1, numero, 1, 12345678,
-                        55);
+  return ComporChaveDFe(35, TDateTime::EncodeDate(2026, 12, 1), QStringLiteral("11222333000181"), 1, numero,
+                        1, 12345678, 55);
 }
 
 QString DocZip(const QString& nsu, const QString& schema, const QByteArray& comprimido) {
@@ -43,25 +43,35 @@ QByteArray Zlib(const QByteArray& d) { return qCompress(d).mid(4); }
 
 QByteArray Resumo(const QString& chave) {
   return (QStringLiteral("<resNFe versao=\"1.01\" ") + kNs + QStringLiteral("><chNFe>") + chave +
-          QStringLiteral("</chNFe><CNPJ>11222333000181</CNPJ><xNome>Fornecedor Ação</xNome><IE>111</IE>"
-                         "<dhEmi>2026-12-01T08:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>10.00</vNF><digVal>a=</digVal>"
-                         "<dhRecbto>2026-12-01T08:01:00-03:00</dhRecbto><nProt>135260000000001</nProt><cSitNFe>1</cSitNFe></resNFe>"))
+          QStringLiteral(
+              "</chNFe><CNPJ>11222333000181</CNPJ><xNome>Fornecedor Ação</xNome><IE>111</IE>"
+              "<dhEmi>2026-12-01T08:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>10.00</vNF><digVal>a=</digVal>"
+              "<dhRecbto>2026-12-01T08:01:00-03:00</dhRecbto><nProt>135260000000001</nProt><cSitNFe>1</"
+              "cSitNFe></resNFe>"))
       .toUtf8();
 }
 
 QByteArray Nota(const QString& chave) {
-  return (QStringLiteral("<nfeProc versao=\"4.00\" ") + kNs + QStringLiteral("><NFe><infNFe versao=\"4.00\" Id=\"NFe") + chave +
-          QStringLiteral("\"><ide><dhEmi>2026-12-01T08:00:00-03:00</dhEmi><tpNF>1</tpNF></ide><emit><CNPJ>11222333000181</CNPJ>"
-                         "<xNome>Fornecedor</xNome><IE>111</IE></emit><total><ICMSTot><vNF>20.00</vNF></ICMSTot></total></infNFe>"
-                         "</NFe><protNFe><infProt><nProt>135260000000002</nProt><cStat>100</cStat></infProt></protNFe></nfeProc>"))
+  return (QStringLiteral("<nfeProc versao=\"4.00\" ") + kNs +
+          QStringLiteral("><NFe><infNFe versao=\"4.00\" Id=\"NFe") + chave +
+          QStringLiteral("\"><ide><dhEmi>2026-12-01T08:00:00-03:00</dhEmi><tpNF>1</tpNF></"
+                         "ide><emit><CNPJ>11222333000181</CNPJ>"
+                         "<xNome>Fornecedor</xNome><IE>111</IE></emit><total><ICMSTot><vNF>20.00</vNF></"
+                         "ICMSTot></total></infNFe>"
+                         "</NFe><protNFe><infProt><nProt>135260000000002</nProt><cStat>100</cStat></"
+                         "infProt></protNFe></nfeProc>"))
       .toUtf8();
 }
 
 QByteArray EventoProc(const QString& chave) {
-  return (QStringLiteral("<procEventoNFe versao=\"1.00\" ") + kNs + QStringLiteral("><evento versao=\"1.00\"><infEvento Id=\"ID110111") +
-          chave + QStringLiteral("01\"><cOrgao>35</cOrgao><CNPJ>11222333000181</CNPJ><chNFe>") + chave +
-          QStringLiteral("</chNFe><dhEvento>2026-12-02T08:00:00-03:00</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
-                         "</infEvento></evento><retEvento versao=\"1.00\"><infEvento><cStat>135</cStat></infEvento></retEvento></procEventoNFe>"))
+  return (QStringLiteral("<procEventoNFe versao=\"1.00\" ") + kNs +
+          QStringLiteral("><evento versao=\"1.00\"><infEvento Id=\"ID110111") + chave +
+          QStringLiteral("01\"><cOrgao>35</cOrgao><CNPJ>11222333000181</CNPJ><chNFe>") + chave +
+          QStringLiteral(
+              "</chNFe><dhEvento>2026-12-02T08:00:00-03:00</dhEvento><tpEvento>110111</"
+              "tpEvento><nSeqEvento>1</nSeqEvento>"
+              "</infEvento></evento><retEvento "
+              "versao=\"1.00\"><infEvento><cStat>135</cStat></infEvento></retEvento></procEventoNFe>"))
       .toUtf8();
 }
 
@@ -74,8 +84,8 @@ struct Ambiente {
   bool Iniciar(const QJsonObject& caminhos) {
     const auto& c = zuntest::standInCerts();
     QString erro;
-    const bool ok = srv.start(QString::fromUtf8(QJsonDocument(QJsonObject{{"paths", caminhos}}).toJson()), c.serverPem,
-                              c.serverKey, zuntest::testCerts().ca.certPem, &erro);
+    const bool ok = srv.start(QString::fromUtf8(QJsonDocument(QJsonObject{{"paths", caminhos}}).toJson()),
+                              c.serverPem, c.serverKey, zuntest::testCerts().ca.certPem, &erro);
     EXPECT_TRUE(ok) << erro.toStdString();
     const auto& t = zuntest::testCerts();
     TConfiguracoesNFe& cf = nfe.Configuracoes();
@@ -86,8 +96,9 @@ struct Ambiente {
     cf.WebServices().SetUF(QStringLiteral("SP"));
     cf.WebServices().Ambiente = taHomologacao;
     const QString b = srv.baseUrl();
-    cf.WebServices().SetParams({QStringLiteral("[NFe_AN_H]"), QStringLiteral("NFeDistribuicaoDFe_1.01=") + b + kDist,
-                                QStringLiteral("[NFCe_SP_H]"), QStringLiteral("AdministrarCSCNFCe_1.00=") + b + kCsc});
+    cf.WebServices().SetParams(
+        {QStringLiteral("[NFe_AN_H]"), QStringLiteral("NFeDistribuicaoDFe_1.01=") + b + kDist,
+         QStringLiteral("[NFCe_SP_H]"), QStringLiteral("AdministrarCSCNFCe_1.00=") + b + kCsc});
     cf.Arquivos().SetPathSchemas(zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4"));
     cf.Arquivos().SetPathSalvar(raiz + QStringLiteral("/docs"));
     cf.Arquivos().DownloadDFe.PathDownload = down;
@@ -109,9 +120,12 @@ QJsonArray Resultado(const QString& r) { return QJsonArray{QJsonObject{{"status"
 
 QString Resposta(const QString& docs, int cStat = 138) {
   return QStringLiteral("<retDistDFeInt ") + kNs +
-         QStringLiteral(" versao=\"1.01\"><tpAmb>2</tpAmb><verAplic>1.4.0</verAplic><cStat>%1</cStat><xMotivo>Documento(s) "
-                        "localizado(s)</xMotivo><dhResp>2026-12-16T10:00:00-03:00</dhResp><ultNSU>000000000000104</ultNSU>"
-                        "<maxNSU>000000000000104</maxNSU><loteDistDFeInt>")
+         QStringLiteral(
+             " versao=\"1.01\"><tpAmb>2</tpAmb><verAplic>1.4.0</verAplic><cStat>%1</"
+             "cStat><xMotivo>Documento(s) "
+             "localizado(s)</xMotivo><dhResp>2026-12-16T10:00:00-03:00</dhResp><ultNSU>000000000000104</"
+             "ultNSU>"
+             "<maxNSU>000000000000104</maxNSU><loteDistDFeInt>")
              .arg(cStat) +
          docs + QStringLiteral("</loteDistDFeInt></retDistDFeInt>");
 }
@@ -120,11 +134,13 @@ QString Resposta(const QString& docs, int cStat = 138) {
 
 TEST(DistribuicaoServico, TresDocumentosListadosESalvosEOHostilNaoEscreveNada) {
   const QString c1 = Chave(1), c2 = Chave(2);
-  const QString hostil = QStringLiteral("../../../../../../../../tmp/zun_hostil_") + QString::number(QCoreApplication::applicationPid());
-  const QString docs = DocZip("000000000000101", "resNFe_v1.01.xsd", ComprimirTextoGZip(Resumo(c1))) +
-                       DocZip("000000000000102", "procNFe_v4.00.xsd", Zlib(Nota(c2))) +
-                       DocZip("000000000000103", "procEventoNFe_v1.00.xsd", ComprimirTextoGZip(EventoProc(c2))) +
-                       DocZip("000000000000104", "resNFe_v1.01.xsd", ComprimirTextoGZip(Resumo(hostil)));
+  const QString hostil = QStringLiteral("../../../../../../../../tmp/zun_hostil_") +
+                         QString::number(QCoreApplication::applicationPid());
+  const QString docs =
+      DocZip("000000000000101", "resNFe_v1.01.xsd", ComprimirTextoGZip(Resumo(c1))) +
+      DocZip("000000000000102", "procNFe_v4.00.xsd", Zlib(Nota(c2))) +
+      DocZip("000000000000103", "procEventoNFe_v1.00.xsd", ComprimirTextoGZip(EventoProc(c2))) +
+      DocZip("000000000000104", "resNFe_v1.01.xsd", ComprimirTextoGZip(Resumo(hostil)));
   for (bool salvarEvento : {false, true}) {
     SCOPED_TRACE(salvarEvento);
     Ambiente a;
@@ -135,36 +151,46 @@ TEST(DistribuicaoServico, TresDocumentosListadosESalvosEOHostilNaoEscreveNada) {
     d.CNPJCPF = QStringLiteral("12345678000195");
     d.ultNSU = QStringLiteral(" 100 ");
     ASSERT_TRUE(d.Executar());
-    EXPECT_EQ(d.ListaArqs(), QStringList({c1 + "-resNFe.xml", c2 + "-nfe.xml", "110111" + c2 + "01-procEventoNFe.xml"}));
+    EXPECT_EQ(d.ListaArqs(),
+              QStringList({c1 + "-resNFe.xml", c2 + "-nfe.xml", "110111" + c2 + "01-procEventoNFe.xml"}));
     EXPECT_EQ(d.retDistDFeInt().docZip.Count(), 4);
     EXPECT_EQ(d.retDistDFeInt().docZip.Items(0)->resDFe.xNome, QStringLiteral("Fornecedor Ação"));
-    QStringList esperados = {"down/11222333000181/" + c1 + "-resNFe.xml", "down/11222333000181/" + c2 + "-nfe.xml"};
+    QStringList esperados = {"down/11222333000181/" + c1 + "-resNFe.xml",
+                             "down/11222333000181/" + c2 + "-nfe.xml"};
     if (salvarEvento) esperados << "down/11222333000181/110111" + c2 + "01-procEventoNFe.xml";
     esperados.sort();
     EXPECT_EQ(a.Arquivos(), esperados);
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/zun_hostil_") + QString::number(QCoreApplication::applicationPid()) +
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/zun_hostil_") +
+                               QString::number(QCoreApplication::applicationPid()) +
                                QStringLiteral("-resNFe.xml")));
     // The saved document keeps its bytes (UTF-8).
     EXPECT_EQ(zuntest::readFile(a.down + "/11222333000181/" + c1 + "-resNFe.xml"),
               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + Resumo(c1));
     // The request as received.
     const QString corpo = a.srv.requests().at(0).toObject().value("body").toString();
-    EXPECT_TRUE(corpo.contains(QStringLiteral("<nfeDistDFeInteresse xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe\">"
-                                              "<distDFeInt ") + kNs + QStringLiteral(" versao=\"1.01\"><tpAmb>2</tpAmb><cUFAutor>35</cUFAutor>"
-                                              "<CNPJ>12345678000195</CNPJ><distNSU><ultNSU>000000000000100</ultNSU></distNSU></distDFeInt>")))
+    EXPECT_TRUE(corpo.contains(
+        QStringLiteral(
+            "<nfeDistDFeInteresse xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe\">"
+            "<distDFeInt ") +
+        kNs +
+        QStringLiteral(
+            " versao=\"1.01\"><tpAmb>2</tpAmb><cUFAutor>35</cUFAutor>"
+            "<CNPJ>12345678000195</CNPJ><distNSU><ultNSU>000000000000100</ultNSU></distNSU></distDFeInt>")))
         << corpo;
     EXPECT_FALSE(corpo.contains(QStringLiteral("Header")));
-    EXPECT_EQ(a.srv.requests().at(0).toObject().value("headers").toObject().value("SOAPAction").toString(),
-              QStringLiteral("\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe/nfeDistDFeInteresse\""));
+    EXPECT_EQ(
+        a.srv.requests().at(0).toObject().value("headers").toObject().value("SOAPAction").toString(),
+        QStringLiteral("\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe/nfeDistDFeInteresse\""));
   }
 }
 
 TEST(DistribuicaoServico, RespostaSemDocumentosOuComFalha) {
   Ambiente a;
   const QByteArray bomba = ComprimirTextoGZip(QByteArray(kTamanhoMaximoDocZip + 1, ' '));
-  QJsonArray respostas{QJsonObject{{"status", 200}, {"result", Resposta({}, 137)}},
-                       QJsonObject{{"status", 200}, {"result", Resposta({}, 656)}},
-                       QJsonObject{{"status", 200}, {"result", Resposta(DocZip("1", "resNFe_v1.01.xsd", bomba))}}};
+  QJsonArray respostas{
+      QJsonObject{{"status", 200}, {"result", Resposta({}, 137)}},
+      QJsonObject{{"status", 200}, {"result", Resposta({}, 656)}},
+      QJsonObject{{"status", 200}, {"result", Resposta(DocZip("1", "resNFe_v1.01.xsd", bomba))}}};
   ASSERT_TRUE(a.Iniciar({{kDist, respostas}}));
   TDistribuicaoDFe& d = a.nfe.WebServices().DistribuicaoDFe();
   d.CNPJCPF = QStringLiteral("12345678000195");
@@ -177,19 +203,23 @@ TEST(DistribuicaoServico, RespostaSemDocumentosOuComFalha) {
     d.Executar();
     ADD_FAILURE() << "sem exceção";
   } catch (const EOvException& e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("WebService Distribuição de DFe:\r\n- Inativo ou Inoperante tente novamente.")))
+    EXPECT_TRUE(e.Message().startsWith(
+        QStringLiteral("WebService Distribuição de DFe:\r\n- Inativo ou Inoperante tente novamente.")))
         << e.Message();
     EXPECT_TRUE(e.Message().contains(QStringLiteral("excede o tamanho máximo"))) << e.Message();
   }
   EXPECT_TRUE(a.Arquivos().isEmpty());
   EXPECT_EQ(a.nfe.Status(), stIdle);
-  EXPECT_TRUE(a.srv.requests().at(0).toObject().value("body").toString().contains("<consNSU><NSU>000000000000005</NSU></consNSU>"));
+  EXPECT_TRUE(a.srv.requests().at(0).toObject().value("body").toString().contains(
+      "<consNSU><NSU>000000000000005</NSU></consNSU>"));
 }
 
 TEST(CSCServico, ConsultaERevogacaoDoCSC) {
   Ambiente a;
-  const QString ret = QStringLiteral("<retAdmCscNFCe versao=\"1.00\" ") + kNs +
-                      QStringLiteral("><tpAmb>2</tpAmb><indOp>3</indOp><cStat>%1</cStat><xMotivo>Motivo %1</xMotivo></retAdmCscNFCe>");
+  const QString ret =
+      QStringLiteral("<retAdmCscNFCe versao=\"1.00\" ") + kNs +
+      QStringLiteral(
+          "><tpAmb>2</tpAmb><indOp>3</indOp><cStat>%1</cStat><xMotivo>Motivo %1</xMotivo></retAdmCscNFCe>");
   ASSERT_TRUE(a.Iniciar({{kCsc, QJsonArray{QJsonObject{{"status", 200}, {"result", ret.arg(152)}},
                                            QJsonObject{{"status", 200}, {"result", ret.arg(460)}}}}}));
   a.nfe.Configuracoes().Geral().SetModeloDF(moNFCe);
@@ -204,9 +234,11 @@ TEST(CSCServico, ConsultaERevogacaoDoCSC) {
   EXPECT_FALSE(c.Executar());
   EXPECT_EQ(c.Msg, QStringLiteral("Motivo 460"));
   const QString corpo = a.srv.requests().at(0).toObject().value("body").toString();
-  EXPECT_TRUE(corpo.contains(QStringLiteral("<admCscNFCe ") + kNs + QStringLiteral(" versao=\"1.00\"><tpAmb>2</tpAmb><indOp>3</indOp>"
-                                            "<raizCNPJ>12345678</raizCNPJ><dadosCsc><idCsc>000002</idCsc>"
-                                            "<codigoCsc>0123456789ABCDEF</codigoCsc></dadosCsc></admCscNFCe>")))
+  EXPECT_TRUE(
+      corpo.contains(QStringLiteral("<admCscNFCe ") + kNs +
+                     QStringLiteral(" versao=\"1.00\"><tpAmb>2</tpAmb><indOp>3</indOp>"
+                                    "<raizCNPJ>12345678</raizCNPJ><dadosCsc><idCsc>000002</idCsc>"
+                                    "<codigoCsc>0123456789ABCDEF</codigoCsc></dadosCsc></admCscNFCe>")))
       << corpo;
   EXPECT_EQ(a.srv.requests().at(0).toObject().value("headers").toObject().value("SOAPAction").toString(),
             QStringLiteral("\"http://www.portalfiscal.inf.br/nfe/wsdl/CscNFCe/admCscNFCe\""));
@@ -214,11 +246,17 @@ TEST(CSCServico, ConsultaERevogacaoDoCSC) {
 
 TEST(EnvioLivre, MensagemVaiComoEstaAoEnderecoDado) {
   Ambiente a;
-  ASSERT_TRUE(a.Iniciar({{kLivre, QJsonArray{QJsonObject{{"status", 200}, {"body",
-      "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><r>ok</r></soap:Body></soap:Envelope>"}}}}}));
+  ASSERT_TRUE(a.Iniciar(
+      {{kLivre,
+        QJsonArray{QJsonObject{{"status", 200},
+                               {"body",
+                                "<soap:Envelope "
+                                "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><r>ok</"
+                                "r></soap:Body></soap:Envelope>"}}}}}));
   TNFeEnvioWebService& e = a.nfe.WebServices().EnvioWebService();
   EXPECT_EQ(e.Status(), stEnvioWebService);
-  e.XMLEnvio = QStringLiteral("<consStatServ ") + kNs + QStringLiteral(" versao=\"4.00\"><tpAmb>2</tpAmb></consStatServ>");
+  e.XMLEnvio = QStringLiteral("<consStatServ ") + kNs +
+               QStringLiteral(" versao=\"4.00\"><tpAmb>2</tpAmb></consStatServ>");
   e.URLEnvio = a.srv.baseUrl() + kLivre;
   e.SoapActionEnvio = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/Livre");
   ASSERT_TRUE(e.Executar());

@@ -4,8 +4,8 @@
 
 #include <QDir>
 
-#include "fiscal/dfe/services/webservice.h"
 #include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/services/webservice.h"
 #include "qt_gtest_print.h"
 #include "testcerts.h"
 #include "testenv.h"
@@ -48,8 +48,8 @@ struct Ambiente {
     nfe.Configuracoes().Arquivos().SetPathSalvar(pasta);
     nfe.Configuracoes().WebServices().SetUF(QStringLiteral("SP"));
     nfe.OnGerarLog = [this](const QString& l, bool&) { log << l; };
-    nfe.OnTransmit = [this](const QString& d, const QString&, const QString&, const QString&, QString& r, int& http,
-                            int&) {
+    nfe.OnTransmit = [this](const QString& d, const QString&, const QString&, const QString&, QString& r,
+                            int& http, int&) {
       enviados << d;
       r = QStringLiteral("<ret/>");
       http = 200;
@@ -62,19 +62,22 @@ struct Ambiente {
 
 TEST(ChamadaSoap, EnvelopeComESemCabecalho) {
   const QString atributos = QStringLiteral(
-      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
       "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"");
   const QString decl = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-  const QString corpo = QStringLiteral("<soap12:Body><nfeDadosMsg xmlns=\"urn:servico\"><pedido>a\xC3\xA7\xC3\xA3o</pedido>"
-                                       "</nfeDadosMsg></soap12:Body></soap12:Envelope>");
+  const QString corpo = QStringLiteral(
+      "<soap12:Body><nfeDadosMsg xmlns=\"urn:servico\"><pedido>a\xC3\xA7\xC3\xA3o</pedido>"
+      "</nfeDadosMsg></soap12:Body></soap12:Envelope>");
   for (bool comCabecalho : {true, false}) {
     Ambiente a;
     TServicoTeste s(&a.nfe);
     if (!comCabecalho) s.HeaderElement.clear();
     ASSERT_TRUE(s.Executar());
     ASSERT_EQ(a.enviados.size(), 1);
-    const QString cab = comCabecalho ? QStringLiteral("<soap12:Header><nfeCabecMsg xmlns=\"urn:servico\"><cUF>35</cUF>"
-                                                      "<versaoDados>3.10</versaoDados></nfeCabecMsg></soap12:Header>")
+    const QString cab = comCabecalho ? QStringLiteral(
+                                           "<soap12:Header><nfeCabecMsg xmlns=\"urn:servico\"><cUF>35</cUF>"
+                                           "<versaoDados>3.10</versaoDados></nfeCabecMsg></soap12:Header>")
                                      : QString();
     // Unsigned: sent as UTF-8 bytes, one per character, behind the declaration.
     EXPECT_EQ(a.enviados.first(), decl + "<soap12:Envelope " + atributos + ">" + cab + corpo);
@@ -87,7 +90,8 @@ TEST(ChamadaSoap, AcaoAsteriscoEFaltas) {
   TServicoTeste s(&a.nfe);
   s.acao = QStringLiteral("*");
   QString acaoRecebida = QStringLiteral("?");
-  a.nfe.OnTransmit = [&](const QString&, const QString&, const QString& acao, const QString&, QString& r, int&, int&) {
+  a.nfe.OnTransmit = [&](const QString&, const QString&, const QString& acao, const QString&, QString& r,
+                         int&, int&) {
     acaoRecebida = acao;
     r = QStringLiteral("<ret/>");
   };
@@ -116,8 +120,11 @@ TEST(ChamadaSoap, ArquivosGravadosConformeAsOpcoes) {
     QStringList esperados;
   };
   const Caso casos[] = {
-      {true, true, "ped", {"20261216120000-ped-soap.xml", "20261216120000-ped.xml", "20261216120000-ret-soap.xml",
-                           "20261216120000-ret.xml"}},
+      {true,
+       true,
+       "ped",
+       {"20261216120000-ped-soap.xml", "20261216120000-ped.xml", "20261216120000-ret-soap.xml",
+        "20261216120000-ret.xml"}},
       {false, true, "ped", {"20261216120000-ped-soap.xml", "20261216120000-ret-soap.xml"}},
       {true, false, "", {"20261216120000-ret.xml"}},
   };
@@ -157,15 +164,15 @@ TEST(ChamadaSoap, RetentativasLimitadasETratamento) {
     SCOPED_TRACE(c.nome);
     Ambiente a;
     int transmissoes = 0, erros = 0;
-    a.nfe.OnTransmit = [&](const QString&, const QString&, const QString&, const QString&, QString& r, int& http,
-                           int& interno) {
+    a.nfe.OnTransmit = [&](const QString&, const QString&, const QString&, const QString&, QString& r,
+                           int& http, int& interno) {
       ++transmissoes;
       r = QStringLiteral("parcial");
       http = 500;
       interno = 7;
     };
-    a.nfe.OnTransmitError = [&](int http, int interno, const QString& url, const QString& dados, const QString&,
-                                bool& retentar, bool& tratado) {
+    a.nfe.OnTransmitError = [&](int http, int interno, const QString& url, const QString& dados,
+                                const QString&, bool& retentar, bool& tratado) {
       EXPECT_EQ(http, 500);
       EXPECT_EQ(interno, 7);
       EXPECT_EQ(url, QStringLiteral("https://127.0.0.1:1/ws"));
@@ -214,7 +221,8 @@ TEST(ChamadaSoap, CertificadoVencidoSoComVerificacao) {
         s.Executar();
         FAIL();
       } catch (const EOvDFeException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("falhou\r\nData de Validade do Certificado já expirou: 01/01/2021"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("falhou\r\nData de Validade do Certificado já expirou: 01/01/2021"));
       }
     } else {
       EXPECT_TRUE(s.Executar());

@@ -3,10 +3,10 @@
 // alerts, and the answer readers on present, missing and partial elements.
 #include <gtest/gtest.h>
 
-#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/messages/pedidosconsulta.h"
 #include "fiscal/dfe/messages/retornosituacao.h"
 #include "fiscal/dfe/messages/retornoslote.h"
+#include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/services/statusservico.h"
 #include "fiscal/dfe/services/webservices.h"
 #include "qt_gtest_print.h"
@@ -19,7 +19,8 @@ const QString kNs = QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/nfe\"
 QString Resultado(const QString& r) {
   return QStringLiteral(
              "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
-             "<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">%1</nfeResultMsg>"
+             "<nfeResultMsg "
+             "xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">%1</nfeResultMsg>"
              "</soap:Body></soap:Envelope>")
       .arg(r);
 }
@@ -40,9 +41,10 @@ struct Componente {
     c.Geral().SetVersaoDF(versao);
     c.WebServices().SetUF(QStringLiteral("SP"));
     c.WebServices().Ambiente = taHomologacao;
-    c.WebServices().SetParams({QStringLiteral("[NFe_SP_H]"),
-                               QStringLiteral("NfeStatusServico_4.00=https://127.0.0.1:9/ws/NFeStatusServico4"),
-                               QStringLiteral("NfeStatusServico_3.10=https://127.0.0.1:9/ws/NfeStatusServico2")});
+    c.WebServices().SetParams(
+        {QStringLiteral("[NFe_SP_H]"),
+         QStringLiteral("NfeStatusServico_4.00=https://127.0.0.1:9/ws/NFeStatusServico4"),
+         QStringLiteral("NfeStatusServico_3.10=https://127.0.0.1:9/ws/NfeStatusServico2")});
     c.Arquivos().SetPathSchemas(zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4"));
     nfe.OnTransmit = [this](const QString& d, const QString& u, const QString& a, const QString&, QString& r,
                             int& http, int&) {
@@ -91,12 +93,14 @@ TEST(ServicoNFe, CabecalhoSoapSoAntesDoLeiaute400) {
     EXPECT_EQ(a.acao, k.acao);
     EXPECT_EQ(a.enviado.contains(QLatin1String("<soap12:Header>")), k.cabecalho) << a.enviado;
     if (k.cabecalho)
-      EXPECT_TRUE(a.enviado.contains(QStringLiteral("<nfeCabecMsg xmlns=\"") + k.servico +
-                                     QStringLiteral("\"><cUF>35</cUF><versaoDados>3.10</versaoDados></nfeCabecMsg>")))
+      EXPECT_TRUE(
+          a.enviado.contains(QStringLiteral("<nfeCabecMsg xmlns=\"") + k.servico +
+                             QStringLiteral("\"><cUF>35</cUF><versaoDados>3.10</versaoDados></nfeCabecMsg>")))
           << a.enviado;
     EXPECT_TRUE(a.enviado.contains(QStringLiteral("<consStatServ ") + kNs + QStringLiteral(" versao=\"") +
-                                   k.versaoTexto + QStringLiteral("\"><tpAmb>2</tpAmb><cUF>35</cUF>"
-                                                                  "<xServ>STATUS</xServ></consStatServ>")))
+                                   k.versaoTexto +
+                                   QStringLiteral("\"><tpAmb>2</tpAmb><cUF>35</cUF>"
+                                                  "<xServ>STATUS</xServ></consStatServ>")))
         << a.enviado;
     // The header element comes back for the next call; status and transport settings too.
     EXPECT_EQ(st.HeaderElement, QStringLiteral("nfeCabecMsg"));
@@ -135,8 +139,9 @@ TEST(ServicoNFe, FalhasTerminamOciosoComMensagemDoServico) {
   // An answer without any result element.
   a.resposta = QStringLiteral("<html>erro</html>");
   const QString m = Mensagem([&] { st.Executar(); });
-  EXPECT_TRUE(m.startsWith(QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente "
-                                          "novamente.\r\nErro ao obter resposta do webservice.")))
+  EXPECT_TRUE(
+      m.startsWith(QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente "
+                                  "novamente.\r\nErro ao obter resposta do webservice.")))
       << m;
   EXPECT_EQ(a.nfe.Status(), stIdle);
   // No endpoint for the service.
@@ -145,8 +150,9 @@ TEST(ServicoNFe, FalhasTerminamOciosoComMensagemDoServico) {
       {QStringLiteral("[NFe_SP_H]"), QStringLiteral("NfeConsultaProtocolo_4.00=https://127.0.0.1:9/ws/c")});
   TNFeStatusServico semUrl(&b.nfe);
   EXPECT_EQ(Mensagem([&] { semUrl.Executar(); }),
-            QStringLiteral("URL para o serviço \"NfeStatusServico\" não encontrada na sessão \"NFe_SP_H\" no arquivo "
-                           "\"OvNFeServicos\""));
+            QStringLiteral(
+                "URL para o serviço \"NfeStatusServico\" não encontrada na sessão \"NFe_SP_H\" no arquivo "
+                "\"OvNFeServicos\""));
   EXPECT_EQ(b.nfe.Status(), stIdle);
 }
 
@@ -167,9 +173,10 @@ TEST(MensagensNFe, PedidosEscritosComAlertas) {
   TConsReciDFe reci(QStringLiteral("4.00"), QStringLiteral("NFe"), kNs);
   reci.nRec = QStringLiteral("351000000012345");
   EXPECT_TRUE(reci.GerarXML());
-  EXPECT_EQ(reci.Gerador.ArquivoFormatoXML,
-            QStringLiteral("<consReciNFe ") + kNs +
-                QStringLiteral(" versao=\"4.00\"><tpAmb>2</tpAmb><nRec>351000000012345</nRec></consReciNFe>"));
+  EXPECT_EQ(
+      reci.Gerador.ArquivoFormatoXML,
+      QStringLiteral("<consReciNFe ") + kNs +
+          QStringLiteral(" versao=\"4.00\"><tpAmb>2</tpAmb><nRec>351000000012345</nRec></consReciNFe>"));
   EXPECT_EQ(reci.ObterNomeArquivo(), QStringLiteral("351000000012345-ped-rec.xml"));
 
   // Punctuation and a wrong size are written as given, with alerts.
@@ -193,7 +200,8 @@ TEST(MensagensNFe, RespostasDeStatusLoteERecibo) {
   TretEnvNFe env;
   env.Leitor.Arquivo = QStringLiteral(
       "<retEnviNFe versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>103</cStat>"
-      "<xMotivo>Lote recebido com sucesso</xMotivo><cUF>35</cUF><dhRecbto>2019-05-10T14:30:00-03:00</dhRecbto>"
+      "<xMotivo>Lote recebido com "
+      "sucesso</xMotivo><cUF>35</cUF><dhRecbto>2019-05-10T14:30:00-03:00</dhRecbto>"
       "<infRec><nRec>351000000012345</nRec><tMed>1</tMed></infRec></retEnviNFe>");
   ASSERT_TRUE(env.LerXml());
   EXPECT_EQ(env.cStat, 103);
@@ -202,7 +210,8 @@ TEST(MensagensNFe, RespostasDeStatusLoteERecibo) {
 
   const QString prot1 = QStringLiteral(
       "<protNFe versao=\"4.00\"><infProt Id=\"ID1\"><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
-      "<chNFe>35190512345678000195550010000000011000000010</chNFe><dhRecbto>2019-05-10T14:30:00-03:00</dhRecbto>"
+      "<chNFe>35190512345678000195550010000000011000000010</chNFe><dhRecbto>2019-05-10T14:30:00-03:00</"
+      "dhRecbto>"
       "<nProt>135190000000001</nProt><digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado</xMotivo>"
       "</infProt></protNFe>");
   const QString prot2 = QStringLiteral("<protNFe versao=\"4.00\"><outro/></protNFe>");
@@ -239,7 +248,8 @@ TEST(MensagensNFe, SituacaoDaChaveComProtocoloECancelamento) {
       "<retConsSitNFe versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>%1</cStat>"
       "<xMotivo>M</xMotivo><cUF>35</cUF><dhRecbto>2019-05-10T14:30:00-03:00</dhRecbto>"
       "<chNFe>35190512345678000195550010000000011000000010</chNFe>"
-      "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chNFe>35190512345678000195550010000000011000000010</chNFe>"
+      "<protNFe "
+      "versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chNFe>35190512345678000195550010000000011000000010</chNFe>"
       "<nProt>135190000000001</nProt><cStat>100</cStat><xMotivo>Autorizado</xMotivo></infProt></protNFe>"
       "<retCancNFe versao=\"4.00\"><infCanc><tpAmb>2</tpAmb><cStat>101</cStat><xMotivo>Cancelado</xMotivo>"
       "<chNFe>35190512345678000195550010000000011000000010</chNFe><nProt>135190000000002</nProt></infCanc>"
@@ -279,7 +289,8 @@ TEST(ServicoNFe, HoraDoAutorizadorVirtualDoRSCorrigida) {
     a.nfe.Configuracoes().WebServices().SetParams(
         {QStringLiteral("[NFe_RS_H]"), QStringLiteral("NfeStatusServico_4.00=") + k.url});
     const QDateTime agora = QDateTime::currentDateTime();
-    const QString quando = agora.addSecs(k.minutosAdiante * 60).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QString quando =
+        agora.addSecs(k.minutosAdiante * 60).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     a.resposta = Resultado(QString(kRetStatus)
                                .replace(QStringLiteral("2019-05-10T14:30:00-03:00"), quando + "-03:00")
                                .replace(QStringLiteral("<cUF>35</cUF>"), QStringLiteral("<cUF>43</cUF>")));

@@ -22,7 +22,8 @@ class DanfeRetratoPaginas : public ::testing::TestWithParam<CasoPaginas> {};
 
 TEST_P(DanfeRetratoPaginas, CadaItemUmaVezEOCodigoDeBarrasLeAChave) {
   zuntest::qtApp();
-  if (!danfeteste::temPrograma(QStringLiteral("pdftotext")) || !danfeteste::temPrograma(QStringLiteral("zbarimg")))
+  if (!danfeteste::temPrograma(QStringLiteral("pdftotext")) ||
+      !danfeteste::temPrograma(QStringLiteral("zbarimg")))
     GTEST_SKIP() << "poppler-utils ou zbar-tools ausente";
   const CasoPaginas caso = GetParam();
   TNFe nfe;
@@ -59,7 +60,8 @@ TEST_P(DanfeRetratoPaginas, CadaItemUmaVezEOCodigoDeBarrasLeAChave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Itens, DanfeRetratoPaginas,
-                         ::testing::Values(CasoPaginas{1, 1, 1}, CasoPaginas{40, 2, 3}, CasoPaginas{200, 5, 9}));
+                         ::testing::Values(CasoPaginas{1, 1, 1}, CasoPaginas{40, 2, 3},
+                                           CasoPaginas{200, 5, 9}));
 
 TEST(DanfeRetrato, ProducaoAutorizadaSemMensagemEComProtocolo) {
   zuntest::qtApp();

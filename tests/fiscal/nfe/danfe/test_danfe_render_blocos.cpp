@@ -47,7 +47,9 @@ TEST(DanfeBlocos, Code128LeDeVoltaOTexto) {
 TEST(DanfeBlocos, QRCodeLeDeVoltaOTextoUtf8) {
   zuntest::qtApp();
   if (!danfeteste::temPrograma(QStringLiteral("zbarimg"))) GTEST_SKIP() << "zbar-tools ausente";
-  const QString texto = QStringLiteral("https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx?p=43180112345678000190650010000000011000000019|2|2|1|ação");
+  const QString texto = QStringLiteral(
+      "https://www.sefaz.rs.gov.br/NFCE/"
+      "NFCE-COM.aspx?p=43180112345678000190650010000000011000000019|2|2|1|ação");
   QImage img;
   DesenharQRCode(texto, img);
   EXPECT_EQ(img.width(), (TOvQRCode::Gerar(texto).Tamanho + 2) * 4);
@@ -72,13 +74,15 @@ TEST(DanfeBlocos, QuebraDeLinhasCabeNaLargura) {
   for (const Caso& c : casos) {
     const QStringList linhas = TOvDesenhista::QuebrarLinhas(c.texto, f, c.largura);
     ASSERT_FALSE(linhas.isEmpty());
-    for (const QString& l : linhas) EXPECT_LE(TOvDesenhista::LarguraTexto(l, f), c.largura + 1e-6) << l.toStdString();
+    for (const QString& l : linhas)
+      EXPECT_LE(TOvDesenhista::LarguraTexto(l, f), c.largura + 1e-6) << l.toStdString();
     QString junto = linhas.join(QString());
     QString original = c.texto;
     original.remove(QLatin1Char(' ')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     EXPECT_EQ(junto.remove(QLatin1Char(' ')), original);  // nothing lost or repeated
   }
-  EXPECT_EQ(TOvDesenhista::QuebrarLinhas(QStringLiteral("A\r\nB"), f, 50), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+  EXPECT_EQ(TOvDesenhista::QuebrarLinhas(QStringLiteral("A\r\nB"), f, 50),
+            (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
 
 TEST(DanfeBlocos, ImpressoraRecebeTodasAsFolhas) {

@@ -2,10 +2,10 @@
 // additional information.
 #include <gtest/gtest.h>
 
-#include "fiscal/nfe/danfe/ovnfedanfe.h"
-#include "fiscal/util/ovchaveacesso.h"
-#include "fiscal/util/enumeracoesnfe.h"
 #include "base/tdatetime.h"
+#include "fiscal/nfe/danfe/ovnfedanfe.h"
+#include "fiscal/util/enumeracoesnfe.h"
+#include "fiscal/util/ovchaveacesso.h"
 #include "tests/support/qt_gtest_print.h"
 
 namespace {
@@ -132,8 +132,9 @@ TEST(DANFETextos, MedicamentosRastrosArmasECombustivel) {
   n.infNFe.setVersao(4.0);
   EXPECT_EQ(d.ManterMedicamentos(n, 0), QStringLiteral(" - C.P. ANVISA 1234567890123 - PMC: R$10,50 - "));
   n.infNFe.setVersao(3.10);
-  EXPECT_EQ(d.ManterMedicamentos(n, 0),
-            QStringLiteral(" - LOTE: L1 - QTD: 1.234,500 - FAB: 02/01/2024 - VAL: 02/01/2026 - PMC: R$10,50 - "));
+  EXPECT_EQ(
+      d.ManterMedicamentos(n, 0),
+      QStringLiteral(" - LOTE: L1 - QTD: 1.234,500 - FAB: 02/01/2024 - VAL: 02/01/2026 - PMC: R$10,50 - "));
   d.DetMedicamentos.Excluir(dm_vPMC);
   d.DetMedicamentos.Excluir(dm_qLote);
   EXPECT_EQ(d.ManterMedicamentos(n, 0), QStringLiteral(" - LOTE: L1 - FAB: 02/01/2024 - VAL: 02/01/2026 - "));
@@ -144,8 +145,9 @@ TEST(DANFETextos, MedicamentosRastrosArmasECombustivel) {
   r->dFab = TDateTime::EncodeDate(2024, 5, 6);
   r->dVal = TDateTime::EncodeDate(2025, 5, 6);
   r->cAgreg = QStringLiteral("AG");
-  EXPECT_EQ(d.ManterRastro(n, 0),
-            QStringLiteral(" - LOTE: R9 - QTD: 2,00 - FAB: 06/05/2024 - VAL: 06/05/2025 - C.AGREGAÇÃO: AG - "));
+  EXPECT_EQ(
+      d.ManterRastro(n, 0),
+      QStringLiteral(" - LOTE: R9 - QTD: 2,00 - FAB: 06/05/2024 - VAL: 06/05/2025 - C.AGREGAÇÃO: AG - "));
   d.DetRastros = TDetRastros{};
   EXPECT_EQ(d.ManterRastro(n, 0), QString());
 
@@ -154,8 +156,9 @@ TEST(DANFETextos, MedicamentosRastrosArmasECombustivel) {
   a->nSerie = QStringLiteral("S1");
   a->nCano = QStringLiteral("C1");
   a->descr = QStringLiteral("PISTOLA");
-  EXPECT_EQ(d.ManterArma(n, 0), kSep + QStringLiteral("TIPO DE ARMA: ") + TipoArmaParaDescricao(taUsoRestrito) +
-                                    QStringLiteral(" - No. SÉRIE ARMA: S1 - No. SÉRIE CANO: C1 - DESCRIÇÃO ARMA: PISTOLA - "));
+  EXPECT_EQ(d.ManterArma(n, 0),
+            kSep + QStringLiteral("TIPO DE ARMA: ") + TipoArmaParaDescricao(taUsoRestrito) +
+                QStringLiteral(" - No. SÉRIE ARMA: S1 - No. SÉRIE CANO: C1 - DESCRIÇÃO ARMA: PISTOLA - "));
 
   // Fuel: the meter block prints even with no fuel option selected.
   p.comb.cProdANP = 320102001;
@@ -165,11 +168,13 @@ TEST(DANFETextos, MedicamentosRastrosArmasECombustivel) {
   p.comb.encerrante.nTanque = 1;
   p.comb.encerrante.vEncIni = Currency::fromDouble(1000);
   p.comb.encerrante.vEncFin = Currency::fromDouble(1040.25);
-  const QString encerrante = QStringLiteral(
-      "ENCERRANTE - BICO: 3 - TANQUE: 1 - NO INÍCIO: 1.000,000 - NO FINAL: 1.040,250 - ");
-  EXPECT_EQ(d.ManterCombustivel(n, 0),
-            QStringLiteral(" - CÓD. PRODUTO ANP: 320102001 - QTD. FATURADA TEMP. AMBIENTE: 1,5000 - UF DE CONSUMO: SP - ") +
-                encerrante);
+  const QString encerrante =
+      QStringLiteral("ENCERRANTE - BICO: 3 - TANQUE: 1 - NO INÍCIO: 1.000,000 - NO FINAL: 1.040,250 - ");
+  EXPECT_EQ(
+      d.ManterCombustivel(n, 0),
+      QStringLiteral(
+          " - CÓD. PRODUTO ANP: 320102001 - QTD. FATURADA TEMP. AMBIENTE: 1,5000 - UF DE CONSUMO: SP - ") +
+          encerrante);
   d.DetCombustiveis = TDetCombustiveis{};
   EXPECT_EQ(d.ManterCombustivel(n, 0), kSep + encerrante);
   p.comb.cProdANP = 0;
@@ -179,14 +184,14 @@ TEST(DANFETextos, MedicamentosRastrosArmasECombustivel) {
   p.comb.cProdANP = 1;
   d.DetRastros = TDetRastros{dr_nLote};
   EXPECT_EQ(d.ManterinfAdProd(n, 0), d.ManterMedicamentos(n, 0) + d.ManterRastro(n, 0) + d.ManterArma(n, 0) +
-                                        d.ManterCombustivel(n, 0));
+                                         d.ManterCombustivel(n, 0));
 }
 
 TEST(DANFETextos, DescontoPercentualEColuna) {
   TOvNFeDANFEClass d;
   EXPECT_DOUBLE_EQ(d.ManterVDesc(2, 50, Currency::fromDouble(5)), 5.0);
   d.ImprimeDescPorPercentual = true;
-  EXPECT_DOUBLE_EQ(d.ManterVDesc(2, 50, Currency::fromDouble(5)), 5.0);   // 5 of 100: 5 %
+  EXPECT_DOUBLE_EQ(d.ManterVDesc(2, 50, Currency::fromDouble(5)), 5.0);  // 5 of 100: 5 %
   EXPECT_DOUBLE_EQ(d.ManterVDesc(4, 50, Currency::fromDouble(5)), 2.5);
   EXPECT_DOUBLE_EQ(d.ManterVDesc(2, 0, Currency::fromDouble(5)), 0.0);
   EXPECT_DOUBLE_EQ(d.ManterVDesc(2, 50, Currency()), 0.0);
@@ -210,9 +215,9 @@ TEST(DANFETextos, DocumentosReferenciados) {
   n.Ide.NFref.New()->refNFe = k1;
   n.Ide.NFref.New()->refNFe = k3;
   n.Ide.NFref.New()->refCTe = cte;
-  EXPECT_EQ(d.ManterDocreferenciados(n), QStringLiteral("NFe Ref.:(") + ChaveEmGrupos(k1) + QStringLiteral("), (") +
-                                             ChaveEmGrupos(k3) + QStringLiteral("), CTe Ref.:(") + ChaveEmGrupos(cte) +
-                                             QStringLiteral(")") + kSep);
+  EXPECT_EQ(d.ManterDocreferenciados(n),
+            QStringLiteral("NFe Ref.:(") + ChaveEmGrupos(k1) + QStringLiteral("), (") + ChaveEmGrupos(k3) +
+                QStringLiteral("), CTe Ref.:(") + ChaveEmGrupos(cte) + QStringLiteral(")") + kSep);
 
   TNFe m;
   m.Ide.NFref.New()->refNFe = k2;  // model 65
@@ -234,9 +239,10 @@ TEST(DANFETextos, DocumentosReferenciados) {
   nfp->RefNFP.cUF = 35;
   EXPECT_EQ(d.ManterDocreferenciados(m),
             QStringLiteral("NFCe Ref.:(") + ChaveEmGrupos(k2) +
-                QStringLiteral("), NF Ref.:(série: 1 número: 77 emit: 12.345.678/0001-95 modelo: 1)"
-                               ", ECF Ref.:(modelo: 2D ECF: 001 COO: 000123)"
-                               ", NFP Ref.:(série: 2 número: 9 modelo: 04 emit: 123.456.789-09 IE: ISENTO UF: SP)") +
+                QStringLiteral(
+                    "), NF Ref.:(série: 1 número: 77 emit: 12.345.678/0001-95 modelo: 1)"
+                    ", ECF Ref.:(modelo: 2D ECF: 001 COO: 000123)"
+                    ", NFP Ref.:(série: 2 número: 9 modelo: 04 emit: 123.456.789-09 IE: ISENTO UF: SP)") +
                 kSep);
   d.ExibeDadosDocReferenciados = false;
   EXPECT_EQ(d.ManterDocreferenciados(m), QString());
@@ -249,31 +255,36 @@ TEST(DANFETextos, ContingenciaProtocoloSuframaEDadosAdicionais) {
   EXPECT_EQ(d.ManterContingencia(n), QString());
   for (TfisTipoEmissao te : {teContingencia, teSCAN, teFSDA, teSVCAN, teSVCRS, teSVCSP, teOffLine}) {
     n.Ide.tpEmis = te;
-    EXPECT_EQ(d.ManterContingencia(n), QStringLiteral("DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS;"));
+    EXPECT_EQ(d.ManterContingencia(n),
+              QStringLiteral("DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS;"));
   }
   n.Ide.tpEmis = teDPEC;
   EXPECT_EQ(d.ManterContingencia(n),
-            QStringLiteral("DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA FEDERAL DO BRASIL;"
-                           "DATA/HORA INÍCIO:  ;MOTIVO CONTINGÊNCIA:  ;"));
+            QStringLiteral(
+                "DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA FEDERAL DO BRASIL;"
+                "DATA/HORA INÍCIO:  ;MOTIVO CONTINGÊNCIA:  ;"));
   n.Ide.dhCont = TDateTime::EncodeDateTime(2024, 3, 15, 9, 5, 0);
   n.Ide.xJust = QStringLiteral("Falha na internet");
   EXPECT_EQ(d.ManterContingencia(n),
-            QStringLiteral("DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA FEDERAL DO BRASIL;"
-                           "DATA/HORA INÍCIO: 15/03/2024 09:05:00;MOTIVO CONTINGÊNCIA: Falha na internet;"));
+            QStringLiteral(
+                "DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA FEDERAL DO BRASIL;"
+                "DATA/HORA INÍCIO: 15/03/2024 09:05:00;MOTIVO CONTINGÊNCIA: Falha na internet;"));
 
   TNFe f;
   f.Ide.tpEmis = teFSDA;
   f.procNFe.cStat = 100;
   f.procNFe.nProt = QStringLiteral("135240000000001");
   f.procNFe.dhRecbto = TDateTime::EncodeDateTime(2024, 3, 15, 10, 0, 1);
-  EXPECT_EQ(d.ManterProtocolo(f), QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO: 135240000000001 15/03/2024 10:00:01"));
+  EXPECT_EQ(d.ManterProtocolo(f),
+            QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO: 135240000000001 15/03/2024 10:00:01"));
   f.Ide.tpEmis = teNormal;
   EXPECT_EQ(d.ManterProtocolo(f), QString());
   f.Dest.ISUF = QStringLiteral("123456789");
   EXPECT_EQ(d.ManterSuframa(f), QStringLiteral("INSCRIÇÃO SUFRAMA: 123456789"));
   f.InfAdic.infAdFisco = QStringLiteral("Fisco");
   f.InfAdic.infCpl = QStringLiteral("A;B");
-  EXPECT_EQ(d.ManterInformacoesDadosAdicionais(f), QStringLiteral("INSCRIÇÃO SUFRAMA: 123456789Fisco\r\n A\r\nB"));
+  EXPECT_EQ(d.ManterInformacoesDadosAdicionais(f),
+            QStringLiteral("INSCRIÇÃO SUFRAMA: 123456789Fisco\r\n A\r\nB"));
 }
 
 TEST(DANFCETextos, DescricaoDosPagamentos) {

@@ -36,7 +36,9 @@ class ComponenteDeTeste : public TOvNFeBase, public TOvNFeServicosDANFE {
   TOvDFeDANFeReport* DANFE() const override { return danfe_; }
   void SetDANFE(TOvDFeDANFeReport* d) override { danfe_ = d; }
 
-  QString GetURLConsultaNFCe(int, TfisTipoAmbiente, double) override { return QStringLiteral("https://consulta.example"); }
+  QString GetURLConsultaNFCe(int, TfisTipoAmbiente, double) override {
+    return QStringLiteral("https://consulta.example");
+  }
   QString ChaveContingenciaNFe(const TNFe&) override { return QString(36, QLatin1Char('1')); }
   QString GetURLQRCode(int, TfisTipoAmbiente, const QString&, const QString&, TDateTime, Currency, Currency,
                        const QString&, double) override {
@@ -135,7 +137,8 @@ TEST(OvNFeFR, SemNotaUsaAsNotasDoComponente) {
   for (const TNFe& n : notas) EXPECT_TRUE(texto.contains(ChaveEmGrupos(n.infNFe.ID)));
   EXPECT_EQ(danfeteste::paginasDoPdf(danfe.ArquivoPDF()), danfe.Dados().frxReport().Paginas.Count());
   EXPECT_EQ(danfeteste::paginasDoPdf(danfe.ArquivoPDF()), 4);
-  EXPECT_EQ(danfeteste::infoDoPdf(danfe.ArquivoPDF(), QStringLiteral("Title")), QStringLiteral("Nota Fiscal Eletrônica"));
+  EXPECT_EQ(danfeteste::infoDoPdf(danfe.ArquivoPDF(), QStringLiteral("Title")),
+            QStringLiteral("Nota Fiscal Eletrônica"));
   EXPECT_EQ(danfeteste::infoDoPdf(danfe.ArquivoPDF(), QStringLiteral("Creator")), QStringLiteral("ZunNfe"));
   EXPECT_NE(danfe.PreparedReport(), nullptr);
 }
@@ -177,7 +180,8 @@ TEST(OvNFeFR, ImpressaoVaiAoPreviewOuAImpressora) {
   danfe.MostraPreview = false;
   danfe.SetNumCopias(3);
   danfe.ImprimirDANFE(&nfe);
-  EXPECT_EQ(destino, (QStringList{QStringLiteral("preview"), QStringLiteral("preview"), QStringLiteral("impressora")}));
+  EXPECT_EQ(destino, (QStringList{QStringLiteral("preview"), QStringLiteral("preview"),
+                                  QStringLiteral("impressora")}));
   ASSERT_EQ(textos.size(), 3);
   EXPECT_EQ(textos[0], textos[1]);
   EXPECT_EQ(danfe.Dados().frxReport().Copias, 3);
@@ -231,9 +235,11 @@ TOvEventoImpressao eventoDeTeste(const QString& chave, int seq, bool cce) {
   e.InfEvento.versaoEvento = QStringLiteral("1.00");
   e.InfEvento.TipoEvento = cce ? QStringLiteral("110110") : QStringLiteral("110111");
   e.InfEvento.DescEvento = cce ? QStringLiteral("Carta de Correção") : QStringLiteral("Cancelamento");
-  e.InfEvento.DescricaoTipoEvento = cce ? QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA") : QStringLiteral("CANCELAMENTO");
+  e.InfEvento.DescricaoTipoEvento =
+      cce ? QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA") : QStringLiteral("CANCELAMENTO");
   if (cce) {
-    e.InfEvento.xCondUso = QStringLiteral("A Carta de Correção é disciplinada pelo § 1º-A do art. 7º do Convênio S/N");
+    e.InfEvento.xCondUso =
+        QStringLiteral("A Carta de Correção é disciplinada pelo § 1º-A do art. 7º do Convênio S/N");
     e.InfEvento.xCorrecao = QStringLiteral("Endereço do destinatário: Rua Nova, 10;Bairro: Centro");
   } else {
     e.InfEvento.xJust = QStringLiteral("Nota emitida com erro de valor");
@@ -250,7 +256,8 @@ TEST(OvNFeFR, EventosComLayoutProprio) {
   const QString pasta = zuntest::makeTempDir();
   TOvNFeDANFEFR danfe;
   danfe.SetPathPDF(pasta);
-  EXPECT_EQ(mensagem([&] { danfe.ImprimirEVENTOPDF(); }), QStringLiteral("Propriedade OvNFe não assinalada."));
+  EXPECT_EQ(mensagem([&] { danfe.ImprimirEVENTOPDF(); }),
+            QStringLiteral("Propriedade OvNFe não assinalada."));
   ComponenteDeTeste comp;
   danfe.SetOvNFe(&comp);
   EXPECT_EQ(mensagem([&] { danfe.ImprimirEVENTOPDF(); }), QStringLiteral("Evento não foi assinalado."));
@@ -266,7 +273,8 @@ TEST(OvNFeFR, EventosComLayoutProprio) {
   comp.eventos->Evento.push_back(eventoDeTeste(chave, 2, false));
   comp.notas.push_back(&nfe);
   danfe.ImprimirEVENTOPDF();
-  EXPECT_EQ(danfe.ArquivoPDF(), pasta + QStringLiteral("/110110") + chave + QStringLiteral("01-procEventoNFe.pdf"));
+  EXPECT_EQ(danfe.ArquivoPDF(),
+            pasta + QStringLiteral("/110110") + chave + QStringLiteral("01-procEventoNFe.pdf"));
   EXPECT_EQ(danfe.Dados().frxReport().Variaveis.value(QStringLiteral("PossuiNFe")), QStringLiteral("'S'"));
   const auto& paginas = danfe.Dados().frxReport().Paginas.Paginas;
   ASSERT_EQ(paginas.size(), 2);
@@ -290,7 +298,8 @@ TEST(OvNFeFR, InutilizacaoComJustificativaInteira) {
   danfe.SetPathPDF(pasta);
   ComponenteDeTeste comp;
   danfe.SetOvNFe(&comp);
-  EXPECT_EQ(mensagem([&] { danfe.ImprimirINUTILIZACAOPDF(); }), QStringLiteral("INUTILIZAÇÃO não foi assinalada."));
+  EXPECT_EQ(mensagem([&] { danfe.ImprimirINUTILIZACAOPDF(); }),
+            QStringLiteral("INUTILIZAÇÃO não foi assinalada."));
   comp.inutilizacao = std::make_unique<TOvRetInutNFeImpressao>();
   TOvRetInutNFeImpressao& r = *comp.inutilizacao;
   r.Id = QStringLiteral("ID35241122233300018155001000000100000000110");
@@ -302,20 +311,23 @@ TEST(OvNFeFR, InutilizacaoComJustificativaInteira) {
   r.nNFIni = 100;
   r.nNFFin = 110;
   QStringList palavras;
-  for (int i = 0; palavras.join(QLatin1Char(' ')).size() < 240; ++i) palavras << QStringLiteral("numeração%1").arg(i);
+  for (int i = 0; palavras.join(QLatin1Char(' ')).size() < 240; ++i)
+    palavras << QStringLiteral("numeração%1").arg(i);
   r.xJust = palavras.join(QLatin1Char(' ')).left(255);
   r.tpAmb = taHomologacao;
   r.cStat = 102;
   r.xMotivo = QStringLiteral("Inutilização de número homologado");
   r.cUF = 35;
   danfe.ImprimirINUTILIZACAOPDF();
-  EXPECT_EQ(danfe.ArquivoPDF(), pasta + QStringLiteral("/35241122233300018155001000000100000000110-procInutNFe.pdf"));
+  EXPECT_EQ(danfe.ArquivoPDF(),
+            pasta + QStringLiteral("/35241122233300018155001000000100000000110-procInutNFe.pdf"));
   const QStringList textos = danfe.Dados().frxReport().Paginas.Paginas.at(0).Textos();
   const int inicio = int(textos.indexOf(QStringLiteral("JUSTIFICATIVA")));
   ASSERT_GE(inicio, 0);
   EXPECT_EQ(textos.mid(inicio + 1).join(QLatin1Char(' ')).left(r.xJust.size()), r.xJust);
   if (!danfeteste::temPrograma(QStringLiteral("pdfinfo"))) GTEST_SKIP() << "poppler-utils ausente";
-  EXPECT_EQ(danfeteste::infoDoPdf(danfe.ArquivoPDF(), QStringLiteral("Title")), QStringLiteral("Inutilização de Numeração"));
+  EXPECT_EQ(danfeteste::infoDoPdf(danfe.ArquivoPDF(), QStringLiteral("Title")),
+            QStringLiteral("Inutilização de Numeração"));
   danfeteste::guardarParaVer(danfeteste::imagemDaPagina(danfe.ArquivoPDF(), 1, 100, pasta),
                              QStringLiteral("inutilizacao.png"));
 }
@@ -325,8 +337,8 @@ TEST(OvNFeFR, NFCeDesenhaOQRCodeDaNota) {
   if (!danfeteste::temPrograma(QStringLiteral("zbarimg"))) GTEST_SKIP() << "zbar-tools ausente";
   TNFe nfe;
   TNFeR leitor(&nfe);
-  ASSERT_TRUE(leitor.LerXmlDeBytes(
-      zuntest::readFile(zuntest::fixturesDir() + QStringLiteral("/nfe-samples/nfce/spednfe_nfce_com_qrcode.xml"))));
+  ASSERT_TRUE(leitor.LerXmlDeBytes(zuntest::readFile(
+      zuntest::fixturesDir() + QStringLiteral("/nfe-samples/nfce/spednfe_nfce_com_qrcode.xml"))));
   const QString pasta = zuntest::makeTempDir();
   TOvNFeDANFEFR danfe;
   danfe.SetFastFile(QStringLiteral("DANFE"));
@@ -336,11 +348,13 @@ TEST(OvNFeFR, NFCeDesenhaOQRCodeDaNota) {
   EXPECT_DOUBLE_EQ(pagina.Tamanho.width(), 80);
   const QString png = danfeteste::imagemDaPagina(danfe.ArquivoPDF(), 1, 300, pasta);
   danfeteste::guardarParaVer(png, QStringLiteral("nfce.png"));
-  EXPECT_EQ(danfeteste::codigosNaImagem(png), QStringList{QStringLiteral("QR-Code:") + nfe.infNFeSupl.qrCode.trimmed()});
+  EXPECT_EQ(danfeteste::codigosNaImagem(png),
+            QStringList{QStringLiteral("QR-Code:") + nfe.infNFeSupl.qrCode.trimmed()});
 
   // Without its QR text the note asks the NF-e component for it.
   nfe.infNFeSupl.qrCode.clear();
-  EXPECT_EQ(mensagem([&] { danfe.ImprimirDANFEPDF(&nfe); }), QStringLiteral("Propriedade OvNFe não assinalada."));
+  EXPECT_EQ(mensagem([&] { danfe.ImprimirDANFEPDF(&nfe); }),
+            QStringLiteral("Propriedade OvNFe não assinalada."));
   ComponenteDeTeste comp;
   danfe.SetOvNFe(&comp);
   danfe.ImprimirDANFEPDF(&nfe);

@@ -24,8 +24,10 @@ TOvEventoImpressao evento(TfisTpEvento tipo, int seq) {
   e.InfEvento.nSeqEvento = seq;
   e.InfEvento.versaoEvento = QStringLiteral("1.00");
   e.InfEvento.TipoEvento = tipo == teCCe ? QStringLiteral("110110") : QStringLiteral("110111");
-  e.InfEvento.DescEvento = tipo == teCCe ? QStringLiteral("Carta de Correção") : QStringLiteral("Cancelamento");
-  e.InfEvento.DescricaoTipoEvento = tipo == teCCe ? QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA") : QStringLiteral("CANCELAMENTO");
+  e.InfEvento.DescEvento =
+      tipo == teCCe ? QStringLiteral("Carta de Correção") : QStringLiteral("Cancelamento");
+  e.InfEvento.DescricaoTipoEvento =
+      tipo == teCCe ? QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA") : QStringLiteral("CANCELAMENTO");
   e.RetInfEvento.cStat = 135;
   e.RetInfEvento.xMotivo = QStringLiteral("Evento registrado e vinculado a NF-e");
   e.RetInfEvento.nProt = QStringLiteral("153180000000001");
@@ -52,9 +54,12 @@ TEST(DadosEventos, UmaLinhaPorEventoNaOrdem) {
 
   TOvEventoImpressao cce = evento(teCCe, 1);
   cce.InfEvento.xCondUso = QStringLiteral(
-      "A Carta de Correcao e disciplinada pelo paragrafo 1o-A do art. 7o do Convenio S/N, de 15 de dezembro de "
-      "1970 e pode ser utilizada para regularizacao de erro ocorrido na emissao de documento fiscal, desde que o "
-      "erro nao esteja relacionado com: I - as variaveis que determinam o valor do imposto; II - a correcao de dados "
+      "A Carta de Correcao e disciplinada pelo paragrafo 1o-A do art. 7o do Convenio S/N, de 15 de dezembro "
+      "de "
+      "1970 e pode ser utilizada para regularizacao de erro ocorrido na emissao de documento fiscal, desde "
+      "que o "
+      "erro nao esteja relacionado com: I - as variaveis que determinam o valor do imposto; II - a correcao "
+      "de dados "
       "cadastrais; III - a data de emissao ou de saida.");
   cce.InfEvento.xCorrecao = QStringLiteral("Peso bruto 10 kg;Peso liquido 9 kg");
   cce.InfEvento.xJust = QStringLiteral("não vai");
@@ -78,12 +83,14 @@ TEST(DadosEventos, UmaLinhaPorEventoNaOrdem) {
   EXPECT_EQ(txt(t, "DescricaoTipoEvento", 1), QStringLiteral("CANCELAMENTO"));
   EXPECT_EQ(t.Valor(0, QStringLiteral("cStat")).toInt(), 135);
   EXPECT_EQ(txt(t, "nProt"), QStringLiteral("153180000000001"));
-  EXPECT_DOUBLE_EQ(t.Real(0, QStringLiteral("dhRegEvento")), TDateTime::EncodeDateTime(2018, 10, 22, 9, 0, 5).value());
+  EXPECT_DOUBLE_EQ(t.Real(0, QStringLiteral("dhRegEvento")),
+                   TDateTime::EncodeDateTime(2018, 10, 22, 9, 0, 5).value());
 
   // The correction letter: a break after "com:", after every ";" of the conditions, and in
   // place of every ";" of the correction; no justification.
   const QString cond = txt(t, "xCondUso");
-  EXPECT_TRUE(cond.contains(QStringLiteral("relacionado com:\r I - as variaveis que determinam o valor do imposto;\r II")));
+  EXPECT_TRUE(cond.contains(
+      QStringLiteral("relacionado com:\r I - as variaveis que determinam o valor do imposto;\r II")));
   EXPECT_TRUE(cond.contains(QStringLiteral("cadastrais;\r III")));
   EXPECT_EQ(txt(t, "xCorrecao"), QStringLiteral("Peso bruto 10 kg\rPeso liquido 9 kg"));
   EXPECT_FALSE(t.Valor(0, QStringLiteral("xJust")).isValid());

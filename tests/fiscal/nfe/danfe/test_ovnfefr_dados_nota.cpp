@@ -4,9 +4,9 @@
 
 #include "fiscal/nfe/danfe/ovnfedanfe.h"
 #include "fiscal/nfe/danfe/ovnfefr_dados.h"
+#include "fiscal/util/enumeracoes.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovvalidador.h"
-#include "fiscal/util/enumeracoes.h"
 #include "tests/support/danfedados_nfe.h"
 #include "tests/support/qt_gtest_print.h"
 
@@ -75,7 +75,8 @@ TEST(DadosNota, NFCeMensagemFiscalURLEConsumidor) {
   EXPECT_EQ(txt(id, "DEmi"), QStringLiteral("15/03/2024 10:30:00"));
   EXPECT_EQ(txt(id, "Mod_"), QStringLiteral("65"));
   EXPECT_EQ(txt(dados.cdsDestinatario(), "Consumidor"),
-            QStringLiteral("CONSUMIDOR CPF: 123.456.789-09 JOSÉ DA SILVA\rRUA DAS FLORES, 10\rCENTRO - SAO JOAO D'ALIANCA/GO"));
+            QStringLiteral("CONSUMIDOR CPF: 123.456.789-09 JOSÉ DA SILVA\rRUA DAS FLORES, 10\rCENTRO - SAO "
+                           "JOAO D'ALIANCA/GO"));
 
   n.procNFe.nProt = QStringLiteral("1");
   n.Ide.tpAmb = taProducao;
@@ -84,7 +85,8 @@ TEST(DadosNota, NFCeMensagemFiscalURLEConsumidor) {
   dados.CarregaDadosIdentificacao();
   dados.CarregaDadosDestinatario();
   EXPECT_EQ(txt(dados.cdsIdentificacao(), "MensagemFiscal"), QStringLiteral("ÁREA DE MENSAGEM FISCAL"));
-  EXPECT_EQ(txt(dados.cdsIdentificacao(), "URL"), QStringLiteral("https://www.fazenda.sp.gov.br/nfce/consulta"));
+  EXPECT_EQ(txt(dados.cdsIdentificacao(), "URL"),
+            QStringLiteral("https://www.fazenda.sp.gov.br/nfce/consulta"));
   EXPECT_EQ(txt(dados.cdsDestinatario(), "Consumidor"), QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO"));
 
   n.Dest.idEstrangeiro = QStringLiteral("AB123");
@@ -161,8 +163,8 @@ TEST(DadosNota, EnderecoDoEmitenteELocais) {
   EXPECT_EQ(txt(em, "XMun"), QStringLiteral("SAO PAULO"));
   EXPECT_EQ(txt(em, "CEP"), QStringLiteral("01310-100"));
   EXPECT_EQ(txt(em, "DADOS_ENDERECO"),
-            QStringLiteral("AV PAULISTA, 1000 - BELA VISTA - SAO PAULO - SP - CEP: 01310-100\r Fone: ") + txt(em, "Fone") +
-                QStringLiteral(" - FAX: ") + MascararFone(QStringLiteral("1133334444")) +
+            QStringLiteral("AV PAULISTA, 1000 - BELA VISTA - SAO PAULO - SP - CEP: 01310-100\r Fone: ") +
+                txt(em, "Fone") + QStringLiteral(" - FAX: ") + MascararFone(QStringLiteral("1133334444")) +
                 QStringLiteral("\rwww.loja.com.br\rfiscal@loja.com.br"));
   EXPECT_TRUE(dados.cdsLocalRetirada().IsEmpty());
   ASSERT_EQ(dados.cdsLocalEntrega().RecordCount(), 1);
@@ -289,8 +291,9 @@ TEST(DadosNota, InformacoesAdicionais) {
   n.Ide.NFref.New()->refNFe = QStringLiteral("35240312345678000195550010000000011000000010");
   n.Ide.tpEmis = teSVCAN;
   dados.CarregaDadosInformacoesAdicionais();
-  EXPECT_EQ(txt(t, "OBS"), QStringLiteral("NFe Ref.:(3524 0312 3456 7800 0195 5500 1000 0000 0110 0000 0010)\r\nA\r\nB"
-                                         "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS\r\n\r\n"));
+  EXPECT_EQ(txt(t, "OBS"),
+            QStringLiteral("NFe Ref.:(3524 0312 3456 7800 0195 5500 1000 0000 0110 0000 0010)\r\nA\r\nB"
+                           "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS\r\n\r\n"));
   // Quotes in the text are printed as they stand.
   n.InfAdic.infCpl = QStringLiteral("Pedido \"123\";Obs");
   n.Ide.NFref.Clear();

@@ -61,7 +61,8 @@ TEST(DadosParametros, Mensagem0) {
       // 68 characters cut to the 60 of the field.
       {taHomologacao, teContingencia, 135, "1", false, "", tiRetrato,
        "NFe sem Valor Fiscal - HOMOLOGAÇÃO \n\rNFe em Contingência - CANCELADA"},
-      {taHomologacao, teFSDA, 100, "1", false, "", tiRetrato, "NFe sem Valor Fiscal - HOMOLOGAÇÃO\n\rNFe em Contingência"},
+      {taHomologacao, teFSDA, 100, "1", false, "", tiRetrato,
+       "NFe sem Valor Fiscal - HOMOLOGAÇÃO\n\rNFe em Contingência"},
       {taProducao, teNormal, 100, "1", true, "", tiRetrato, "NFe Cancelada"},
       {taProducao, teNormal, 101, "1", false, "", tiRetrato, "NFe Cancelada"},
       {taProducao, teNormal, 101, "", false, "X", tiRetrato, ""},  // cancelled code without protocol
@@ -96,8 +97,9 @@ TEST(DadosParametros, Mensagem0) {
     // The watermark follows the message (after LF CR), or stands alone.
     dados.marca = QStringLiteral("CÓPIA");
     dados.CarregaDadosParametros();
-    EXPECT_EQ(campo(dados, "Mensagem0"),
-              esperado.isEmpty() ? QStringLiteral("CÓPIA") : QString(esperado + QStringLiteral("\n\rCÓPIA")).left(60));
+    EXPECT_EQ(campo(dados, "Mensagem0"), esperado.isEmpty()
+                                             ? QStringLiteral("CÓPIA")
+                                             : QString(esperado + QStringLiteral("\n\rCÓPIA")).left(60));
   }
 }
 
@@ -121,19 +123,22 @@ TEST(DadosParametros, BlocoDoProtocolo) {
   const CasoProtocolo casos[] = {
       {teNormal, 100, "135240000000001", false, "", "CHAVE DE ACESSO", autorizacao,
        "135240000000001 15/03/2024 10:00:01", "135240000000001", recebido},
-      {teNormal, 101, "135240000000001", false, "", "CHAVE DE ACESSO", "PROTOCOLO DE HOMOLOGAÇÃO DO CANCELAMENTO",
-       "135240000000001 15/03/2024 10:00:01", "135240000000001", recebido},
-      {teSVCRS, 0, "1", true, "", "CHAVE DE ACESSO", "PROTOCOLO DE HOMOLOGAÇÃO DO CANCELAMENTO", "1 15/03/2024 10:00:01",
-       "1", recebido},
-      {teSCAN, 301, "2", false, "", "CHAVE DE ACESSO", "PROTOCOLO DE DENEGAÇÃO DE USO", "2 15/03/2024 10:00:01", "2",
+      {teNormal, 101, "135240000000001", false, "", "CHAVE DE ACESSO",
+       "PROTOCOLO DE HOMOLOGAÇÃO DO CANCELAMENTO", "135240000000001 15/03/2024 10:00:01", "135240000000001",
        recebido},
-      {teNormal, 0, "", false, "", "CHAVE DE ACESSO", autorizacao, "NFe sem Autorização de Uso da SEFAZ", "", 0},
+      {teSVCRS, 0, "1", true, "", "CHAVE DE ACESSO", "PROTOCOLO DE HOMOLOGAÇÃO DO CANCELAMENTO",
+       "1 15/03/2024 10:00:01", "1", recebido},
+      {teSCAN, 301, "2", false, "", "CHAVE DE ACESSO", "PROTOCOLO DE DENEGAÇÃO DE USO",
+       "2 15/03/2024 10:00:01", "2", recebido},
+      {teNormal, 0, "", false, "", "CHAVE DE ACESSO", autorizacao, "NFe sem Autorização de Uso da SEFAZ", "",
+       0},
       // The owner's protocol wins; split at the first "-".
       {teNormal, 100, "999", false, "135240000000002 - 01/02/2024 08:30:15", "CHAVE DE ACESSO", autorizacao,
        "135240000000002 - 01/02/2024 08:30:15", "135240000000002", doOwner},
       {teNormal, 100, "999", false, " 135240000000003 ", "CHAVE DE ACESSO", autorizacao, " 135240000000003 ",
        "135240000000003", 0},
-      {teNormal, 100, "", false, "135 - data ruim", "CHAVE DE ACESSO", autorizacao, "135 - data ruim", "135", 0},
+      {teNormal, 100, "", false, "135 - data ruim", "CHAVE DE ACESSO", autorizacao, "135 - data ruim", "135",
+       0},
       {teDPEC, 100, "7", false, "", "", autorizacao, "7 15/03/2024 10:00:01", "", 0},
       {teDPEC, 0, "", false, "DPEC-123", "", "NÚMERO DE REGISTRO DPEC", "DPEC-123", "", 0},
       {teOffLine, 100, "8", false, "", "", "", "8 15/03/2024 10:00:01", "8", recebido},
@@ -180,7 +185,8 @@ TEST(DadosParametros, ContingenciaFSDAUsaOsDadosDoComponente) {
   danfe.SetOvNFe(&componente);
   dados.CarregaDadosParametros();
   EXPECT_EQ(campo(dados, "Contingencia_ID"), QStringLiteral("123456789012345678901234567890123456"));
-  EXPECT_EQ(campo(dados, "Contingencia_Valor"), QStringLiteral("1234 5678 9012 3456 7890 1234 5678 9012 3456"));
+  EXPECT_EQ(campo(dados, "Contingencia_Valor"),
+            QStringLiteral("1234 5678 9012 3456 7890 1234 5678 9012 3456"));
   EXPECT_EQ(campo(dados, "Contingencia_Descricao"), QStringLiteral("DADOS DA NF-E"));
   EXPECT_EQ(campo(dados, "ChaveAcesso_Descricao"), QStringLiteral("CHAVE DE ACESSO"));
   EXPECT_EQ(campo(dados, "ConsultaAutenticidade"), QString());
@@ -222,7 +228,8 @@ TEST(DadosParametros, OpcoesDoDonoEResumoDoCanhoto) {
   EXPECT_EQ(campo(dados, "sDisplayFormat"), QStringLiteral("###,###,###,##0.%.*d"));
   EXPECT_TRUE(campo(dados, "ConsultaAutenticidade")
                   .startsWith(QStringLiteral("Consulta de autenticidade no portal nacional da NF-e\r")));
-  EXPECT_TRUE(campo(dados, "ConsultaAutenticidade").endsWith(QStringLiteral(" ou no site da Sefaz autorizadora")));
+  EXPECT_TRUE(
+      campo(dados, "ConsultaAutenticidade").endsWith(QStringLiteral(" ou no site da Sefaz autorizadora")));
   EXPECT_FALSE(p.Valor(0, QStringLiteral("QrCodeLateral")).isValid());  // NFC-e class only
   EXPECT_FALSE(p.Valor(0, QStringLiteral("DESCR_CST")).isValid());
 
@@ -280,7 +287,8 @@ TEST(DadosParametros, ClasseNFCeELogotipo) {
 
   danfce.Logo = QStringLiteral("GIF89a");  // not a file: the text is the image
   dados.CarregaDadosParametros();
-  EXPECT_EQ(dados.cdsParametros().Valor(0, QStringLiteral("LogoCarregado")).toByteArray(), QByteArray("GIF89a"));
+  EXPECT_EQ(dados.cdsParametros().Valor(0, QStringLiteral("LogoCarregado")).toByteArray(),
+            QByteArray("GIF89a"));
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ TEST(DadosProdutos, ColunasDoItem) {
   EXPECT_EQ(txt(t, "VProd"), QStringLiteral("27,00"));  // net of the discount
   EXPECT_EQ(txt(t, "VTotTrib"), QStringLiteral("4,20"));
   EXPECT_EQ(txt(t, "infAdProd"), QStringLiteral(" - Lote 5 - Val Aprox Tributos: 4,20 (14,00%)"));
-  EXPECT_EQ(txt(t, "DescricaoProduto"), QStringLiteral("PARAFUSO;INOX - Lote 5 - Val Aprox Tributos: 4,20 (14,00%)"));
+  EXPECT_EQ(txt(t, "DescricaoProduto"),
+            QStringLiteral("PARAFUSO;INOX - Lote 5 - Val Aprox Tributos: 4,20 (14,00%)"));
   EXPECT_EQ(txt(t, "genero"), QString());
   EXPECT_EQ(txt(t, "Unidade"), QStringLiteral("UN"));
   EXPECT_EQ(txt(t, "Quantidade"), QStringLiteral("12,00"));
@@ -190,7 +191,8 @@ TEST(DadosProdutos, ItensDasAmostras) {
   const QString base = zuntest::fixturesDir() + QStringLiteral("/nfe-samples/");
   int notas = 0;
   for (const QString& pasta : {QStringLiteral("nfe"), QStringLiteral("nfce")}) {
-    for (const QString& arquivo : QDir(base + pasta).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+    for (const QString& arquivo :
+         QDir(base + pasta).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
       TNFe n;
       bool lida = false;
       try {

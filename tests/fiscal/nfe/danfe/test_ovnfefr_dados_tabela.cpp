@@ -9,7 +9,6 @@
 
 namespace {
 
-
 TEST(TabelaMemoria, TextoCortadoNoTamanhoEValoresTipados) {
   TOvTabelaMemoria t(QStringLiteral("Teste"));
   t.AddFieldDef(QStringLiteral("Nome"), TOvTipoCampo::ftString, 5);
@@ -94,10 +93,11 @@ TEST(TabelaMemoria, RecriarEsvaziaEMantemDefinicoes) {
 TEST(DadosDANFE, DezoitoDatasetsComSeusCampos) {
   TOvNFeDANFEClass danfe;
   TOvNFeFRDados dados(&danfe);
-  const QStringList nomes = {"Identificacao", "Emitente", "Destinatario", "DadosProdutos", "Parametros",
-                             "Duplicatas", "CalculoImposto", "Transportador", "Veiculo", "Volumes",
-                             "Eventos", "ISSQN", "Fatura", "LocalRetirada", "LocalEntrega",
-                             "InformacoesAdicionais", "Pagamento", "Inutilizacao"};
+  const QStringList nomes = {"Identificacao", "Emitente",      "Destinatario",   "DadosProdutos",
+                             "Parametros",    "Duplicatas",    "CalculoImposto", "Transportador",
+                             "Veiculo",       "Volumes",       "Eventos",        "ISSQN",
+                             "Fatura",        "LocalRetirada", "LocalEntrega",   "InformacoesAdicionais",
+                             "Pagamento",     "Inutilizacao"};
   ASSERT_EQ(dados.DataSetCount(), 18);
   for (int i = 0; i < 18; ++i) EXPECT_EQ(dados.DataSet(i).Name(), nomes[i]);
   EXPECT_EQ(dados.DataSetByName(QStringLiteral("dadosprodutos")), &dados.cdsDadosProdutos());

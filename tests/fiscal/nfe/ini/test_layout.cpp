@@ -8,10 +8,10 @@
 #include <QRegularExpression>
 #include <functional>
 
+#include "base/excecoes.h"
 #include "fiscal/nfe/ini/layout.h"
 #include "fiscal/nfe/nfer.h"
 #include "fiscal/nfe/nfew.h"
-#include "base/excecoes.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "fiscal/util/ovfusohorario.h"
@@ -30,10 +30,11 @@ namespace {
 // the taxable event is written in the identification but read from the emitter's section; the
 // payment means' description has no key in the layout.
 const char* const kPerdas[] = {
-    "ide/cMunFG",        "NFe/Signature",     "NFe/infNFeSupl",    "infNFe/autXML",   "infNFe/infRespTec", "dest/IM",
-    "retirada/xNome",    "retirada/CEP",      "retirada/cPais",  "retirada/xPais",    "retirada/fone",
-    "retirada/email",    "retirada/IE",       "entrega/xNome",   "entrega/CEP",       "entrega/cPais",
-    "entrega/xPais",     "entrega/fone",      "entrega/email",   "entrega/IE",        "detPag/xPag",
+    "ide/cMunFG",    "NFe/Signature",  "NFe/infNFeSupl", "infNFe/autXML",  "infNFe/infRespTec",
+    "dest/IM",       "retirada/xNome", "retirada/CEP",   "retirada/cPais", "retirada/xPais",
+    "retirada/fone", "retirada/email", "retirada/IE",    "entrega/xNome",  "entrega/CEP",
+    "entrega/cPais", "entrega/xPais",  "entrega/fone",   "entrega/email",  "entrega/IE",
+    "detPag/xPag",
 };
 
 bool ehPerda(xmlNodePtr pai, xmlNodePtr filho) {
@@ -200,10 +201,11 @@ TEST(NFeIni, NotaCompletaVoltaPeloIni) {
   const QByteArray direto = escreverXml(nfe);
 
   const QString ini = TNFeIniLayout(nfe).GerarIni();
-  for (const char* secao : {"[NFRef005]", "[DI001001]", "[LADI001001001]", "[Rastro001001]",
-                            "[Medicamento001001]", "[Veiculo002]", "[Combustivel003]", "[encerrante003]",
-                            "[ISSQN", "[Reboque001]", "[Lacre001001]", "[Duplicata001]", "[pag002]",
-                            "[InfAdic001]", "[procRef001]", "[Exporta]", "[Compra]", "[forDia001]", "[procNFe]"})
+  for (const char* secao :
+       {"[NFRef005]", "[DI001001]", "[LADI001001001]", "[Rastro001001]", "[Medicamento001001]",
+        "[Veiculo002]", "[Combustivel003]", "[encerrante003]", "[ISSQN", "[Reboque001]", "[Lacre001001]",
+        "[Duplicata001]", "[pag002]", "[InfAdic001]", "[procRef001]", "[Exporta]", "[Compra]", "[forDia001]",
+        "[procNFe]"})
     EXPECT_TRUE(ini.contains(QLatin1String(secao))) << secao;
 
   TNFe relida;

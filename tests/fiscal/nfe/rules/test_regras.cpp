@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "fiscal/nfe/rules/regras.h"
 #include "fiscal/nfe/nfer.h"
+#include "fiscal/nfe/rules/regras.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovtexto.h"
 #include "tests/support/nfe/notafixture.h"
@@ -60,27 +60,44 @@ TEST(NFeRegras, CadaMutacaoQuebraSuaRegra) {
   zuntest::FusoFixo fuso;
   const TDateTime agora = zuntest::momentoFixture();
   const Caso casos[] = {
-      {"versão 2.00", [](TNFe& n) { n.infNFe.setVersao(2.0); }, "701-Rejeição: Versão inválida\r\n768-Rejeição: NF-e não deve possuir o grupo de Formas de Pagamento"},
+      {"versão 2.00", [](TNFe& n) { n.infNFe.setVersao(2.0); },
+       "701-Rejeição: Versão inválida\r\n768-Rejeição: NF-e não deve possuir o grupo de Formas de Pagamento"},
       {"chave de outro número", [](TNFe& n) { n.Ide.nNF += 1; },
-       "502-Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos correspondentes"},
-      {"emissão atrasada", [](TNFe& n) { n.Ide.dEmi = n.Ide.dEmi.value() - 31; acertarChave(n); },
+       "502-Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos "
+       "correspondentes"},
+      {"emissão atrasada",
+       [](TNFe& n) {
+         n.Ide.dEmi = n.Ide.dEmi.value() - 31;
+         acertarChave(n);
+       },
        "228-Rejeição: Data de Emissão muito atrasada"},
       {"ambiente", [](TNFe& n) { n.Ide.tpAmb = taHomologacao; },
-       "252-Rejeição: Ambiente informado diverge do Ambiente de recebimento (Tipo do ambiente da NF-e difere do "
+       "252-Rejeição: Ambiente informado diverge do Ambiente de recebimento (Tipo do ambiente da NF-e difere "
+       "do "
        "ambiente do Web Service)"},
-      {"IE do emitente vazia", [](TNFe& n) { n.Emit.IE.clear(); }, "229-Rejeição: IE do emitente não informada\r\n209-Rejeição: IE do emitente inválida "},
+      {"IE do emitente vazia", [](TNFe& n) { n.Emit.IE.clear(); },
+       "229-Rejeição: IE do emitente não informada\r\n209-Rejeição: IE do emitente inválida "},
       {"sem nome do destinatário", [](TNFe& n) { n.Dest.xNome = "  "; },
        "724-Rejeição: NF-e sem o nome do destinatário"},
-      {"complementar sem referência", [](TNFe& n) { n.Ide.finNFe = fnComplementar; n.Ide.NFref = {}; },
+      {"complementar sem referência",
+       [](TNFe& n) {
+         n.Ide.finNFe = fnComplementar;
+         n.Ide.NFref = {};
+       },
        "254-Rejeição: NF-e complementar não possui NF referenciada"},
       {"NCM incompleto", [](TNFe& n) { n.Det[0]->Prod.NCM = "8471"; },
        "777-Rejeição: Obrigatória a informação do NCM completo [nItem: 1]"},
       {"total da BC ICMS", [](TNFe& n) { n.Total.ICMSTot.vBC += Currency(1); },
        "531-Rejeição: Total da BC ICMS difere do somatório dos itens"},
-      {"total da NF", [](TNFe& n) { n.Total.ICMSTot.vNF += Currency(1); n.pag[0]->vPag += Currency(1); },
+      {"total da NF",
+       [](TNFe& n) {
+         n.Total.ICMSTot.vNF += Currency(1);
+         n.pag[0]->vPag += Currency(1);
+       },
        "610-Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."},
       {"pagamento maior sem troco", [](TNFe& n) { n.pag[0]->vPag += Currency(5); },
-       "866-Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total da nota"},
+       "866-Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total da "
+       "nota"},
       {"CPF autorizado inválido", [](TNFe& n) { n.autXML.New()->CNPJCPF = "12345678900"; },
        "325-Rejeição: CPF autorizado para download inválido"},
   };
@@ -88,8 +105,8 @@ TEST(NFeRegras, CadaMutacaoQuebraSuaRegra) {
     SCOPED_TRACE(caso.nome);
     TNFe n = notaLimpa();
     caso.mudar(n);
-    const QString esperado = "Erro(s) nas Regras de negócios da nota: " + QString::number(n.Ide.nNF) + "\r\n" +
-                             QString::fromUtf8(caso.mensagem) + "\r\n";
+    const QString esperado = "Erro(s) nas Regras de negócios da nota: " + QString::number(n.Ide.nNF) +
+                             "\r\n" + QString::fromUtf8(caso.mensagem) + "\r\n";
     EXPECT_EQ(checar(n, agora, configDe(notaLimpa())), esperado.toStdString());
   }
 }

@@ -6,10 +6,10 @@
 
 #include <functional>
 
-#include "fiscal/nfe/rules/regras.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/nfe/nfer.h"
+#include "fiscal/nfe/rules/regras.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "qt_gtest_print.h"
 #include "tests/support/nfe/notafixture.h"
@@ -17,8 +17,8 @@
 
 namespace {
 
-const QString kNFCe =
-    zuntest::fixturesDir() + "/nfe-samples/nfce/uninfe_41180526972743000117650010001220251914636324-procNFe.xml";
+const QString kNFCe = zuntest::fixturesDir() +
+                      "/nfe-samples/nfce/uninfe_41180526972743000117650010001220251914636324-procNFe.xml";
 
 TNFe lerAmostra(const QString& caminho) {
   TNFe n;
@@ -67,7 +67,8 @@ const QString k704 = "704-Rejeição: NFC-e com Data-Hora de emissão atrasada";
 const QString k610 = "610-Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF.";
 const QString k894 = "894-Rejeição: Data de vencimento da parcela não informada ou menor que Data de Emissão";
 const QString k867 =
-    "867-Rejeição: Data de vencimento da parcela não informada ou menor que a Data de vencimento da parcela anterior";
+    "867-Rejeição: Data de vencimento da parcela não informada ou menor que a Data de vencimento da parcela "
+    "anterior";
 
 }  // namespace
 
@@ -82,8 +83,8 @@ TEST(NFeRegrasNFCe, EmissaoAtrasada704) {
     TfisTipoEmissao tpEmis;
     bool falha;
   };
-  const Caso casos[] = {{300, teNormal, false}, {301, teNormal, true}, {600, teNormal, true},
-                        {600, teOffLine, false}};
+  const Caso casos[] = {
+      {300, teNormal, false}, {301, teNormal, true}, {600, teNormal, true}, {600, teOffLine, false}};
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.segundosDepois);
     TNFe n = amostra;
@@ -106,13 +107,14 @@ TEST(NFeRegrasNFCe, CFOPdaNFCeComparadoInteiro725) {
     const char* cfop;
     bool falha;
   };
-  const Caso casos[] = {{"5102", false}, {"5.933", false}, {"5656", false}, {"510", true}, {"02,5", true},
+  const Caso casos[] = {{"5102", false}, {"5.933", false}, {"5656", false}, {"510", true},  {"02,5", true},
                         {"6102", true},  {"", true},       {"XXXX", true},  {"51021", true}};
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.cfop);
     TNFe n = amostra;
     n.Det[0]->Prod.CFOP = k.cfop;
-    const QString msg = "725-Rejeição: NFC-e com CFOP inválido [nItem: " + QString::number(n.Det[0]->Prod.nItem) + "]";
+    const QString msg =
+        "725-Rejeição: NFC-e com CFOP inválido [nItem: " + QString::number(n.Det[0]->Prod.nItem) + "]";
     EXPECT_EQ(regras(n, n.Ide.dEmi), k.falha ? QStringList{msg} : QStringList());
   }
 }
@@ -136,7 +138,8 @@ TEST(NFeRegras, MeioDePagamento899e871) {
   auto* outro = dev.pag.New();
   outro->tPag = fpCartaoCredito;
   outro->vPag = Currency(30);
-  const QString k871 = "871-Rejeição: O campo Meio de Pagamento deve ser preenchido com a opção Sem Pagamento";
+  const QString k871 =
+      "871-Rejeição: O campo Meio de Pagamento deve ser preenchido com a opção Sem Pagamento";
   EXPECT_EQ(regras(dev, zuntest::momentoFixture()), QStringList({k871, k871}));
   dev.pag[0]->tPag = fpSemPagamento;
   EXPECT_EQ(regras(dev, zuntest::momentoFixture()), QStringList({k871}));
@@ -268,13 +271,16 @@ TEST(NotaFiscalRegras, UsaAsConfiguracoesDoComponente) {
   c.Geral().FormaEmissao = teNormal;
   // The note is from 2018: only lateness is reported.
   EXPECT_FALSE(n->ValidarRegrasdeNegocios());
-  EXPECT_EQ(n->ErroRegrasdeNegocios(), "Erro(s) nas Regras de negócios da nota: 122025\r\n"
-                                       "228-Rejeição: Data de Emissão muito atrasada\r\n" + k704 + "\r\n");
+  EXPECT_EQ(n->ErroRegrasdeNegocios(),
+            "Erro(s) nas Regras de negócios da nota: 122025\r\n"
+            "228-Rejeição: Data de Emissão muito atrasada\r\n" +
+                k704 + "\r\n");
   c.WebServices().SetUF("SP");
   c.WebServices().Ambiente = taProducao;
   c.Geral().FormaEmissao = teSVCAN;
   EXPECT_FALSE(n->ValidarRegrasdeNegocios());
-  for (const char* codigo : {"226-", "252-", "713-"}) EXPECT_TRUE(n->ErroRegrasdeNegocios().contains(codigo)) << codigo;
+  for (const char* codigo : {"226-", "252-", "713-"})
+    EXPECT_TRUE(n->ErroRegrasdeNegocios().contains(codigo)) << codigo;
 
   QString erros;
   EXPECT_FALSE(comp.NotasFiscais().ValidarRegrasdeNegocios(erros));
