@@ -350,11 +350,23 @@ enum TSituacaoDFe { snAutorizado, snDenegado, snCancelado, snEncerrado };
 enum TpcteModal { mdRodoviario, mdAereo, mdAquaviario, mdFerroviario, mdDutoviario, mdMultimodal };
 
 // Names of the distribution schemas (value name = "sch" + schema stem).
-#define ZUN_SCHEMAS_DFE(X)                                                                             \
-  X(schresNFe)                                                                                         \
-  X(schresEvento) X(schprocNFe) X(schprocEventoNFe) X(schresCTe) X(schprocCTe) X(schprocCTeOS)         \
-      X(schprocEventoCTe) X(schresMDFe) X(schprocMDFe) X(schprocEventoMDFe) X(schresBPe) X(schprocBPe) \
-          X(schprocEventoBPe)
+// clang-format off
+#define ZUN_SCHEMAS_DFE(X) \
+  X(schresNFe) \
+  X(schresEvento) \
+  X(schprocNFe) \
+  X(schprocEventoNFe) \
+  X(schresCTe) \
+  X(schprocCTe) \
+  X(schprocCTeOS) \
+  X(schprocEventoCTe) \
+  X(schresMDFe) \
+  X(schprocMDFe) \
+  X(schprocEventoMDFe) \
+  X(schresBPe) \
+  X(schprocBPe) \
+  X(schprocEventoBPe)
+// clang-format on
 #define ZUN_ENUM_ITEM(nome) nome,
 enum TSchemaDFe { ZUN_SCHEMAS_DFE(ZUN_ENUM_ITEM) };
 

@@ -8,23 +8,60 @@
 
 enum TfisFinalidadeNFe { fnNormal, fnComplementar, fnAjuste, fnDevolucao };
 
-#define ZUN_LAYOUTS_NFE(X)                                                                                  \
-  X(LayNfeRecepcao)                                                                                         \
-  X(LayNfeRetRecepcao) X(LayNfeCancelamento) X(LayNfeInutilizacao) X(LayNfeConsulta) X(LayNfeStatusServico) \
-      X(LayNfeCadastro) X(LayNFeCCe) X(LayNFeEvento) X(LayNFeEventoAN) X(LayNFeConsNFeDest)                 \
-          X(LayNFeDownloadNFe) X(LayNfeAutorizacao) X(LayNfeRetAutorizacao) X(LayAdministrarCSCNFCe)        \
-              X(LayDistDFeInt) X(LayNFCeEPEC)
+// clang-format off
+#define ZUN_LAYOUTS_NFE(X) \
+  X(LayNfeRecepcao) \
+  X(LayNfeRetRecepcao) \
+  X(LayNfeCancelamento) \
+  X(LayNfeInutilizacao) \
+  X(LayNfeConsulta) \
+  X(LayNfeStatusServico) \
+  X(LayNfeCadastro) \
+  X(LayNFeCCe) \
+  X(LayNFeEvento) \
+  X(LayNFeEventoAN) \
+  X(LayNFeConsNFeDest) \
+  X(LayNFeDownloadNFe) \
+  X(LayNfeAutorizacao) \
+  X(LayNfeRetAutorizacao) \
+  X(LayAdministrarCSCNFCe) \
+  X(LayDistDFeInt) \
+  X(LayNFCeEPEC)
+// clang-format on
 enum TLayOut { ZUN_LAYOUTS_NFE(ZUN_ENUM_ITEM) };
 
 // Value names are "sch" + the schema file stem.
-#define ZUN_SCHEMAS_NFE(X)                                                                              \
-  X(schErro)                                                                                            \
-  X(schNfe) X(schcancNFe) X(schInutNFe) X(schEnvCCe) X(schEnvEventoCancNFe) X(schEnvConfRecebto)        \
-      X(schEnvEPEC) X(schconsReciNFe) X(schconsSitNFe) X(schconsStatServ) X(schconsCad) X(schenvEvento) \
-          X(schconsNFeDest) X(schdownloadNFe) X(schretEnviNFe) X(schadmCscNFCe) X(schdistDFeInt)        \
-              X(scheventoEPEC) X(schCancSubst) X(schPedProrrog1) X(schPedProrrog2) X(schCanPedProrrog1) \
-                  X(schCanPedProrrog2) X(schManifDestConfirmacao) X(schManifDestCiencia)                \
-                      X(schManifDestDesconhecimento) X(schManifDestOperNaoRealizada)
+// clang-format off
+#define ZUN_SCHEMAS_NFE(X) \
+  X(schErro) \
+  X(schNfe) \
+  X(schcancNFe) \
+  X(schInutNFe) \
+  X(schEnvCCe) \
+  X(schEnvEventoCancNFe) \
+  X(schEnvConfRecebto) \
+  X(schEnvEPEC) \
+  X(schconsReciNFe) \
+  X(schconsSitNFe) \
+  X(schconsStatServ) \
+  X(schconsCad) \
+  X(schenvEvento) \
+  X(schconsNFeDest) \
+  X(schdownloadNFe) \
+  X(schretEnviNFe) \
+  X(schadmCscNFCe) \
+  X(schdistDFeInt) \
+  X(scheventoEPEC) \
+  X(schCancSubst) \
+  X(schPedProrrog1) \
+  X(schPedProrrog2) \
+  X(schCanPedProrrog1) \
+  X(schCanPedProrrog2) \
+  X(schManifDestConfirmacao) \
+  X(schManifDestCiencia) \
+  X(schManifDestDesconhecimento) \
+  X(schManifDestOperNaoRealizada)
+// clang-format on
 enum TSchemaNFe { ZUN_SCHEMAS_NFE(ZUN_ENUM_ITEM) };
 
 // State reported by the DF-e engine while it works (no code text).
