@@ -50,7 +50,7 @@ bool TCatalogoBanco::Carregar(zun::data::TDBConnection& conexao) {
   if (!q.exec(QStringLiteral(
           "select rf.rdb$relation_name, rf.rdb$field_name, f.rdb$field_type, f.rdb$field_sub_type, "
           "coalesce(f.rdb$character_length, f.rdb$field_length), f.rdb$field_precision, f.rdb$field_scale, "
-          "coalesce(rf.rdb$null_flag, f.rdb$null_flag, 0), rf.rdb$field_source "
+          "coalesce(rf.rdb$null_flag, f.rdb$null_flag, 0) "
           "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source")))
     return false;
   while (q.next()) {
@@ -61,7 +61,6 @@ bool TCatalogoBanco::Carregar(zun::data::TDBConnection& conexao) {
     c.precisao = q.value(5).toInt();
     c.escala = q.value(6).toInt();
     c.naoNulo = q.value(7).toInt() == 1;
-    c.dominio = limpo(q.value(8));
     colunas_.insert(limpo(q.value(0)) + QLatin1Char('.') + limpo(q.value(1)), c);
   }
   q.finish();
@@ -73,16 +72,6 @@ std::optional<TCatalogoBanco::Coluna> TCatalogoBanco::DadosColuna(const QString&
   auto it = colunas_.constFind(t.toUpper() + QLatin1Char('.') + c.toUpper());
   if (it == colunas_.cend()) return std::nullopt;
   return *it;
-}
-
-QString TCatalogoBanco::ColunaDoDominio(const QString& dominio, QString* tabela) const {
-  for (auto it = colunas_.cbegin(); it != colunas_.cend(); ++it)
-    if (it->dominio == dominio.toUpper()) {
-      const int p = int(it.key().indexOf(QLatin1Char('.')));
-      if (tabela) *tabela = it.key().left(p);
-      return it.key().mid(p + 1);
-    }
-  return {};
 }
 
 bool TCatalogoBanco::MesmoTipo(const Coluna& a, const QString& tipoSql) {

@@ -21,7 +21,6 @@ class TCatalogoBanco {
   struct Coluna {
     int tipo = 0, subtipo = 0, tamanho = 0, precisao = 0, escala = 0;
     bool naoNulo = false;
-    QString dominio;
   };
 
   // Reads the Firebird system tables; false on another server or when they cannot be read.
@@ -33,8 +32,6 @@ class TCatalogoBanco {
   bool TemRestricao(const QString& n) const { return restricoes_.contains(n.toUpper()); }
   bool TemGerador(const QString& n) const { return geradores_.contains(n.toUpper()); }
   bool TemTrigger(const QString& n) const { return triggers_.contains(n.toUpper()); }
-  // The table and column whose type is the domain `dominio` (empty when none).
-  QString ColunaDoDominio(const QString& dominio, QString* tabela) const;
 
   // False when the catalog shows that the statement has already taken effect.
   bool PrecisaExecutar(const QString& sql) const;

@@ -67,18 +67,24 @@ qint64 TRQDados::valorUnico(const QString& sql, const QVariantList& params) {
 }
 
 // The next key of a table. On Firebird: the generator, raised once per session to the
-// table's maximum by adding the difference (GEN_ID is atomic, so two workstations never get
-// the same value); after that the key comes from the generator alone. A key that some row
-// already holds (written outside the generator) is skipped.
+// table's maximum by adding the difference (GEN_ID is atomic and outside transactions, so two
+// workstations never get the same value and a rolled-back operation keeps no half state);
+// after that the key comes from the generator alone. A key that some row already holds
+// (written outside the generator) is skipped. A missing generator or sequence is made by
+// scripts_atualizacao_dados, which never ends a business operation's transaction.
 int TRQDados::proximaChave(const QString& generator, const QString& t, const QString& k) {
   const QString driver = ZConnection1->Param(QStringLiteral("DriverID"));
   const QString tabela = t.trimmed();
   if (driver == QLatin1String("PG")) {
     const QString g = generator.toLower();
-    scripts_atualizacao_dados(("CREATE SEQUENCE " + g).toLatin1());
-    scripts_atualizacao_dados(
-        ("ALTER TABLE " + tabela + " ALTER COLUMN " + k + " SET DEFAULT nextval('" + g + "');").toLatin1());
     if (!geradoresConferidos_.contains(g)) {
+      if (valorUnico(QStringLiteral("select count(*) from pg_class where relkind = 'S' and relname = :g"),
+                     {g}) == 0) {
+        scripts_atualizacao_dados(("CREATE SEQUENCE " + g).toLatin1());
+        scripts_atualizacao_dados(
+            ("ALTER TABLE " + tabela + " ALTER COLUMN " + k + " SET DEFAULT nextval('" + g + "');")
+                .toLatin1());
+      }
       valorUnico("select setval('" + g + "', greatest((select coalesce(max(" + k + "),0) from " + tabela +
                  "), (select last_value from " + g + ")))");
       geradoresConferidos_.insert(g);
@@ -88,9 +94,13 @@ int TRQDados::proximaChave(const QString& generator, const QString& t, const QSt
   if (driver == QLatin1String("MySQL")) {
     // A counter table of our own: LAST_INSERT_ID(expr) hands each connection its own value.
     const QString g = generator.toLower();
-    scripts_atualizacao_dados(
-        "create table if not exists zun_geradores (nome varchar(64) not null primary key, valor integer not "
-        "null)");
+    if (!geradoresConferidos_.contains(QStringLiteral("zun_geradores"))) {
+      scripts_atualizacao_dados(
+          "create table if not exists zun_geradores (nome varchar(64) not null primary key, valor integer "
+          "not "
+          "null)");
+      geradoresConferidos_.insert(QStringLiteral("zun_geradores"));
+    }
     const qint64 m = valorUnico("select coalesce(max(" + k + "),0) from " + tabela);
     TLXCommand c(this, ZConnection1);
     c.SetCommandText(
@@ -104,22 +114,16 @@ int TRQDados::proximaChave(const QString& generator, const QString& t, const QSt
   }
   const QString g = generator.toUpper();
   const QString gerar = "SELECT GEN_ID( " + g + " , %1 ) AS TOTAL FROM RDB$DATABASE ";
-  qint64 chave = 0;
-  try {
-    chave = valorUnico(gerar.arg(1));
-    if (!geradoresConferidos_.contains(g)) {
-      const qint64 m = valorUnico("select max(" + k + ")+1 as total from " + tabela);
-      if (chave < m) chave = valorUnico(gerar.arg(m - chave));
-      geradoresConferidos_.insert(g);
-    }
-  } catch (const std::exception&) {
-    scripts_atualizacao_dados(("create generator " + g + ";").toLatin1());
-    const qint64 m0 = valorUnico("select max(" + k + ") as total from " + tabela);
+  if (!geradoresConferidos_.contains(g)) {
+    if (valorUnico(QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = :g"),
+                   {g}) == 0)
+      scripts_atualizacao_dados(("create generator " + g + ";").toLatin1());
+    const qint64 m = valorUnico("select max(" + k + ") as total from " + tabela);
     const qint64 atual = valorUnico(gerar.arg(0));
-    if (atual < m0) valorUnico(gerar.arg(m0 - atual));
-    chave = valorUnico(gerar.arg(1));
+    if (atual < m) valorUnico(gerar.arg(m - atual));
     geradoresConferidos_.insert(g);
   }
+  qint64 chave = valorUnico(gerar.arg(1));
   for (int tentativa = 0; tentativa < 1000; ++tentativa) {
     if (valorUnico("select count(1) from " + tabela + " where " + k + " = :chave", {chave}) == 0) break;
     chave = valorUnico(gerar.arg(1));

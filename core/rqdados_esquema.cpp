@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <memory>
 
 #include "base/ansi.h"
 #include "core/atualizacaoestrutura.h"
@@ -64,14 +65,24 @@ QString TRQDados::ArquivoLogEstrutura() const {
 
 void TRQDados::scripts_atualizacao_dados(const QByteArray& varscript) {
   const QString sql = AnsiParaTexto(varscript);
+  // Inside a business operation the statement runs on a connection of its own, so that its
+  // commit (or the rollback of its failure) never ends the operation's transaction.
+  std::unique_ptr<zun::data::TDBConnection> propria;
+  zun::data::TDBConnection* conexao = ZConnection1;
+  if (ZConnection1->EmEscopo()) {
+    propria = std::make_unique<zun::data::TDBConnection>();
+    propria->Params = ZConnection1->Params;
+    propria->ForceEmbedded = ZConnection1->ForceEmbedded || ZConnection1->Embedded();
+    conexao = propria.get();
+  }
   try {
-    TLXCommand cmd(this, ZConnection1);
+    TLXCommand cmd(this, conexao);
     cmd.SetCommandText(sql);
     cmd.Execute();
-    if (ZConnection1->InTransaction()) ZConnection1->Commit();
+    if (conexao->InTransaction()) conexao->Commit();
   } catch (const std::exception& e) {
     try {
-      if (ZConnection1->InTransaction()) ZConnection1->Rollback();
+      if (conexao->InTransaction() && !conexao->EmEscopo()) conexao->Rollback();
     } catch (...) {
     }
     const QString erro = TAplicacao::MensagemDe(e);
@@ -120,13 +131,13 @@ void TRQDados::ExecutaAtualizacaoEstrutura() {
       } catch (...) {
       }
     } else if (sql.startsWith(QLatin1String("@DOMINIO "))) {
-      // A column whose type is a system-named domain of the reference database gets the
-      // length the program needs; where no column uses that domain nothing changes.
+      // "@DOMINIO TABELA COLUNA N": a text column of that table, named as the catalog names it,
+      // grows to N characters; a longer, missing or non-text column is left as it is.
       const QStringList p = sql.split(QLatin1Char(' '));
-      QString tabela;
-      const QString coluna = comCatalogo ? catalogo.ColunaDoDominio(p.value(1), &tabela) : QString();
-      if (!coluna.isEmpty())
-        executa(QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE VARCHAR(%3)").arg(tabela, coluna, p.value(2)));
+      const auto coluna = comCatalogo ? catalogo.DadosColuna(p.value(1), p.value(2)) : std::nullopt;
+      if (coluna && coluna->tipo == 37 && coluna->tamanho < p.value(3).toInt())
+        executa(QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE VARCHAR(%3)")
+                    .arg(p.value(1), p.value(2), p.value(3)));
     } else {
       executa(sql);
     }

@@ -9,6 +9,7 @@
 #include "core/rqdados.h"
 #include "core/rqdados_cfop.h"
 #include "core/servicoaliquotas.h"
+#include "platform/data/transacao.h"
 
 void TRQDados::LancaCFOP() {
   ZSQLProcessor1->SetCommandText(QStringLiteral(
@@ -111,8 +112,8 @@ QStringList comandosDoScript(const QString& texto) {
   return comandos;
 }
 
-// Runs a script shipped in the program folder, statement by statement. Only the file of that
-// name in the program's own folder is read.
+// Runs a script shipped in the program folder in one transaction: all its statements or none.
+// Only the file of that name in the program's own folder is read.
 void executaScriptDoPrograma(TRQDados& dm, const QString& nome) {
   const QString caminho = dm.PastaPrograma() + QLatin1Char('/') + nome;
   QFile f(caminho);
@@ -120,11 +121,19 @@ void executaScriptDoPrograma(TRQDados& dm, const QString& nome) {
     throw EOvException(QStringLiteral("O arquivo \"%1\" não foi encontrado na pasta do programa.").arg(nome));
   const QStringList comandos = comandosDoScript(QString::fromUtf8(f.readAll()));
   if (comandos.isEmpty()) throw EOvException(QStringLiteral("O arquivo \"%1\" não tem comandos.").arg(nome));
+  zun::data::TTransacaoEscopo escopo(*dm.ZConnection1);
   TLXCommand c(&dm, dm.ZConnection1);
-  for (const QString& sql : comandos) {
-    c.SetCommandText(sql);
-    c.Execute();
+  for (qsizetype i = 0; i < comandos.size(); ++i) {
+    c.SetCommandText(comandos.at(i));
+    try {
+      c.Execute();
+    } catch (const std::exception& e) {
+      throw EOvException(QStringLiteral("O comando %1 de \"%2\" falhou e nada foi gravado: %3\n%4")
+                             .arg(i + 1)
+                             .arg(nome, TAplicacao::MensagemDe(e), comandos.at(i).left(300)));
+    }
   }
+  escopo.Commit();
 }
 
 }  // namespace

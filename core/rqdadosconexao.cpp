@@ -123,5 +123,7 @@ QByteArray TRQDadosConexao::DeCrypt(const QByteArray& Senha, const QByteArray& V
 }
 
 void TRQDadosConexao::Salva(TLXQuery* Banco) {
-  if (Banco && Banco->Connection() && Banco->Connection()->InTransaction()) Banco->Connection()->Commit();
+  // Inside a business operation the operation's scope commits.
+  zun::data::TDBConnection* c = Banco ? Banco->Connection() : nullptr;
+  if (c && c->InTransaction() && !c->EmEscopo()) c->Commit();
 }

@@ -42,7 +42,8 @@ class TRQDadosConexao : public QObject {
   QByteArray Cryp(const QString& Senha, const QByteArray& ValorCripToGrafar);
   QByteArray DeCrypt(const QByteArray& Senha, const QByteArray& ValorCripToGrafado);
 
-  // Commits the connection of Banco when it has a transaction open.
+  // Commits the connection of Banco when it has a transaction open, unless a transaction scope
+  // owns it.
   void Salva(TLXQuery* Banco);
 
   // The driver id and whether the "CharacterSet=NONE" line goes with it, for a PROTOCOLO.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QUuid>
@@ -180,7 +181,7 @@ void TDBConnection::Close() {
   Q_EMIT aboutToClose();
   if (inTransaction_ && !perdida_) {
     try {
-      Rollback();
+      encerraTransacao(false);
     } catch (const EDatabaseError&) {
       // Nothing more can be undone on a connection that failed.
     }
@@ -198,6 +199,9 @@ void TDBConnection::Close() {
 void TDBConnection::StartTransaction() {
   EnsureConnected();
   if (inTransaction_) throw EDatabaseError(QStringLiteral("Já existe uma transação aberta"));
+  if (escopos_ > 0)
+    throw EDatabaseError(
+        QStringLiteral("A conexão com o banco de dados foi perdida durante a operação: ela não foi gravada"));
   QSqlDatabase db = Database();
   if (!db.transaction()) {
     VerificaErro(db.lastError());
@@ -210,25 +214,46 @@ void TDBConnection::EnsureTransaction() {
   if (!inTransaction_) StartTransaction();
 }
 
+namespace {
+[[noreturn]] void transacaoDoEscopo() {
+  throw EDatabaseError(QStringLiteral("A transação pertence a uma operação em andamento: só ela a encerra"));
+}
+}  // namespace
+
 void TDBConnection::Commit() {
-  if (!inTransaction_) return;
-  Q_EMIT transactionEnding();
-  QSqlDatabase db = Database();
-  if (!db.commit()) {
-    VerificaErro(db.lastError());
-    throw EDatabaseError(mensagemErro(db.lastError()));
-  }
-  inTransaction_ = false;
+  if (escopos_ > 0) transacaoDoEscopo();
+  encerraTransacao(true);
 }
 
 void TDBConnection::Rollback() {
+  if (escopos_ > 0) transacaoDoEscopo();
+  encerraTransacao(false);
+}
+
+void TDBConnection::encerraTransacao(bool confirma) {
   if (!inTransaction_) return;
   Q_EMIT transactionEnding();
   QSqlDatabase db = Database();
+  if (confirma) {
+    if (!db.commit()) {
+      VerificaErro(db.lastError());
+      throw EDatabaseError(mensagemErro(db.lastError()));
+    }
+    inTransaction_ = false;
+    return;
+  }
   inTransaction_ = false;
   if (!db.rollback()) {
     VerificaErro(db.lastError());
     throw EDatabaseError(mensagemErro(db.lastError()));
+  }
+}
+
+void TDBConnection::ExecutaNaTransacao(const QString& sql) {
+  QSqlQuery q(Database());
+  if (!q.exec(sql)) {
+    VerificaErro(q.lastError());
+    throw EDatabaseError(mensagemErro(q.lastError()));
   }
 }
 

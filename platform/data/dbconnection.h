@@ -50,10 +50,14 @@ class TDBConnection : public QObject {
 
   bool InTransaction() const { return inTransaction_; }
   void StartTransaction();
-  // Starts the default transaction when none is open (before a write).
+  // Starts the default transaction when none is open (before a write). Inside a transaction
+  // scope whose transaction was lost with the connection it raises: the scope's work is gone.
   void EnsureTransaction();
+  // Both raise while a TTransacaoEscopo is open: the scope owns the transaction.
   void Commit();
   void Rollback();
+  // True while a TTransacaoEscopo is open on this connection.
+  bool EmEscopo() const { return escopos_ > 0; }
 
   // Called with the error of a failed statement: a fatal error of the connection itself
   // (Firebird's -902: network failure, server gone, database shut down) marks the connection
@@ -73,9 +77,15 @@ class TDBConnection : public QObject {
   void connectionChanged();
 
  private:
+  friend class TTransacaoEscopo;
   void openFirebird(QSqlDatabase& db);
+  void encerraTransacao(bool confirma);
+  // Runs a statement of the transaction's own (savepoints) in the open transaction.
+  void ExecutaNaTransacao(const QString& sql);
   QString name_;
   bool inTransaction_ = false;
+  int escopos_ = 0;
+  bool falhaInterna_ = false;
   bool embedded_ = false;
   bool perdida_ = false;
 };

@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QWheelEvent>
 #include <atomic>
@@ -20,9 +22,11 @@
 #include "core/frmov_selecionar_empresa.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
+#include "platform/data/transacao.h"
 #include "platform/registroestacao.h"
 #include "qtapp.h"
 #include "testenv.h"
+#include "tests/support/firebirddb.h"
 #include "tests/support/ui/roteiroui.h"
 
 using zun::platform::TRegistroEstacao;
@@ -175,6 +179,44 @@ TEST_F(RQDadosTest, GeneratorCases) {
   EXPECT_EQ(dm.MotivoSaida(QStringLiteral("Perda")), dm.MotivoSaida(QStringLiteral("PERDA")));
 }
 
+TEST_F(RQDadosTest, KeyDrawnInsideAScopeLeavesNoHalfState) {
+  TRQDados dm(nullptr, pasta(), false);
+  dm.ZConnection1->Open();
+  dm.scripts_atualizacao_dados("create table tescopo (id integer not null primary key, nome varchar(10))");
+  TLXCommand ins(&dm, dm.ZConnection1);
+  ins.SetCommandText(QStringLiteral("insert into tescopo (id, nome) values (:id, :nome)"));
+  auto grava = [&](int id, const char* nome) {
+    ins.ParamByName(QStringLiteral("id")).SetAsInteger(id);
+    ins.ParamByName(QStringLiteral("nome")).SetAsString(QString::fromLatin1(nome));
+    ins.Execute();
+  };
+  // The generator is missing: the key routine makes it while the operation is open.
+  {
+    zun::data::TTransacaoEscopo escopo(*dm.ZConnection1);
+    grava(1000, "antes");
+    grava(
+        dm.GravaCampoMestre_2(QStringLiteral("gen_escopo"), QStringLiteral("tescopo"), QStringLiteral("id")),
+        "chave");
+    EXPECT_TRUE(dm.ZConnection1->InTransaction());
+    escopo.Rollback();
+  }
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from tescopo")), 0);
+  EXPECT_EQ(conta(dm, QStringLiteral(
+                          "select count(*) from rdb$generators where rdb$generator_name = 'GEN_ESCOPO'")),
+            1);
+  // The same inside an operation that commits keeps both rows, with a key past the one drawn before.
+  {
+    zun::data::TTransacaoEscopo escopo(*dm.ZConnection1);
+    grava(1000, "antes");
+    grava(
+        dm.GravaCampoMestre_2(QStringLiteral("gen_escopo2"), QStringLiteral("tescopo"), QStringLiteral("id")),
+        "chave");
+    escopo.Commit();
+  }
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from tescopo")), 2);
+  EXPECT_EQ(conta(dm, QStringLiteral("select id from tescopo where nome = 'chave'")), 1001);
+}
+
 TEST_F(RQDadosTest, TwoWorkstationsInsertingAtOnceGetNoDuplicateKey) {
   {
     TRQDados dm(nullptr, pasta(), false);
@@ -189,12 +231,17 @@ TEST_F(RQDadosTest, TwoWorkstationsInsertingAtOnceGetNoDuplicateKey) {
       dm.ZConnection1->Open();
       TLXCommand ins(&dm, dm.ZConnection1);
       ins.SetCommandText(QStringLiteral("insert into tcorrida (id, origem) values (:id, :origem)"));
-      for (int i = 0; i < 1000; ++i) {
-        ins.ParamByName(QStringLiteral("id"))
-            .SetAsInteger(dm.GravaCampoMestre_2(QStringLiteral("gen_corrida"), QStringLiteral("tcorrida"),
-                                                QStringLiteral("id")));
-        ins.ParamByName(QStringLiteral("origem")).SetAsInteger(origem);
-        ins.Execute();
+      // In operations of 100 rows each, the first of which finds the generator missing.
+      for (int lote = 0; lote < 10; ++lote) {
+        zun::data::TTransacaoEscopo escopo(*dm.ZConnection1);
+        for (int i = 0; i < 100; ++i) {
+          ins.ParamByName(QStringLiteral("id"))
+              .SetAsInteger(dm.GravaCampoMestre_2(QStringLiteral("gen_corrida"), QStringLiteral("tcorrida"),
+                                                  QStringLiteral("id")));
+          ins.ParamByName(QStringLiteral("origem")).SetAsInteger(origem);
+          ins.Execute();
+        }
+        escopo.Commit();
       }
     } catch (const std::exception& e) {
       ++falhas;
@@ -209,6 +256,53 @@ TEST_F(RQDadosTest, TwoWorkstationsInsertingAtOnceGetNoDuplicateKey) {
   dm.ZConnection1->Open();
   EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from tcorrida")), 2001);
   EXPECT_EQ(conta(dm, QStringLiteral("select min(id) from tcorrida where origem > 0")), 58);
+}
+
+TEST_F(RQDadosTest, LengthStepsOfTheUpgradeTouchOnlyTheColumnsTheyName) {
+  // A database whose unrelated column owns the generated domain name RDB$3710, the name the
+  // maker's reference database gave to the product name.
+  const QString banco = zuntest::criaBancoTeste();
+  {
+    zun::data::TDBConnection c;
+    zuntest::ConfiguraEmbutido(c, banco);
+    c.Open();
+    c.StartTransaction();
+    QSqlQuery q(c.Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("select gen_id(rdb$field_name, 0) from rdb$database")) && q.next());
+    int faltam = 3709 - q.value(0).toInt();
+    ASSERT_GT(faltam, 0);
+    for (int tabela = 0; faltam > 0; ++tabela) {
+      QStringList colunas;
+      for (; faltam > 0 && colunas.size() < 250; --faltam)
+        colunas << QStringLiteral("C%1 SMALLINT").arg(colunas.size());
+      ASSERT_TRUE(q.exec(QStringLiteral("create table ENCHE%1 (%2)").arg(tabela).arg(colunas.join(u','))))
+          << q.lastError().text().toStdString();
+    }
+    ASSERT_TRUE(q.exec(QStringLiteral("create table VITIMA (TEXTO VARCHAR(20))")));
+    ASSERT_TRUE(q.exec(QStringLiteral("select rdb$field_source from rdb$relation_fields where "
+                                      "rdb$relation_name = 'VITIMA'")) &&
+                q.next());
+    ASSERT_EQ(q.value(0).toString().trimmed(), QStringLiteral("RDB$3710"));
+    q.finish();
+    c.Commit();
+  }
+  TRQDados dm(nullptr, pasta(), false);
+  dm.ZConnection1->BeforeConnect = nullptr;  // the test's own database, not the settings' one
+  zuntest::ConfiguraEmbutido(*dm.ZConnection1, banco);
+  dm.ZConnection1->Open();
+  dm.ExecutaAtualizacaoEstrutura();
+  auto tamanho = [&](const char* tabela, const char* coluna) {
+    return conta(dm,
+                 QStringLiteral("select coalesce(f.rdb$character_length, f.rdb$field_length) from "
+                                "rdb$relation_fields rf join rdb$fields f "
+                                "on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = '%1' "
+                                "and rf.rdb$field_name = '%2'")
+                     .arg(QLatin1String(tabela), QLatin1String(coluna)));
+  };
+  EXPECT_EQ(tamanho("VITIMA", "TEXTO"), 20);
+  EXPECT_EQ(tamanho("PRODUTOS", "NOME"), 120);
+  EXPECT_EQ(tamanho("PRODUTOS", "CODIGO"), 60);
+  EXPECT_EQ(tamanho("TIPI", "DESCRICAO"), 300);
 }
 
 TEST_F(RQDadosTest, StoreChoice) {

@@ -223,6 +223,23 @@ TEST_F(ServicosTest, CityScriptFromTheProgramFolderAndLookups) {
   EXPECT_EQ(d.RetornaCidadeEstado(QStringLiteral("são josé; sc"), QStringLiteral("Sc")), 9001);
   EXPECT_EQ(d.RetornaCidadeEstado(QStringLiteral("Fortaleza"), QStringLiteral("SP")), 0);
   EXPECT_EQ(d.RemoveAcento(QStringLiteral("Ação Ñandú ü")), QStringLiteral("Acao Ñandu u"));
+  // A list that fails halfway loads no city and names the statement that failed.
+  zuntest::writeFile(pasta() + QStringLiteral("/municipios.sql"),
+                     "insert into cidades (cod_cidade, cidade, estado, codmunicipio) values (9003, 'Natal', "
+                     "'RN', 2408102);\n"
+                     "insert into cidades (cod_cidade, cidade, estado, codmunicipio) values (9004, 'Recife', "
+                     "'PE', 2611606);\n"
+                     "insert into cidades (cod_cidade, cidade, estado, codmunicipio) values (9003, 'Natal', "
+                     "'RN', 2408102);\n");
+  try {
+    d.CarregaCidades();
+    ADD_FAILURE() << "a failing list was reported as loaded";
+  } catch (const EOvException& e) {
+    EXPECT_TRUE(TAplicacao::MensagemDe(e).contains(QStringLiteral("comando 3"))) << e.what();
+  }
+  EXPECT_FALSE(d.ZConnection1->InTransaction());
+  EXPECT_EQ(valor(QStringLiteral("select count(*) from cidades where cod_cidade in (9003, 9004)")).toInt(),
+            0);
 }
 
 TEST_F(ServicosTest, AccountDefaultsAndChecks) {

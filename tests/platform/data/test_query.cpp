@@ -4,6 +4,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 
 #include "platform/data/dberro.h"
 #include "platform/data/dbquery.h"
@@ -257,6 +258,98 @@ TEST_F(QuerySuite, TransactionScopeCommitsOrRollsBack) {
   }
   EXPECT_FALSE(con.InTransaction());
   EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM"), 1);
+}
+
+TEST_F(QuerySuite, NestedScopesAreSavepointsOfTheOuterTransaction) {
+  auto insere = [this](int id) {
+    TCommand c(nullptr, &con);
+    c.SetCommandText("INSERT INTO ITEM (ID) VALUES (:ID)");
+    c.ParamByName("ID").SetAsInteger(id);
+    c.Execute();
+  };
+  struct Caso {
+    const char* nome;
+    std::function<void()> corpo;  // runs inside the outer scope, after the outer row 1
+    QList<int> gravados;          // rows committed in the end
+    bool commitFalha;             // the outer Commit raises
+  } casos[] = {
+      {"inner rollback keeps the outer work only",
+       [&] {
+         TTransacaoEscopo interno(con);
+         insere(2);
+         interno.Rollback();
+         insere(3);
+       },
+       {1, 3},
+       false},
+      {"inner commit joins the outer work",
+       [&] {
+         TTransacaoEscopo interno(con);
+         insere(2);
+         interno.Commit();
+       },
+       {1, 2},
+       false},
+      {"three levels: the innermost rollback undoes only its row",
+       [&] {
+         TTransacaoEscopo meio(con);
+         insere(2);
+         {
+           TTransacaoEscopo fundo(con);
+           insere(3);
+           fundo.Rollback();
+         }
+         insere(4);
+         meio.Commit();
+       },
+       {1, 2, 4},
+       false},
+      {"an inner failure that escaped its scope makes the outer commit raise",
+       [&] {
+         try {
+           TTransacaoEscopo interno(con);
+           insere(2);
+           insere(1);  // duplicate key
+           interno.Commit();
+         } catch (const EDatabaseError&) {
+         }
+         insere(3);
+       },
+       {},
+       true},
+      {"the connection's own commit and rollback are refused inside a scope",
+       [&] {
+         EXPECT_THROW(con.Commit(), EDatabaseError);
+         EXPECT_THROW(con.Rollback(), EDatabaseError);
+         EXPECT_TRUE(con.InTransaction());
+       },
+       {1},
+       false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    QSqlQuery(con.Database()).exec("DELETE FROM ITEM");
+    con.Commit();
+    bool falhou = false;
+    try {
+      TTransacaoEscopo externo(con);
+      insere(1);
+      c.corpo();
+      externo.Commit();
+    } catch (const EDatabaseError&) {
+      falhou = true;
+    }
+    EXPECT_EQ(falhou, c.commitFalha);
+    EXPECT_FALSE(con.InTransaction());
+    EXPECT_FALSE(con.EmEscopo());
+    QList<int> ids;
+    TDBConnection outra;
+    zuntest::ConfiguraEmbutido(outra, caminho);
+    TQuery q(nullptr, &outra);
+    q.SetSQL("SELECT ID FROM ITEM ORDER BY ID");
+    for (q.Open(); !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
+    EXPECT_EQ(ids, c.gravados);
+  }
 }
 
 TEST_F(QuerySuite, DetailFollowsMaster) {
