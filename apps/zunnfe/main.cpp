@@ -2,6 +2,7 @@
 #include <QLabel>
 
 #include "core/aplicacao.h"
+#include "core/encerramento.h"
 #include "core/entradanfe.h"
 #include "core/registroformularios.h"
 #include "core/rqdados.h"
@@ -11,8 +12,22 @@
 #include "workbench/formulariosworkbench.h"
 #include "workbench/frmrq_entr_nota_fiscal.h"
 
+namespace {
+// The console shows real errors only: the offscreen platform's notice that it keeps no window
+// size hints says nothing about the program.
+QtMessageHandler mensagensDoQt = nullptr;
+void filtraMensagens(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+  if (texto == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  if (mensagensDoQt) mensagensDoQt(tipo, contexto, texto);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Before any thread: SIGTERM and SIGINT end the program through its event loop.
+  TEncerramentoPorSinal::BloquearSinais();
+  mensagensDoQt = qInstallMessageHandler(filtraMensagens);
   TAplicacao app(argc, argv);
+  TEncerramentoPorSinal encerramento;
   // One instance: a second start brings the running one forward and ends.
   zun::platform::TInstanciaUnica instancia(QStringLiteral("zunnfe"));
   if (instancia.OutraEmExecucao()) return 0;

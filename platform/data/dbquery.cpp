@@ -17,6 +17,19 @@ QString mensagem(const QSqlError& e) {
   return m.isEmpty() ? e.text().trimmed() : m;
 }
 
+// The rows a statement changed. Firebird's driver counts them only for the data statements
+// (and warns on the console for any other kind): the others changed no rows of their own.
+int linhasAfetadas(QSqlQuery& q, const QString& sql) {
+  if (q.driver() && q.driver()->dbmsType() == QSqlDriver::Interbase) {
+    static const QRegularExpression dados(
+        QStringLiteral(
+            R"(^(?:\s*(?:--[^\n]*(?:\n|$)|/\*.*?\*/))*\s*\(*\s*(INSERT|UPDATE|DELETE|MERGE|SELECT)\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (!dados.match(sql).hasMatch()) return -1;
+  }
+  return q.numRowsAffected();
+}
+
 // The error of a failed statement, after the connection has seen it.
 [[noreturn]] void falha(TDBConnection* c, const QSqlError& e) {
   if (c) c->VerificaErro(e);
@@ -269,7 +282,7 @@ int TQuery::executa(const QString& sql, const QVariantList& valores) {
   if (!q.prepare(sql)) falha(connection_, q.lastError());
   for (const QVariant& v : valores) q.addBindValue(v);
   if (!q.exec()) falha(connection_, q.lastError());
-  return q.numRowsAffected();
+  return linhasAfetadas(q, sql);
 }
 
 void TQuery::InternalPost(const Registro* antigo, Registro& novo, const std::vector<bool>& alterados) {
@@ -346,7 +359,7 @@ int TQuery::ExecSQL() {
   c.EnsureTransaction();
   QSqlQuery q = preparaComando(sql_);
   if (!q.exec()) falha(connection_, q.lastError());
-  rowsAffected_ = q.numRowsAffected();
+  rowsAffected_ = linhasAfetadas(q, sql_);
   return rowsAffected_;
 }
 
@@ -412,7 +425,7 @@ void TCommand::Execute() {
   if (!q.prepare(p.sql)) falha(connection_, q.lastError());
   BindParams(q, p, params_);
   if (!q.exec()) falha(connection_, q.lastError());
-  rowsAffected_ = q.numRowsAffected();
+  rowsAffected_ = linhasAfetadas(q, p.sql);
   DoAfterExecute();
 }
 

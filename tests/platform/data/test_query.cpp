@@ -10,6 +10,7 @@
 #include "platform/data/dbquery.h"
 #include "platform/data/transacao.h"
 #include "tests/support/firebirddb.h"
+#include "tests/support/qt_gtest_print.h"
 
 using namespace zun::data;
 
@@ -350,6 +351,33 @@ TEST_F(QuerySuite, NestedScopesAreSavepointsOfTheOuterTransaction) {
     for (q.Open(); !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
     EXPECT_EQ(ids, c.gravados);
   }
+}
+
+namespace {
+QStringList avisos;
+void guardaAviso(QtMsgType, const QMessageLogContext&, const QString& m) { avisos << m; }
+}  // namespace
+
+TEST_F(QuerySuite, RowCountsWithoutDriverNoticesOnTheConsole) {
+  avisos.clear();
+  const QtMessageHandler anterior = qInstallMessageHandler(guardaAviso);
+  TCommand c(nullptr, &con);
+  c.SetCommandText("CREATE GENERATOR GEN_AVISO");
+  c.Execute();
+  const int ddl = c.RowsAffected();
+  con.Commit();
+  c.SetCommandText("INSERT INTO ITEM (ID) VALUES (1)");
+  c.Execute();
+  c.SetCommandText("INSERT INTO ITEM (ID) VALUES (2)");
+  c.Execute();
+  c.SetCommandText("-- every row\n/* of the table */ UPDATE ITEM SET NOME = 'x'");
+  c.Execute();
+  const int dml = c.RowsAffected();
+  con.Commit();
+  qInstallMessageHandler(anterior);
+  EXPECT_EQ(ddl, -1);
+  EXPECT_EQ(dml, 2);
+  EXPECT_EQ(avisos, QStringList());
 }
 
 TEST_F(QuerySuite, DetailFollowsMaster) {
