@@ -14,8 +14,6 @@
 
 namespace {
 
-class Zunnfe : public ::testing::TestWithParam<int> {};
-
 QProcessEnvironment ambiente(const QString& pasta) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -26,7 +24,20 @@ QProcessEnvironment ambiente(const QString& pasta) {
   return env;
 }
 
-TEST_P(Zunnfe, EndsCleanlyWhenToldAndStartsSilently) {
+// Starts the program twice in a folder of its own and ends the second run with the signal.
+void encerraComSinal(int sinal);
+
+// One signal after the other: the program is a single instance per machine, so two starts at once
+// would meet each other.
+TEST(Zunnfe, EndsCleanlyWhenToldAndStartsSilently) {
+  for (const int sinal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sinal == SIGTERM ? "SIGTERM" : "SIGINT");
+    encerraComSinal(sinal);
+    if (HasFatalFailure() || IsSkipped()) return;
+  }
+}
+
+void encerraComSinal(int sinal) {
   const QString pasta = zuntest::makeTempDir(QStringLiteral("zunnfe"));
   QDir(pasta).mkpath(QStringLiteral("run"));
   QFile::setPermissions(pasta + QStringLiteral("/run"),
@@ -45,13 +56,17 @@ TEST_P(Zunnfe, EndsCleanlyWhenToldAndStartsSilently) {
     p.start(exe, {});
     ASSERT_TRUE(p.waitForStarted(30000));
     const bool terminou = p.waitForFinished(partida == 0 ? 60000 : 15000);
-    if (partida == 1) EXPECT_FALSE(terminou) << p.readAllStandardError().toStdString();
+    if (partida == 1) {
+      EXPECT_FALSE(terminou) << p.readAllStandardError().toStdString();
+    }
     if (!terminou) {
       QElapsedTimer relogio;
       relogio.start();
-      ::kill(pid_t(p.processId()), GetParam());
+      ::kill(pid_t(p.processId()), sinal);
       EXPECT_TRUE(p.waitForFinished(partida == 0 ? 120000 : 5000));
-      if (partida == 1) EXPECT_LT(relogio.elapsed(), 5000);
+      if (partida == 1) {
+        EXPECT_LT(relogio.elapsed(), 5000);
+      }
     }
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
@@ -78,8 +93,5 @@ TEST_P(Zunnfe, EndsCleanlyWhenToldAndStartsSilently) {
   EXPECT_EQ((gfix.readAllStandardOutput() + gfix.readAllStandardError()).toStdString(), "");
   QDir(pasta).removeRecursively();
 }
-
-INSTANTIATE_TEST_SUITE_P(Sinal, Zunnfe, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
 
 }  // namespace
