@@ -91,8 +91,8 @@ class CheckLayers : public ::testing::Test {
   }
 
   Resultado Roda() {
-    const zuntest::ProcessResult p = zuntest::run(
-        zuntest::systemPython(), {QStringLiteral(ZUN_SOURCE_DIR "/scripts/check-layers"), raiz_});
+    const zuntest::ProcessResult p =
+        zuntest::run(QStringLiteral("bash"), {QStringLiteral(ZUN_SOURCE_DIR "/scripts/check-layers"), raiz_});
     Resultado r;
     r.codigo = p.exitCode;
     r.saida = (p.out + p.err).toStdString();
