@@ -30,22 +30,21 @@ void prepara(QWidget& f, const TPreparoFormulario& preparo) {
 
 // Shows a form without modality: the screen is frozen and the wait cursor shown meanwhile.
 QWidget* mostraSemModo(const std::function<QWidget*()>& obter) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  QWidget* principal = QApplication::activeWindow();
-  if (principal) principal->setUpdatesEnabled(false);
-  QWidget* f = nullptr;
-  try {
-    f = obter();
-    TUIServicos::Atual().Mostrar(*f);
-    f->raise();
-    f->activateWindow();
-  } catch (...) {
-    if (principal) principal->setUpdatesEnabled(true);
-    QApplication::restoreOverrideCursor();
-    throw;
-  }
-  if (principal) principal->setUpdatesEnabled(true);
-  QApplication::restoreOverrideCursor();
+  struct TTelaCongelada {
+    QPointer<QWidget> principal = QApplication::activeWindow();
+    TTelaCongelada() {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      if (principal) principal->setUpdatesEnabled(false);
+    }
+    ~TTelaCongelada() {
+      if (principal) principal->setUpdatesEnabled(true);
+      QApplication::restoreOverrideCursor();
+    }
+  } congelada;
+  QWidget* f = obter();
+  TUIServicos::Atual().Mostrar(*f);
+  f->raise();
+  f->activateWindow();
   return f;
 }
 

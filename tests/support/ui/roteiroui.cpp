@@ -104,12 +104,17 @@ TRoteiroUI::TVisto& TRoteiroUI::registra(TVisto v) {
   return vistos_.last();
 }
 
-// A message box of either kind: the number queued, mrCancel for a cancel.
-static int numeroDe(const TRoteiroUI::TVisto& v, const QVariant& valor, bool acao, int cancelado) {
-  if (acao) {
+QVariant TRoteiroUI::valor(const TVisto& v) {
+  TResposta r = proxima(v);
+  if (r.acao) {
     ADD_FAILURE() << "uma ação responde só a um diálogo, não a: " << descricao(v);
-    return cancelado;
+    return {};
   }
+  return r.valor;
+}
+
+// The number scripted; `cancelado` for a cancel (an empty answer) or an answer that is no number.
+static int numeroDe(const TRoteiroUI::TVisto& v, const QVariant& valor, int cancelado) {
   if (valor.isNull()) return cancelado;
   bool ok = false;
   const int n = valor.toInt(&ok);
@@ -119,20 +124,23 @@ static int numeroDe(const TRoteiroUI::TVisto& v, const QVariant& valor, bool aca
   return ok ? n : cancelado;
 }
 
+int TRoteiroUI::mensagem(TVisto v, const std::function<int()>& real) {
+  int r;
+  if (reais_) {
+    TDentro d(dentroDeReal_);
+    r = real();
+  } else {
+    r = numeroDe(v, valor(v), mrCancel);
+  }
+  registra(std::move(v)).resposta = r;
+  return r;
+}
+
 int TRoteiroUI::Mensagem(const QString& texto, TMsgDlgType tipo, TMsgDlgButtons botoes) {
   TVisto v = visto(TPergunta::Mensagem, {}, texto);
   v.tipo = tipo;
   v.botoes = botoes;
-  int r;
-  if (reais_) {
-    TDentro d(dentroDeReal_);
-    r = TUIServicos::Mensagem(texto, tipo, botoes);
-  } else {
-    const TResposta resp = proxima(v);
-    r = numeroDe(v, resp.valor, bool(resp.acao), mrCancel);
-  }
-  registra(std::move(v)).resposta = r;
-  return r;
+  return mensagem(std::move(v), [&] { return TUIServicos::Mensagem(texto, tipo, botoes); });
 }
 
 int TRoteiroUI::MensagemPadrao(const QString& texto, TMsgDlgType tipo, TMsgDlgButtons botoes,
@@ -140,16 +148,7 @@ int TRoteiroUI::MensagemPadrao(const QString& texto, TMsgDlgType tipo, TMsgDlgBu
   TVisto v = visto(TPergunta::MensagemPadrao, titulo, texto);
   v.tipo = tipo;
   v.botoes = botoes;
-  int r;
-  if (reais_) {
-    TDentro d(dentroDeReal_);
-    r = TUIServicos::MensagemPadrao(texto, tipo, botoes, titulo);
-  } else {
-    const TResposta resp = proxima(v);
-    r = numeroDe(v, resp.valor, bool(resp.acao), mrCancel);
-  }
-  registra(std::move(v)).resposta = r;
-  return r;
+  return mensagem(std::move(v), [&] { return TUIServicos::MensagemPadrao(texto, tipo, botoes, titulo); });
 }
 
 QString TRoteiroUI::caminho(TVisto v) {
@@ -168,11 +167,7 @@ QString TRoteiroUI::caminho(TVisto v) {
         break;
     }
   } else {
-    const TResposta resp = proxima(v);
-    if (resp.acao)
-      ADD_FAILURE() << "uma ação responde só a um diálogo, não a: " << descricao(v);
-    else if (!resp.valor.isNull())
-      r = resp.valor.toString();
+    r = valor(v).toString();
   }
   registra(std::move(v)).resposta = r.isEmpty() ? QVariant() : QVariant(r);
   return r;
@@ -208,12 +203,8 @@ std::optional<QString> TRoteiroUI::PedirTexto(const QString& titulo, const QStri
   if (reais_) {
     TDentro d(dentroDeReal_);
     r = TUIServicos::PedirTexto(titulo, rotulo, inicial);
-  } else {
-    const TResposta resp = proxima(v);
-    if (resp.acao)
-      ADD_FAILURE() << "uma ação responde só a um diálogo, não a: " << descricao(v);
-    else if (!resp.valor.isNull())
-      r = resp.valor.toString();
+  } else if (const QVariant resposta = valor(v); !resposta.isNull()) {
+    r = resposta.toString();
   }
   registra(std::move(v)).resposta = r ? QVariant(*r) : QVariant();
   return r;
@@ -228,20 +219,15 @@ bool TRoteiroUI::EscolherImpressora(QPrinter& impressora) {
     TDentro d(dentroDeReal_);
     r = TUIServicos::EscolherImpressora(impressora);
     resposta = r;
-  } else {
-    const TResposta resp = proxima(v);
-    if (resp.acao) {
-      ADD_FAILURE() << "uma ação responde só a um diálogo, não a: " << descricao(v);
-    } else if (resp.valor.typeId() == QMetaType::QString) {
-      // The pages go to this PDF file, as to a printer.
-      impressora.setOutputFormat(QPrinter::PdfFormat);
-      impressora.setOutputFileName(resp.valor.toString());
-      r = true;
-      resposta = resp.valor;
-    } else if (!resp.valor.isNull()) {
-      r = numeroDe(v, resp.valor, false, 0) != 0;
-      resposta = r;
-    }
+  } else if (const QVariant escolha = valor(v); escolha.typeId() == QMetaType::QString) {
+    // The pages go to this PDF file, as to a printer.
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(escolha.toString());
+    r = true;
+    resposta = escolha;
+  } else if (!escolha.isNull()) {
+    r = numeroDe(v, escolha, 0) != 0;
+    resposta = r;
   }
   registra(std::move(v)).resposta = resposta;
   return r;
@@ -254,12 +240,8 @@ int TRoteiroUI::ExecutarModal(QDialog& dialogo) {
   int r = 0;
   if (resp.acao) {
     r = resp.acao(dialogo);
-  } else if (!resp.valor.isNull()) {
-    bool ok = false;
-    r = resp.valor.toInt(&ok);
-    if (!ok)
-      ADD_FAILURE() << "resposta \"" << resp.valor.toString().toStdString()
-                    << "\" não é um número para: " << descricao(v);
+  } else {
+    r = numeroDe(v, resp.valor, 0);
   }
   dialogo.setResult(r);
   if (!dentroDeReal_) registra(std::move(v)).resposta = r;

@@ -102,6 +102,10 @@ class TRoteiroUI : public TUIServicos {
   };
   // The next answer for the question (the standing one, or a cancel after a test failure).
   TResposta proxima(const TVisto& visto);
+  // The next scripted value for a question that is not a dialog (an action there fails the test).
+  QVariant valor(const TVisto& visto);
+  // A message box of either kind: the real one, or the number scripted.
+  int mensagem(TVisto v, const std::function<int()>& real);
   QString caminho(TVisto v);
   TVisto& registra(TVisto v);
   static TVisto visto(TPergunta pergunta, const QString& titulo, const QString& texto = {});
