@@ -35,6 +35,13 @@ TNotasLancadas::TNotasLancadas(TRQDados& dados, QObject* parent) : QObject(paren
   // After open and after every scroll: Open ends with the scroll to its first row.
   TBNotas_Lancadas->AfterScroll = [this](TDataSet& d) { depoisDeAbrir(d); };
   TBNotas_Lancadas->OnCalcFields = [this](TDataSet& d) { calcula(d); };
+  // The list shows hours and minutes and amounts with two decimals.
+  TBNotas_Lancadas->AfterOpen = [](TDataSet& d) {
+    for (const char* c : {"VALORTOTALNOTA", "VALORTOTALPRODUTOS", "VALORTOTAL"})
+      if (zun::data::TField* f = d.FindField(QLatin1String(c))) f->DisplayFormat = QStringLiteral("#,##0.00");
+    if (zun::data::TField* f = d.FindField(QStringLiteral("NOTA_EMISSAO_HORA")))
+      f->DisplayFormat = QStringLiteral("hh:nn");
+  };
   for (auto sinal : {&TDataSet::scrolled, &TDataSet::stateChanged, &TDataSet::opened, &TDataSet::closed})
     connect(TBNotas_Lancadas, sinal, this, &TNotasLancadas::documentoMudou);
   connect(TBNotas_Lancadas, &TDataSet::fieldChanged, this, &TNotasLancadas::documentoMudou);

@@ -2,7 +2,14 @@
 // dataset's events (defaults, purchase sequence, kind text, person names) and deleting.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 
 #include "core/lxquery.h"
 #include "core/recusa.h"
@@ -10,6 +17,7 @@
 #include "documents/repositoriovenda.h"
 #include "tests/support/dados/dadossuite.h"
 #include "workbench/notaslancadas.h"
+#include "workbench/painelnotas.h"
 #include "workbench/pesquisapessoa.h"
 
 namespace {
@@ -73,27 +81,27 @@ class NotasLancadas : public zuntest::DadosSuite {
         return dias < 0 ? QStringLiteral("null")
                         : QStringLiteral("'%1'").arg(kHoje.addDays(-dias).toString(Qt::ISODate));
       };
-      Executa(
-          QStringLiteral(
-              "insert into venda (codvenda, codloja, codpdv, tiporegistro, nota_numero, tipocliforn, "
-              "cod_cli, valortotalnota, arquivonfe, nota_emissao_data, entradasaida, dataimportacao, "
-              "saidaentrada, statusnfe, transportadora) values (%1, %2, %3, %4, %5, %6, %7, %8, '%9', %10, "
-              "%11, %12, %13, %14, %15)")
-              .arg(l.codvenda)
-              .arg(l.codloja)
-              .arg(l.codpdv == 0 ? QStringLiteral("null") : QString::number(l.codpdv))
-              .arg(l.tipo)
-              .arg(l.numero)
-              .arg(l.tipocliforn)
-              .arg(l.codcli)
-              .arg(l.total)
-              .arg(QString::fromLatin1(l.chave))
-              .arg(data(l.emissao))
-              .arg(data(l.entrada))
-              .arg(data(l.importacao))
-              .arg(l.tipocliforn)
-              .arg(l.codvenda == 1 ? QStringLiteral("'100'") : QStringLiteral("null"))
-              .arg(l.codvenda == 1 ? 3 : 0));
+      Executa(QStringLiteral(
+                  "insert into venda (codvenda, codloja, codpdv, tiporegistro, nota_numero, tipocliforn, "
+                  "cod_cli, valortotalnota, arquivonfe, nota_emissao_data, entradasaida, dataimportacao, "
+                  "saidaentrada, statusnfe, transportadora, nota_emissao_hora) values (%1, %2, %3, %4, %5, "
+                  "%6, %7, %8, '%9', %10, "
+                  "%11, %12, %13, %14, %15, '10:30:00')")
+                  .arg(l.codvenda)
+                  .arg(l.codloja)
+                  .arg(l.codpdv == 0 ? QStringLiteral("null") : QString::number(l.codpdv))
+                  .arg(l.tipo)
+                  .arg(l.numero)
+                  .arg(l.tipocliforn)
+                  .arg(l.codcli)
+                  .arg(l.total)
+                  .arg(QString::fromLatin1(l.chave))
+                  .arg(data(l.emissao))
+                  .arg(data(l.entrada))
+                  .arg(data(l.importacao))
+                  .arg(l.tipocliforn)
+                  .arg(l.codvenda == 1 ? QStringLiteral("'100'") : QStringLiteral("null"))
+                  .arg(l.codvenda == 1 ? 3 : 0));
     }
     Executa(QStringLiteral("insert into prodvenda (id, codvenda, codproduto) values (1, 2, 1)"));
     Executa(QStringLiteral("insert into prodvenda (id, codvenda, codproduto) values (2, 8, 2)"));
@@ -317,4 +325,65 @@ TEST_F(NotasLancadas, PesquisaPessoaListaClientesEFornecedoresPeloNome) {
   EXPECT_EQ(q.FieldByName(QStringLiteral("tipo")).AsString(), QStringLiteral("FORNECEDOR"));
   // Without the searches' dialog nobody is chosen.
   EXPECT_FALSE(PesquisaPessoa(QStringLiteral("SIL")).escolhida);
+}
+
+TEST_F(NotasLancadas, PainelListaComAsCoresDaSituacao) {
+  struct Caso {
+    int tipo;
+    QColor fundo, texto;
+  };
+  const Caso casos[] = {{3, QColor(0xE9, 0xDF, 0x2C), {}},
+                        {6, QColor(0xE9, 0xDF, 0x2C), {}},
+                        {12, QColor(Qt::yellow), QColor(Qt::black)},
+                        {13, QColor(Qt::yellow), {}},
+                        {0, QColor(Qt::green), QColor(Qt::black)},
+                        {2, QColor(Qt::green), QColor(Qt::black)},
+                        {4, QColor(0xFF, 0x5E, 0x5E), QColor(Qt::black)},
+                        {9, {}, {}}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    const TCoresSituacao cores = CoresSituacao(c.tipo);
+    EXPECT_EQ(cores.fundo, c.fundo);
+    EXPECT_EQ(cores.texto, c.texto);
+  }
+
+  TNotasLancadas n(Dados());
+  TPainelNotas painel(n);
+  EXPECT_EQ(painel.cbStatus->count(), 10);
+  EXPECT_TRUE(painel.chkEmissao->isChecked());
+  // The date boxes are one choice.
+  painel.chkEntrada->click();
+  EXPECT_FALSE(painel.chkEmissao->isChecked());
+  EXPECT_EQ(painel.Filtro().colunaData, TColunaDataNotas::Entrada);
+  painel.chkEmissao->click();
+  painel.cbPesquisa->setCurrentIndex(3);
+  EXPECT_EQ(painel.lbPesquisa->text(), QStringLiteral("Chave da Nfe"));
+  painel.cbPesquisa->setCurrentIndex(0);
+  painel.DI->setDate(kHoje.addDays(-31));
+  painel.DF->setDate(kHoje);
+  painel.resize(1100, 520);
+  painel.show();
+  painel.edPesquisa->setText(QStringLiteral("999999"));
+  painel.Filtra_Notas();
+  EXPECT_TRUE(painel.lbSemNotas->isVisible());
+  painel.edPesquisa->clear();
+  painel.Filtra_Notas();
+  EXPECT_FALSE(painel.lbSemNotas->isVisible());
+  ASSERT_EQ(painel.grdNotas->model()->columnCount(), 11);
+  QStringList titulos;
+  for (int c = 0; c < 11; ++c) titulos << painel.grdNotas->model()->headerData(c, Qt::Horizontal).toString();
+  EXPECT_EQ(titulos, (QStringList{QStringLiteral("Situação"), QStringLiteral("Número"),
+                                  QStringLiteral("Fornecedor/Cliente"), QStringLiteral("Emissão"),
+                                  QStringLiteral("Hora"), QStringLiteral("Saída"), QStringLiteral("Total"),
+                                  QStringLiteral("Importação"), QStringLiteral("Status NFe"),
+                                  QStringLiteral("Chave NFe"), QStringLiteral("Precificado")}));
+  EXPECT_EQ(painel.grdNotas->model()->rowCount(), 13);
+  auto* m = painel.grdNotas->model();
+  QStringList totais;
+  for (int r = 0; r < m->rowCount(); ++r) totais << m->index(r, 6).data().toString();
+  EXPECT_TRUE(totais.contains(QStringLiteral("250,50"))) << totais.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(m->index(0, 4).data().toString(), QStringLiteral("10:30"));
+  const QString pasta = QStringLiteral(ZUN_BINARY_DIR "/tests/workbench/shots-30");
+  QDir().mkpath(pasta);
+  EXPECT_TRUE(painel.grab().save(pasta + QStringLiteral("/lista-notas.png")));
 }
