@@ -9,14 +9,19 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include "core/lxquery.h"
 #include "core/recusa.h"
 #include "core/rqdados.h"
 #include "documents/repositoriovenda.h"
 #include "tests/support/dados/dadossuite.h"
+#include "tests/support/ui/roteiroui.h"
 #include "workbench/notaslancadas.h"
+#include "workbench/painelcabecalho.h"
 #include "workbench/painelnotas.h"
 #include "workbench/pesquisapessoa.h"
 
@@ -386,4 +391,65 @@ TEST_F(NotasLancadas, PainelListaComAsCoresDaSituacao) {
   const QString pasta = QStringLiteral(ZUN_BINARY_DIR "/tests/workbench/shots-30");
   QDir().mkpath(pasta);
   EXPECT_TRUE(painel.grab().save(pasta + QStringLiteral("/lista-notas.png")));
+}
+
+TEST_F(NotasLancadas, CabecalhoCFOPBloqueioEItens) {
+  Executa(QStringLiteral(
+      "update or insert into cefop (codcefop, descricao, obs) values (5102, 'VENDA DE MERCADORIA', "
+      "'Texto do CFOP') matching (codcefop)"));
+  TNotasLancadas n(Dados());
+  TPainelCabecalho cab(n);
+  int aberturas = 0;
+  cab.PickerCFOP = [&](const QString& pesquisa) {
+    ++aberturas;
+    EXPECT_EQ(pesquisa, QString());
+    return 5102;
+  };
+  TFiltroNotas f = filtro();
+  f.ignorarDatas = true;
+  n.Filtra_Notas(f);
+  auto& d = *n.TBNotas_Lancadas;
+  ASSERT_TRUE(d.Locate(QStringLiteral("CODVENDA"), 3));
+  d.Edit();
+  d.FieldByName(QStringLiteral("OBSERVACOES")).SetAsString(QStringLiteral("X"));
+  cab.show();
+  // Esc, Tab and F5 move on without the picker; a letter opens it.
+  for (Qt::Key k : {Qt::Key_Escape, Qt::Key_Tab, Qt::Key_F5}) QTest::keyClick(cab.edCEFOP, k);
+  EXPECT_EQ(aberturas, 0);
+  QTest::keyClick(cab.edCEFOP, Qt::Key_A);
+  EXPECT_EQ(aberturas, 1);
+  EXPECT_EQ(d.FieldByName(QStringLiteral("CEFOP")).AsInteger(), 5102);
+  EXPECT_EQ(d.FieldByName(QStringLiteral("NATUREZAOPERACAO")).AsString(),
+            QStringLiteral("VENDA DE MERCADORIA"));
+  EXPECT_EQ(d.FieldByName(QStringLiteral("OBSERVACOES")).AsString(), QStringLiteral("X\r\nTexto do CFOP"));
+  EXPECT_EQ(cab.edCEFOP->text(), QStringLiteral("5102"));
+  // Purchase or sale while editing sets the kind; the justification follows the emission form.
+  cab.edVendaCompra->setCurrentIndex(0);
+  Q_EMIT cab.edVendaCompra->activated(0);
+  EXPECT_EQ(d.FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger(), 6);
+  cab.cbFormaEmissao->setCurrentIndex(1);
+  EXPECT_TRUE(cab.pnJustificativa->isVisible());
+  cab.cbFormaEmissao->setCurrentIndex(0);
+  EXPECT_FALSE(cab.pnJustificativa->isVisible());
+  cab.btnLimpaCFOP1->click();
+  EXPECT_TRUE(d.FieldByName(QStringLiteral("CEFOP")).IsNull());
+  {
+    zuntest::TRoteiroUI ui;
+    ui.Responder(1);
+    EXPECT_FALSE(cab.VaiParaItens());
+    EXPECT_EQ(
+        ui.Mensagens(),
+        QStringList{QStringLiteral("Está faltando o CFOP da nota, lance ele antes de incluir produtos. ")});
+  }
+  d.Cancel();
+
+  cab.BloqueiaCabecalho(true);
+  EXPECT_FALSE(cab.edCEFOP->isEnabled());
+  EXPECT_FALSE(cab.edFornecedorCliente->isEnabled());
+  EXPECT_FALSE(cab.edEntradaSaida->isEnabled());
+  cab.BloqueiaCabecalho(true, true);
+  EXPECT_TRUE(cab.edEntradaSaida->isEnabled());
+  EXPECT_FALSE(cab.mmObservacoes->isEnabled());
+  cab.BloqueiaCabecalho(false);
+  EXPECT_TRUE(cab.edCEFOP->isEnabled());
 }
