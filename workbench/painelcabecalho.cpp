@@ -1,5 +1,6 @@
 #include "workbench/painelcabecalho.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -66,6 +67,12 @@ TPainelCabecalho::TPainelCabecalho(TNotasLancadas& notas, QWidget* parent) : QWi
   edSerie = nomeado(new QLineEdit(this), "edSerie");
   edLote = nomeado(new QLineEdit(this), "edLote");
   mmObservacoes = nomeado(new QPlainTextEdit(this), "mmObservacoes");
+  chkTotalizarICMSXX = nomeado(new QCheckBox(QStringLiteral("Totalizar ICMS"), this), "chkTotalizarICMSXX");
+  chkTotalizarICMSXX->hide();
+  connect(d, &zun::data::TDataSet::scrolled, chkTotalizarICMSXX, [this, d] {
+    chkTotalizarICMSXX->setChecked(d->Active() && !d->IsEmpty() &&
+                                   d->FieldByName(QStringLiteral("SOMAICMSTOTALNOTA")).AsInteger() == 1);
+  });
 
   binder_->Bind(edFornecedorCliente, QStringLiteral("COD_CLI"));
   binder_->Bind(edCEFOP, QStringLiteral("CEFOP"));

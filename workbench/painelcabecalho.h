@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -50,6 +51,8 @@ class TPainelCabecalho : public QWidget {
   QLineEdit* edSerie = nullptr;
   QLineEdit* edLote = nullptr;
   QPlainTextEdit* mmObservacoes = nullptr;
+  // "Totalizar ICMS": hidden, it shows SOMAICMSTOTALNOTA of the current document.
+  QCheckBox* chkTotalizarICMSXX = nullptr;
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* evento) override;

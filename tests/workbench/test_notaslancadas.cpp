@@ -409,7 +409,13 @@ TEST_F(NotasLancadas, CabecalhoCFOPBloqueioEItens) {
   f.ignorarDatas = true;
   n.Filtra_Notas(f);
   auto& d = *n.TBNotas_Lancadas;
+  Executa(QStringLiteral("update venda set somaicmstotalnota = 1 where codvenda = 4"));
+  n.Filtra_Notas(f);
+  ASSERT_TRUE(d.Locate(QStringLiteral("CODVENDA"), 4));
+  EXPECT_TRUE(cab.chkTotalizarICMSXX->isChecked());
+  EXPECT_TRUE(cab.chkTotalizarICMSXX->isHidden());
   ASSERT_TRUE(d.Locate(QStringLiteral("CODVENDA"), 3));
+  EXPECT_FALSE(cab.chkTotalizarICMSXX->isChecked());
   d.Edit();
   d.FieldByName(QStringLiteral("OBSERVACOES")).SetAsString(QStringLiteral("X"));
   cab.show();
