@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "base/ansi.h"
+#include "base/arquivoatomico.h"
 
 TOvIniFile::TOvIniFile(const QString& arquivo) : arquivo_(arquivo) {
   if (QFileInfo::exists(arquivo)) LoadFromFile(arquivo);
@@ -74,15 +74,8 @@ bool TOvIniFile::LoadFromFile(const QString& arquivo, Codificacao cod) {
 }
 
 bool TOvIniFile::SaveToFile(const QString& arquivo, Codificacao cod) const {
-  QSaveFile f(arquivo);
-  if (!f.open(QIODevice::WriteOnly)) return false;
   const QString texto = Text();
-  const QByteArray bytes = cod == Codificacao::Ansi ? ConverterParaAnsi(texto) : texto.toUtf8();
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+  return GravarArquivoAtomico(arquivo, cod == Codificacao::Ansi ? ConverterParaAnsi(texto) : texto.toUtf8());
 }
 
 bool TOvIniFile::UpdateFile() const { return !arquivo_.isEmpty() && SaveToFile(arquivo_); }

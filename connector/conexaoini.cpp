@@ -172,13 +172,20 @@ QString LeIniConexao(const QString& arquivo, const QString& secao, bool cifrado,
 
 void GravaIniConexao(const QString& arquivo, const QString& secao, bool cifrado, const QString& chave,
                      const QString& valor, const QString& frase) {
+  GravaIniConexao(arquivo, secao, cifrado, TValoresIni{{chave, valor}}, frase);
+}
+
+void GravaIniConexao(const QString& arquivo, const QString& secao, bool cifrado, const TValoresIni& valores,
+                     const QString& frase) {
   TOvIniFile ini;
   if (!Carrega(ini, arquivo))
     throw EOvException(QStringLiteral("Não foi possível ler o arquivo de conexão \"%1\".").arg(arquivo));
-  if (cifrado)
-    ini.WriteString(secao, CifraTexto(chave, frase), CifraTexto(valor, frase));
-  else
-    ini.WriteString(secao, chave, valor);
+  for (const auto& [chave, valor] : valores) {
+    if (cifrado)
+      ini.WriteString(secao, CifraTexto(chave, frase), CifraTexto(valor, frase));
+    else
+      ini.WriteString(secao, chave, valor);
+  }
   if (!Salva(ini, arquivo))
     throw EOvException(QStringLiteral("Não foi possível gravar o arquivo de conexão \"%1\". "
                                       "Verifique se a pasta existe e permite gravação.")

@@ -3,6 +3,8 @@
 // stored enciphered (Blowfish under a key derived from the build's passphrase and seed) as
 // upper-case hexadecimal text.
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include "connector/configuracaoconexao.h"
@@ -54,3 +56,8 @@ QString LeIniConexao(const QString& arquivo, const QString& secao, bool cifrado,
 // file cannot be written.
 void GravaIniConexao(const QString& arquivo, const QString& secao, bool cifrado, const QString& chave,
                      const QString& valor, const QString& frase = conexao::FraseCifra());
+// Writes several keys in one save of the file, replaced whole: afterwards the file holds every
+// value given or, when the save failed (EOvException), exactly what it held before.
+using TValoresIni = QList<QPair<QString, QString>>;
+void GravaIniConexao(const QString& arquivo, const QString& secao, bool cifrado, const TValoresIni& valores,
+                     const QString& frase = conexao::FraseCifra());

@@ -68,16 +68,15 @@ void TOVConecta::SalvaConexao(const TDadosConexao& d) const {
                                         "guardar (%2). Corrija o campo antes de salvar.")
                              .arg(QString::fromUtf8(rotulo), fora));
   }
-  auto grava = [this](const char* chave, const QString& valor) {
-    GravaIniConexao(arq_, kSecao, true, QLatin1String(chave), valor);
-  };
-  grava(kChaveBanco, d.Banco);
-  grava(kChaveServidor, d.Servidor);
-  grava(kChaveSenha, d.Senha);
-  grava(kChaveUsuario, d.Usuario);
-  grava(kChavePorta, QString::number(d.Porta));
-  grava(kChaveProtocolo, d.Protocolo);
-  grava(kChavePortaWeb, QString::number(d.PortaWeb));
+  // One save of the whole file: never the new server with the old password.
+  GravaIniConexao(arq_, kSecao, true,
+                  TValoresIni{{QLatin1String(kChaveBanco), d.Banco},
+                              {QLatin1String(kChaveServidor), d.Servidor},
+                              {QLatin1String(kChaveSenha), d.Senha},
+                              {QLatin1String(kChaveUsuario), d.Usuario},
+                              {QLatin1String(kChavePorta), QString::number(d.Porta)},
+                              {QLatin1String(kChaveProtocolo), d.Protocolo},
+                              {QLatin1String(kChavePortaWeb), QString::number(d.PortaWeb)}});
 }
 
 QStringList TOVConecta::TiposConexao() {

@@ -96,6 +96,8 @@ bool TOvNFe::CstatConfirmada(int AValue) {
 
 bool TOvNFe::CstatProcessado(int AValue) { return CstatConfirmada(AValue); }
 
+bool TOvNFe::CstatDenegada(int AValue) { return AValue == 110 || (AValue >= 301 && AValue <= 303); }
+
 bool TOvNFe::CstatCancelada(int AValue) {
   switch (AValue) {
     case 101:

@@ -79,6 +79,8 @@ class TOvNFe : public TOvDFe, public TOvNFeBase, public TOvNFeServicosDANFE {
   static bool CstatConfirmada(int AValue);
   static bool CstatProcessado(int AValue);
   static bool CstatCancelada(int AValue);
+  // Use denied (110, 301, 302, 303): the note is processed and kept, but not authorised.
+  static bool CstatDenegada(int AValue);
   static bool EhAutorizacao(TfisVersaoDF AVersao, TfisModeloDF AModelo, int AUFCodigo);
   static TSchemaNFe IdentificaSchema(const QString& AXML);
   QString GerarNomeArqSchema(TLayOut ALayOut, double VersaoServico);

@@ -110,6 +110,7 @@ QString NotaFiscal::Msg() const { return FNFe->procNFe.xMotivo; }
 bool NotaFiscal::Confirmada() const { return TOvNFe::CstatConfirmada(cStat()); }
 bool NotaFiscal::Processada() const { return TOvNFe::CstatProcessado(cStat()); }
 bool NotaFiscal::Cancelada() const { return TOvNFe::CstatCancelada(cStat()); }
+bool NotaFiscal::Denegada() const { return TOvNFe::CstatDenegada(cStat()); }
 
 void NotaFiscal::PrepararWriter(bool gerarTXT) {
   TConfiguracoesNFe& c = Configuracoes();

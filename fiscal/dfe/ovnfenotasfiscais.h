@@ -60,6 +60,7 @@ class NotaFiscal {
   bool Confirmada() const;
   bool Processada() const;
   bool Cancelada() const;
+  bool Denegada() const;
 
   void Imprimir();
   void ImprimirPDF();

@@ -117,7 +117,9 @@ void TNFeW::GerarFat() {
   const int occ = Opcoes.CamposFatObrigatorios && versao() >= 400 ? 1 : 0;
   TGerador& g = Gerador;
   g.wGrupo(QStringLiteral("fat"), QStringLiteral("Y02"));
-  g.wCampo(tcStr, QStringLiteral("Y03"), QStringLiteral("nFat"), 1, 60, occ, f.nFat,
+  // The bill's number is optional in the schema: a bill without one is written without nFat
+  // (an empty nFat would make a valid note fail the schema).
+  g.wCampo(tcStr, QStringLiteral("Y03"), QStringLiteral("nFat"), 1, 60, 0, f.nFat,
            QStringLiteral("Número da fatura"));
   valor(g, "Y04", "vOrig", f.vOrig, occ, "Valor Original da Fatura");
   valor(g, "Y05", "vDesc", f.vDesc, occ, "Valor do desconto");

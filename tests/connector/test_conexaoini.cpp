@@ -1,14 +1,17 @@
 // Reading and writing CONEXAO.INI keys, enciphered and plain.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <csignal>
 
 #include "base/excecoes.h"
 #include "base/ovinifile.h"
 #include "connector/conexaoini.h"
+#include "connector/ovconecta.h"
 #include "tests/support/qt_gtest_print.h"
 #include "tests/support/testenv.h"
 
@@ -177,6 +180,80 @@ TEST(ConectorGravaIni, GravaCifradoOuSimplesSemPerderOResto) {
             QStringLiteral("/srv/novo.fdb"));
   // The file written holds no plain value of an enciphered key.
   EXPECT_FALSE(zuntest::readFile(arq).contains("novo"));
+}
+
+// Files of this process may grow only to `limite` bytes while it lives: a write past it fails
+// (EFBIG) at whatever step of the save it falls, as a full disk would.
+class LimiteDeArquivo {
+ public:
+  explicit LimiteDeArquivo(rlim_t limite) {
+    getrlimit(RLIMIT_FSIZE, &antes_);
+    sinal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r = antes_;
+    r.rlim_cur = limite;
+    setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~LimiteDeArquivo() {
+    setrlimit(RLIMIT_FSIZE, &antes_);
+    std::signal(SIGXFSZ, sinal_);
+  }
+
+ private:
+  rlimit antes_{};
+  void (*sinal_)(int) = nullptr;
+};
+
+TEST(ConectorGravaIni, SalvarConexaoGravaTudoOuNada) {
+  const QString pasta = QFileInfo(Arquivo()).absolutePath();
+  const TOVConecta conecta(pasta);
+  TDadosConexao velho{QStringLiteral("/srv/velho.fdb"),
+                      QStringLiteral("servidor-velho"),
+                      QStringLiteral("senha-velha"),
+                      QStringLiteral("USUARIOVELHO"),
+                      3050,
+                      QStringLiteral("firebird-2.1"),
+                      8083};
+  TDadosConexao novo{QStringLiteral("/srv/novo.fdb"),
+                     QStringLiteral("servidor-novo"),
+                     QStringLiteral("senha-nova"),
+                     QStringLiteral("USUARIONOVO"),
+                     5432,
+                     QStringLiteral("postgresql-8"),
+                     9090};
+  conecta.SalvaConexao(velho);
+  const QByteArray bytesVelhos = zuntest::readFile(conecta.Arq());
+  // The size the new file will have, from a save into another folder.
+  const TOVConecta outra(QFileInfo(Arquivo()).absolutePath());
+  outra.SalvaConexao(novo);
+  const qint64 tamanhoNovo = zuntest::readFile(outra.Arq()).size();
+  ASSERT_GT(tamanhoNovo, 100);
+  // The failure at the first byte, in the middle of any value, and at the very last byte (which
+  // only the final flush reaches): the file is the old one, byte for byte.
+  for (qint64 limite : {qint64(0), qint64(1), tamanhoNovo / 7, tamanhoNovo / 3, tamanhoNovo / 2,
+                        tamanhoNovo - 20, tamanhoNovo - 1}) {
+    bool falhou = false;
+    {
+      LimiteDeArquivo l{rlim_t(limite)};
+      try {
+        conecta.SalvaConexao(novo);
+      } catch (const EOvException&) {
+        falhou = true;
+      }
+    }
+    EXPECT_TRUE(falhou) << "limite " << limite;
+    EXPECT_EQ(zuntest::readFile(conecta.Arq()), bytesVelhos) << "limite " << limite;
+    EXPECT_EQ(conecta.CarregaConexao(conecta.Arq()).Servidor, QStringLiteral("servidor-velho"));
+  }
+  EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{QStringLiteral("CONEXAO.INI")});
+  {
+    LimiteDeArquivo l{rlim_t(tamanhoNovo)};
+    conecta.SalvaConexao(novo);
+  }
+  const TDadosConexao lido = conecta.CarregaConexao(conecta.Arq());
+  EXPECT_EQ(lido.Servidor, QStringLiteral("servidor-novo"));
+  EXPECT_EQ(lido.Senha, QStringLiteral("senha-nova"));
+  EXPECT_EQ(lido.Porta, 5432);
+  EXPECT_EQ(lido.PortaWeb, 9090);
 }
 
 TEST(ConectorGravaIni, CaminhosPadraoDaPastaDoPrograma) {

@@ -15,6 +15,21 @@ An answer may also hold "require_inflated": [texts]: the request must carry a co
 message (nfeDadosMsgZip) whose inflated text holds every one of them, else HTTP 400 with
 "inflated check failed" in the body.
 
+Every request must carry the SOAP 1.2 frame of the authorities' service definitions: a Body
+with one child in the service's WSDL namespace ("http://www.portalfiscal.inf.br/nfe/wsdl/" and
+the service), shaped as that service expects (FRAMES: the distribution's nfeDistDFeInteresse
+holding nfeDadosMsg, the others nfeDadosMsg or the compressed nfeDadosMsgZip) around the
+service's message. A request that does not is answered with HTTP 500 and a SOAP fault whose text
+starts "frame check failed", and the log records "frame_error". A scenario (or one answer) with
+"frame_check": false takes any body (transport tests that post raw envelopes).
+
+Like an authority, the stand-in remembers the notes it received (access key and DigestValue of
+every NFe of a batch) and fills them into its answers: "{chave}" and "{digest}" (or "{chave:N}"
+and "{digest:N}" for the N-th note, from 1) in a result or body stand for the notes of the
+request, or of the last batch when the request has none (a receipt query); in the answer to a
+key query (consSitNFe) they stand for the key asked and the digest of the note last received
+with that key. So a protocol carries the digest of the note really sent.
+
 Usage: sefaz_standin.py --cert server.pem --key server.key --ca ca.pem --scenario s.json --log log.jsonl
 Prints "PORT <n>" on standard output once it listens, and stops by itself after the lifetime.
 """
@@ -22,11 +37,13 @@ import argparse
 import base64
 import gzip
 import json
+import re
 import ssl
 import sys
 import threading
 import time
 import zlib
+from xml.etree import ElementTree
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 ENVELOPE = ('<?xml version="1.0" encoding="utf-8"?>'
@@ -35,6 +52,13 @@ ENVELOPE = ('<?xml version="1.0" encoding="utf-8"?>'
             'xmlns:xsd="http://www.w3.org/2001/XMLSchema">'
             '<soap:Body><nfeResultMsg xmlns="http://www.portalfiscal.inf.br/nfe/wsdl/{service}">'
             '{result}</nfeResultMsg></soap:Body></soap:Envelope>')
+
+
+FAULT = ('<?xml version="1.0" encoding="utf-8"?>'
+         '<soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope"><soap:Body><soap:Fault>'
+         '<soap:Code><soap:Value>soap:Sender</soap:Value></soap:Code>'
+         '<soap:Reason><soap:Text xml:lang="pt">{reason}</soap:Text></soap:Reason>'
+         '</soap:Fault></soap:Body></soap:Envelope>')
 
 
 def inflate_zip_message(body):
@@ -54,6 +78,102 @@ def inflate_zip_message(body):
         return gzip.decompress(data).decode("utf-8")
     except OSError:
         return zlib.decompress(data).decode("utf-8")
+
+
+SOAP12 = "http://www.w3.org/2003/05/soap-envelope"
+WSDL = "http://www.portalfiscal.inf.br/nfe/wsdl/"
+NFE = "http://www.portalfiscal.inf.br/nfe"
+
+# Service of the WSDL namespace -> (groups from the Body down, in the service's namespace;
+# the message's root element in the NF-e namespace). The groups are those of the published
+# request samples (shared/fixtures/nfe-samples/pedidos): the distribution's outer element holds
+# nfeDadosMsg; every 4.00 service takes nfeDadosMsg (or nfeDadosMsgZip where compression exists).
+FRAMES = {
+    "NFeDistribuicaoDFe": ([["nfeDistDFeInteresse"], ["nfeDadosMsg"]], "distDFeInt"),
+    "NFeAutorizacao4": ([["nfeDadosMsg", "nfeDadosMsgZip"]], "enviNFe"),
+    "NFeRetAutorizacao4": ([["nfeDadosMsg"]], "consReciNFe"),
+    "NFeConsultaProtocolo4": ([["nfeDadosMsg"]], "consSitNFe"),
+    "NFeStatusServico4": ([["nfeDadosMsg"]], "consStatServ"),
+    "NFeInutilizacao4": ([["nfeDadosMsg"]], "inutNFe"),
+    "NFeRecepcaoEvento4": ([["nfeDadosMsg", "nfeDadosMsgZip"]], "envEvento"),
+    "CadConsultaCadastro4": ([["nfeDadosMsg", "consultaCadastro"]], "ConsCad"),
+    "CscNFCe": ([["nfeDadosMsg"]], "admCscNFCe"),
+}
+
+
+def local(tag):
+    return tag.rsplit("}", 1)[-1]
+
+
+def namespace(tag):
+    return tag[1:].split("}", 1)[0] if tag.startswith("{") else ""
+
+
+def frame_error(body):
+    """Why the request's SOAP frame is not the authority's, or None when it is."""
+    try:
+        root = ElementTree.fromstring(body.encode("utf-8"))
+    except ElementTree.ParseError as exc:
+        return "not XML: %s" % exc
+    if root.tag != "{%s}Envelope" % SOAP12:
+        return "not a SOAP 1.2 envelope: %s" % root.tag
+    bodies = [c for c in root if c.tag == "{%s}Body" % SOAP12]
+    if len(bodies) != 1 or len(list(bodies[0])) != 1:
+        return "the Body must hold exactly one element"
+    element = list(bodies[0])[0]
+    ns = namespace(element.tag)
+    if not ns.startswith(WSDL):
+        return "body element %s outside a service namespace" % element.tag
+    service = ns[len(WSDL):]
+    groups, message = FRAMES.get(service, ([["nfeDadosMsg", "nfeDadosMsgZip"]], None))
+    for i, names in enumerate(groups):
+        if local(element.tag) not in names or namespace(element.tag) != ns:
+            return "%s: expected %s at level %d of the Body, got %s" % (service, "/".join(names), i + 1,
+                                                                        element.tag)
+        # The registry query of MT keeps its own nfeDadosMsg inside consultaCadastro.
+        if local(element.tag) == "consultaCadastro":
+            inner = list(element)
+            if len(inner) != 1 or local(inner[0].tag) != "nfeDadosMsg":
+                return "%s: consultaCadastro must hold nfeDadosMsg" % service
+            element = inner[0]
+        if local(element.tag) == "nfeDadosMsgZip":
+            return None
+        if i + 1 < len(groups):
+            inner = list(element)
+            if len(inner) != 1:
+                return "%s: %s must hold exactly one element" % (service, local(element.tag))
+            element = inner[0]
+    inner = list(element)
+    if len(inner) != 1:
+        return "%s: %s must hold exactly the message" % (service, local(element.tag))
+    if message and inner[0].tag != "{%s}%s" % (NFE, message):
+        return "%s: expected the message %s in the NF-e namespace, got %s" % (service, message, inner[0].tag)
+    return None
+
+
+KEY_IN_NOTE = re.compile(r'<infNFe[^>]*\bId="NFe(\d{44})"')
+DIGEST = re.compile(r"<DigestValue>([^<]*)</DigestValue>")
+KEY_ASKED = re.compile(r"<chNFe>(\d{44})</chNFe>")
+
+
+def notes_of(text):
+    """(key, digest) of every NFe of a batch text, in order."""
+    notes = []
+    for part in text.split("<NFe")[1:]:
+        key = KEY_IN_NOTE.search("<NFe" + part)
+        digest = DIGEST.search(part)
+        if key:
+            notes.append((key.group(1), digest.group(1) if digest else ""))
+    return notes
+
+
+def fill_in(text, notes):
+    """The answer text with the notes' keys and digests put in place of the placeholders."""
+    for i, (key, digest) in enumerate(notes, start=1):
+        text = text.replace("{chave:%d}" % i, key).replace("{digest:%d}" % i, digest)
+    if notes:
+        text = text.replace("{chave}", notes[0][0]).replace("{digest}", notes[0][1])
+    return text
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -83,6 +203,17 @@ class Handler(BaseHTTPRequestHandler):
         if inflated is not None:
             record["inflated"] = inflated
         with server.lock:
+            message = record.get("inflated") or record["body"]
+            notes = notes_of(message)
+            if notes:
+                server.last_batch = notes
+                for key, digest in notes:
+                    server.received[key] = digest
+            elif "<consSitNFe" in message and KEY_ASKED.search(message):
+                key = KEY_ASKED.search(message).group(1)
+                notes = [(key, server.received.get(key, ""))]
+            else:
+                notes = server.last_batch
             answers = server.scenario.get("paths", {}).get(self.path)
             count = server.counts.get(self.path, 0)
             server.counts[self.path] = count + 1
@@ -90,10 +221,19 @@ class Handler(BaseHTTPRequestHandler):
                 answer = answers[min(count, len(answers) - 1)]
             else:
                 answer = server.scenario.get("default")
+            error = None
+            if answer and server.scenario.get("frame_check", True) and answer.get("frame_check", True):
+                error = frame_error(record["body"])
+                if error:
+                    record["frame_error"] = error
             with open(server.log_path, "a", encoding="utf-8") as log:
                 log.write(json.dumps(record, ensure_ascii=False) + "\n")
         if not answer:
             self.send_answer(404, b"", "text/plain")
+            return
+        if error:
+            fault = FAULT.format(reason="frame check failed: " + error.replace("&", "&amp;").replace("<", "&lt;"))
+            self.send_answer(500, fault.encode("utf-8"), "application/soap+xml; charset=utf-8")
             return
         required = answer.get("require_inflated")
         if required is not None:
@@ -106,9 +246,9 @@ class Handler(BaseHTTPRequestHandler):
             time.sleep(delay)
         if "result" in answer:
             service = answer.get("service") or self.path.rstrip("/").split("/")[-1]
-            body = ENVELOPE.format(service=service, result=answer["result"])
+            body = ENVELOPE.format(service=service, result=fill_in(answer["result"], notes))
         else:
-            body = answer.get("body", "")
+            body = fill_in(answer.get("body", ""), notes)
         self.send_answer(int(answer.get("status", 200)), body.encode("utf-8"),
                          answer.get("content_type", "application/soap+xml; charset=utf-8"))
 
@@ -146,6 +286,8 @@ def main():
     httpd.socket = ctx.wrap_socket(httpd.socket, server_side=True)
     httpd.scenario = scenario
     httpd.counts = {}
+    httpd.received = {}
+    httpd.last_batch = []
     httpd.lock = threading.Lock()
     httpd.log_path = args.log
     open(args.log, "w").close()

@@ -12,6 +12,10 @@ struct DfeCliCommand {
   DfeCliCommand(const char* name, const char* usage, DfeCliHandler handler, bool grafico = false);
 };
 
+// The full usage line of a registered command ("uso: " and every option it takes) on stderr;
+// returns 2, the exit code of a wrong call.
+int cliUso(const char* name);
+
 // Text output helpers: UTF-8 on stdout / stderr, one line each.
 void cliOut(const QString& line);
 void cliErr(const QString& line);

@@ -1,9 +1,12 @@
 #include "clicomponente.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
 
+#include "base/arquivoatomico.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/util/ovdfeexception.h"
 
@@ -18,15 +21,22 @@ void ConfigurarComponenteCli(TOvNFe& nfe, const DfeCliOpcoes& o) {
     c.Certificados().SetSenha(senha);
     senha.fill('\0');
   }
-  if (o.valores.contains("schemas")) c.Arquivos().SetPathSchemas(o.valores.value("schemas"));
+  // Without --schemas the settings' default: the Schemas folder beside the program.
+  if (o.valores.contains("schemas")) c.Arquivos().SetPathSchemas(CaminhoCli(o.valores.value("schemas")));
   if (o.valores.contains("ca")) nfe.SSL().ArquivoCAsHTTP = o.valores.value("ca");
   if (o.valores.contains("timeout")) c.WebServices().SetTimeOut(o.valores.value("timeout").toInt());
   if (o.valores.contains("servicos")) {
-    QFile f(o.valores.value("servicos"));
+    // A table given is the table used: empty or unreadable, it is an error, never a silent
+    // fall-back to the authorities' real addresses.
+    const QString tabela = CaminhoCli(o.valores.value("servicos"));
+    QFile f(tabela);
     if (!f.open(QIODevice::ReadOnly))
-      throw EOvDFeException(QStringLiteral("Arquivo não encontrado: ") + o.valores.value("servicos"));
-    c.WebServices().SetParams(
-        QString::fromUtf8(f.readAll()).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'));
+      throw EOvDFeException(
+          QStringLiteral("Tabela de serviços ilegível: %1 (%2)").arg(tabela, f.errorString()));
+    const QString texto = QString::fromUtf8(f.readAll()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (!texto.contains(QLatin1Char('[')) || !texto.contains(QLatin1Char('=')))
+      throw EOvDFeException(QStringLiteral("Tabela de serviços vazia: %1").arg(tabela));
+    c.WebServices().SetParams(texto.split('\n'));
   }
   if (o.valores.contains("uf")) c.WebServices().SetUF(o.valores.value("uf").toUpper());
   c.WebServices().Ambiente =
@@ -36,4 +46,29 @@ void ConfigurarComponenteCli(TOvNFe& nfe, const DfeCliOpcoes& o) {
 void LinhasCli(const QString& texto, bool erro) {
   for (const QString& l : QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'))
     erro ? cliErr(l) : cliOut(l);
+}
+
+QString CaminhoCli(const QString& caminho) {
+  return caminho.isEmpty() ? caminho : QDir::cleanPath(QFileInfo(caminho).absoluteFilePath());
+}
+
+bool MesmoArquivoCli(const QString& a, const QString& b) {
+  auto canonico = [](const QString& c) {
+    const QFileInfo fi(CaminhoCli(c));
+    const QString real = fi.canonicalFilePath();
+    return real.isEmpty() ? fi.absoluteFilePath() : real;
+  };
+  return canonico(a) == canonico(b);
+}
+
+void GravarSaidaCli(const QString& saida, const QByteArray& bytes, const QStringList& entradas) {
+  for (const QString& e : entradas)
+    if (MesmoArquivoCli(saida, e))
+      throw EOvDFeException(QStringLiteral("O arquivo de saída é o próprio arquivo de entrada (%1): nada foi "
+                                           "gravado. Indique outro arquivo de saída.")
+                                .arg(CaminhoCli(e)));
+  QString erro;
+  if (!GravarArquivoAtomico(CaminhoCli(saida), bytes, &erro))
+    throw EOvDFeException(
+        QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(CaminhoCli(saida), erro));
 }

@@ -29,7 +29,7 @@ void Configurar(TOvNFe& nfe, const DfeCliOpcoes& o) {
   if (o.valores.contains("salvar")) {
     c.Geral().Salvar = true;
     c.Arquivos().Salvar = true;
-    c.Arquivos().SetPathSalvar(o.valores.value("salvar"));
+    c.Arquivos().SetPathSalvar(CaminhoCli(o.valores.value("salvar")));
   }
   if (!o.valores.contains("pfx")) nfe.SSL().UseCertificateHTTP = false;
   nfe.OnGerarLog = [](const QString& linha, bool&) {
@@ -51,8 +51,7 @@ int Executar(const std::function<int()>& f) {
 int Query(const QStringList& a) {
   const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
   if (o.posicionais.size() > 1 || (o.posicionais.isEmpty() && !o.valores.contains("nfe"))) {
-    cliErr(QStringLiteral("uso: query CHAVE | query --nfe NOTA.xml [opções do serviço]"));
-    return 2;
+    return cliUso("query");
   }
   return Executar([&] {
     TOvNFe nfe;
@@ -61,13 +60,28 @@ int Query(const QStringList& a) {
     if (o.valores.contains("nfe")) {
       // The note is brought up to date and, with --salvar, saved with its protocol in that
       // folder; the file given is only read.
-      QFile f(o.valores.value("nfe"));
+      const QString entrada = CaminhoCli(o.valores.value("nfe"));
+      QFile f(entrada);
       if (!f.open(QIODevice::ReadOnly) || !nfe.NotasFiscais().LoadFromString(AnsiParaTexto(f.readAll())))
-        throw EOvDFeException(QStringLiteral("Nenhuma NF-e no arquivo: ") + o.valores.value("nfe"));
+        throw EOvDFeException(QStringLiteral("Nenhuma NF-e no arquivo: ") + entrada);
+      if (nfe.Configuracoes().Arquivos().Salvar &&
+          MesmoArquivoCli(nfe.NotasFiscais().Items(0)->CalcularNomeArquivoCompleto(), entrada))
+        throw EOvDFeException(
+            QStringLiteral(
+                "A nota seria gravada sobre o próprio arquivo de entrada (%1): nada foi consultado. "
+                "Indique outra pasta em --salvar.")
+                .arg(entrada));
       nfe.Consultar();
       NotaFiscal* nota = nfe.NotasFiscais().Items(0);
       cliOut(QStringLiteral("Situação da nota: ") + QString::number(nota->cStat()) + QStringLiteral(" - ") +
              nota->Msg());
+      if (nota->Processada() && !nota->XMLOriginal().contains(QLatin1String("<nfeProc"))) {
+        // Only the signed note that the protocol authorises is wrapped and saved.
+        cliErr(
+            QStringLiteral("A nota do arquivo não está assinada: o protocolo não foi anexado a ela e nenhuma "
+                           "nota processada foi gravada."));
+        return 1;
+      }
       if (!nota->NomeArq().isEmpty() && nfe.Configuracoes().Arquivos().Salvar)
         cliOut(QStringLiteral("Arquivo: ") + nota->NomeArq());
     } else {
@@ -81,9 +95,7 @@ int Query(const QStringList& a) {
 int Void(const QStringList& a) {
   const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
   if (o.posicionais.size() != 6) {
-    cliErr(QStringLiteral(
-        "uso: void CNPJ ANO SERIE INICIAL FINAL JUSTIFICATIVA [--modelo 55|65] [opções do serviço]"));
-    return 2;
+    return cliUso("void");
   }
   return Executar([&] {
     TOvNFe nfe;
@@ -103,8 +115,7 @@ int Registry(const QStringList& a) {
   const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
   if (o.posicionais.size() != 1 ||
       (!o.valores.contains("cnpj") && !o.valores.contains("cpf") && !o.valores.contains("ie"))) {
-    cliErr(QStringLiteral("uso: registry UF --cnpj CNPJ | --cpf CPF | --ie IE [opções do serviço]"));
-    return 2;
+    return cliUso("registry");
   }
   return Executar([&] {
     TOvNFe nfe;
@@ -128,8 +139,7 @@ int Registry(const QStringList& a) {
 
 #define ZUN_OPCOES_SERVICO                                                                              \
   "[--servicos TABELA.ini] [--uf SP] [--ambiente H|P] [--pfx CERT.pfx [--senha-stdin]] [--ca CAS.pem] " \
-  "[--timeout "                                                                                         \
-  "ms] [--salvar PASTA]"
+  "[--schemas PASTA] [--timeout ms] [--salvar PASTA]"
 
 DfeCliCommand cmdQuery("query",
                        "query CHAVE | query --nfe NOTA.xml " ZUN_OPCOES_SERVICO

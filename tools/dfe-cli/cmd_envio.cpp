@@ -2,6 +2,7 @@
 // receipt) and receipt (query a batch receipt once). The certificate password comes from
 // ZUN_CERT_SENHA or, with --senha-stdin, from the first line of the standard input.
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include "clicomponente.h"
@@ -31,16 +32,15 @@ QString MensagemDe(const std::exception& e) {
 void ConfigurarEnvio(TOvNFe& nfe, const DfeCliOpcoes& o) {
   ConfigurarComponenteCli(nfe, o);
   TConfiguracoesNFe& c = nfe.Configuracoes();
-  c.Arquivos().Salvar = false;
+  // The signed and the processed notes are always saved: in --pasta-nfe, else in the
+  // settings' default folder of notes (the folder of saved files).
+  c.Arquivos().Salvar = true;
   if (o.valores.contains("salvar")) {
     c.Geral().Salvar = true;
     c.WebServices().Salvar = true;
-    c.Arquivos().SetPathSalvar(o.valores.value("salvar"));
+    c.Arquivos().SetPathSalvar(CaminhoCli(o.valores.value("salvar")));
   }
-  if (o.valores.contains("pasta-nfe")) {
-    c.Arquivos().Salvar = true;
-    c.Arquivos().PathNFe = o.valores.value("pasta-nfe");
-  }
+  if (o.valores.contains("pasta-nfe")) c.Arquivos().PathNFe = CaminhoCli(o.valores.value("pasta-nfe"));
   if (o.valores.contains("timeout")) c.WebServices().SetTimeOutPorThread(true);
   if (o.valores.contains("tentativas")) c.WebServices().SetTentativas(o.valores.value("tentativas").toInt());
   if (o.valores.contains("intervalo"))
@@ -52,7 +52,8 @@ void ConfigurarEnvio(TOvNFe& nfe, const DfeCliOpcoes& o) {
   };
 }
 
-// One line per note: number, key, status, protocol and reason.
+// One line per note: number, key, status, protocol and reason; then the file really written for
+// it: ARQUIVO for the processed note, ASSINADA for the signed note still without a protocol.
 void MostrarNotas(TOvNFe& nfe) {
   for (int i = 0; i < nfe.NotasFiscais().Count(); ++i) {
     NotaFiscal* n = nfe.NotasFiscais().GetItem(i);
@@ -60,34 +61,66 @@ void MostrarNotas(TOvNFe& nfe) {
                .arg(QString::number(n->NFe().Ide.nNF), n->NumID(), QString::number(n->cStat()),
                     n->NFe().procNFe.nProt.isEmpty() ? QStringLiteral("-") : n->NFe().procNFe.nProt,
                     n->Msg()));
-    if (n->Confirmada() && !n->NomeArq().isEmpty()) cliOut(QStringLiteral("ARQUIVO ") + n->NomeArq());
+    if (n->NomeArq().isEmpty() || !QFileInfo::exists(n->NomeArq())) continue;
+    QFile f(n->NomeArq());
+    const bool processada = f.open(QIODevice::ReadOnly) && f.readAll().contains("<protNFe");
+    cliOut((processada ? QStringLiteral("ARQUIVO ") : QStringLiteral("ASSINADA ")) + n->NomeArq());
+  }
+}
+
+// 0 when every note is authorised; 3 when a note's use was denied (a processed note that is
+// not an authorisation); 1 otherwise, with the reason on the error output.
+int CodigoDeSaida(TOvNFe& nfe, const QString& motivo) {
+  bool denegada = false, todas = true;
+  for (int i = 0; i < nfe.NotasFiscais().Count(); ++i) {
+    NotaFiscal* n = nfe.NotasFiscais().GetItem(i);
+    denegada = denegada || n->Denegada();
+    todas = todas && n->Confirmada() && !n->Denegada();
+  }
+  if (denegada) {
+    Linhas(QStringLiteral("Uso denegado: a nota não está autorizada."), true);
+    return 3;
+  }
+  if (!todas) Linhas(motivo, true);
+  return todas ? 0 : 1;
+}
+
+// Loads the note files; each note's own file is in the notes' folder under its key, never the
+// input (a folder of notes that holds the input under that name is refused before anything).
+void CarregarNotas(TOvNFe& nfe, const QStringList& arquivos) {
+  TNotasFiscais& notas = nfe.NotasFiscais();
+  for (const QString& dado : arquivos) {
+    const QString arq = CaminhoCli(dado);
+    const int antes = notas.Count();
+    if (!notas.LoadFromFile(arq))
+      throw EOvDFeException(QStringLiteral("Nenhuma NF-e encontrada no arquivo: ") + arq);
+    for (int i = antes; i < notas.Count(); ++i) {
+      NotaFiscal* n = notas.GetItem(i);
+      const QString saida = n->CalcularNomeArquivoCompleto();
+      if (MesmoArquivoCli(saida, arq))
+        throw EOvDFeException(
+            QStringLiteral("A nota seria gravada sobre o próprio arquivo de entrada (%1): nada foi enviado. "
+                           "Indique outra pasta em --pasta-nfe.")
+                .arg(arq));
+      n->SetNomeArq(saida);
+    }
   }
 }
 
 int Send(const QStringList& a) {
   const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
   if (o.posicionais.isEmpty()) {
-    cliErr(QStringLiteral(
-        "uso: send NOTA.xml... --lote N [--sincrono] [--zip] --pfx CERT.pfx --servicos TABELA.ini"));
-    return 2;
+    return cliUso("send");
   }
   TOvNFe nfe;
   try {
     ConfigurarEnvio(nfe, o);
-    for (const QString& arq : o.posicionais)
-      if (!nfe.NotasFiscais().LoadFromFile(arq))
-        throw EOvDFeException(QStringLiteral("Nenhuma NF-e encontrada no arquivo: ") + arq);
+    CarregarNotas(nfe, o.posicionais);
     TWebServices& ws = nfe.WebServices();
     nfe.Enviar(o.valores.value("lote", "1"), false, o.chaves.contains("sincrono"), o.chaves.contains("zip"));
     MostrarNotas(nfe);
     if (!ws.Enviar().Recibo().isEmpty()) cliOut(QStringLiteral("RECIBO ") + ws.Enviar().Recibo());
-    const bool todas = [&] {
-      for (int i = 0; i < nfe.NotasFiscais().Count(); ++i)
-        if (!nfe.NotasFiscais().GetItem(i)->Confirmada()) return false;
-      return true;
-    }();
-    if (!todas) Linhas(ws.Retorno().Msg, true);
-    return todas ? 0 : 1;
+    return CodigoDeSaida(nfe, ws.Retorno().Msg);
   } catch (const std::exception& e) {
     MostrarNotas(nfe);
     Linhas(MensagemDe(e), true);
@@ -98,9 +131,7 @@ int Send(const QStringList& a) {
 int Receipt(const QStringList& a) {
   const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
   if (o.posicionais.size() != 1) {
-    cliErr(QStringLiteral(
-        "uso: receipt RECIBO --pfx CERT.pfx --servicos TABELA.ini [--uf SP] [--ambiente H|P]"));
-    return 2;
+    return cliUso("receipt");
   }
   try {
     TOvNFe nfe;
@@ -131,8 +162,8 @@ DfeCliCommand cmdSend(
 DfeCliCommand cmdReceipt(
     "receipt",
     "receipt RECIBO --pfx CERT.pfx [--senha-stdin] --servicos TABELA.ini [--uf SP] "
-    "[--ambiente H|P] [--ca CAS.pem] [--timeout ms] [--salvar PASTA] - consulta o resultado de "
-    "um recibo de lote",
+    "[--ambiente H|P] [--ca CAS.pem] [--schemas PASTA] [--timeout ms] [--salvar PASTA] - consulta o "
+    "resultado de um recibo de lote",
     Receipt);
 
 }  // namespace

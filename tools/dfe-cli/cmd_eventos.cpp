@@ -32,7 +32,7 @@ void Configurar(TOvNFe& nfe, const DfeCliOpcoes& o) {
   if (o.valores.contains("salvar")) {
     c.Arquivos().Salvar = true;
     c.Arquivos().SalvarEvento = true;
-    c.Arquivos().SetPathSalvar(o.valores.value("salvar"));
+    c.Arquivos().SetPathSalvar(CaminhoCli(o.valores.value("salvar")));
   }
   c.WebServices().TimeZoneConf().SetModoDeteccao(tzFIS);
   nfe.OnGerarLog = [](const QString& linha, bool&) {
@@ -68,10 +68,7 @@ int Evento(const QStringList& a) {
   const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
   TfisTpEvento tipo = teNaoMapeado;
   if (o.posicionais.size() != 2 || !TipoDoEvento(o.posicionais.at(0), tipo)) {
-    cliErr(QStringLiteral(
-        "uso: event cancelamento|cce|confirmacao|ciencia|desconhecimento|nao-realizada|CODIGO CHAVE "
-        "[--seq N] [--cnpj C] [--prot P] [--just J] [--correcao T] [--orgao N] [--lote N] ..."));
-    return 2;
+    return cliUso("event");
   }
   try {
     TOvNFe nfe;
@@ -106,8 +103,7 @@ int Evento(const QStringList& a) {
 int Dist(const QStringList& a) {
   const DfeCliOpcoes o = LerOpcoesCli(a, kComValor);
   if (o.posicionais.size() != 1) {
-    cliErr(QStringLiteral("uso: dist CNPJ|CPF [--ult NSU | --nsu NSU | --chave CHAVE] [--uf-autor N] ..."));
-    return 2;
+    return cliUso("dist");
   }
   try {
     TOvNFe nfe;
@@ -136,8 +132,7 @@ int Csc(const QStringList& a) {
       {"consulta", ioConsultaCSC}, {"novo", ioNovoCSC}, {"revoga", ioRevogaCSC}};
   const QString op = o.valores.value("op", "consulta").toLower();
   if (o.posicionais.size() != 1 || !ops.contains(op)) {
-    cliErr(QStringLiteral("uso: csc RAIZ_CNPJ [--op consulta|novo|revoga] [--id N --codigo CSC] ..."));
-    return 2;
+    return cliUso("csc");
   }
   try {
     TOvNFe nfe;

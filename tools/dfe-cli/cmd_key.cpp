@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "clicommand.h"
+#include "clicomponente.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovcompressao.h"
 #include "fiscal/util/ovconfere.h"
@@ -86,13 +87,17 @@ QByteArray lerEntrada(const QString& caminho) {
   return f.readAll();
 }
 
-void gravarSaida(const QString& caminho, const QByteArray& dados) {
+// Writes a file (never over the input, atomically), or standard output for "-" or none.
+void gravarSaida(const QString& caminho, const QByteArray& dados, const QString& entrada) {
+  if (!caminho.isEmpty() && caminho != QLatin1String("-")) {
+    const QStringList entradas =
+        entrada.isEmpty() || entrada == QLatin1String("-") ? QStringList() : QStringList{entrada};
+    GravarSaidaCli(caminho, dados, entradas);
+    return;
+  }
   QFile f;
-  const bool ok = caminho.isEmpty() || caminho == QLatin1String("-")
-                      ? f.open(stdout, QIODevice::WriteOnly)
-                      : (f.setFileName(caminho), f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  if (!ok || f.write(dados) != dados.size())
-    throw std::runtime_error(QStringLiteral("não foi possível gravar %1").arg(caminho).toStdString());
+  if (!f.open(stdout, QIODevice::WriteOnly) || f.write(dados) != dados.size())
+    throw std::runtime_error("não foi possível gravar a saída padrão");
 }
 
 }  // namespace
@@ -105,13 +110,14 @@ static DfeCliCommand cmdKey(
 
 static DfeCliCommand cmdGzip("gzip", "gzip [ENTRADA|-] [SAIDA|-] - compacta em gzip",
                              [](const QStringList& a) -> int {
-                               gravarSaida(a.value(1), ComprimirTextoGZip(lerEntrada(a.value(0))));
+                               gravarSaida(a.value(1), ComprimirTextoGZip(lerEntrada(a.value(0))),
+                                           a.value(0));
                                return 0;
                              });
 
 static DfeCliCommand cmdGunzip(
     "gunzip", "gunzip [ENTRADA|-] [SAIDA|-] - descompacta gzip, zlib ou a primeira entrada de um zip",
     [](const QStringList& a) -> int {
-      gravarSaida(a.value(1), DescomprimirTexto(lerEntrada(a.value(0))));
+      gravarSaida(a.value(1), DescomprimirTexto(lerEntrada(a.value(0))), a.value(0));
       return 0;
     });

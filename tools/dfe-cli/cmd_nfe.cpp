@@ -1,7 +1,9 @@
 // NF-e writer commands: the fixture note written as XML, and its alerts.
 #include <QFile>
 
+#include "base/excecoes.h"
 #include "clicommand.h"
+#include "clicomponente.h"
 #include "fiscal/nfe/nfew.h"
 #include "tests/support/nfe/notafixture.h"
 
@@ -63,9 +65,10 @@ int cmdEscrever(const QStringList& a) {
     fwrite(xml.constData(), 1, size_t(xml.size()), stdout);
     fputc('\n', stdout);
   } else {
-    QFile f(o.saida);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml) != xml.size()) {
-      cliErr(QStringLiteral("Não foi possível gravar o arquivo ") + o.saida);
+    try {
+      GravarSaidaCli(o.saida, xml);
+    } catch (const EOvException& e) {
+      cliErr(e.Message());
       return 1;
     }
     cliOut(nfe.infNFe.ID);

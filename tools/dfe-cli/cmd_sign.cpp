@@ -10,6 +10,7 @@
 
 #include "base/formato.h"
 #include "clicommand.h"
+#include "clicomponente.h"
 #include "fiscal/dfe/security/seguranca.h"
 
 namespace {
@@ -98,11 +99,7 @@ int Sign(const QStringList& a) {
       fwrite(assinado.constData(), 1, static_cast<size_t>(assinado.size()), stdout);
       return 0;
     }
-    QFile f(saida);
-    if (!f.open(QIODevice::WriteOnly) || f.write(assinado) != assinado.size()) {
-      cliErr(QStringLiteral("Não foi possível gravar: ") + saida);
-      return 1;
-    }
+    GravarSaidaCli(saida, assinado, {o.posicionais[1]});
   } catch (const EOvDFeException& e) {
     Erro(e.Message());
     return 1;

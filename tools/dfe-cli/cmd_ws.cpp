@@ -34,7 +34,7 @@ void Configurar(TOvNFe& nfe, const OpcoesWs& o) {
   if (o.valores.contains("salvar")) {
     c.Geral().Salvar = true;
     c.WebServices().Salvar = true;
-    c.Arquivos().SetPathSalvar(o.valores.value("salvar"));
+    c.Arquivos().SetPathSalvar(CaminhoCli(o.valores.value("salvar")));
   }
   if (!o.valores.contains("pfx")) nfe.SSL().UseCertificateHTTP = false;
   if (o.valores.value("versao") == QLatin1String("3.10")) c.Geral().SetVersaoDF(ve310);
@@ -60,9 +60,7 @@ int Status(const QStringList& a) {
 int Post(const QStringList& a) {
   const OpcoesWs o = Ler(a);
   if (o.posicionais.size() != 2) {
-    cliErr(QStringLiteral(
-        "uso: post URL ARQUIVO [--soap-action A] [--mime M] [--pfx P] [--ca CA] [--timeout ms]"));
-    return 2;
+    return cliUso("post");
   }
   try {
     TOvNFe nfe;
@@ -83,7 +81,8 @@ int Post(const QStringList& a) {
 DfeCliCommand cmdStatus(
     "status",
     "status [--servicos TABELA.ini] [--uf SP] [--ambiente H|P] [--pfx CERT.pfx [--senha-stdin]] "
-    "[--ca CAS.pem] [--schemas PASTA] [--timeout ms] [--salvar PASTA] - status do serviço do autorizador",
+    "[--ca CAS.pem] [--schemas PASTA] [--versao 3.10|4.00] [--timeout ms] [--salvar PASTA] - status do "
+    "serviço do autorizador",
     Status);
 DfeCliCommand cmdPost(
     "post",

@@ -22,6 +22,11 @@ DfeCliCommand::DfeCliCommand(const char* name, const char* usage, DfeCliHandler 
   registry().insert(QString::fromUtf8(name), Entry{QString::fromUtf8(usage), std::move(handler), grafico});
 }
 
+int cliUso(const char* name) {
+  cliErr(QStringLiteral("uso: ") + registry().value(QString::fromUtf8(name)).usage);
+  return 2;
+}
+
 void cliOut(const QString& line) {
   const QByteArray b = line.toUtf8() + '\n';
   fwrite(b.constData(), 1, size_t(b.size()), stdout);

@@ -369,8 +369,16 @@ TSSLTipoCertificado TDFeSSL::CertTipo() { return FSSLCryptClass->CertTipo(); }
 
 // ---- send ----
 
+void ExigirEnderecoHttps(const QString& url) {
+  if (!url.trimmed().startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+    throw EOvDFeException(QStringLiteral("Endereço recusado: somente endereços https:// são aceitos para "
+                                         "o envio ao autorizador (%1).")
+                              .arg(url));
+}
+
 QString TDFeSSL::Enviar(const QString& conteudoXML, const QString& aURL, const QString& aSoapAction,
                         const QString& aMimeType) {
+  ExigirEnderecoHttps(aURL);
   if (UseCertificateHTTP) CarregarCertificadoSeNecessario();
   const QString mime =
       aMimeType.isEmpty() ? QStringLiteral("application/soap+xml; charset=utf-8") : aMimeType;
@@ -390,14 +398,16 @@ QString TDFeSSL::EnviarPorThread(const QString& conteudoXML, const QString& aURL
                        aMimeType);
   while (!envio.Done() && std::chrono::steady_clock::now() <= prazo)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const bool terminou = envio.Done();
   const QString resposta = envio.Response();
   const QString erro = envio.ExceptMessage();
-  if (envio.Done())
+  if (terminou)
     envio.Esperar();
   else
     envio.Abort();
   if (!erro.isEmpty()) throw EOvDFeException(QStringLiteral("Erro na thread de envio: ") + erro);
-  if (resposta.isEmpty())
+  // A send that ended with nothing is an empty answer, not a time-out.
+  if (!terminou)
     throw EOvDFeException(QStringLiteral("Timeout - Não foi possível obter a resposta do servidor"));
   return resposta;
 }

@@ -149,3 +149,7 @@ class TDFeSSL {
  protected:
   std::shared_ptr<std::mutex> FHttpSendCriticalSection;
 };
+
+// The authorities are reached over HTTPS only, so that no signed note, certificate or answer
+// travels in clear: raises EOvDFeException naming any other address, before anything is sent.
+void ExigirEnderecoHttps(const QString& url);

@@ -105,6 +105,7 @@ QString TDFeHttpCurl::Enviar(const QString& conteudoXML, const QString& url, con
   FInternalErrorCode = 0;
   FAbortar = false;
   FCabecalhos.clear();
+  ExigirEnderecoHttps(url);
   ConfigurarHTTP(url, soapAction, mimeType);
 
   Transferencia t;
@@ -143,7 +144,7 @@ QString TDFeHttpCurl::Enviar(const QString& conteudoXML, const QString& url, con
   for (const QByteArray& c : FCabecalhos) cabecalhos = curl_slist_append(cabecalhos, c.constData());
 
   curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https,http");
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_POST, 1L);

@@ -8,6 +8,8 @@
 #include "fiscal/dfe/messages/pedidosconsulta.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
+#include "fiscal/dfe/services/envio.h"
+#include "fiscal/dfe/services/enviossemresposta.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovdatas.h"
@@ -17,9 +19,8 @@
 
 namespace {
 
-// Texts of the note list are held as UTF-8 bytes one per character of the single-byte code
-// page; a text read from an answer is Unicode.
-QString ComoBytesUTF8(const QString& texto) { return AnsiParaTexto(texto.toUtf8()); }
+// The key is unknown to the authority: a send of it never arrived.
+constexpr int kNaoConstaNaBase = 217;
 
 }  // namespace
 
@@ -196,10 +197,14 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& ret, bool resultado) {
                          !(cancelada && !atualizarCancelado);
 
   TNFe& nfe = nota->NFe();
-  if (c.Geral().ValidarDigest && !ret.protNFe.digVal.isEmpty() && !nfe.signature.DigestValue.isEmpty() &&
-      ret.protNFe.digVal.toUpper() != nfe.signature.DigestValue.toUpper())
-    throw EOvNFeException(QStringLiteral("DigestValue do documento ") + nota->NumID() +
-                          QStringLiteral(" não confere."));
+  // A processed note is built only around the signed note that the protocol authorises: a
+  // signed note whose digest differs refuses the answer; an unsigned note takes the protocol's
+  // fields but is not wrapped (it is not the document authorised).
+  const bool assinada = !nfe.signature.DigestValue.trimmed().isEmpty();
+  if (atualizar && assinada)
+    ConferirProtocolo(*nota, ret.protNFe.cStat, ret.protNFe.chNFe.isEmpty() ? FNFeChave : ret.protNFe.chNFe,
+                      ret.protNFe.nProt, ret.protNFe.digVal, c.Geral().ValidarDigest);
+  bool gravar = atualizar;
 
   TProcNFe& prot = nfe.procNFe;
   prot.cStat = ret.cStat;
@@ -227,13 +232,16 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& ret, bool resultado) {
     prot.Versao = r.Versao;
     prot.cMsg = r.cMsg;
     prot.xMsg = r.xMsg;
-    TProcNFe proc;
-    ConfigurarOpcoesGerador(proc.Gerador.Opcoes);
-    proc.XML_NFe = SemDeclaracaoXML(nota->XMLOriginal());
-    proc.XML_prot = ComoBytesUTF8(ret.XMLprotNFe);
-    proc.Versao = r.Versao.isEmpty() ? VersaoServico : r.Versao;
-    proc.GerarXML();
-    nota->SetXMLOriginal(proc.Gerador.ArquivoFormatoXML);
+    gravar = assinada;
+    if (assinada) {
+      TProcNFe proc;
+      ConfigurarOpcoesGerador(proc.Gerador.Opcoes);
+      proc.XML_NFe = SemDeclaracaoXML(nota->XMLOriginal());
+      proc.XML_prot = ProtocoloComoBytesUTF8(ret.XMLprotNFe);
+      proc.Versao = r.Versao.isEmpty() ? VersaoServico : r.Versao;
+      proc.GerarXML();
+      nota->SetXMLOriginal(proc.Gerador.ArquivoFormatoXML);
+    }
   }
 
   RetNFeDFe.clear();
@@ -250,7 +258,7 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& ret, bool resultado) {
                                       eventos + QStringLiteral("</procEventoNFe></NFeDFe>"));
   }
 
-  if (!(resultado && c.Arquivos().Salvar && atualizar)) return;
+  if (!(resultado && c.Arquivos().Salvar && gravar)) return;
   const TDateTime data = c.Arquivos().EmissaoPathNFe ? nfe.Ide.dEmi : TDateTime::Now();
   const QString pasta =
       ComBarraFinal(c.Arquivos().GetPathNFe(data, nfe.Emit.CNPJCPF, nfe.Emit.IE, nfe.Ide.modelo));
@@ -259,6 +267,10 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& ret, bool resultado) {
   if (!nota->NomeArq().isEmpty() && QFileInfo::exists(nota->NomeArq()))
     OvNFe()->Gravar(nota->NomeArq(), nota->XMLOriginal());
   if (nota->NomeArq() != nota->CalcularNomeArquivoCompleto()) nota->GravarXML();
+}
+
+bool TNFeConsulta::SituacaoConhecida() const {
+  return TOvNFe::CstatProcessado(cStat) || TOvNFe::CstatCancelada(cStat) || cStat == kNaoConstaNaBase;
 }
 
 bool TNFeConsulta::TratarResposta() {
@@ -275,6 +287,10 @@ bool TNFeConsulta::TratarResposta() {
   CopiarResposta(ret, eventos, cancelamento);
   const bool resultado = TOvNFe::CstatProcessado(ret.cStat) || TOvNFe::CstatCancelada(ret.cStat);
   AtualizarNota(ret, resultado);
+  // The outcome of an earlier send of the key is known now.
+  if (SituacaoConhecida())
+    TEnviosSemResposta(FPConfiguracoesNFe->Arquivos().PathSalvar())
+        .Remover(FNFeChave, TEnviosSemResposta::TipoNFe());
   return resultado;
 }
 

@@ -43,6 +43,9 @@ class TNFeConsulta : public TNFeWebService {
   TProcNFe protNFe;
   TRetCancNFe retCancNFe;
   TRetEventoNFeCollection procEventoNFe;
+  // True when the last answer told the key's outcome: a protocol, a cancellation, or the key
+  // unknown to the authority (a send of it never arrived).
+  bool SituacaoConhecida() const;
 
  protected:
   void DefinirServicoEAction() override;

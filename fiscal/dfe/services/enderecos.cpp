@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 
 #include "base/ansi.h"
@@ -22,6 +23,46 @@ double VersaoDaChave(const QString& texto) {
 }
 
 QString VersaoDuasCasas(double v) { return QString::number(v, 'f', 2); }
+
+// Section name of a "[name]" line, empty for any other line.
+QString SecaoDaLinha(const QString& linha) {
+  const QString t = linha.trimmed();
+  return t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')) ? t.mid(1, t.size() - 2).trimmed()
+                                                                        : QString();
+}
+
+// Every endpoint of the table is an https:// address; a table with a plain http:// endpoint is
+// refused whole, naming its line. The namespace and SOAP-action sections (those named by a
+// "WSDL" or "SoapAction" key, and the WSDL_ and SOAP_ sections) hold namespaces, not addresses;
+// the NFC-e QR-code and consultation keys are addresses printed for the consumer, never posted to
+// (some states publish them as http://).
+void ConferirEnderecosHttps(const QStringList& linhas, const QString& tabela) {
+  QSet<QString> secoesDeNomes;
+  for (const QString& linha : linhas) {
+    const qsizetype igual = linha.indexOf(QLatin1Char('='));
+    const QString chave = linha.left(igual).trimmed();
+    if (igual > 0 && (chave.compare(QLatin1String("WSDL"), Qt::CaseInsensitive) == 0 ||
+                      chave.compare(QLatin1String("SoapAction"), Qt::CaseInsensitive) == 0))
+      secoesDeNomes.insert(linha.mid(igual + 1).trimmed().toUpper());
+  }
+  bool secaoDeNomes = false;
+  for (int i = 0; i < linhas.size(); ++i) {
+    const QString& linha = linhas[i];
+    const QString secao = SecaoDaLinha(linha).toUpper();
+    if (!secao.isEmpty()) {
+      secaoDeNomes = secoesDeNomes.contains(secao) || secao.startsWith(QLatin1String("WSDL")) ||
+                     secao.startsWith(QLatin1String("SOAP"));
+      continue;
+    }
+    const qsizetype igual = linha.indexOf(QLatin1Char('='));
+    if (secaoDeNomes || igual <= 0 || linha.trimmed().startsWith(QLatin1Char(';'))) continue;
+    if (linha.trimmed().startsWith(QLatin1String("URL-"), Qt::CaseInsensitive)) continue;
+    if (linha.mid(igual + 1).trimmed().startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+      throw EOvDFeException(
+          QStringLiteral("Tabela de serviços %1 recusada: endereço sem https na linha %2: %3")
+              .arg(Aspas(tabela), QString::number(i + 1), linha.trimmed()));
+  }
+}
 
 }  // namespace
 
@@ -77,6 +118,7 @@ void TOvDFe::CarregarParamsServicos(bool SomenteSeNaoCarregado) {
     ws.SetParams(LerParamsServicos(*FConfiguracoes, &origem));
     FazerLog(QStringLiteral("Tabela de serviços lida de: ") + origem);
   }
+  ConferirEnderecosHttps(ws.Params(), ws.ResourceName);
   FParamsServicos.SetText(ws.Params().join(QStringLiteral("\r\n")));
   FParamsServicosCarregados = true;
 }

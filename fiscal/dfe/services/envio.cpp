@@ -6,6 +6,7 @@
 #include "fiscal/dfe/messages/pedidosconsulta.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
+#include "fiscal/dfe/services/enviossemresposta.h"
 #include "fiscal/util/ovcompressao.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovdatas.h"
@@ -15,14 +16,6 @@
 namespace {
 
 QString DataHoraOuVazio(TDateTime d) { return d.value() == 0 ? QString() : DataHoraParaTexto(d); }
-
-// A failed send that may have reached the authoriser: the answer did not come in time.
-bool EhTempoEsgotado(int codigoInterno, const QString& mensagem) {
-  constexpr int kCurlTempoEsgotado = 28;
-  return codigoInterno == kCurlTempoEsgotado ||
-         mensagem.contains(QLatin1String("Timeout"), Qt::CaseInsensitive) ||
-         mensagem.contains(QLatin1String("timed out"), Qt::CaseInsensitive);
-}
 
 }  // namespace
 
@@ -93,7 +86,7 @@ void TNFeRecepcao::Clear() {
   TMed = 0;
   dhRecbto = TDateTime();
   FRecibo.clear();
-  FSemResposta = false;
+  FTransmitido = false;
   if (FPConfiguracoesNFe) {
     TpAmb = FPConfiguracoesNFe->WebServices().Ambiente;
     cUF = FPConfiguracoesNFe->WebServices().UFCodigo();
@@ -128,12 +121,10 @@ void TNFeRecepcao::DefinirDadosMsg() {
     sinc = QStringLiteral("<indSinc>") + (Sincrono ? QLatin1Char('1') : QLatin1Char('0')) +
            QStringLiteral("</indSinc>");
   QString notas;
-  if (FNotasFiscais)
-    for (int i = 0; i < FNotasFiscais->Count(); ++i)
-      notas += QStringLiteral("<NFe") +
-               TrechoEntreMarcas(FNotasFiscais->GetItem(i)->XMLAssinado(), QStringLiteral("<NFe"),
-                                 QStringLiteral("</NFe>")) +
-               QStringLiteral("</NFe>");
+  for (NotaFiscal* n : NotasDoLote())
+    notas += QStringLiteral("<NFe") +
+             TrechoEntreMarcas(n->XMLAssinado(), QStringLiteral("<NFe"), QStringLiteral("</NFe>")) +
+             QStringLiteral("</NFe>");
   DadosMsg = QStringLiteral("<enviNFe ") + NameSpaceNFeAtributo() + QStringLiteral(" versao=\"") +
              VersaoServico + QStringLiteral("\"><idLote>") + FLote + QStringLiteral("</idLote>") + sinc +
              notas + QStringLiteral("</enviNFe>");
@@ -144,17 +135,38 @@ void TNFeRecepcao::DefinirDadosMsg() {
   FRecibo.clear();
 }
 
+QList<NotaFiscal*> TNFeRecepcao::NotasDoLote() const {
+  QList<NotaFiscal*> r;
+  for (int i = 0; FNotasFiscais && i < FNotasFiscais->Count(); ++i)
+    if (!Retidas.contains(FNotasFiscais->GetItem(i)->NumID())) r << FNotasFiscais->GetItem(i);
+  return r;
+}
+
+void TNFeRecepcao::ReservarNotas() {
+  QList<TEnvioSemResposta> envios;
+  for (NotaFiscal* n : NotasDoLote())
+    envios << TEnvioSemResposta{n->NumID(), TEnviosSemResposta::TipoNFe(), Lote(), QString(), {}};
+  const QList<TEnvioSemResposta> ja =
+      TEnviosSemResposta(FPConfiguracoesNFe->Arquivos().PathSalvar()).Reservar(envios);
+  if (ja.isEmpty()) return;
+  QStringList chaves;
+  for (const TEnvioSemResposta& e : ja) chaves << e.Chave;
+  throw EOvNFeException(
+      QStringLiteral(
+          "Envio cancelado: a nota de chave %1 já foi enviada (lote %2, %3) e sua situação ainda é "
+          "desconhecida. Consulte a situação pela chave antes de enviá-la novamente.")
+          .arg(chaves.join(QStringLiteral(", ")), ja.first().Lote,
+               ja.first().Quando.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+}
+
 void TNFeRecepcao::TransmitirEnvelope() {
-  try {
-    TNFeServicoLote::TransmitirEnvelope();
-  } catch (const std::exception& e) {
-    const auto* ov = dynamic_cast<const EOvException*>(&e);
-    const QString m = ov ? ov->Message() : QString::fromUtf8(e.what());
-    // Without a replacement transmission the facade's codes tell what happened.
-    const int codigo = OvNFe()->OnTransmit ? 0 : OvNFe()->SSL().InternalErrorCode();
-    if (EhTempoEsgotado(codigo, m)) FSemResposta = true;
-    throw;
+  // Recorded before the request leaves: whatever happens next, the notes are not sent blindly
+  // again by this process or another one.
+  if (!FTransmitido) {
+    ReservarNotas();
+    FTransmitido = true;
   }
+  TNFeServicoLote::TransmitirEnvelope();
 }
 
 bool TNFeRecepcao::RespostaSincrona() const {
@@ -203,9 +215,13 @@ bool TNFeRecepcao::TratarResposta() {
   cStat = ret.protNFe.cStat > 0 ? ret.protNFe.cStat : ret.cStat;
   xMotivo = !ret.protNFe.xMotivo.isEmpty() ? ret.protNFe.xMotivo : ret.xMotivo;
   Msg = xMotivo;
-  if (!(ret.cStat == 104 && TOvNFe::CstatProcessado(ret.protNFe.cStat))) return false;
+  if (ret.cStat != 104 || ret.protNFe.cStat == 0) return false;
 
-  if (NotaFiscal* nota = NotaDaChave(ret.protNFe.chNFe)) {
+  // The protocol of the batch's note: a rejection is written into it too (its outcome is known).
+  NotaFiscal* nota = NotaDaChave(ret.protNFe.chNFe);
+  if (!nota || Retidas.contains(nota->NumID()))
+    throw EOvNFeException(QStringLiteral("Protocolo de outra chave: ") + ret.protNFe.chNFe);
+  {
     TProtocoloNota p;
     p.tpAmb = ret.tpAmb;
     p.verAplic = ret.verAplic;
@@ -220,7 +236,7 @@ bool TNFeRecepcao::TratarResposta() {
     p.XMLprot = ret.XMLprotNFe;
     GravarProtocoloNaNota(*this, *nota, p, VersaoServico);
   }
-  return true;
+  return TOvNFe::CstatProcessado(ret.protNFe.cStat);
 }
 
 QString TNFeRecepcao::TextoDoResultado() {

@@ -3,7 +3,10 @@
 // synchronous or asynchronous, optionally compressed), the waiting receipt query that writes
 // each note's protocol and processed-note XML back into the note list, and the single receipt
 // query that leaves the notes alone.
+#include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "fiscal/dfe/messages/retornosituacao.h"
@@ -54,9 +57,13 @@ class TNFeRecepcao : public TNFeServicoLote {
   int cStat = 0, cUF = 0, TMed = 0;
   TDateTime dhRecbto;
 
-  // True when the last call's transmission timed out: the batch may have reached the authoriser,
-  // so its outcome is unknown (not a rejection).
-  bool SemResposta() const { return FSemResposta; }
+  // Keys of loaded notes left out of the batch (their outcome is asked by key instead).
+  QSet<QString> Retidas;
+  // True once the last call recorded its notes in the record of sends without an answer, just
+  // before the request left: from then on a failure leaves their outcome unknown.
+  bool Transmitido() const { return FTransmitido; }
+  // The notes of the batch (the loaded notes less the held ones).
+  QList<NotaFiscal*> NotasDoLote() const;
 
   const TretEnvNFe& RetornoAssincrono() const { return *FRetorno; }
   const TRetConsSitNFe& RetornoSincrono() const { return *FNFeRetornoSincrono; }
@@ -76,8 +83,11 @@ class TNFeRecepcao : public TNFeServicoLote {
 
  private:
   bool RespostaSincrona() const;
+  // Lists the batch's notes in the record of sends without an answer; refuses the send when
+  // another send (maybe of another process) already holds one of them.
+  void ReservarNotas();
   QString FLote, FRecibo;
-  bool FSemResposta = false;
+  bool FTransmitido = false;
   std::unique_ptr<TretEnvNFe> FRetorno;
   std::unique_ptr<TRetConsSitNFe> FNFeRetornoSincrono;
 };
@@ -123,8 +133,9 @@ class TNFeRetRecepcao : public TNFeServicoRecibo {
 
   // Receipt queries made by the last Executar.
   int Consultas() const { return FConsultas; }
-  // True when the last answer held a protocol whose digest differs from its note's.
-  bool DigestRecusado() const { return FDigestRecusado; }
+  // Why the protocols of the last answer that were not taken were refused (no number, another
+  // digest, another key); the other protocols of the answer were applied.
+  const QStringList& ProtocolosRecusados() const { return FRecusados; }
 
  protected:
   void DefinirDadosMsg() override { GerarPedido(FRecibo); }
@@ -138,7 +149,7 @@ class TNFeRetRecepcao : public TNFeServicoRecibo {
   bool ExecutarUmaVez() { return TNFeServicoRecibo::Executar(); }
   QString FRecibo;
   int FConsultas = 0;
-  bool FDigestRecusado = false;
+  QStringList FRecusados;
 };
 
 class TNFeRecibo : public TNFeServicoRecibo {
@@ -158,8 +169,8 @@ class TNFeRecibo : public TNFeServicoRecibo {
 
 // The protocol of an answer written into a note: its fields, and for a final status the
 // processed-note XML (nfeProc) saved over the note's file and under its default name when the
-// settings ask for it. A protocol whose digest differs from the note's raises and leaves the
-// note untouched.
+// settings ask for it. A protocol refused by ConferirProtocolo raises and leaves the note
+// untouched.
 struct TProtocoloNota {
   TfisTipoAmbiente tpAmb = taProducao;
   QString verAplic, chNFe, nProt, digVal, xMotivo, xMsg, XMLprot;
@@ -168,3 +179,12 @@ struct TProtocoloNota {
 };
 void GravarProtocoloNaNota(TNFeWebService& Servico, NotaFiscal& Nota, const TProtocoloNota& Prot,
                            const QString& VersaoServico);
+
+// An authorisation (or use denied) counts only with its number, the note's key and, when the
+// settings check digests, a digVal equal to the note's signed DigestValue; raises
+// EOvNFeException with the reason otherwise. Other statuses (rejections) are not checked.
+void ConferirProtocolo(NotaFiscal& Nota, int cStat, const QString& chNFe, const QString& nProt,
+                       const QString& digVal, bool ValidarDigest);
+// A protocol's XML read from an answer (Unicode text) in the form the note list holds its texts
+// (UTF-8 bytes one per character), so that a processed note is built from one encoding.
+QString ProtocoloComoBytesUTF8(const QString& xml);

@@ -3,12 +3,15 @@
 #include <QFile>
 #include <QThread>
 
+#include "base/ansi.h"
 #include "fiscal/dfe/messages/pedidosconsulta.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/services/envio.h"
+#include "fiscal/dfe/services/enviossemresposta.h"
 #include "fiscal/nfe/procnfe.h"
 #include "fiscal/util/ovconfere.h"
+#include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovxmlutil.h"
 
 namespace {
@@ -38,14 +41,31 @@ const QStringList& ElementosResultadoRecibo() {
 
 // ---- Protocol into a note -------------------------------------------------------------------
 
+QString ProtocoloComoBytesUTF8(const QString& xml) {
+  for (const QChar ch : xml)
+    if (ch.unicode() > 0x7F) return AnsiParaTexto(xml.toUtf8());
+  return xml;
+}
+
+void ConferirProtocolo(NotaFiscal& Nota, int cStat, const QString& chNFe, const QString& nProt,
+                       const QString& digVal, bool ValidarDigest) {
+  if (!TOvNFe::CstatProcessado(cStat)) return;
+  if (ExtrairAlgarismos(chNFe) != Nota.NumID())
+    throw EOvNFeException(QStringLiteral("Protocolo de outra chave: ") + chNFe);
+  if (nProt.trimmed().isEmpty())
+    throw EOvNFeException(QStringLiteral("Protocolo sem número (chave %1)").arg(Nota.NumID()));
+  // A protocol for another content than the one signed (or with no digest to tell) is not taken.
+  const QString digest = Nota.NFe().signature.DigestValue.trimmed();
+  if (ValidarDigest && (digVal.trimmed().isEmpty() || digest.isEmpty() || digVal.trimmed() != digest))
+    throw EOvNFeException(QStringLiteral("DigestValue do documento ") + Nota.NumID() +
+                          QStringLiteral(" não confere."));
+}
+
 void GravarProtocoloNaNota(TNFeWebService& Servico, NotaFiscal& Nota, const TProtocoloNota& Prot,
                            const QString& VersaoServico) {
   TConfiguracoesNFe& c = *Servico.ConfiguracoesNFe();
   TNFe& nfe = Nota.NFe();
-  // A protocol for another content than the one signed is not taken.
-  if (c.Geral().ValidarDigest && !Prot.digVal.isEmpty() && Prot.digVal != nfe.signature.DigestValue)
-    throw EOvNFeException(QStringLiteral("DigestValue do documento ") + Nota.NumID() +
-                          QStringLiteral(" não confere."));
+  ConferirProtocolo(Nota, Prot.cStat, Prot.chNFe, Prot.nProt, Prot.digVal, c.Geral().ValidarDigest);
 
   TProcNFe& p = nfe.procNFe;
   p.tpAmb = Prot.tpAmb;
@@ -62,7 +82,7 @@ void GravarProtocoloNaNota(TNFeWebService& Servico, NotaFiscal& Nota, const TPro
   if (!TOvNFe::CstatProcessado(Prot.cStat)) return;
   TProcNFe proc;
   proc.XML_NFe = SemDeclaracaoXML(Nota.XMLAssinado());
-  proc.XML_prot = Prot.XMLprot;
+  proc.XML_prot = ProtocoloComoBytesUTF8(Prot.XMLprot);
   proc.Versao = VersaoServico;
   Servico.ConfigurarOpcoesGerador(proc.Gerador.Opcoes);
   proc.GerarXML();
@@ -179,7 +199,7 @@ void TNFeRetRecepcao::EncerrarServico() {
 bool TNFeRetRecepcao::Executar() {
   TWebServicesConf& ws = FPConfiguracoesNFe->WebServices();
   FConsultas = 0;
-  FDigestRecusado = false;
+  FRecusados.clear();
   OvNFe()->SetStatus(stNFeRetRecepcao);
   try {
     if (ws.AguardarConsultaRet > 0) QThread::msleep(ws.AguardarConsultaRet);
@@ -207,18 +227,23 @@ bool TNFeRetRecepcao::TratarRespostaFinal() {
     Msg = prots[0]->xMotivo;
     xMotivo = Msg;
   }
-  // Every protocol is taken before a digest mismatch is reported, so that no authorisation of
+  // Every protocol is taken before the refused ones are reported, so that no authorisation of
   // the batch is left out of its note.
-  QStringList digestRecusado;
+  FRecusados.clear();
+  TEnviosSemResposta registro(FPConfiguracoesNFe->Arquivos().PathSalvar());
   for (int i = 0; i < prots.Count(); ++i) {
     NotaFiscal* nota = NotaDaChave(prots[i]->chDFe);
-    if (!nota) continue;
+    if (!nota) {
+      FRecusados << QStringLiteral("Protocolo de outra chave: ") + prots[i]->chDFe;
+      continue;
+    }
     TProtocoloNota p;
     CopiarProtocolo(*prots[i], p);
     try {
       GravarProtocoloNaNota(*this, *nota, p, VersaoServico);
+      registro.Remover(nota->NumID(), TEnviosSemResposta::TipoNFe());
     } catch (const EOvNFeException& e) {
-      digestRecusado << e.Message();
+      FRecusados << e.Message();
     }
   }
 
@@ -239,8 +264,6 @@ bool TNFeRetRecepcao::TratarRespostaFinal() {
     Protocolo = prots[0]->nProt;
     cStat = prots[0]->cStat;
   }
-  FDigestRecusado = !digestRecusado.isEmpty();
-  if (FDigestRecusado) throw EOvNFeException(digestRecusado.join(QStringLiteral("\r\n")));
   return algumaConfirmada;
 }
 

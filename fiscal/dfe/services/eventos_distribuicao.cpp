@@ -87,7 +87,10 @@ void TDistribuicaoDFe::DefinirServicoEAction() {
 }
 
 void TDistribuicaoDFe::DefinirDadosMsg() {
-  TDistDFeInt d(VersaoServico, true, QStringLiteral("chNFe"), QStringLiteral("consChNFe"), QString(),
+  // The body element nfeDistDFeInteresse holds the outer group nfeDadosMsg around distDFeInt, as
+  // the service definition has it.
+  TDistDFeInt d(VersaoServico, true, QStringLiteral("chNFe"), QStringLiteral("consChNFe"),
+                QStringLiteral("nfeDadosMsg"),
                 QStringLiteral("xmlns=\"") + NFeXml::NamespaceNFe() + QLatin1Char('"'));
   d.tpAmb = ConfiguracoesNFe()->WebServices().Ambiente;
   d.cUFAutor = cUFAutor;

@@ -71,6 +71,8 @@ class TNFeEnvEvento;
 class TAdministrarCSCNFCe;
 class TDistribuicaoDFe;
 class TNFeEnvioWebService;
+class TEnviosSemResposta;
+class NotaFiscal;
 
 class TWebServices {
  public:
@@ -94,10 +96,13 @@ class TWebServices {
   bool Envia(qint64 ALote, bool ASincrono = false, bool AZipado = false);
   bool Envia(const QString& ALote, bool ASincrono = false, bool AZipado = false);
 
-  // Notes sent without an answer (the send or the receipt query timed out): their outcome is
-  // unknown until a receipt or key query gives them a protocol, and they are not sent again
-  // before that. Key -> receipt of the batch (empty when the send itself had no answer).
-  const QMap<QString, QString>& NotasSemResposta() const { return FSemResposta; }
+  // The record of sends without an answer of this component's folder of saved files: a note
+  // listed there, or one that already holds an authorisation, is not sent again; Envia asks the
+  // authority for its key's status instead and applies the protocol found.
+  TEnviosSemResposta SemResposta() const;
+  // The status of a note's key applied to the note (protocol, processed note saved); the note
+  // leaves the record when the outcome is known. True when it is.
+  bool ConsultarSituacao(NotaFiscal& Nota);
   TNFeEnvEvento& EnvEvento() const { return *FEnvEvento; }
   TAdministrarCSCNFCe& AdministrarCSCNFCe() const { return *FAdministrarCSCNFCe; }
   TDistribuicaoDFe& DistribuicaoDFe() const { return *FDistribuicaoDFe; }
@@ -116,14 +121,14 @@ class TWebServices {
   TOvNFe* FOvNFe;
   TNotasFiscais* FNotasFiscais;
   TEventoNFe* FEventoNFe;
-  void MarcarSemResposta(const QString& Recibo);
-  void ConferirSemResposta();
+  // After the send: the notes that got a status leave the record; a refused or missing answer
+  // raises with the advice of an unknown outcome.
+  void ConcluirEnvio(const QString& causa);
 
   std::unique_ptr<TNFeStatusServico> FStatusServico;
   std::unique_ptr<TNFeRecepcao> FEnviar;
   std::unique_ptr<TNFeRetRecepcao> FRetorno;
   std::unique_ptr<TNFeRecibo> FRecibo;
-  QMap<QString, QString> FSemResposta;
   std::unique_ptr<TNFeConsulta> FConsulta;
   std::unique_ptr<TNFeInutilizacao> FInutilizacao;
   std::unique_ptr<TNFeConsultaCadastro> FConsultaCadastro;

@@ -283,16 +283,20 @@ const std::vector<RegraDoEscritor>& regrasDoEscritor() {
            }
          return n;
        }},
-      {"every fat field written (CamposFatObrigatorios)",
+      {"every fat value written (CamposFatObrigatorios); an empty nFat left out",
        [](No raiz, const QString&) {
          int n = 0;
          for (No fat : todos(raiz, "fat")) {
-           No anterior = nullptr;
-           for (const char* tag : {"nFat", "vOrig", "vDesc", "vLiq"}) {
+           No anterior = filho(fat, "nFat");
+           if (anterior && texto(anterior).trimmed().isEmpty()) {
+             remover(anterior);
+             anterior = nullptr;
+             ++n;
+           }
+           for (const char* tag : {"vOrig", "vDesc", "vLiq"}) {
              No c = filho(fat, tag);
              if (!c) {
-               c = novo(fat, tag,
-                        QString::fromLatin1(tag) == QLatin1String("nFat") ? QString() : QStringLiteral("0"));
+               c = novo(fat, tag, QStringLiteral("0"));
                if (anterior)
                  xmlAddNextSibling(anterior, c);
                else if (fat->children)

@@ -147,11 +147,14 @@ TEST_F(NFeWTotais, TotaisDeServicoERetencoes) {
 TEST_F(NFeWTotais, FaturaComCamposObrigatorios) {
   nfe.Cobr.Fat.vLiq = Currency(50);
   QString cobr = entre(fechamento(4.0), QStringLiteral("cobr"));
-  EXPECT_TRUE(cobr.contains(
-      QRegularExpression(QStringLiteral("^<cobr><fat><nFat(/>|></nFat>)<vOrig>0.00</vOrig><vDesc>0.00</"
-                                        "vDesc><vLiq>50.00</vLiq></fat></cobr>$"))))
-      << cobr.toStdString();
-  EXPECT_EQ(alertasCom(QStringLiteral("ID:Y03/nFat(Número da fatura) - Nenhum valor informado")), 1);
+  // Without a number the bill has no nFat at all (the schema's minimum length is 1), and no alert.
+  EXPECT_EQ(cobr, QStringLiteral(
+                      "<cobr><fat><vOrig>0.00</vOrig><vDesc>0.00</vDesc><vLiq>50.00</vLiq></fat></cobr>"));
+  EXPECT_EQ(alertasCom(QStringLiteral("nFat")), 0);
+  nfe.Cobr.Fat.nFat = QStringLiteral("001");
+  EXPECT_TRUE(entre(fechamento(4.0), QStringLiteral("cobr"))
+                  .startsWith(QStringLiteral("<cobr><fat><nFat>001</nFat>")));
+  nfe.Cobr.Fat.nFat.clear();
   EXPECT_EQ(entre(fechamento(3.1), QStringLiteral("cobr")),
             QStringLiteral("<cobr><fat><vLiq>50.00</vLiq></fat></cobr>"));
   w.Opcoes.CamposFatObrigatorios = false;

@@ -71,6 +71,18 @@ class StandIn : public ::testing::Test {
   }
 };
 
+// A SOAP 1.2 envelope around a body text.
+QByteArray Envelope(const QByteArray& corpo) {
+  return "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>" + corpo +
+         "</soap12:Body></soap12:Envelope>";
+}
+
+QByteArray StatusServico() {
+  return Envelope(
+      "<nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\"><consStatServ "
+      "xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"/></nfeDadosMsg>");
+}
+
 }  // namespace
 
 TEST_F(StandIn, AnswersInTurnAndRecordsRequests) {
@@ -83,9 +95,9 @@ TEST_F(StandIn, AnswersInTurnAndRecordsRequests) {
       dir + "/server.pem", dir + "/server.key", dir + "/ca.pem", &erro))
       << erro.toStdString();
   const QString url = s.baseUrl() + QStringLiteral("/ws/NFeStatusServico4");
-  auto r1 = post(url, QStringLiteral("client"), "<consStatServ/>");
-  auto r2 = post(url, QStringLiteral("client"), "<consStatServ/>");
-  auto r3 = post(url, QStringLiteral("client"), "<consStatServ/>");
+  auto r1 = post(url, QStringLiteral("client"), StatusServico());
+  auto r2 = post(url, QStringLiteral("client"), StatusServico());
+  auto r3 = post(url, QStringLiteral("client"), StatusServico());
   EXPECT_TRUE(r1.out.contains("<cStat>107</cStat>") && r1.out.contains("nfeResultMsg")) << r1.out.constData();
   EXPECT_TRUE(r2.out.contains("<cStat>108</cStat>"));
   EXPECT_TRUE(r3.out.contains("<cStat>108</cStat>"));  // the last answer repeats
@@ -94,7 +106,7 @@ TEST_F(StandIn, AnswersInTurnAndRecordsRequests) {
   const QJsonArray reqs = s.requests();
   ASSERT_EQ(reqs.size(), 4);
   const QJsonObject first = reqs.at(0).toObject();
-  EXPECT_EQ(first.value("body").toString(), QStringLiteral("<consStatServ/>"));
+  EXPECT_EQ(first.value("body").toString().toUtf8(), StatusServico());
   EXPECT_EQ(first.value("headers").toObject().value("Content-Type").toString(),
             QStringLiteral("application/soap+xml; charset=utf-8"));
   EXPECT_TRUE(
@@ -112,4 +124,52 @@ TEST_F(StandIn, RefusesClientsWithoutACertificateOfItsCa) {
   EXPECT_EQ(ok.exitCode, 0);
   EXPECT_TRUE(ok.out.endsWith("HTTP 500")) << ok.out.constData();
   EXPECT_EQ(s.requests().size(), 1);
+}
+
+// The frame of every request is the one of the authorities' service definitions, as the
+// published request samples show it; anything else gets a SOAP fault.
+TEST_F(StandIn, ChecksTheSoapFrameOfEachService) {
+  zuntest::SefazStandIn s;
+  ASSERT_TRUE(s.start(QStringLiteral("{\"default\": {\"status\": 200, \"body\": \"ok\"}}"),
+                      dir + "/server.pem", dir + "/server.key", dir + "/ca.pem"));
+  const QString amostras = zuntest::fixturesDir() + QStringLiteral("/nfe-samples/pedidos/");
+  const QByteArray consulta = zuntest::readFile(amostras + "spednfe_exemplo_request_consulta_chave.xml");
+  const QByteArray distribuicao = zuntest::readFile(amostras + "spednfe_exemplo_xml_dist_dfe.xml");
+  ASSERT_FALSE(consulta.isEmpty());
+  ASSERT_FALSE(distribuicao.isEmpty());
+  QByteArray semGrupo = distribuicao;
+  semGrupo.replace("<nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe\">", "")
+      .replace("</nfeDadosMsg>", "");
+  QByteArray outroNs = consulta;
+  outroNs.replace("wsdl/NFeConsultaProtocolo4", "wsdl");
+  QByteArray outraMensagem = consulta;
+  outraMensagem.replace("consSitNFe", "consStatServ");
+  struct Caso {
+    const char* nome;
+    QByteArray corpo;
+    const char* erro;  // empty: accepted
+  };
+  const Caso casos[] = {
+      {"consulta publicada", Envelope(consulta), ""},
+      {"distribuição publicada", Envelope(distribuicao), ""},
+      {"distribuição sem nfeDadosMsg", Envelope(semGrupo),
+       "NFeDistribuicaoDFe: expected nfeDadosMsg at level 2"},
+      {"fora do namespace do serviço", Envelope(outroNs), "outside a service namespace"},
+      {"outra mensagem", Envelope(outraMensagem), "expected the message consSitNFe"},
+      {"dois elementos", Envelope(consulta + consulta), "exactly one element"},
+      {"sem envelope", consulta, "not a SOAP 1.2 envelope"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const auto r = post(s.baseUrl() + QStringLiteral("/ws/x"), QStringLiteral("client"), c.corpo);
+    if (*c.erro == 0) {
+      EXPECT_TRUE(r.out.endsWith("ok\nHTTP 200")) << r.out.constData();
+    } else {
+      EXPECT_TRUE(r.out.endsWith("HTTP 500")) << r.out.constData();
+      EXPECT_TRUE(r.out.contains("frame check failed")) << r.out.constData();
+      const QJsonArray reqs = s.requests();
+      EXPECT_TRUE(reqs.last().toObject().value("frame_error").toString().contains(QLatin1String(c.erro)))
+          << reqs.last().toObject().value("frame_error").toString().toStdString();
+    }
+  }
 }

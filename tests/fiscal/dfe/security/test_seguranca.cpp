@@ -197,9 +197,15 @@ TEST_F(EnvioPorThread, FalhasDoTransporte) {
   portao.resposta = "falha";
   EXPECT_EQ(Mensagem([&] { ssl.Enviar("<x/>", "https://127.0.0.1/ws", "acao"); }),
             "Erro na thread de envio: conexão recusada");
+  // An empty answer that came in time is an empty answer, for the service to name: not a time-out.
   portao.resposta = "";
-  EXPECT_EQ(Mensagem([&] { ssl.Enviar("<x/>", "https://127.0.0.1/ws", "acao"); }),
-            "Timeout - Não foi possível obter a resposta do servidor");
+  EXPECT_EQ(ssl.Enviar("<x/>", "https://127.0.0.1/ws", "acao"), "");
+  // Nothing leaves for an address that is not https://, whatever the transport.
+  const int envios = portao.envios;
+  EXPECT_EQ(Mensagem([&] { ssl.Enviar("<x/>", "http://127.0.0.1/ws", "acao"); }),
+            "Endereço recusado: somente endereços https:// são aceitos para o envio ao autorizador "
+            "(http://127.0.0.1/ws).");
+  EXPECT_EQ(portao.envios, envios);
   EXPECT_EQ(Mensagem([&] { ssl.Enviar("", "https://127.0.0.1/ws", "acao"); }),
             "TDFeSendThread, parâmetros inválidos");
 }

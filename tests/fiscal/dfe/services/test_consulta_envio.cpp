@@ -26,14 +26,15 @@ void NovaNota(TOvNFe& nfe, int numero) {
   n.Ide.tpAmb = taHomologacao;
 }
 
-QString Protocolo(const QString& chave, int cStat, const QString& motivo) {
+// digest: the stand-in's placeholder of the digest of the note it received ("{digest:N}").
+QString Protocolo(const QString& chave, int cStat, const QString& motivo, const QString& digest) {
   return QStringLiteral(
              "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic><chNFe>%1</chNFe>"
-             "<dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><nProt>135260000001234</nProt><cStat>%2</cStat>"
-             "<xMotivo>%3</xMotivo></infProt></protNFe>")
+             "<dhRecbto>2026-12-16T10:00:00-03:00</dhRecbto><nProt>135260000001234</nProt><digVal>%4</digVal>"
+             "<cStat>%2</cStat><xMotivo>%3</xMotivo></infProt></protNFe>")
       .arg(chave)
       .arg(cStat)
-      .arg(motivo);
+      .arg(motivo, digest);
 }
 
 }  // namespace
@@ -76,8 +77,9 @@ TEST(EnvioDeNotas, OnlyConfirmedNotesArePrintedAndOnlyWhenAsked) {
           "<retConsReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
           "<verAplic>SP</verAplic><nRec>351000000012345</nRec><cStat>104</cStat>"
           "<xMotivo>Lote processado</xMotivo><cUF>35</cUF><dhRecbto>2026-12-16T10:00:01-03:00</dhRecbto>") +
-      Protocolo(chaves.at(0), 100, QStringLiteral("Autorizado o uso da NF-e")) +
-      Protocolo(chaves.at(1), 204, QStringLiteral("Rejeição: Duplicidade de NF-e")) +
+      Protocolo(chaves.at(0), 100, QStringLiteral("Autorizado o uso da NF-e"), QStringLiteral("{digest:1}")) +
+      Protocolo(chaves.at(1), 225, QStringLiteral("Rejeição: Falha no Schema XML da NFe"),
+                QStringLiteral("{digest:2}")) +
       QStringLiteral("</retConsReciNFe>");
 
   for (const bool imprimir : {true, false}) {
@@ -96,7 +98,7 @@ TEST(EnvioDeNotas, OnlyConfirmedNotesArePrintedAndOnlyWhenAsked) {
     NovaNota(nfe, 12);
     ASSERT_TRUE(nfe.Enviar(7, imprimir)) << imprimir;
     EXPECT_TRUE(nfe.NotasFiscais().Items(0)->Confirmada());
-    EXPECT_EQ(nfe.NotasFiscais().Items(1)->cStat(), 204);
+    EXPECT_EQ(nfe.NotasFiscais().Items(1)->cStat(), 225);
     EXPECT_EQ(danfe.impressas, imprimir ? QStringList{"11"} : QStringList{}) << imprimir;
     // Both notes went signed in one batch.
     const QString corpo = sefaz.Pedidos().at(0).toObject().value("body").toString();

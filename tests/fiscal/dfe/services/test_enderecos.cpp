@@ -216,6 +216,55 @@ TEST(TabelaServicos, VersoesRedirecionamentosEMensagens) {
             QStringLiteral("ModeloDFe não pode ser vazio"));
 }
 
+// A plain http:// endpoint refuses the whole table on load, naming its line; namespaces (which
+// are http:// names) in the sections that the WSDL and SoapAction keys name are not endpoints.
+TEST(TabelaServicos, EnderecoSemHttpsRecusaATabela) {
+  const QStringList comNomes{
+      "[NFe_SP_H]",
+      "WSDL=Nomes_SP",
+      "SoapAction=Acoes_SP",
+      "NfeStatusServico_4.00=https://127.0.0.1/ws",
+      "[Nomes_SP]",
+      "NfeStatusServico_4.00=http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4",
+      "[Acoes_SP]",
+      "NfeStatusServico_4.00=http://www.portalfiscal.inf.br/nfe/wsdl/x/acao"};
+  {
+    TOvNFe nfe;
+    Preparar(nfe, comNomes);
+    double v = 4;
+    QString url, servico, acao;
+    EXPECT_EQ(Mensagem([&] {
+                nfe.LerServicoDeParams("NFe", "SP", taHomologacao, "NfeStatusServico", v, url, servico, acao);
+              }),
+              QString());
+    EXPECT_EQ(servico, QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4"));
+  }
+  struct Caso {
+    QStringList tabela;
+    QString erro;
+  };
+  const Caso casos[] = {
+      {{"[NFe_SP_H]", "NfeStatusServico_4.00=https://a/ws", "NFeAutorizacao_4.00= HTTP://a/aut"},
+       "Tabela de serviços \"OvNFeServicos\" recusada: endereço sem https na linha 3: "
+       "NFeAutorizacao_4.00= HTTP://a/aut"},
+      // Also an endpoint this lookup would never reach; the consumer's QR-code address may be http://.
+      {{"[NFe_SP_H]", "NfeStatusServico_4.00=https://a/ws", "[NFCe_SP_H]", "URL-QRCode=http://a/qr",
+        "NfeStatusServico_4.00=http://a/nfce"},
+       "Tabela de serviços \"OvNFeServicos\" recusada: endereço sem https na linha 5: "
+       "NfeStatusServico_4.00=http://a/nfce"},
+  };
+  for (const Caso& c : casos) {
+    TOvNFe nfe;
+    Preparar(nfe, c.tabela);
+    double v = 4;
+    QString url;
+    EXPECT_EQ(
+        Mensagem([&] { nfe.LerServicoDeParams("NFe", "SP", taHomologacao, "NfeStatusServico", v, url); }),
+        c.erro);
+    EXPECT_TRUE(url.isEmpty());
+  }
+}
+
 TEST(TabelaServicos, PastaDeSchemasVaziaFalhaComAPasta) {
   const QString vazia = zuntest::makeTempDir(QStringLiteral("semxsd"));
   TOvNFe nfe;

@@ -13,7 +13,9 @@
 
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
+#include "fiscal/dfe/services/consulta.h"
 #include "fiscal/dfe/services/envio.h"
+#include "fiscal/dfe/services/enviossemresposta.h"
 #include "fiscal/dfe/services/webservices.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "qt_gtest_print.h"
@@ -28,6 +30,7 @@ namespace {
 
 const QString kAut = QStringLiteral("/ws/NFeAutorizacao4");
 const QString kRet = QStringLiteral("/ws/NFeRetAutorizacao4");
+const QString kCons = QStringLiteral("/ws/NFeConsultaProtocolo4");
 const QString kRecibo = QStringLiteral("351000000012345");
 const QString kSchemas = zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4");
 
@@ -66,15 +69,28 @@ QString RetReci(int cStat, const QString& motivo, const QString& prots = {}) {
 
 QString Processando() { return RetReci(105, QStringLiteral("Lote em processamento")); }
 
+// The key query's answer; the stand-in puts in the key asked and the digest of the note it
+// received with that key.
+QString Autorizada(const QString& nProt) {
+  return QStringLiteral(
+             "<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+             "<verAplic>SP_NFE_PL009_V4</verAplic><cStat>100</cStat><xMotivo>Autorizado o uso da "
+             "NF-e</xMotivo>"
+             "<cUF>35</cUF><dhRecbto>2026-12-16T10:05:00-03:00</dhRecbto><chNFe>{chave}</chNFe>") +
+         Prot(QStringLiteral("{chave}"), 100, QStringLiteral("Autorizado o uso da NF-e"),
+              QStringLiteral("{digest}"), nProt) +
+         QStringLiteral("</retConsSitNFe>");
+}
+
 QJsonObject Resposta(const QString& result, double atraso = 0) {
   QJsonObject r{{"status", 200}, {"result", result}};
   if (atraso > 0) r.insert("delay", atraso);
   return r;
 }
 
-QString Cenario(const QJsonArray& aut, const QJsonArray& ret = {}) {
+QString Cenario(const QJsonArray& aut, const QJsonArray& ret = {}, const QJsonArray& cons = {}) {
   return QString::fromUtf8(
-      QJsonDocument(QJsonObject{{"paths", QJsonObject{{kAut, aut}, {kRet, ret}}}}).toJson());
+      QJsonDocument(QJsonObject{{"paths", QJsonObject{{kAut, aut}, {kRet, ret}, {kCons, cons}}}}).toJson());
 }
 
 // A store component with the fixture emitter's certificate, talking to the stand-in, and
@@ -120,7 +136,8 @@ struct Loja {
     }
     k.WebServices().SetParams({QStringLiteral("[NFe_SP_H]"),
                                QStringLiteral("NFeAutorizacao_4.00=") + srv.baseUrl() + kAut,
-                               QStringLiteral("NFeRetAutorizacao_4.00=") + srv.baseUrl() + kRet});
+                               QStringLiteral("NFeRetAutorizacao_4.00=") + srv.baseUrl() + kRet,
+                               QStringLiteral("NfeConsultaProtocolo_4.00=") + srv.baseUrl() + kCons});
     ws = std::make_unique<TWebServices>(&nfe, &nfe.NotasFiscais());
     return true;
   }
@@ -154,7 +171,8 @@ TEST(EnvioLote, DuasNotasAssincronasComEsperaEProtocolos) {
                           Prot(l.Chave(1), 204, QStringLiteral("Rejeição: Duplicidade de NF-e"));
     return Cenario({Resposta(Recebido())},
                    {Resposta(Processando()), Resposta(Processando()),
-                    Resposta(RetReci(104, QStringLiteral("Lote processado"), prots))});
+                    Resposta(RetReci(104, QStringLiteral("Lote processado"), prots))},
+                   {Resposta(Autorizada(QStringLiteral("135260000000002")))});
   }));
   QList<TStatusOvNFe> estados;
   a.nfe.OnStatusChange = [&](TOvNFe* n) { estados << n->Status(); };
@@ -169,7 +187,8 @@ TEST(EnvioLote, DuasNotasAssincronasComEsperaEProtocolos) {
   for (const char* nome :
        {"17-env-lot.xml", "17-rec.xml", "351000000012345-ped-rec.xml", "351000000012345-pro-rec.xml"})
     EXPECT_TRUE(salvos.contains(QString::fromLatin1(nome))) << nome << " " << salvos.join(' ').toStdString();
-  EXPECT_EQ(estados, (QList<TStatusOvNFe>{stNFeRecepcao, stIdle, stNFeRetRecepcao, stIdle}));
+  EXPECT_EQ(estados,
+            (QList<TStatusOvNFe>{stNFeRecepcao, stIdle, stNFeRetRecepcao, stIdle, stNFeConsulta, stIdle}));
 
   // One batch with exactly the two signed notes, no declarations, the batch text as given.
   const auto envios = a.Pedidos(kAut);
@@ -203,13 +222,17 @@ TEST(EnvioLote, DuasNotasAssincronasComEsperaEProtocolos) {
   const QByteArray salvo = zuntest::readFile(arquivo);
   EXPECT_TRUE(salvo.contains("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"));
   EXPECT_EQ(zuntest::errosDeEsquema(salvo, kSchemas + QStringLiteral("/procNFe_v4.00.xsd")), QStringList());
-  // The second only takes the rejection; the outcome text lists it.
+  // The second was a duplicate: an earlier send of it arrived, so its key is asked (never sent
+  // again) and the first send's protocol applied, with its processed note.
   NotaFiscal& n2 = a.Nota(1);
-  EXPECT_FALSE(n2.Confirmada());
-  EXPECT_EQ(n2.cStat(), 204);
-  EXPECT_FALSE(n2.XMLOriginal().contains(QLatin1String("nfeProc")));
-  // Its file stays the signed note saved before the send.
-  EXPECT_FALSE(zuntest::readFile(n2.CalcularNomeArquivoCompleto()).contains("nfeProc"));
+  EXPECT_TRUE(n2.Confirmada());
+  EXPECT_EQ(n2.NFe().procNFe.nProt, QStringLiteral("135260000000002"));
+  EXPECT_TRUE(zuntest::readFile(n2.CalcularNomeArquivoCompleto()).contains("nfeProc"));
+  const auto consultas2 = a.Pedidos(kCons);
+  ASSERT_EQ(consultas2.size(), 1);
+  EXPECT_TRUE(consultas2[0].value("body").toString().contains(QStringLiteral("<chNFe>") + a.Chave(1)));
+  EXPECT_TRUE(a.ws->SemResposta().Ler().isEmpty());
+  // The receipt's outcome text lists the duplicate as the receipt gave it.
   EXPECT_EQ(a.ws->Retorno().Msg,
             QStringLiteral("Nota(s) não confirmadas:\r\n2->204-Rejeição: Duplicidade de NF-e\r\n"));
   EXPECT_EQ(a.ws->Retorno().ChaveNFe, a.Chave(0));
@@ -313,16 +336,19 @@ TEST(EnvioLote, ProtocoloComDigestDiferenteRecusadoSemPerderOsOutros) {
     return Cenario({Resposta(Recebido())},
                    {Resposta(RetReci(104, QStringLiteral("Lote processado"), prots))});
   }));
-  EXPECT_EQ(Mensagem([&] { a.ws->Envia(8); }),
-            QStringLiteral("DigestValue do documento ") + a.Chave(0) + QStringLiteral(" não confere."));
+  const QString m = Mensagem([&] { a.ws->Envia(8); });
+  EXPECT_TRUE(m.startsWith(QStringLiteral("O lote 8 foi enviado e a resposta do autorizador não foi obtida "
+                                          "(protocolo recusado: DigestValue do documento ") +
+                           a.Chave(0) + QStringLiteral(" não confere.)")))
+      << m;
   EXPECT_EQ(a.Nota(0).cStat(), 0);
   EXPECT_TRUE(a.Nota(0).NFe().procNFe.nProt.isEmpty());
   EXPECT_FALSE(a.Nota(0).XMLOriginal().contains(QLatin1String("nfeProc")));
   EXPECT_TRUE(a.Nota(1).Confirmada());
   EXPECT_TRUE(a.Nota(1).XMLOriginal().contains(QLatin1String("nfeProc")));
   // The refused note is authorised at the authority as far as anyone knows: not sent again.
-  EXPECT_TRUE(a.ws->NotasSemResposta().contains(a.Chave(0)));
-  EXPECT_FALSE(a.ws->NotasSemResposta().contains(a.Chave(1)));
+  EXPECT_TRUE(a.ws->SemResposta().Contem(a.Chave(0), TEnviosSemResposta::TipoNFe()));
+  EXPECT_FALSE(a.ws->SemResposta().Contem(a.Chave(1), TEnviosSemResposta::TipoNFe()));
 }
 
 TEST(EnvioLote, LoteAindaEmProcessamentoAposAsTentativas) {
@@ -331,11 +357,15 @@ TEST(EnvioLote, LoteAindaEmProcessamentoAposAsTentativas) {
       a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido())}, {Resposta(Processando())}); }, 1));
   a.nfe.Configuracoes().WebServices().SetTentativas(2);
   a.nfe.Configuracoes().WebServices().SetIntervaloTentativas(500);
-  EXPECT_EQ(Mensagem([&] { a.ws->Envia(9); }), QStringLiteral("Lote em processamento"));
+  const QString m = Mensagem([&] { a.ws->Envia(9); });
+  EXPECT_TRUE(m.contains(QStringLiteral("(lote ainda em processamento)"))) << m;
   const auto consultas = a.Pedidos(kRet);
   ASSERT_EQ(consultas.size(), 3);
   EXPECT_GE(consultas[2].value("time").toDouble() - consultas[1].value("time").toDouble(), 0.99);
-  EXPECT_EQ(a.ws->NotasSemResposta().value(a.Chave(0)), kRecibo);
+  const auto registrados = a.ws->SemResposta().DaChave(a.Chave(0));
+  ASSERT_EQ(registrados.size(), 1);
+  EXPECT_EQ(registrados[0].Recibo, kRecibo);
+  EXPECT_EQ(registrados[0].Lote, QStringLiteral("9"));
 }
 
 TEST(EnvioLote, ConsultaSemRespostaNaoRejeitaEAProximaAutoriza) {
@@ -354,20 +384,25 @@ TEST(EnvioLote, ConsultaSemRespostaNaoRejeitaEAProximaAutoriza) {
   a.nfe.Configuracoes().WebServices().SetTimeOutPorThread(true);
   const QString m = Mensagem([&] { a.ws->Envia(11); });
   EXPECT_TRUE(
-      m.startsWith(QStringLiteral("O resultado do recibo 351000000012345 não foi obtido: a situação das "
-                                  "notas é desconhecida (não foram rejeitadas).")))
+      m.startsWith(QStringLiteral("O lote 11 foi enviado e a resposta do autorizador não foi obtida "
+                                  "(consulta do recibo 351000000012345: ")))
       << m;
+  EXPECT_TRUE(m.contains(QStringLiteral("é desconhecida (não foram rejeitadas)"))) << m;
   EXPECT_EQ(a.Nota(0).cStat(), 0);
   EXPECT_EQ(a.nfe.Status(), stIdle);
-  // Sending again before the outcome is known is refused, and nothing goes out.
+  // Sending again before the outcome is known sends nothing: the key is asked, and when that
+  // query fails too the note stays unknown.
   const QString m2 = Mensagem([&] { a.ws->Envia(12); });
-  EXPECT_TRUE(m2.contains(QStringLiteral("já foi enviada e o autorizador não respondeu"))) << m2;
-  EXPECT_TRUE(m2.contains(kRecibo)) << m2;
+  EXPECT_TRUE(m2.startsWith(QStringLiteral("A nota 1 (chave ") + a.Chave(0) +
+                            QStringLiteral(") não foi enviada: um envio anterior dela não teve resposta")))
+      << m2;
   EXPECT_EQ(a.Pedidos(kAut).size(), 1);
-  // The next receipt query authorises it.
+  EXPECT_TRUE(a.ws->SemResposta().Contem(a.Chave(0), TEnviosSemResposta::TipoNFe()));
+  // The next receipt query authorises it, and the record lets it go.
   ASSERT_TRUE(a.ws->Retorno().Executar());
   EXPECT_TRUE(a.Nota(0).Confirmada());
   EXPECT_EQ(a.Nota(0).NFe().procNFe.nProt, QStringLiteral("135260000000031"));
+  EXPECT_TRUE(a.ws->SemResposta().Ler().isEmpty());
   // A later query that gets no answer takes nothing away from the note.
   EXPECT_FALSE(Mensagem([&] { a.ws->Retorno().Executar(); }).isEmpty());
   EXPECT_TRUE(a.Nota(0).Confirmada());
@@ -376,23 +411,38 @@ TEST(EnvioLote, ConsultaSemRespostaNaoRejeitaEAProximaAutoriza) {
 
 TEST(EnvioLote, EnvioSemRespostaFicaPendenteAteAConsulta) {
   Loja a;
-  ASSERT_TRUE(a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido(), 3)}); }, 1));
+  ASSERT_TRUE(a.Iniciar(
+      [](const Loja&) {
+        return Cenario({Resposta(Recebido(), 3)}, {},
+                       {Resposta(Autorizada(QStringLiteral("135260000000041")))});
+      },
+      1));
   a.nfe.Configuracoes().WebServices().SetTimeOut(1500);
   a.nfe.Configuracoes().WebServices().SetTimeOutPorThread(true);
   const QString m = Mensagem([&] { a.ws->Envia(13); });
-  EXPECT_TRUE(
-      m.startsWith(QStringLiteral("O lote 13 foi enviado e o autorizador não respondeu no tempo limite")))
+  EXPECT_TRUE(m.startsWith(QStringLiteral(
+      "O lote 13 foi enviado e a resposta do autorizador não foi obtida (tempo limite esgotado")))
       << m;
+  EXPECT_TRUE(m.contains(QStringLiteral("o próximo envio consulta a situação pela chave"))) << m;
   EXPECT_EQ(a.Nota(0).cStat(), 0);
-  EXPECT_TRUE(a.ws->NotasSemResposta().contains(a.Chave(0)));
-  const QString m2 = Mensagem([&] { a.ws->Envia(14); });
-  EXPECT_TRUE(m2.contains(QStringLiteral("Consulte a situação da nota pela chave"))) << m2;
+  const auto registrados = a.ws->SemResposta().DaChave(a.Chave(0));
+  ASSERT_EQ(registrados.size(), 1);
+  EXPECT_EQ(registrados[0].Lote, QStringLiteral("13"));
+  EXPECT_TRUE(registrados[0].Quando.isValid());
+  // Another component on the same folder (the next run of the program) sends nothing: it asks
+  // the key, takes the protocol of the first send and saves the processed note.
+  TOvNFe outro;
+  outro.Configuracoes().Assign(a.nfe.Configuracoes());
+  outro.SSL().ArquivoCAsHTTP = a.nfe.SSL().ArquivoCAsHTTP;
+  outro.NotasFiscais().LoadFromString(a.Nota(0).XMLOriginal());
+  ASSERT_TRUE(outro.WebServices().Envia(14)) << outro.WebServices().Consulta().Msg;
+  NotaFiscal& n = *outro.NotasFiscais().Items(0);
+  EXPECT_TRUE(n.Confirmada());
+  EXPECT_EQ(n.NFe().procNFe.nProt, QStringLiteral("135260000000041"));
+  EXPECT_TRUE(zuntest::readFile(n.CalcularNomeArquivoCompleto()).contains("<nProt>135260000000041</nProt>"));
   EXPECT_EQ(a.Pedidos(kAut).size(), 1);
-  // A key query that gives the note its protocol releases it.
-  a.Nota(0).NFe().procNFe.cStat = 204;
-  a.srv.stop();
-  EXPECT_FALSE(Mensagem([&] { a.ws->Envia(15); }).contains(QStringLiteral("já foi enviada")));
-  EXPECT_FALSE(a.ws->NotasSemResposta().contains(a.Chave(0)));
+  EXPECT_EQ(a.Pedidos(kCons).size(), 1);
+  EXPECT_TRUE(a.ws->SemResposta().Ler().isEmpty());
 }
 
 TEST(EnvioLote, CinquentaEUmaNotasNaoEnviamNada) {

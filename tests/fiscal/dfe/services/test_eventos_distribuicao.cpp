@@ -171,12 +171,15 @@ TEST(DistribuicaoServico, TresDocumentosListadosESalvosEOHostilNaoEscreveNada) {
     EXPECT_TRUE(corpo.contains(
         QStringLiteral(
             "<nfeDistDFeInteresse xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe\">"
-            "<distDFeInt ") +
+            "<nfeDadosMsg><distDFeInt ") +
         kNs +
         QStringLiteral(
             " versao=\"1.01\"><tpAmb>2</tpAmb><cUFAutor>35</cUFAutor>"
-            "<CNPJ>12345678000195</CNPJ><distNSU><ultNSU>000000000000100</ultNSU></distNSU></distDFeInt>")))
+            "<CNPJ>12345678000195</CNPJ><distNSU><ultNSU>000000000000100</ultNSU></distNSU></distDFeInt>"
+            "</nfeDadosMsg></nfeDistDFeInteresse>")))
         << corpo;
+    // The stand-in found the frame of the service definition (it answers a wrong one with a fault).
+    EXPECT_FALSE(a.srv.requests().at(0).toObject().contains("frame_error"));
     EXPECT_FALSE(corpo.contains(QStringLiteral("Header")));
     EXPECT_EQ(
         a.srv.requests().at(0).toObject().value("headers").toObject().value("SOAPAction").toString(),
