@@ -5,6 +5,7 @@
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/services/consulta.h"
+#include "fiscal/dfe/services/enviossemresposta.h"
 #include "fiscal/dfe/services/eventos.h"
 #include "fiscal/dfe/services/webservices.h"
 #include "fiscal/nfe/nfe.h"
@@ -20,6 +21,27 @@ TCartaCorrecao& TOvNFe::CartaCorrecao() const {
   if (!FCartaCorrecao) FCartaCorrecao = std::make_shared<TCartaCorrecao>();
   return *FCartaCorrecao;
 }
+
+namespace {
+
+// The event as the key query shows it registered: its answer part filled; false when the query
+// does not show it.
+bool AplicarEventoDaConsulta(const TNFeConsulta& consulta, TInfEventoCollectionItem& item) {
+  const TInfEvento& e = item.InfEvento;
+  for (int i = 0; i < consulta.procEventoNFe.Count(); ++i) {
+    const TRetEventoNFe& evento = consulta.procEventoNFe.Items(i)->RetEventoNFe;
+    for (int j = 0; j < evento.retEvento.Count(); ++j) {
+      const TRetInfEvento& r = evento.retEvento.Items(j)->RetInfEvento;
+      if (r.tpEvento != e.tpEvento || r.nSeqEvento != e.nSeqEvento) continue;
+      CopiarRespostaDoEvento(r, item.RetInfEvento);
+      item.RetInfEvento.XML = evento.XML;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 bool TOvNFe::EnviarEvento(int idLote) {
   TEventoNFe& ev = EventoNFe();
@@ -65,7 +87,53 @@ bool TOvNFe::EnviarEvento(int idLote) {
       }
     }
   }
-  const bool result = servico.Executar();
+  // An event sent earlier without an answer: the key's status tells whether it was registered
+  // (the query lets it go); while its outcome stays unknown the batch is not sent.
+  const TEnviosSemResposta registro(Configuracoes().Arquivos().PathSalvar());
+  int registrados = 0;
+  for (int i = 0; i < ev.Evento.Count(); ++i) {
+    TInfEventoCollectionItem& item = *ev.Evento.Items(i);
+    const TInfEvento& e = item.InfEvento;
+    const QString chave = ExtrairAlgarismos(e.chNFe);
+    if (!registro.Contem(chave, TNFeEnvEvento::TipoNoRegistro(e))) continue;
+    TNFeConsulta& consulta = WebServices().Consulta();
+    consulta.SetNFeChave(chave);
+    consulta.Executar();
+    if (registro.Contem(chave, TNFeEnvEvento::TipoNoRegistro(e)))
+      throw EOvNFeException(
+          QStringLiteral("O evento %1 da chave %2 já foi enviado e a resposta não foi obtida: sua "
+                         "situação é desconhecida e a consulta da chave não o mostra. Nada foi "
+                         "enviado.")
+              .arg(TpEventoParaCodigo(e.tpEvento), chave));
+    if (AplicarEventoDaConsulta(consulta, item)) ++registrados;
+  }
+  // Every event was registered by the earlier send: nothing goes out again.
+  if (registrados > 0 && registrados == ev.Evento.Count()) return true;
+  if (registrados > 0)
+    throw EOvNFeException(
+        QStringLiteral("Parte dos eventos do lote já estava registrada (a consulta da chave a "
+                       "mostrou): envie os outros eventos em um lote próprio."));
+  bool result = false;
+  try {
+    result = servico.Executar();
+  } catch (const EOvException& e) {
+    if (!servico.Transmitido()) throw;
+    TEnviosSemResposta livres(Configuracoes().Arquivos().PathSalvar());
+    if (EnvioNaoSaiu(SSL())) {
+      // Nothing reached the authority.
+      for (int i = 0; i < ev.Evento.Count(); ++i) {
+        const TInfEvento& item = ev.Evento.Items(i)->InfEvento;
+        livres.Remover(ExtrairAlgarismos(item.chNFe), TNFeEnvEvento::TipoNoRegistro(item));
+      }
+      throw;
+    }
+    throw EOvNFeException(
+        QStringLiteral("O lote de eventos %1 foi enviado e a resposta do autorizador não foi "
+                       "obtida: a situação dos eventos é desconhecida (não foram rejeitados). A "
+                       "consulta da chave mostra os eventos registrados.\r\n")
+            .arg(idLote) +
+        e.Message());
+  }
   if (!result) GerarException(servico.Msg);
   return result;
 }

@@ -287,10 +287,17 @@ bool TNFeConsulta::TratarResposta() {
   CopiarResposta(ret, eventos, cancelamento);
   const bool resultado = TOvNFe::CstatProcessado(ret.cStat) || TOvNFe::CstatCancelada(ret.cStat);
   AtualizarNota(ret, resultado);
-  // The outcome of an earlier send of the key is known now.
-  if (SituacaoConhecida())
-    TEnviosSemResposta(FPConfiguracoesNFe->Arquivos().PathSalvar())
-        .Remover(FNFeChave, TEnviosSemResposta::TipoNFe());
+  // The outcome of an earlier send of the key is known now, and so is that of every event shown.
+  TEnviosSemResposta registro(FPConfiguracoesNFe->Arquivos().PathSalvar());
+  if (SituacaoConhecida()) registro.Remover(FNFeChave, TEnviosSemResposta::TipoNFe());
+  for (int i = 0; i < procEventoNFe.Count(); ++i) {
+    const TRetEventoNFe& evento = procEventoNFe.Items(i)->RetEventoNFe;
+    for (int j = 0; j < evento.retEvento.Count(); ++j) {
+      const TRetInfEvento& item = evento.retEvento.Items(j)->RetInfEvento;
+      registro.Remover(FNFeChave,
+                       TEnviosSemResposta::TipoEvento(TpEventoParaCodigo(item.tpEvento), item.nSeqEvento));
+    }
+  }
   return resultado;
 }
 

@@ -87,13 +87,16 @@ class TNFeInutilizacao : public TNFeWebService {
   void DefinirURL() override;
   void DefinirDadosMsg() override;
   void GravarEnvio() override;
+  void TransmitirEnvelope() override;
   bool TratarResposta() override;
   void GravarResposta() override;
   QString TextoDoResultado() override;
   QString PrefixoArquivo() override;
 
  private:
+  friend class TWebServices;
   QString GerarPathInutilizacao() const;
+  bool FTransmitido = false;
   QString FJustificativa;
 };
 

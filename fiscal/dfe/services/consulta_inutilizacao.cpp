@@ -3,6 +3,7 @@
 #include "fiscal/dfe/messages/inutilizacao.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/services/consulta.h"
+#include "fiscal/dfe/services/enviossemresposta.h"
 #include "fiscal/nfe/procnfe.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovdatas.h"
@@ -114,6 +115,18 @@ void TNFeInutilizacao::GravarResposta() {
                     GerarPathInutilizacao());
 }
 
+void TNFeInutilizacao::TransmitirEnvelope() {
+  // Recorded before the request leaves. Asking again for a voiding whose answer did not come is
+  // safe: the answer to the new request tells its status (voided, or already voided).
+  if (!FTransmitido) {
+    TEnviosSemResposta registro(FPConfiguracoesNFe->Arquivos().PathSalvar());
+    registro.Remover(ID, TEnviosSemResposta::TipoInutilizacao());
+    registro.Reservar({TEnvioSemResposta{ID, TEnviosSemResposta::TipoInutilizacao(), {}, {}, {}}});
+    FTransmitido = true;
+  }
+  TNFeWebService::TransmitirEnvelope();
+}
+
 bool TNFeInutilizacao::TratarResposta() {
   RetWS = PrimeiroConteudoTag({QStringLiteral("nfeInutilizacaoNF2Result"),
                                QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")},
@@ -131,6 +144,9 @@ bool TNFeInutilizacao::TratarResposta() {
   dhRecbto = ret.dhRecbto;
   Protocolo = ret.nProt;
   Msg = xMotivo;
+  if (cStat > 0)
+    TEnviosSemResposta(FPConfiguracoesNFe->Arquivos().PathSalvar())
+        .Remover(ID, TEnviosSemResposta::TipoInutilizacao());
 
   // Only an accepted voiding becomes a processed voiding document: a rejection (563 and the
   // like) keeps its answer file, but nothing that could pass for voided numbers.
@@ -170,5 +186,24 @@ void TWebServices::Inutiliza(const QString& ACNPJ, const QString& AJustificativa
   inu.NumeroInicial = NumeroInicial;
   inu.NumeroFinal = NumeroFinal;
   inu.SetJustificativa(AJustificativa);
-  if (!inu.Executar()) FOvNFe->GerarException(inu.Msg);
+  inu.FTransmitido = false;
+  bool aceita = false;
+  try {
+    aceita = inu.Executar();
+  } catch (const EOvException& e) {
+    if (!inu.FTransmitido) throw;
+    if (EnvioNaoSaiu(FOvNFe->SSL())) {
+      // Nothing reached the authority.
+      TEnviosSemResposta(FOvNFe->Configuracoes().Arquivos().PathSalvar())
+          .Remover(inu.ID, TEnviosSemResposta::TipoInutilizacao());
+      throw;
+    }
+    throw EOvNFeException(
+        QStringLiteral("A inutilização %1 foi enviada e a resposta do autorizador não foi obtida: "
+                       "sua situação é desconhecida (não foi rejeitada). Peça-a de novo: a "
+                       "resposta dirá se a faixa já está inutilizada.\r\n")
+            .arg(inu.ID) +
+        e.Message());
+  }
+  if (!aceita) FOvNFe->GerarException(inu.Msg);
 }

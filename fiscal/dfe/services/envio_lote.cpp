@@ -95,6 +95,12 @@ bool TWebServices::Envia(const QString& ALote, bool ASincrono, bool AZipado) {
     FEnviar->Executar();
   } catch (const EOvException& e) {
     if (!FEnviar->Transmitido()) throw;
+    if (EnvioNaoSaiu(FOvNFe->SSL())) {
+      // Nothing reached the authority: the notes leave the record as they were.
+      TEnviosSemResposta livres = SemResposta();
+      for (NotaFiscal* n : FEnviar->NotasDoLote()) livres.Remover(n->NumID(), TEnviosSemResposta::TipoNFe());
+      throw;
+    }
     falha = e.Message().trimmed();
   }
   const bool sincrono = ASincrono && FEnviar->RetornoSincrono().cStat != 0;

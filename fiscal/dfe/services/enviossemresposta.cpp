@@ -5,6 +5,7 @@
 #include <QLockFile>
 
 #include "base/arquivoatomico.h"
+#include "fiscal/dfe/security/seguranca.h"
 #include "fiscal/util/ovdfeexception.h"
 
 namespace {
@@ -18,8 +19,23 @@ const QString kCabecalho = QStringLiteral("# chave\ttipo\tlote\trecibo\tdata-hor
 
 }  // namespace
 
-QString TEnviosSemResposta::TipoEvento(int tpEvento, int nSeqEvento) {
+QString TEnviosSemResposta::TipoEvento(const QString& tpEvento, int nSeqEvento) {
   return QStringLiteral("Evento-%1-%2").arg(tpEvento).arg(nSeqEvento);
+}
+
+bool EnvioNaoSaiu(const TDFeSSL& ssl) {
+  switch (ssl.InternalErrorCode()) {
+    case 5:   // the proxy's name did not resolve
+    case 6:   // the host's name did not resolve
+    case 7:   // no connection
+    case 35:  // TLS handshake failed
+    case 58:  // the client certificate was refused locally
+    case 60:  // the server's certificate did not verify
+    case 77:  // the trusted authorities could not be read
+      return ssl.HTTPResultCode() == 0;
+    default:
+      return false;
+  }
 }
 
 TEnviosSemResposta::TEnviosSemResposta(const QString& pasta)
@@ -77,6 +93,13 @@ void TEnviosSemResposta::Alterar(Alteracao&& alterar) {
         QStringLiteral("O registro de envios sem resposta está travado por outro processo: %1").arg(FTrava));
   QList<TEnvioSemResposta> lista = LerSemTrava();
   if (!alterar(lista)) return;
+  // Nothing left unknown: no file.
+  if (lista.isEmpty()) {
+    if (QFile::exists(FArquivo) && !QFile::remove(FArquivo))
+      throw EOvDFeException(QStringLiteral("Não foi possível gravar o registro de envios sem resposta: ") +
+                            FArquivo);
+    return;
+  }
   QByteArray texto = kCabecalho.toUtf8() + '\n';
   for (const TEnvioSemResposta& e : lista)
     texto += QStringList{e.Chave, e.Tipo, e.Lote, e.Recibo, e.Quando.toString(Qt::ISODateWithMs)}

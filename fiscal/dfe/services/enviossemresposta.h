@@ -18,6 +18,12 @@ struct TEnvioSemResposta {
   QDateTime Quando;
 };
 
+class TDFeSSL;
+
+// The request of a failed send certainly did not leave (no connection, no TLS session): its
+// outcome is known, nothing reached the authority.
+bool EnvioNaoSaiu(const TDFeSSL& ssl);
+
 class TEnviosSemResposta {
  public:
   // pasta: the folder of saved files (created when missing).
@@ -25,7 +31,8 @@ class TEnviosSemResposta {
 
   static QString TipoNFe() { return QStringLiteral("NFe"); }
   static QString TipoInutilizacao() { return QStringLiteral("Inutilizacao"); }
-  static QString TipoEvento(int tpEvento, int nSeqEvento);
+  // tpEvento: the event's six-digit code.
+  static QString TipoEvento(const QString& tpEvento, int nSeqEvento);
 
   QString Arquivo() const { return FArquivo; }
   // Every entry, in the order written; raises EOvDFeException when the file cannot be read.

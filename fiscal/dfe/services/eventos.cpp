@@ -7,6 +7,7 @@
 #include "fiscal/dfe/messages/evento.h"
 #include "fiscal/dfe/messages/retornoevento.h"
 #include "fiscal/dfe/ovnfe.h"
+#include "fiscal/dfe/services/enviossemresposta.h"
 #include "fiscal/nfe/leitor.h"
 #include "fiscal/nfe/procnfe.h"
 #include "fiscal/util/ovchaveacesso.h"
@@ -144,6 +145,7 @@ void TNFeEnvEvento::Clear() {
   xMotivo.clear();
   FCNPJ.clear();
   FIE.clear();
+  FTransmitido = false;
   if (ConfiguracoesNFe()) TpAmb = ConfiguracoesNFe()->WebServices().Ambiente;
   FEventoRetorno = std::make_unique<TRetEventoNFe>();
 }
@@ -317,6 +319,41 @@ QString TNFeEnvEvento::MontarProcEvento(int I, int J) const {
          versao + QStringLiteral("\">") + resposta + QStringLiteral("</retEvento></procEventoNFe>");
 }
 
+void CopiarRespostaDoEvento(const TRetInfEvento& resposta, TRetInfEvento& parte) {
+  parte.tpAmb = resposta.tpAmb;
+  parte.nProt = resposta.nProt;
+  parte.dhRegEvento = resposta.dhRegEvento;
+  parte.cStat = resposta.cStat;
+  parte.xMotivo = resposta.xMotivo;
+}
+
+QString TNFeEnvEvento::TipoNoRegistro(const TInfEvento& e) {
+  return TEnviosSemResposta::TipoEvento(TpEventoParaCodigo(e.tpEvento), e.nSeqEvento);
+}
+
+void TNFeEnvEvento::TransmitirEnvelope() {
+  // Recorded before the request leaves; an event already recorded (sent without an answer, maybe
+  // by another process) is not sent again blindly.
+  if (!FTransmitido && FEvento) {
+    QList<TEnvioSemResposta> envios;
+    for (int i = 0; i < FEvento->Evento.Count(); ++i) {
+      const TInfEvento& e = FEvento->Evento.Items(i)->InfEvento;
+      envios << TEnvioSemResposta{
+          ExtrairAlgarismos(e.chNFe), TipoNoRegistro(e), QString::number(idLote), {}, {}};
+    }
+    const QList<TEnvioSemResposta> ja =
+        TEnviosSemResposta(ConfiguracoesNFe()->Arquivos().PathSalvar()).Reservar(envios);
+    if (!ja.isEmpty())
+      throw EOvNFeException(
+          QStringLiteral("Envio cancelado: o evento %1 da chave %2 já foi enviado e sua situação "
+                         "ainda é desconhecida. Consulte a situação da chave antes de enviá-lo "
+                         "novamente.")
+              .arg(ja.first().Tipo, ja.first().Chave));
+    FTransmitido = true;
+  }
+  TNFeWebService::TransmitirEnvelope();
+}
+
 bool TNFeEnvEvento::TratarResposta() {
   FEvento->idLote = idLote;
   RetWS = PrimeiroConteudoTag({QStringLiteral("nfeRecepcaoEventoResult"),
@@ -330,7 +367,16 @@ bool TNFeEnvEvento::TratarResposta() {
   xMotivo = r.xMotivo;
   TpAmb = r.tpAmb;
   Msg = xMotivo;
-  if (cStat != 128) return false;
+  TEnviosSemResposta registro(ConfiguracoesNFe()->Arquivos().PathSalvar());
+  if (cStat != 128) {
+    // The batch of events was refused: nothing of it was registered.
+    if (cStat > 0)
+      for (int i = 0; FEvento && i < FEvento->Evento.Count(); ++i) {
+        const TInfEvento& e = FEvento->Evento.Items(i)->InfEvento;
+        registro.Remover(ExtrairAlgarismos(e.chNFe), TipoNoRegistro(e));
+      }
+    return false;
+  }
 
   // Each event gets the answer of its own key, type and sequence; an answer is used once.
   QSet<int> usados;
@@ -350,11 +396,8 @@ bool TNFeEnvEvento::TratarResposta() {
     usados.insert(j);
     TRetInfEvento& a = r.retEvento.Items(j)->RetInfEvento;
     TRetInfEvento& parte = item.RetInfEvento;
-    parte.tpAmb = a.tpAmb;
-    parte.nProt = a.nProt;
-    parte.dhRegEvento = a.dhRegEvento;
-    parte.cStat = a.cStat;
-    parte.xMotivo = a.xMotivo;
+    CopiarRespostaDoEvento(a, parte);
+    if (a.cStat > 0) registro.Remover(ExtrairAlgarismos(e.chNFe), TipoNoRegistro(e));
     QString texto;
     if (a.cStat == 135 || a.cStat == 136 || a.cStat == 155) {
       texto = MontarProcEvento(i + 1, j + 1);

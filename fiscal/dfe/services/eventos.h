@@ -8,6 +8,12 @@
 #include "fiscal/util/enumeracoes.h"
 
 class TRetEventoNFe;
+class TInfEvento;
+class TRetInfEvento;
+
+// The authority's answer to one event copied into the event's answer part: environment,
+// protocol, registration time, status and reason.
+void CopiarRespostaDoEvento(const TRetInfEvento& resposta, TRetInfEvento& parte);
 class TRetDistDFeInt;
 class TRetAdmCSCNFCe;
 
@@ -26,12 +32,18 @@ class TNFeEnvEvento : public TNFeWebService {
   QString xMotivo;
   TfisTipoAmbiente TpAmb = taHomologacao;
   TRetEventoNFe& EventoRetorno() const { return *FEventoRetorno; }
+  // True once the last call recorded its events in the record of sends without an answer, just
+  // before the request left.
+  bool Transmitido() const { return FTransmitido; }
+  // The record's kind of one event of the request.
+  static QString TipoNoRegistro(const TInfEvento& e);
 
  protected:
   void DefinirURL() override;
   void DefinirServicoEAction() override;
   void DefinirDadosMsg() override;
   void GravarEnvio() override;
+  void TransmitirEnvelope() override;
   bool TratarResposta() override;
   void GravarResposta() override;
   QString TextoDoResultado() override;
@@ -43,6 +55,7 @@ class TNFeEnvEvento : public TNFeWebService {
   TEventoNFe* FEvento;
   std::unique_ptr<TRetEventoNFe> FEventoRetorno;
   QString FCNPJ, FIE;
+  bool FTransmitido = false;
 };
 
 // Documents and events of interest to a company from the national environment (by last NSU,

@@ -151,3 +151,27 @@ TEST(InutilizacaoServico, BadInputIsRefusedBeforeAnythingIsSent) {
   }
   EXPECT_EQ(sefaz.Pedidos().size(), 0);
 }
+
+// A voiding whose answer did not come stays recorded, with the advice of an unknown outcome;
+// asking for it again is safe, and its answer lets it go.
+TEST(InutilizacaoServico, SemRespostaFicaRegistradaAteAProximaResposta) {
+  zuntest::SefazConsultas sefaz;
+  ASSERT_TRUE(sefaz.Iniciar(
+      QJsonObject{{kCaminho, QJsonArray{QJsonObject{{"status", 500}, {"body", "<html>erro</html>"}},
+                                        zuntest::RespostaSefaz(Resposta(
+                                            102, QStringLiteral("Inutilização de número homologado")))}}}));
+  TOvNFe nfe;
+  sefaz.Configurar(nfe, {QStringLiteral("NfeInutilizacao_4.00=") + kCaminho});
+  const auto inutilizar = [&] {
+    nfe.WebServices().Inutiliza(QStringLiteral("12345678000195"), kJustificativa, 26, 55, 1, 10, 20);
+  };
+  const QString m = zuntest::MensagemDe(inutilizar);
+  EXPECT_TRUE(m.startsWith(QStringLiteral("A inutilização ID") + kId +
+                           QStringLiteral(" foi enviada e a resposta do autorizador não foi obtida")))
+      << m;
+  const QString registro = sefaz.pasta + QStringLiteral("/Docs/envios-sem-resposta.txt");
+  EXPECT_TRUE(zuntest::readFile(registro).contains(("ID" + kId + "\tInutilizacao").toUtf8()));
+  EXPECT_EQ(zuntest::MensagemDe(inutilizar), QString());
+  EXPECT_EQ(nfe.WebServices().Inutilizacao().cStat, 102);
+  EXPECT_FALSE(QFile::exists(registro));
+}

@@ -445,6 +445,17 @@ TEST(EnvioLote, EnvioSemRespostaFicaPendenteAteAConsulta) {
   EXPECT_TRUE(a.ws->SemResposta().Ler().isEmpty());
 }
 
+// No connection: nothing reached the authority, so nothing is left unknown.
+TEST(EnvioLote, SemConexaoNadaFicaPendente) {
+  Loja a;
+  ASSERT_TRUE(a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido())}); }, 1));
+  a.srv.stop();
+  const QString m = Mensagem([&] { a.ws->Envia(16); });
+  EXPECT_TRUE(m.contains(QStringLiteral("Erro Interno: 7"))) << m;
+  EXPECT_FALSE(m.contains(QStringLiteral("foi enviado"))) << m;
+  EXPECT_TRUE(a.ws->SemResposta().Ler().isEmpty());
+}
+
 TEST(EnvioLote, CinquentaEUmaNotasNaoEnviamNada) {
   Loja a;
   ASSERT_TRUE(a.Iniciar([](const Loja&) { return Cenario({Resposta(Recebido())}); }, 1));

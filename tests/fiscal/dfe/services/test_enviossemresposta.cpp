@@ -50,7 +50,8 @@ TEST(RegistroSemResposta, DuraEntreObjetosEUmaEntradaPorNotaETipo) {
     TEnviosSemResposta r(pasta);
     EXPECT_TRUE(r.Ler().isEmpty());
     EXPECT_TRUE(r.Reservar({Nota(a, QStringLiteral("7")), Nota(b, QStringLiteral("7"))}).isEmpty());
-    r.Reservar({TEnvioSemResposta{a, TEnviosSemResposta::TipoEvento(110111, 1), {}, {}, {}}});
+    r.Reservar(
+        {TEnvioSemResposta{a, TEnviosSemResposta::TipoEvento(QStringLiteral("110111"), 1), {}, {}, {}}});
   }
   TEnviosSemResposta r(pasta);
   // Listed already: nothing is added and the caller learns which.
@@ -65,7 +66,7 @@ TEST(RegistroSemResposta, DuraEntreObjetosEUmaEntradaPorNotaETipo) {
   EXPECT_TRUE(r.DaChave(a)[1].Recibo.isEmpty());  // the event keeps its own entry
   r.Remover(a, TEnviosSemResposta::TipoNFe());
   EXPECT_FALSE(r.Contem(a, TEnviosSemResposta::TipoNFe()));
-  EXPECT_TRUE(r.Contem(a, TEnviosSemResposta::TipoEvento(110111, 1)));
+  EXPECT_TRUE(r.Contem(a, TEnviosSemResposta::TipoEvento(QStringLiteral("110111"), 1)));
   EXPECT_TRUE(r.Contem(b, TEnviosSemResposta::TipoNFe()));
   // One line per entry, readable by a person: key, kind, batch, receipt, time.
   const QStringList linhas =

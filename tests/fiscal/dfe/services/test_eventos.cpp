@@ -428,3 +428,40 @@ TEST(EventoServico, EnderecoPeloTipoDoEventoEPelaFormaDeEmissao) {
   EXPECT_EQ(a.nfe.WebServices().EnvEvento().Layout(), LayNFCeEPEC);
   EXPECT_EQ(a.srv.requests().size(), 1);
 }
+
+// An event whose answer did not come stays recorded; the next send of it asks the key first, and
+// when the key's status shows it registered, takes that answer and sends nothing again.
+TEST(EventoServico, EventoSemRespostaConsultaAChaveEmVezDeReenviar) {
+  Ambiente a;
+  const QString chave = Chave(125);
+  const QString consulta =
+      QStringLiteral("<retConsSitNFe versao=\"4.00\" ") + kNs +
+      QStringLiteral(
+          "><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>101</cStat><xMotivo>Cancelamento de NF-e "
+          "homologado</xMotivo><cUF>35</cUF><chNFe>") +
+      chave +
+      QStringLiteral(
+          "</chNFe><procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110111") +
+      chave + QStringLiteral("01\"><cOrgao>35</cOrgao></infEvento></evento>") +
+      RetEvento(chave, "110111", 1, 135, "135260000000888") +
+      QStringLiteral("</procEventoNFe></retConsSitNFe>");
+  ASSERT_TRUE(a.Iniciar({{kSP, QJsonArray{QJsonObject{{"status", 500}, {"body", "<html>erro</html>"}}}},
+                         {kConsulta, Respostas({consulta})}}));
+  a.Evento(teCancelamento, chave);
+  const QString m = Mensagem([&] { a.nfe.EnviarEvento(4); });
+  EXPECT_TRUE(
+      m.startsWith(QStringLiteral("O lote de eventos 4 foi enviado e a resposta do autorizador não foi "
+                                  "obtida: a situação dos eventos é desconhecida")))
+      << m;
+  const QString registro = QString::fromUtf8(zuntest::readFile(a.pasta + "/envios-sem-resposta.txt"));
+  EXPECT_TRUE(registro.contains(chave + QStringLiteral("\tEvento-110111-1\t4\t"))) << registro;
+
+  // The next run of the same event.
+  ASSERT_TRUE(a.nfe.EnviarEvento(5));
+  EXPECT_EQ(a.Corpos(kSP).size(), 1);
+  EXPECT_EQ(a.Corpos(kConsulta).size(), 1);
+  const TRetInfEvento& r = a.nfe.EventoNFe().Evento.Items(0)->RetInfEvento;
+  EXPECT_EQ(r.cStat, 135);
+  EXPECT_EQ(r.nProt, QStringLiteral("135260000000888"));
+  EXPECT_FALSE(QString::fromUtf8(zuntest::readFile(a.pasta + "/envios-sem-resposta.txt")).contains(chave));
+}
