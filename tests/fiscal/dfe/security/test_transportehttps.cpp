@@ -23,9 +23,11 @@ const QString kRet = QStringLiteral(
     "<verAplic>SP_NFE_PL009_V4</verAplic><cStat>107</cStat><xMotivo>Serviço em Operação</xMotivo>"
     "<cUF>35</cUF><dhRecbto>2026-12-16T09:10:11-03:00</dhRecbto><tMed>1</tMed></retConsStatServ>");
 
+// The transport's tests post raw bodies: the stand-in's check of the SOAP frame is off.
 QString Cenario(const QJsonObject& resposta) {
-  return QString::fromUtf8(
-      QJsonDocument(QJsonObject{{"paths", QJsonObject{{kPath, QJsonArray{resposta}}}}}).toJson());
+  return QString::fromUtf8(QJsonDocument(QJsonObject{{"paths", QJsonObject{{kPath, QJsonArray{resposta}}}},
+                                                     {"frame_check", false}})
+                               .toJson());
 }
 
 QJsonObject Resultado(const QString& r) { return QJsonObject{{"status", 200}, {"result", r}}; }
