@@ -21,6 +21,9 @@ QProcessEnvironment ambiente(const QString& pasta) {
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), pasta + QStringLiteral("/run"));
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), pasta + QStringLiteral("/config"));
   env.insert(QStringLiteral("XDG_CACHE_HOME"), pasta + QStringLiteral("/cache"));
+  // The single-instance socket lives in the temporary folder: a folder of its own keeps this
+  // program apart from the other tests that start it at the same time.
+  env.insert(QStringLiteral("TMPDIR"), pasta + QStringLiteral("/tmp"));
   return env;
 }
 
@@ -40,6 +43,7 @@ TEST(Zunnfe, EndsCleanlyWhenToldAndStartsSilently) {
 void encerraComSinal(int sinal) {
   const QString pasta = zuntest::makeTempDir(QStringLiteral("zunnfe"));
   QDir(pasta).mkpath(QStringLiteral("run"));
+  QDir(pasta).mkpath(QStringLiteral("tmp"));
   QFile::setPermissions(pasta + QStringLiteral("/run"),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   const QString exe = pasta + QStringLiteral("/zunnfe");
