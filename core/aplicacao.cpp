@@ -7,6 +7,11 @@
 
 namespace {
 QPointer<TApplicationEvents> eventosAtuais;
+std::function<void(QObject*, const std::exception&)> observadorErros;
+}  // namespace
+
+void TAplicacao::DefinirObservadorErros(std::function<void(QObject*, const std::exception&)> observador) {
+  observadorErros = std::move(observador);
 }
 
 TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -19,6 +24,7 @@ QString TAplicacao::MensagemDe(const std::exception& e) {
 }
 
 void TAplicacao::TratarExcecao(QObject* sender, const std::exception& e) {
+  if (observadorErros) observadorErros(sender, e);
   if (eventosAtuais && eventosAtuais->OnException) {
     eventosAtuais->OnException(sender, e);
     return;

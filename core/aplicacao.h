@@ -24,6 +24,10 @@ class TAplicacao : public QApplication {
   static void DefinirEventos(TApplicationEvents* eventos);
   // Shows an exception: through the attached handler, else in the standard error box.
   static void TratarExcecao(QObject* sender, const std::exception& e);
+  // Told of every exception that reaches TratarExcecao, before it is shown (the acceptance
+  // script logs them); empty: nobody.
+  static void DefinirObservadorErros(
+      std::function<void(QObject* sender, const std::exception& e)> observador);
   // The text of an exception: the Portuguese message of ours, the library's text otherwise.
   static QString MensagemDe(const std::exception& e);
 };

@@ -69,6 +69,8 @@ class TRQDados : public TRQDadosConexao {
   QByteArray Campos_Notas;
   int varcodigolojaatual = 0;
   int varcodigoempresaatual = 0;
+  // The key of the logged-in user (0 without a login); TBUsuarios stands on that user.
+  int codigousuarioatual = 0;
 
   // The XML monitor program started at start-up when configured and present (workstation
   // setting "xmlvigia" of the "config" key; empty: none).

@@ -1,20 +1,49 @@
 #pragma once
-// The NF-e workbench, the program's main window: its modes by executable name, its menus and
-// status bar, and the steps after a successful login.
+// The NF-e workbench, the program's main window: its modes by executable name, the start-up
+// login and store choice with the user's rights, the pages and the ribbon, every action and
+// menu entry, the key map, the closing rules, the update panel and the status window of the
+// fiscal component. The other workbench parts plug their panels into its pages.
+#include <QHash>
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "fiscal/util/enumeracoesnfe.h"
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
 class QStackedWidget;
+class QTabWidget;
 class QTimer;
+class QToolButton;
+class TControleUsuarios;
+namespace zun::data {
+class TDataSet;
+}
+
+// The status window of the fiscal component: a borderless bar centred on the main window.
+class TfrmStatus : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TfrmStatus(QWidget* parent = nullptr);
+  QLabel* lblStatus;
+};
+// The one status window, made on first use and kept for the program's life.
+extern TfrmStatus* frmStatus;
 
 class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   Q_OBJECT
  public:
   // argumentos: the program's command line (without the program itself).
   explicit TfrmRQ_Entr_Nota_Fiscal(QWidget* parent = nullptr, const QStringList& argumentos = {});
+  ~TfrmRQ_Entr_Nota_Fiscal() override;
 
   // The running executable's file name in upper case ("ZUNNFE.EXE" for the standalone program;
   // a Linux executable without an ending counts as if it had ".EXE").
@@ -23,31 +52,144 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   bool Standalone() const { return standalone_; }
   // True when no login is asked at start ("MASTER" in any parameter, in any case).
   bool SemLogin() const { return semLogin_; }
+  // Developer mode: the workstation setting "Modo desenvolvedor" of the security key is "1".
+  static bool ModoDesenvolvedor();
 
   QString TipoEntrada_Saida;
+  QString PaginaAnterior;
   int varVendedorCODNIVEL = 0;
   int varVendedorSOCIO = 0;
   int varVendedorIDDESCONTO = 0;
 
-  QMenu* mnEdicao = nullptr;
-  QMenu* mnFerramentas = nullptr;
-  QMenu* mnSeguranca = nullptr;
-  QAction* actExibirRetornoNota = nullptr;
-  QAction* actFechar = nullptr;
-  QLabel* pnTotalNota = nullptr;
-  QLabel* pnUsuario = nullptr;
-  QWidget* crdUpdate = nullptr;
-  QLabel* lbStatusUpdate = nullptr;
+  // --- the action list (ActionManager1): each action is a right of the users
+  QStringList ActionManager1() const;
+  QAction* Acao(const QString& nome) const;
+  QAction *actNovo = nullptr, *actEditaProduto = nullptr, *actExcluir = nullptr, *actFechar = nullptr,
+          *actSalvar = nullptr, *actCancelar = nullptr, *actConverterVenda = nullptr,
+          *actEtiquetaRapida = nullptr, *actExibirRetornoNota = nullptr, *actDesconto = nullptr,
+          *actSalvarConfiguracoesNFE = nullptr, *actCancelarAlteracoes = nullptr, *actStatusServico = nullptr;
+  // The status bar's recalculation (not a right).
+  QAction* actAtualizaCalculos = nullptr;
+
+  // --- menus
+  QMenu *mnEdicao = nullptr, *mnFerramentas = nullptr, *mnSeguranca = nullptr, *mnSobre = nullptr;
+  QMenu *popCancelar = nullptr, *popFerramentas = nullptr, *popImportar = nullptr, *popImprimir = nullptr,
+        *popGrid = nullptr;
+
+  // --- ribbon, pages and tabs
+  QTabWidget* bsRibbon1 = nullptr;
+  QWidget *rbpEdicao = nullptr, *rbpConfiguraNFE = nullptr;
+  QToolButton *btnCancelarRibbon = nullptr, *btnFerramentas = nullptr, *btnImportar = nullptr,
+              *btnImprimir = nullptr;
   QStackedWidget* Notebook1 = nullptr;
+  QTabWidget* pgEdicao = nullptr;
+  QWidget *tapEditaNota = nullptr, *tabProdutos = nullptr, *tabTransportadora = nullptr,
+          *tabParcelas = nullptr, *tabPrecificacao = nullptr, *tabCartaCorrecao = nullptr,
+          *tabReferencias = nullptr, *tabInfComplementares = nullptr;
+  QTabWidget* pgReferencias = nullptr;
+  QStackedWidget* cardItens = nullptr;
+  QWidget *cardItensPrincipal = nullptr, *cardDesossa = nullptr;
+  QLabel *pnselItens = nullptr, *pnDesossa = nullptr;
+  QWidget *pnTotais = nullptr, *pnNumeroChave = nullptr;
+  QTabWidget* pgGerenciaNFE = nullptr;
+  QWidget *tabConfigurarNFE = nullptr, *tabGerenciarNFE = nullptr;
+  QPlainTextEdit* memoResposta = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+
+  // --- status bar and update panel
+  QLabel *pnTotalNota = nullptr, *pnRelogio = nullptr, *pnUsuario = nullptr;
+  QStackedWidget* crdUpdate = nullptr;
+  QWidget *crdAtualizacao = nullptr, *crdProgressoUpdate = nullptr, *crdConcluido = nullptr;
+  QLabel *lbStatusUpdate = nullptr, *lbProgresso = nullptr;
+  QCheckBox* chkAtaoterminar = nullptr;
+  QPushButton *btnIniciaAtualizacao = nullptr, *btnConcluiAtualizacao = nullptr;
+  QProgressBar* pgbAtualizar = nullptr;
   QTimer* tmUpdate = nullptr;
 
-  // After a successful login: the user's rights, the store choice and the caption.
+  // The header dataset of the documents (set by the document part); null until then.
+  zun::data::TDataSet* TBNotas_Lancadas = nullptr;
+
+  // --- pages
+  QString PaginaAtual() const;
+  void MostraPagina(const QString& nome);
+  void MostraPaginaPorEstado();
+  void CancelaEdicao();
+  void NovaNota();
+  void bsRibbon1Change(int indice);
+  void MostraCartaoItens();
+  void MostraCartaoDesossa();
+  // Paints the shown card's panel and the other one.
+  void DestacaPainel(QLabel* destacado, QLabel* outro);
+  void EditaProdutoDoItem();
+  // The buttons beside the tax-situation and the payment-method boxes: the registry (opened by
+  // class name; nothing until it exists), then `reabrir` is reopened.
+  void AbreSituacoesTributarias(zun::data::TDataSet* reabrir);
+  void AbreFormasDePagamento(zun::data::TDataSet* reabrir);
+
+  // --- start-up, login and rights
+  // The start hook of the rights: login at start or not, and the developer login.
+  void UserControl1StartApplication();
+  // Runs the start-up login (or the start without one) once the window is up.
+  void IniciaSessao();
+  // After a successful login: the user's level, the store choice and the caption.
   void UserControl1LoginSucess(int codusuario, const QString& nome);
+  // "Desconectar usuário": log-off, then the login again.
+  void DesconectarUsuario();
+  void TrocarSenha();
+  void Usuarios();
+  // Whether the logged-in user may use the action (every right without a login).
+  bool DireitoDe(const QString& acao) const;
+  // The one place that decides whether each action is enabled: the document status (when the
+  // document part gives it) and the user's right together.
+  void AtualizaAcoes();
+  // The document part's status of the actions, by name (empty: enabled as far as it goes).
+  std::function<QHash<QString, bool>()> EstadoDasAcoes;
+
   // The mode of an executable name: captions, menus and panels of the standalone program.
   void aplicaModo(const QString& nomeExecutavel);
 
+  // The fiscal component's status change: the status window.
+  void OvNFe1StatusChange(TStatusOvNFe status);
+  static QString TextoDoStatus(TStatusOvNFe status);
+
+  // Routines that later parts fill (search, totals, quick product); empty: nothing.
+  std::function<void()> Pesquisar;
+  std::function<void()> AtualizaTotaisNota;
+  std::function<void()> NovoProdutoRapido;
+
+  void SobreOSistema();
+  void Atualizar();
+
+ signals:
+  // The store chosen at login: every store-dependent dataset of the workbench reopens for it.
+  void LojaEscolhida(int codloja);
+  // A user logged in or out.
+  void UsuarioAlterado(int codusuario);
+
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* evento) override;
+  void closeEvent(QCloseEvent* e) override;
+
  private:
   void montaTela();
+  void montaAcoes();
+  void montaMenus();
+  void montaRibbon();
+  void montaPaginas();
+  void montaBarraDeStatus();
+  bool teclaDoFormulario(QKeyEvent* k);
+  bool emEdicao() const;
+  void pedeLogin();
+  void concluiLogin(int codusuario, const QString& nome, const QString& login, bool privilegiado);
+  void tmUpdateTimer();
+
+  QHash<QString, QAction*> acoes_;
+  QStringList nomesAcoes_;
+  std::unique_ptr<TControleUsuarios> controle_;
+  QSet<QString> direitos_;
+  bool todosDireitos_ = true;
   bool standalone_ = false;
   bool semLogin_ = false;
+  QString parametroMaster_;
+  bool loginNoInicio_ = false;
 };

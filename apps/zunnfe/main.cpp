@@ -1,10 +1,12 @@
 // ZunNfe: the electronic-invoice workstation.
 #include <QLabel>
+#include <QTimer>
 
 #include "core/aplicacao.h"
 #include "core/encerramento.h"
 #include "core/entradanfe.h"
 #include "core/registroformularios.h"
+#include "core/roteiroprograma.h"
 #include "core/rqdados.h"
 #include "fiscal/dfe/ui/interfacedfe.h"
 #include "platform/instanciaunica.h"
@@ -13,11 +15,13 @@
 #include "workbench/frmrq_entr_nota_fiscal.h"
 
 namespace {
-// The console shows real errors only: the offscreen platform's notice that it keeps no window
-// size hints says nothing about the program.
+// The console shows real errors only: the offscreen platform's notices that it keeps no window
+// size hints and raises no window say nothing about the program.
 QtMessageHandler mensagensDoQt = nullptr;
 void filtraMensagens(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
-  if (texto == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  if (texto == QLatin1String("This plugin does not support propagateSizeHints()") ||
+      texto == QLatin1String("This plugin does not support raise()"))
+    return;
   if (mensagensDoQt) mensagensDoQt(tipo, contexto, texto);
 }
 }  // namespace
@@ -33,6 +37,8 @@ int main(int argc, char** argv) {
   if (instancia.OutraEmExecucao()) return 0;
   QApplication::setApplicationName(QStringLiteral("ZUN - NFe"));
   QApplication::setApplicationDisplayName(QStringLiteral("ZUN - NFe"));
+  // The acceptance script, when ZUNNFE_ROTEIRO names one: it answers every question from here on.
+  TRoteiroPrograma::IniciarDoAmbiente(&app);
   // The forms and pickers of every room, by class name.
   RegistrarInterfaceDFe();
   RegistrarFormulariosCore();
@@ -71,6 +77,8 @@ int main(int argc, char** argv) {
   splash->hide();
   delete splash;
   principal->showMaximized();
+  // The login (or the start without one) once the window is up and the message loop runs.
+  QTimer::singleShot(0, principal, &TfrmRQ_Entr_Nota_Fiscal::IniciaSessao);
   const int r = app.exec();
   delete principal;
   return r;

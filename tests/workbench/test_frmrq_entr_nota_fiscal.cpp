@@ -5,6 +5,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
 
 #include "core/abreformularios.h"
 #include "core/entradanfe.h"
@@ -15,6 +19,7 @@
 #include "tests/support/ui/roteiroui.h"
 #include "workbench/formulariosworkbench.h"
 #include "workbench/frmrq_entr_nota_fiscal.h"
+#include "workbench/rotinasbancada.h"
 
 namespace {
 QString saida(const char* nome) {
@@ -87,4 +92,112 @@ TEST(Workbench, OpenedByClassNameFromBelow) {
   ASSERT_EQ(ui.Vistos().size(), 2);
   EXPECT_EQ(ui.Vistos()[0].classe, QStringLiteral("TfrmRQ_Entr_Nota_Fiscal"));
   delete w;
+}
+
+TEST(Workbench, SmallRoutines) {
+  const struct {
+    const char* texto;
+    bool valido;
+  } emails[] = {
+      {"a@bc.d", true}, {" a@bc.d ", true}, {"@x.com", false}, {"a@b.com", false},
+      {"a@bcd", false}, {"a@", false},      {"", false},       {"nome.sobrenome@loja.com.br", true}};
+  for (const auto& c : emails) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(EmailValido(QString::fromUtf8(c.texto)), c.valido);
+  }
+  EXPECT_EQ(TrocaAcentos(QStringLiteral("ÀÄäç")), QStringLiteral("AAäc"));
+  EXPECT_EQ(TrocaAcentos(QStringLiteral("àâãá êé í ôõó ûúü ç ñ ÀÂÄÃÁ ÊÉ Í ÔÕÓ ÛÚÜ Ç ÑËë")),
+            QStringLiteral("aaaa ee i ooo uuu c n AAAAA EE I OOO UUU C ÑËë"));
+  for (const auto& [x, r] : {std::pair{0.0, 1.0}, {-2.0, 1.0}, {12.0, 12.0}, {0.5, 0.5}})
+    EXPECT_EQ(FatorPositivo(x), r);
+  // 0x00BBGGRR.
+  EXPECT_EQ(CorBGR(4713722), QColor(0xFA, 0xEC, 0x47));
+  EXPECT_EQ(CorBGR(505579), QColor(0xEB, 0xB6, 0x07));
+}
+
+TEST(Workbench, ActionsMenusAndPages) {
+  zuntest::qtApp();
+  TfrmRQ_Entr_Nota_Fiscal w;
+  const QStringList acoes = w.ActionManager1();
+  EXPECT_EQ(acoes.size(), 39);
+  const struct {
+    const char* nome;
+    const char* legenda;
+    const char* tecla;
+  } casos[] = {{"actNovo", "&Novo [F1]", "F1"},
+               {"actEditaProduto", "&Editar [F2]", "F2"},
+               {"actSalvar", "&Salvar [F3]", "F3"},
+               {"actConverterVenda", "Confirmar [F9]", "F9"},
+               {"actEtiquetaRapida", "Etiquetas", "Ctrl+E"},
+               {"actCancelar", "&Cancelar", ""},
+               {"actCancelarNFEpelaChave", "actCancelarNFEpelaChave", ""},
+               {"actDesconto", "&Desconto", ""}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    QAction* a = w.findChild<QAction*>(QLatin1String(c.nome));
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(acoes.contains(QLatin1String(c.nome)));
+    EXPECT_EQ(a->text(), QString::fromUtf8(c.legenda));
+    EXPECT_EQ(a->shortcut().toString(), QLatin1String(c.tecla));
+  }
+  EXPECT_FALSE(acoes.contains(QStringLiteral("actAtualizaCalculos")));
+  ASSERT_NE(w.findChild<QAction*>(QStringLiteral("actAtualizaCalculos")), nullptr);
+  EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("btnCancelarNFEpelaChave"))->text(),
+            QStringLiteral("Cancelar NFe pela Chave"));
+  QStringList edicao;
+  for (QAction* a : w.mnEdicao->actions())
+    edicao << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+  EXPECT_EQ(edicao, (QStringList{"actNovo", "actEditaProduto", "-", "actSalvar", "actCancelar", "-",
+                                 "actConverterVenda", "-", "actFechar"}));
+  QStringList abas;
+  for (int i = 0; i < w.pgEdicao->count(); ++i) abas << w.pgEdicao->tabText(i);
+  EXPECT_EQ(abas, (QStringList{"Cliente/Fornecedor", "Produtos", "Transportadora", "Parcelas", "Precificação",
+                               " Carta de Correção ", "Referências", "Inf Complementares"}));
+  // The drop-down buttons open their menus from the arrow only.
+  for (QToolButton* b : {w.btnFerramentas, w.btnImportar, w.btnImprimir, w.btnCancelarRibbon})
+    EXPECT_EQ(b->popupMode(), QToolButton::MenuButtonPopup);
+  EXPECT_EQ(w.crdUpdate->count(), 3);
+
+  // The ribbon's settings tab remembers the page and goes back to it.
+  w.MostraPagina(QStringLiteral("EDICAO"));
+  w.bsRibbon1->setCurrentWidget(w.rbpConfiguraNFE);
+  EXPECT_EQ(w.PaginaAtual(), QStringLiteral("NFEFERRAMENTAS"));
+  EXPECT_EQ(w.PaginaAnterior, QStringLiteral("EDICAO"));
+  w.bsRibbon1->setCurrentWidget(w.rbpEdicao);
+  EXPECT_EQ(w.PaginaAtual(), QStringLiteral("EDICAO"));
+  // Without a document in edit, the page after an edit is the list.
+  w.MostraPaginaPorEstado();
+  EXPECT_EQ(w.PaginaAtual(), QStringLiteral("PESQUISA"));
+  // The item cards and their panels' colours.
+  w.pgEdicao->setCurrentWidget(w.tabProdutos);
+  EXPECT_EQ(w.cardItens->currentWidget(), w.cardItensPrincipal);
+  EXPECT_EQ(w.pnselItens->palette().color(QPalette::Window), CorBGR(4713722));
+  EXPECT_EQ(w.pnDesossa->palette().color(QPalette::WindowText), CorBGR(4227200));
+  w.MostraCartaoDesossa();
+  EXPECT_EQ(w.cardItens->currentWidget(), w.cardDesossa);
+  EXPECT_EQ(w.pnDesossa->palette().color(QPalette::Window), CorBGR(4713722));
+}
+
+TEST(Workbench, StatusWindowOfTheFiscalComponent) {
+  zuntest::qtApp();
+  TfrmRQ_Entr_Nota_Fiscal w;
+  zuntest::TRoteiroUI ui;
+  w.OvNFe1StatusChange(stNFeRecepcao);
+  ASSERT_NE(frmStatus, nullptr);
+  EXPECT_EQ(frmStatus->lblStatus->text(), QStringLiteral("Enviando dados da NFe..."));
+  EXPECT_EQ(frmStatus->size(), QSize(481, 45));
+  frmStatus->show();
+  frmStatus->grab().save(saida("status.png"));
+  QDir().mkpath(QStringLiteral("/work/notes/shots-30"));
+  frmStatus->grab().save(QStringLiteral("/work/notes/shots-30/status.png"));
+  // A status without a text leaves the window as it is; the idle status hides it.
+  w.OvNFe1StatusChange(stDistDFeInt);
+  EXPECT_EQ(frmStatus->lblStatus->text(), QStringLiteral("Enviando dados da NFe..."));
+  EXPECT_TRUE(frmStatus->isVisible());
+  w.OvNFe1StatusChange(stIdle);
+  EXPECT_FALSE(frmStatus->isVisible());
+  int comTexto = 0;
+  for (int s = stIdle; s <= stEnvioWebService; ++s)
+    if (!TfrmRQ_Entr_Nota_Fiscal::TextoDoStatus(TStatusOvNFe(s)).isEmpty()) ++comTexto;
+  EXPECT_EQ(comTexto, 11);
 }

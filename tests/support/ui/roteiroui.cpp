@@ -52,17 +52,17 @@ TRoteiroUI::TRoteiroUI() : anteriores_(TUIServicos::Definidos()) { TUIServicos::
 
 TRoteiroUI::~TRoteiroUI() {
   TUIServicos::Definir(anteriores_);
-  if (!fila_.empty() && ::testing::UnitTest::GetInstance()->current_test_info())
-    ADD_FAILURE() << fila_.size() << " resposta(s) do roteiro não usada(s)";
+  if (!fila_.Vazia() && ::testing::UnitTest::GetInstance()->current_test_info())
+    ADD_FAILURE() << fila_.Tamanho() << " resposta(s) do roteiro não usada(s)";
 }
 
 TRoteiroUI& TRoteiroUI::Responder(const QVariant& resposta) {
-  fila_.push_back({resposta, {}});
+  fila_.Adicionar({resposta, TFilaRespostas::TTipo::Qualquer, {}});
   return *this;
 }
 
 TRoteiroUI& TRoteiroUI::Responder(TAcao acao) {
-  fila_.push_back({QVariant(), std::move(acao)});
+  fila_.Adicionar({QVariant(), TFilaRespostas::TTipo::Acao, std::move(acao)});
   return *this;
 }
 
@@ -77,16 +77,12 @@ QStringList TRoteiroUI::Mensagens() const {
 
 void TRoteiroUI::Limpar() {
   vistos_.clear();
-  fila_.clear();
+  fila_.Limpar();
 }
 
 TRoteiroUI::TResposta TRoteiroUI::proxima(const TVisto& visto) {
-  if (!fila_.empty()) {
-    TResposta r = std::move(fila_.front());
-    fila_.pop_front();
-    return r;
-  }
-  if (sempre_) return {*sempre_, {}};
+  if (auto r = fila_.Tirar()) return std::move(*r);
+  if (sempre_) return {*sempre_, TFilaRespostas::TTipo::Qualquer, {}};
   ADD_FAILURE() << "sem resposta no roteiro para: " << descricao(visto);
   return {};
 }

@@ -16,10 +16,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <deque>
 #include <functional>
 #include <optional>
 
+#include "platform/ui/filarespostas.h"
 #include "platform/ui/uiservicos.h"
 
 namespace zuntest {
@@ -78,7 +78,7 @@ class TRoteiroUI : public TUIServicos {
   // The texts of the message boxes, in order.
   QStringList Mensagens() const;
   // Answers queued and not yet taken.
-  int Pendentes() const { return int(fila_.size()); }
+  int Pendentes() const { return fila_.Tamanho(); }
   // Forgets what was seen and the answers still queued.
   void Limpar();
 
@@ -96,10 +96,7 @@ class TRoteiroUI : public TUIServicos {
   void Mostrar(QWidget& janela) override;
 
  private:
-  struct TResposta {
-    QVariant valor;
-    TAcao acao;
-  };
+  using TResposta = TFilaRespostas::TResposta;
   // The next answer for the question (the standing one, or a cancel after a test failure).
   TResposta proxima(const TVisto& visto);
   // The next scripted value for a question that is not a dialog (an action there fails the test).
@@ -110,7 +107,7 @@ class TRoteiroUI : public TUIServicos {
   TVisto& registra(TVisto v);
   static TVisto visto(TPergunta pergunta, const QString& titulo, const QString& texto = {});
 
-  std::deque<TResposta> fila_;
+  TFilaRespostas fila_;
   std::optional<QVariant> sempre_;
   QList<TVisto> vistos_;
   TUIServicos* anteriores_;
