@@ -507,25 +507,22 @@ std::optional<TFilaRespostas::TResposta> TRoteiroPrograma::resposta(TFilaRespost
 }
 
 int TRoteiroPrograma::Mensagem(const QString& texto, TMsgDlgType tipo, TMsgDlgButtons botoes) {
-  QJsonObject l{{QStringLiteral("dialogo"), QStringLiteral("mensagem")},
-                {QStringLiteral("tipo"), nomeDoTipo(tipo)},
-                {QStringLiteral("texto"), texto},
-                {QStringLiteral("botoes"), nomesDosBotoes(botoes)}};
-  const auto r = resposta(TFilaRespostas::TTipo::Numero, l);
-  const int resultado = r && !r->Cancela() ? r->valor.toInt() : escolhaDeCancelar(botoes);
-  l[QStringLiteral("resposta")] = resultado;
-  registra(l);
-  return resultado;
+  return caixa(QStringLiteral("mensagem"), {}, texto, tipo, botoes);
 }
 
 int TRoteiroPrograma::MensagemPadrao(const QString& texto, TMsgDlgType tipo, TMsgDlgButtons botoes,
                                      const QString& titulo) {
-  QJsonObject l{
-      {QStringLiteral("dialogo"), QStringLiteral("mensagem padrão")},
-      {QStringLiteral("tipo"), nomeDoTipo(tipo)},
-      {QStringLiteral("titulo"), titulo.isEmpty() ? QApplication::applicationDisplayName() : titulo},
-      {QStringLiteral("texto"), texto},
-      {QStringLiteral("botoes"), nomesDosBotoes(botoes)}};
+  return caixa(QStringLiteral("mensagem padrão"),
+               titulo.isEmpty() ? QApplication::applicationDisplayName() : titulo, texto, tipo, botoes);
+}
+
+int TRoteiroPrograma::caixa(const QString& dialogo, const QString& titulo, const QString& texto,
+                            TMsgDlgType tipo, TMsgDlgButtons botoes) {
+  QJsonObject l{{QStringLiteral("dialogo"), dialogo},
+                {QStringLiteral("tipo"), nomeDoTipo(tipo)},
+                {QStringLiteral("texto"), texto},
+                {QStringLiteral("botoes"), nomesDosBotoes(botoes)}};
+  if (!titulo.isEmpty()) l[QStringLiteral("titulo")] = titulo;
   const auto r = resposta(TFilaRespostas::TTipo::Numero, l);
   const int resultado = r && !r->Cancela() ? r->valor.toInt() : escolhaDeCancelar(botoes);
   l[QStringLiteral("resposta")] = resultado;

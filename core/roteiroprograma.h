@@ -79,6 +79,9 @@ class TRoteiroPrograma : public QObject, public TUIServicos {
   QString caminhoDe(const QString& arquivo) const;
   // The answer of a question of that kind, logged with it; a question with none is cancelled.
   std::optional<TFilaRespostas::TResposta> resposta(TFilaRespostas::TTipo tipo, QJsonObject& registro);
+  // A message box of either kind, answered by a number or its cancel choice.
+  int caixa(const QString& dialogo, const QString& titulo, const QString& texto, TMsgDlgType tipo,
+            TMsgDlgButtons botoes);
   void registra(const QJsonObject& linha);
 
   QStringList passos_;

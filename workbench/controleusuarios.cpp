@@ -177,13 +177,17 @@ QString TControleUsuarios::Motivo(TResultado r) {
 }
 
 void TControleUsuarios::TrocaSenha(int codusuario, const QString& nova) {
+  gravaSenha(codusuario, nova);
+  Log(QStringLiteral("senha"), QStringLiteral("senha alterada"), codusuario);
+}
+
+void TControleUsuarios::gravaSenha(int codusuario, const QString& nova) {
   TLXCommand c(nullptr, dados_.ZConnection1);
   c.SetCommandText(QStringLiteral(
       "update usuarios set senhauc = :senhauc, ucpassexpired = null where codusuario = :codusuario"));
   c.ParamByName(QStringLiteral("senhauc")).SetAsString(zun::senha::GeraHashSenha(nova));
   c.ParamByName(QStringLiteral("codusuario")).SetAsInteger(codusuario);
   c.Execute();
-  Log(QStringLiteral("senha"), QStringLiteral("senha alterada"), codusuario);
 }
 
 bool TControleUsuarios::ConfereSenhaDe(int codusuario, const QString& senha) const {
@@ -348,14 +352,7 @@ int TControleUsuarios::GravaUsuario(const TDadosUsuario& u, const QString& novaS
   c.ParamByName(QStringLiteral("privilegiado")).SetAsInteger(u.privilegiado ? 1 : 0);
   c.ParamByName(QStringLiteral("ucinative")).SetAsInteger(u.inativo ? 1 : 0);
   c.Execute();
-  if (!novaSenha.isEmpty()) {
-    TLXCommand s(nullptr, dados_.ZConnection1);
-    s.SetCommandText(QStringLiteral(
-        "update usuarios set senhauc = :senhauc, ucpassexpired = null where codusuario = :codusuario"));
-    s.ParamByName(QStringLiteral("senhauc")).SetAsString(zun::senha::GeraHashSenha(novaSenha));
-    s.ParamByName(QStringLiteral("codusuario")).SetAsInteger(cod);
-    s.Execute();
-  }
+  if (!novaSenha.isEmpty()) gravaSenha(cod, novaSenha);
   escopo.Commit();
   return cod;
 }

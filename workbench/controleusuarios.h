@@ -91,6 +91,7 @@ class TControleUsuarios {
   void Log(const QString& evento, const QString& descricao, int codusuario = 0, const QString& login = {});
 
  private:
+  void gravaSenha(int codusuario, const QString& nova);
   TRQDados& dados_;
   QString sessao_;
   TUsuario usuario_;
