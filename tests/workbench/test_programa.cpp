@@ -115,6 +115,9 @@ class Programa {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("ZUN_REGISTRO"), registro());
+    // A home of its own: the single-instance name is made from it, so that the starts of the tests
+    // running side by side do not meet each other.
+    env.insert(QStringLiteral("HOME"), pasta_);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), pasta_ + QStringLiteral("/run"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), pasta_ + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), pasta_ + QStringLiteral("/cache"));
