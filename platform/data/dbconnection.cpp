@@ -207,6 +207,7 @@ void TDBConnection::StartTransaction() {
     VerificaErro(db.lastError());
     throw EDatabaseError(mensagemErro(db.lastError()));
   }
+  ++idTransacao_;
   inTransaction_ = true;
 }
 

@@ -49,6 +49,9 @@ class TDBConnection : public QObject {
   static void PreparaMotorEmbutido();
 
   bool InTransaction() const { return inTransaction_; }
+  // A number of the open transaction, new for every transaction started on this connection
+  // (0 while none is open): statements prepared in a transaction are valid only in it.
+  quint64 IdTransacao() const { return inTransaction_ ? idTransacao_ : 0; }
   void StartTransaction();
   // Starts the default transaction when none is open (before a write). Inside a transaction
   // scope whose transaction was lost with the connection it raises: the scope's work is gone.
@@ -84,6 +87,7 @@ class TDBConnection : public QObject {
   void ExecutaNaTransacao(const QString& sql);
   QString name_;
   bool inTransaction_ = false;
+  quint64 idTransacao_ = 0;
   int escopos_ = 0;
   bool falhaInterna_ = false;
   bool embedded_ = false;

@@ -17,17 +17,16 @@ QString mensagem(const QSqlError& e) {
   return m.isEmpty() ? e.text().trimmed() : m;
 }
 
-// The rows a statement changed. Firebird's driver counts them only for the data statements
-// (and warns on the console for any other kind): the others changed no rows of their own.
-int linhasAfetadas(QSqlQuery& q, const QString& sql) {
-  if (q.driver() && q.driver()->dbmsType() == QSqlDriver::Interbase) {
-    static const QRegularExpression dados(
-        QStringLiteral(
-            R"(^(?:\s*(?:--[^\n]*(?:\n|$)|/\*.*?\*/))*\s*\(*\s*(INSERT|UPDATE|DELETE|MERGE|SELECT)\b)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    if (!dados.match(sql).hasMatch()) return -1;
-  }
-  return q.numRowsAffected();
+// Whether the driver can count the rows a statement changed. Firebird's driver counts them only
+// for the data statements (and warns on the console for any other kind): the others changed no
+// rows of their own.
+bool contaLinhas(const QSqlQuery& q, const QString& sql) {
+  if (!q.driver() || q.driver()->dbmsType() != QSqlDriver::Interbase) return true;
+  static const QRegularExpression dados(
+      QStringLiteral(
+          R"(^(?:\s*(?:--[^\n]*(?:\n|$)|/\*.*?\*/))*\s*\(*\s*(INSERT|UPDATE|DELETE|MERGE|SELECT)\b)"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  return dados.match(sql).hasMatch();
 }
 
 // The error of a failed statement, after the connection has seen it.
@@ -74,7 +73,39 @@ TFieldType tipoDoCampo(const QSqlField& f, int& escala) {
 }  // namespace
 
 void BindParams(QSqlQuery& q, const TSqlParametrizado& p, TParams& params) {
-  for (const QString& nome : p.ordem) q.addBindValue(params.ParamByName(nome).Value);
+  for (int i = 0; i < p.ordem.size(); ++i) q.bindValue(i, params.ParamByName(p.ordem[i]).Value);
+}
+
+TComandoPreparado::~TComandoPreparado() { Liberar(); }
+
+bool TComandoPreparado::Reutilizavel() const {
+  return q_ && conexao_ && transacao_ != 0 && conexao_->IdTransacao() == transacao_;
+}
+
+QSqlQuery& TComandoPreparado::Preparar(TDBConnection& conexao, const QString& sql) {
+  if (Reutilizavel() && conexao_ == &conexao && sql_ == sql) return *q_;
+  Liberar();
+  auto q = std::make_unique<QSqlQuery>(conexao.Database());
+  q->setForwardOnly(true);
+  if (!q->prepare(sql)) falha(&conexao, q->lastError());
+  contaLinhas_ = contaLinhas(*q, sql);
+  q_ = std::move(q);
+  conexao_ = &conexao;
+  sql_ = sql;
+  transacao_ = conexao.IdTransacao();
+  // The statement must go before the connection it was prepared on.
+  fechamento_ = QObject::connect(&conexao, &TDBConnection::aboutToClose, [this] { Liberar(); });
+  return *q_;
+}
+
+int TComandoPreparado::LinhasAfetadas() const { return q_ && contaLinhas_ ? q_->numRowsAffected() : -1; }
+
+void TComandoPreparado::Liberar() {
+  QObject::disconnect(fechamento_);
+  q_.reset();
+  conexao_ = nullptr;
+  sql_.clear();
+  transacao_ = 0;
 }
 
 TQuery::TQuery(QObject* owner, TDBConnection* connection) : TDataSet(owner), connection_(connection) {}
@@ -83,7 +114,7 @@ TQuery::~TQuery() {
   // Close without running handlers that may point at objects already gone.
   BeforeClose = nullptr;
   AfterClose = nullptr;
-  cursor_.reset();
+  lendo_ = false;
 }
 
 void TQuery::SetConnection(TDBConnection* c) {
@@ -94,7 +125,8 @@ void TQuery::SetConnection(TDBConnection* c) {
 void TQuery::SetSQL(const QString& sql) {
   Close();
   sql_ = sql;
-  params_.Redefine(LeParametros(sql).nomes);
+  parametrizado_ = LeParametros(sql);
+  params_.Redefine(parametrizado_.nomes);
 }
 
 TDBConnection& TQuery::conexao() {
@@ -103,25 +135,33 @@ TDBConnection& TQuery::conexao() {
   return *connection_;
 }
 
-QSqlQuery TQuery::preparaComando(const QString& sql) {
-  TDBConnection& c = conexao();
-  QSqlQuery q(c.Database());
-  const TSqlParametrizado p = LeParametros(sql);
-  if (!q.prepare(p.sql)) falha(connection_, q.lastError());
-  BindParams(q, p, params_);
+QSqlQuery& TQuery::preparaComando() {
+  QSqlQuery& q = comando_.Preparar(conexao(), parametrizado_.sql);
+  BindParams(q, parametrizado_, params_);
   return q;
+}
+
+// Ends the reading of rows; a statement that ran in a transaction of its own goes with it.
+void TQuery::fechaCursor() {
+  QObject::disconnect(txConn_);
+  if (lendo_ && comando_.Atual()) comando_.Atual()->finish();
+  lendo_ = false;
+  if (!comando_.Reutilizavel()) comando_.Liberar();
 }
 
 std::vector<TDataSet::DefinicaoCampo> TQuery::InternalOpen() {
   TDBConnection& c = conexao();
   firebird_ = c.Database().driverName() == QLatin1String("QIBASE");
-  auto q = std::make_unique<QSqlQuery>(c.Database());
-  q->setForwardOnly(true);
-  const TSqlParametrizado p = LeParametros(sql_);
-  if (!q->prepare(p.sql)) falha(connection_, q->lastError());
-  BindParams(*q, p, params_);
-  if (!q->exec()) falha(connection_, q->lastError());
-  if (!q->isSelect()) throw EDatabaseError(QStringLiteral("O comando não devolve registros"));
+  QSqlQuery* q = &preparaComando();
+  if (!q->exec()) {
+    const QSqlError erro = q->lastError();
+    fechaCursor();
+    falha(connection_, erro);
+  }
+  if (!q->isSelect()) {
+    fechaCursor();
+    throw EDatabaseError(QStringLiteral("O comando não devolve registros"));
+  }
   std::vector<DefinicaoCampo> defs;
   const QSqlRecord rec = q->record();
   for (int i = 0; i < rec.count(); ++i) {
@@ -134,7 +174,7 @@ std::vector<TDataSet::DefinicaoCampo> TQuery::InternalOpen() {
     if (firebird_ && d.tamanho > 0) d.tamanho /= 4;
     defs.push_back(d);
   }
-  cursor_ = std::move(q);
+  lendo_ = true;
   QObject::disconnect(closeConn_);
   closeConn_ = connect(&c, &TDBConnection::aboutToClose, this, [this] { Close(); });
   // A cursor opened inside the transaction dies with it: read the rest before it ends.
@@ -151,24 +191,23 @@ void TQuery::leRestante() {
 }
 
 void TQuery::InternalClose() {
-  QObject::disconnect(txConn_);
   QObject::disconnect(closeConn_);
-  cursor_.reset();
+  fechaCursor();
 }
 
 bool TQuery::InternalFetch(int n, std::vector<Registro>& out) {
-  if (!cursor_) return false;
+  QSqlQuery* cursor = lendo_ ? comando_.Atual() : nullptr;
+  if (!cursor) return false;
   const int campos = dataFieldCount();
   for (int k = 0; k < n; ++k) {
-    if (!cursor_->next()) {
-      cursor_.reset();
-      QObject::disconnect(txConn_);
+    if (!cursor->next()) {
+      fechaCursor();
       return false;
     }
     Registro r;
     r.valores.resize(FieldCount());
     for (int i = 0; i < campos; ++i) {
-      QVariant v = cursor_->value(i);
+      QVariant v = cursor->value(i);
       if (v.isNull()) {
         v = QVariant();
       } else if (firebird_ && v.typeId() == QMetaType::QString) {
@@ -278,11 +317,10 @@ void TQuery::montaWhere(const Registro& r, const QStringList& chaves, QString& w
 int TQuery::executa(const QString& sql, const QVariantList& valores) {
   TDBConnection& c = conexao();
   c.EnsureTransaction();
-  QSqlQuery q(c.Database());
-  if (!q.prepare(sql)) falha(connection_, q.lastError());
-  for (const QVariant& v : valores) q.addBindValue(v);
+  QSqlQuery& q = gravacao_.Preparar(c, sql);
+  for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
   if (!q.exec()) falha(connection_, q.lastError());
-  return linhasAfetadas(q, sql);
+  return gravacao_.LinhasAfetadas();
 }
 
 void TQuery::InternalPost(const Registro* antigo, Registro& novo, const std::vector<bool>& alterados) {
@@ -357,9 +395,9 @@ int TQuery::ExecSQL() {
   Close();
   TDBConnection& c = conexao();
   c.EnsureTransaction();
-  QSqlQuery q = preparaComando(sql_);
+  QSqlQuery& q = preparaComando();
   if (!q.exec()) falha(connection_, q.lastError());
-  rowsAffected_ = linhasAfetadas(q, sql_);
+  rowsAffected_ = comando_.LinhasAfetadas();
   return rowsAffected_;
 }
 
@@ -412,20 +450,20 @@ void TQuery::atualizaDoMestre() {
 TCommand::TCommand(QObject* owner, TDBConnection* connection) : QObject(owner), connection_(connection) {}
 
 void TCommand::SetCommandText(const QString& sql) {
+  if (sql == sql_) return;
   sql_ = sql;
-  params_.Redefine(LeParametros(sql).nomes);
+  parametrizado_ = LeParametros(sql);
+  params_.Redefine(parametrizado_.nomes);
 }
 
 void TCommand::Execute() {
   if (!connection_) throw EDatabaseError(QStringLiteral("Comando sem conexão"));
   connection_->EnsureConnected();
   connection_->EnsureTransaction();
-  QSqlQuery q(connection_->Database());
-  const TSqlParametrizado p = LeParametros(sql_);
-  if (!q.prepare(p.sql)) falha(connection_, q.lastError());
-  BindParams(q, p, params_);
+  QSqlQuery& q = comando_.Preparar(*connection_, parametrizado_.sql);
+  BindParams(q, parametrizado_, params_);
   if (!q.exec()) falha(connection_, q.lastError());
-  rowsAffected_ = linhasAfetadas(q, p.sql);
+  rowsAffected_ = comando_.LinhasAfetadas();
   DoAfterExecute();
 }
 

@@ -12,6 +12,39 @@
 
 namespace zun::data {
 
+// A statement prepared once and executed again with new values. Qt's Firebird driver ties a
+// prepared statement to the transaction it was prepared in, so the statement is kept while that
+// transaction of the connection is open and prepared again when the SQL text changes, the
+// transaction has ended or the connection closes. Outside a transaction of the connection the
+// statement runs in a transaction of its own, which must not outlive the use: it is prepared
+// afresh every time and released by Liberar().
+class TComandoPreparado {
+ public:
+  TComandoPreparado() = default;
+  ~TComandoPreparado();
+  TComandoPreparado(const TComandoPreparado&) = delete;
+  TComandoPreparado& operator=(const TComandoPreparado&) = delete;
+
+  // The query for the text (parameters as "?") on the connection, prepared when needed; raises
+  // EDatabaseError with the database's message when the text does not prepare.
+  QSqlQuery& Preparar(TDBConnection& conexao, const QString& sql);
+  // True when the statement belongs to the connection's open transaction.
+  bool Reutilizavel() const;
+  // The rows the last execution changed; -1 for a statement that changes none of its own.
+  int LinhasAfetadas() const;
+  // The prepared query, null once released.
+  QSqlQuery* Atual() const { return q_.get(); }
+  void Liberar();
+
+ private:
+  std::unique_ptr<QSqlQuery> q_;
+  QPointer<TDBConnection> conexao_;
+  QString sql_;
+  quint64 transacao_ = 0;
+  bool contaLinhas_ = true;
+  QMetaObject::Connection fechamento_;
+};
+
 class TQuery : public TDataSet {
   Q_OBJECT
  public:
@@ -54,7 +87,8 @@ class TQuery : public TDataSet {
 
  private:
   TDBConnection& conexao();
-  QSqlQuery preparaComando(const QString& sql);
+  QSqlQuery& preparaComando();
+  void fechaCursor();
   QString tabelaDeAtualizacao();
   QStringList camposChave(const QString& tabela);
   QStringList colunasDaTabela(const QString& tabela);
@@ -65,8 +99,12 @@ class TQuery : public TDataSet {
 
   QPointer<TDBConnection> connection_;
   QString sql_;
+  TSqlParametrizado parametrizado_;
   TParams params_;
-  std::unique_ptr<QSqlQuery> cursor_;
+  // The statement of the query (open and ExecSQL) and the last one of a post, each kept
+  // prepared for the next use; the first is the cursor while its rows are being read.
+  TComandoPreparado comando_, gravacao_;
+  bool lendo_ = false;
   int rowsAffected_ = 0;
   bool firebird_ = false;
   QPointer<TDataSet> master_;
@@ -92,7 +130,8 @@ class TCommand : public QObject {
   std::function<void(TCommand&)> AfterExecute;
 
   // Runs the statement inside the connection's transaction (started when none is open);
-  // raises EDatabaseError with the database's message when it fails.
+  // raises EDatabaseError with the database's message when it fails. The statement is prepared
+  // once and executed again with the current values while the transaction lasts.
   void Execute();
   int RowsAffected() const { return rowsAffected_; }
 
@@ -103,7 +142,9 @@ class TCommand : public QObject {
  private:
   QPointer<TDBConnection> connection_;
   QString sql_;
+  TSqlParametrizado parametrizado_;
   TParams params_;
+  TComandoPreparado comando_;
   int rowsAffected_ = 0;
 };
 

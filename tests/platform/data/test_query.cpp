@@ -164,6 +164,105 @@ TEST_F(QuerySuite, ReadsLazilyAndSurvivesTheCommitOfItsTransaction) {
   EXPECT_EQ(lazy.RecNo(), 499);
 }
 
+// The statements prepared on the test's connection with a text, as the database lists them:
+// one id per prepared statement, so the same id after several executions means one preparation.
+QList<qint64> QuerySuiteStatements(const QString& caminho, const QString& inicio) {
+  TDBConnection monitor;
+  zuntest::ConfiguraEmbutido(monitor, caminho);
+  TQuery m(nullptr, &monitor);
+  m.SetSQL(
+      "SELECT MON$STATEMENT_ID FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+      "AND MON$SQL_TEXT STARTING WITH :INICIO ORDER BY 1");
+  m.ParamByName("INICIO").SetAsString(inicio);
+  m.Open();
+  QList<qint64> ids;
+  for (; !m.Eof(); m.Next()) ids << m.Fields(0).AsLargeInt();
+  return ids;
+}
+
+TEST_F(QuerySuite, StatementsArePreparedOnceAndRebound) {
+  const QString insert = "INSERT INTO ITEM (ID, NOME) VALUES (";
+  TCommand c(nullptr, &con);
+  c.SetCommandText("INSERT INTO ITEM (ID, NOME) VALUES (:ID, :NOME)");
+  TQuery q(nullptr, &con);
+  q.SetSQL("SELECT NOME FROM ITEM WHERE ID = :ID");
+  QList<qint64> visto;
+  {
+    TTransacaoEscopo escopo(con);
+    for (int i = 1; i <= 3; ++i) {
+      c.ParamByName("ID").SetAsInteger(i);
+      c.ParamByName("NOME").SetAsString(QStringLiteral("Item %1").arg(i));
+      c.Execute();
+      const QList<qint64> agora = QuerySuiteStatements(caminho, insert);
+      ASSERT_EQ(agora.size(), 1);
+      EXPECT_TRUE(visto.isEmpty() || agora == visto) << "prepared again on execution " << i;
+      visto = agora;
+    }
+    // A query reopened with new values keeps its statement as well.
+    QList<qint64> consulta;
+    for (int i = 1; i <= 3; ++i) {
+      q.ParamByName("ID").SetAsInteger(i);
+      q.Open();
+      EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("Item %1").arg(i));
+      q.Close();
+      const QList<qint64> agora = QuerySuiteStatements(caminho, "SELECT NOME FROM ITEM WHERE ID");
+      ASSERT_EQ(agora.size(), 1);
+      EXPECT_TRUE(consulta.isEmpty() || agora == consulta);
+      consulta = agora;
+    }
+    // Rows posted one after the other go through one INSERT statement.
+    TQuery linhas(nullptr, &con);
+    linhas.SetSQL("SELECT * FROM ITEMLINHA");
+    linhas.Open();
+    QList<qint64> gravacao;
+    for (int i = 1; i <= 3; ++i) {
+      linhas.Append();
+      linhas.FieldByName("IDITEM").SetAsInteger(1);
+      linhas.FieldByName("LINHA").SetAsInteger(i);
+      linhas.Post();
+      const QList<qint64> agora = QuerySuiteStatements(caminho, "INSERT INTO \"ITEMLINHA\"");
+      ASSERT_EQ(agora.size(), 1);
+      EXPECT_TRUE(gravacao.isEmpty() || agora == gravacao);
+      gravacao = agora;
+    }
+    escopo.Commit();
+  }
+  // The next transaction needs a statement of its own; the old one is not used after its end.
+  c.ParamByName("ID").SetAsInteger(4);
+  c.Execute();
+  con.Commit();
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM"), 4);
+  // A changed text is a new statement.
+  c.SetCommandText("INSERT INTO ITEM (ID) VALUES (:ID)");
+  c.ParamByName("ID").SetAsInteger(5);
+  c.Execute();
+  con.Commit();
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM WHERE ID = 5 AND NOME IS NULL"), 1);
+
+  // Outside a transaction a reopened query sees what others committed meanwhile.
+  TQuery contagem(nullptr, &con);
+  contagem.SetSQL("SELECT COUNT(*) FROM ITEM");
+  contagem.Open();
+  EXPECT_EQ(contagem.Fields(0).AsInteger(), 5);
+  contagem.Close();
+  {
+    TDBConnection outra;
+    zuntest::ConfiguraEmbutido(outra, caminho);
+    TCommand d(nullptr, &outra);
+    d.SetCommandText("DELETE FROM ITEM WHERE ID > 3");
+    d.Execute();
+    outra.Commit();
+  }
+  contagem.Open();
+  EXPECT_EQ(contagem.Fields(0).AsInteger(), 3);
+  // A closed connection takes its statements with it; the next use prepares on the new one.
+  con.Close();
+  c.ParamByName("ID").SetAsInteger(6);
+  c.Execute();
+  con.Commit();
+  EXPECT_EQ(conta("SELECT COUNT(*) FROM ITEM"), 4);
+}
+
 TEST_F(QuerySuite, CompositeKeysAndTablesWithoutKeys) {
   TQuery q(nullptr, &con);
   q.SetSQL("SELECT L.* FROM ITEMLINHA L WHERE L.IDITEM = :ID");
