@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "fiscal/dfe/ovconfiguracoes.h"
+#include "fiscal/util/ovdfeexception.h"
 #include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovxmlutil.h"
 
@@ -203,19 +204,61 @@ bool Derivar(const QByteArray& chave, const QByteArray& sal, unsigned char* said
                            reinterpret_cast<const unsigned char*>(sal.constData()),
                            static_cast<int>(sal.size()), kIteracoes, EVP_sha256(), 32, saida) == 1;
 }
+
+// A text of the Base64 alphabet exactly as an encoder writes it (padding included).
+bool Base64Canonico(const QString& texto, QByteArray& dados) {
+  const QByteArray bytes = texto.toLatin1();
+  if (QString::fromLatin1(bytes) != texto || bytes.size() % 4 != 0) return false;
+  auto r = QByteArray::fromBase64Encoding(bytes, QByteArray::AbortOnBase64DecodingErrors);
+  if (!r || r.decoded.toBase64() != bytes) return false;
+  dados = r.decoded;
+  return true;
+}
+
+// Whether the bytes can be the secret: a password is UTF-8 or Windows-1252 text of printable
+// characters; a certificate is one DER sequence (PKCS#12) filling the bytes exactly.
+bool ConteudoValido(const QByteArray& b, TConteudoSegredo conteudo) {
+  if (b.isEmpty()) return false;
+  if (conteudo == TConteudoSegredo::PKCS12) {
+    const auto u = [&](int i) { return static_cast<unsigned char>(b[i]); };
+    if (b.size() < 2 || u(0) != 0x30) return false;
+    qsizetype tamanho = 0, cabecalho = 2;
+    if (u(1) < 0x80) {
+      tamanho = u(1);
+    } else {
+      const int n = u(1) & 0x7F;
+      if (n < 1 || n > 4 || b.size() < 2 + n) return false;
+      for (int i = 0; i < n; ++i) tamanho = tamanho * 256 + u(2 + i);
+      cabecalho += n;
+    }
+    return cabecalho + tamanho == b.size();
+  }
+  for (const char c : b) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
+
+[[noreturn]] void FalhaSegredo(const QString& motivo) {
+  throw EOvDFeException(QStringLiteral("Segredo do arquivo de configuração: ") + motivo);
+}
 }  // namespace
 
 QString CifrarSegredoIni(const QByteArray& segredo, const QByteArray& chave) {
-  if (chave.isEmpty() || segredo.isEmpty()) return {};
+  if (segredo.isEmpty()) return {};
+  if (chave.isEmpty())
+    FalhaSegredo(QStringLiteral("informe a chave de criptografia (ChaveCryptINI) para gravá-lo protegido."));
   QByteArray sal(kSal, '\0'), iv(kIv, '\0');
-  RAND_bytes(reinterpret_cast<unsigned char*>(sal.data()), kSal);
-  RAND_bytes(reinterpret_cast<unsigned char*>(iv.data()), kIv);
   unsigned char k[32];
-  if (!Derivar(chave, sal, k)) return {};
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(sal.data()), kSal) != 1 ||
+      RAND_bytes(reinterpret_cast<unsigned char*>(iv.data()), kIv) != 1 || !Derivar(chave, sal, k))
+    FalhaSegredo(QStringLiteral("não foi possível protegê-lo."));
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   QByteArray cifrado(segredo.size() + 16, '\0'), tag(kTag, '\0');
   int n = 0, f = 0;
-  const bool ok = EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, k,
+  const bool ok = ctx &&
+                  EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, k,
                                      reinterpret_cast<unsigned char*>(iv.data())) == 1 &&
                   EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(cifrado.data()), &n,
                                     reinterpret_cast<const unsigned char*>(segredo.constData()),
@@ -224,38 +267,58 @@ QString CifrarSegredoIni(const QByteArray& segredo, const QByteArray& chave) {
                   EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTag, tag.data()) == 1;
   EVP_CIPHER_CTX_free(ctx);
   OPENSSL_cleanse(k, sizeof k);
-  if (!ok) return {};
+  if (!ok) FalhaSegredo(QStringLiteral("não foi possível protegê-lo."));
   cifrado.resize(n + f);
   return kPrefixo + QString::fromLatin1((sal + iv + tag + cifrado).toBase64());
 }
 
-QByteArray DecifrarSegredoIni(const QString& texto, const QByteArray& chave) {
-  if (texto.isEmpty()) return {};
-  if (!texto.startsWith(kPrefixo)) {
-    // Older files: Base64 of the XOR scramble (or of the plain value when there was no key).
-    const QByteArray dados = QByteArray::fromBase64(texto.toLatin1());
-    return chave.isEmpty() ? dados : EmbaralharComChave(dados, chave);
+QByteArray DecifrarSegredoIni(const QString& texto, const QByteArray& chave, TConteudoSegredo conteudo,
+                              TFormaSegredo* forma) {
+  TFormaSegredo lida = TFormaSegredo::Vazio;
+  QByteArray claro;
+  if (texto.startsWith(kPrefixo)) {
+    lida = TFormaSegredo::Protegido;
+    if (chave.isEmpty())
+      FalhaSegredo(
+          QStringLiteral("ele está protegido e a chave de criptografia (ChaveCryptINI) não foi informada."));
+    const QByteArray bruto = QByteArray::fromBase64(texto.mid(kPrefixo.size()).toLatin1());
+    bool ok = bruto.size() >= kSal + kIv + kTag;
+    unsigned char k[32];
+    if (ok) ok = Derivar(chave, bruto.left(kSal), k);
+    if (ok) {
+      const QByteArray iv = bruto.mid(kSal, kIv), tag = bruto.mid(kSal + kIv, kTag);
+      const QByteArray cifrado = bruto.mid(kSal + kIv + kTag);
+      EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+      claro = QByteArray(cifrado.size() + 16, '\0');
+      int n = 0, f = 0;
+      ok = ctx &&
+           EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, k,
+                              reinterpret_cast<const unsigned char*>(iv.constData())) == 1 &&
+           EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(claro.data()), &n,
+                             reinterpret_cast<const unsigned char*>(cifrado.constData()),
+                             static_cast<int>(cifrado.size())) == 1 &&
+           EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTag, const_cast<char*>(tag.constData())) == 1 &&
+           EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(claro.data()) + n, &f) == 1;
+      EVP_CIPHER_CTX_free(ctx);
+      OPENSSL_cleanse(k, sizeof k);
+      claro.resize(n + f);
+    }
+    if (!ok)
+      FalhaSegredo(
+          QStringLiteral("ele não confere com a chave de criptografia (ChaveCryptINI) ou está danificado."));
+  } else if (!texto.isEmpty()) {
+    // Older files: Base64 of the XOR scramble under the key (of the value itself without a key).
+    // Anything else, or what does not give a secret of the kind expected, is the value itself,
+    // typed into the file by hand.
+    QByteArray dados;
+    if (Base64Canonico(texto, dados)) claro = chave.isEmpty() ? dados : EmbaralharComChave(dados, chave);
+    if (!claro.isEmpty() && ConteudoValido(claro, conteudo)) {
+      lida = TFormaSegredo::Embaralhado;
+    } else {
+      lida = TFormaSegredo::Simples;
+      claro = texto.toUtf8();
+    }
   }
-  const QByteArray bruto = QByteArray::fromBase64(texto.mid(kPrefixo.size()).toLatin1());
-  if (chave.isEmpty() || bruto.size() < kSal + kIv + kTag) return {};
-  const QByteArray sal = bruto.left(kSal), iv = bruto.mid(kSal, kIv), tag = bruto.mid(kSal + kIv, kTag);
-  const QByteArray cifrado = bruto.mid(kSal + kIv + kTag);
-  unsigned char k[32];
-  if (!Derivar(chave, sal, k)) return {};
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  QByteArray claro(cifrado.size() + 16, '\0');
-  int n = 0, f = 0;
-  const bool ok =
-      EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, k,
-                         reinterpret_cast<const unsigned char*>(iv.constData())) == 1 &&
-      EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(claro.data()), &n,
-                        reinterpret_cast<const unsigned char*>(cifrado.constData()),
-                        static_cast<int>(cifrado.size())) == 1 &&
-      EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTag, const_cast<char*>(tag.constData())) == 1 &&
-      EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(claro.data()) + n, &f) == 1;
-  EVP_CIPHER_CTX_free(ctx);
-  OPENSSL_cleanse(k, sizeof k);
-  if (!ok) return {};
-  claro.resize(n + f);
+  if (forma) *forma = lida;
   return claro;
 }

@@ -232,7 +232,7 @@ void TWebServicesConf::LerIni(const TOvIniFile& ini) {
   // An empty (or blank) key reads the older form scrambled under the proxy host.
   QByteArray chave = fpConfiguracoes->ChaveCryptINI.trimmed();
   if (chave.isEmpty()) chave = FProxyHost.toUtf8();
-  SetProxyPass(QString::fromUtf8(DecifrarSegredoIni(ini.ReadString("Proxy", "Senha", {}), chave)));
+  SetProxyPass(QString::fromUtf8(fpConfiguracoes->LerSegredo(ini, "Proxy", "Senha", chave)));
   const QString s = fpConfiguracoes->SessaoIni();
   if (s.isEmpty()) return;
   Ambiente = static_cast<TfisTipoAmbiente>(ini.ReadInteger(s, "Ambiente", Ambiente));
@@ -305,8 +305,8 @@ void TCertificadosConf::GravarIni(TOvIniFile& ini) const {
 void TCertificadosConf::LerIni(const TOvIniFile& ini) {
   const QByteArray chave = fpConfiguracoes->ChaveCryptINI;
   SetArquivoPFX(ini.ReadString("DFe", "ArquivoPFX", FArquivoPFX));
-  SetDadosPFX(DecifrarSegredoIni(ini.ReadString("DFe", "DadosPFX", {}), chave));
-  SetSenha(DecifrarSegredoIni(ini.ReadString("DFe", "Senha", {}), chave));
+  SetDadosPFX(fpConfiguracoes->LerSegredo(ini, "DFe", "DadosPFX", chave, TConteudoSegredo::PKCS12));
+  SetSenha(fpConfiguracoes->LerSegredo(ini, "DFe", "Senha", chave));
   SetNumeroSerie(ini.ReadString("DFe", "NumeroSerie", FNumeroSerie));
   SetVerificarValidade(ini.ReadBool("DFe", "VerificarValidade", FVerificarValidade));
 }
@@ -377,11 +377,20 @@ void TConfiguracoes::GravarIni(TOvIniFile& ini) const {
 }
 
 void TConfiguracoes::LerIni(const TOvIniFile& ini) {
+  SegredosParaProteger = false;
   FGeral->LerIni(ini);
   FWebServices->LerIni(ini);
   FCertificados->LerIni(ini);
   FArquivos->LerIni(ini);
   FRespTec->LerIni(ini);
+}
+
+QByteArray TConfiguracoes::LerSegredo(const TOvIniFile& ini, const QString& secao, const QString& nome,
+                                      const QByteArray& chave, TConteudoSegredo conteudo) {
+  TFormaSegredo forma = TFormaSegredo::Vazio;
+  const QByteArray valor = DecifrarSegredoIni(ini.ReadString(secao, nome, {}), chave, conteudo, &forma);
+  if (forma == TFormaSegredo::Embaralhado || forma == TFormaSegredo::Simples) SegredosParaProteger = true;
+  return valor;
 }
 
 void TConfiguracoes::LerParams(const QString& nomeArqParams) {

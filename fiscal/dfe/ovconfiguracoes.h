@@ -237,6 +237,19 @@ class TRespTecConf {
   TConfiguracoes* fpConfiguracoes;
 };
 
+// Secrets of the settings file, protected with AES-256-GCM under a key derived from
+// ChaveCryptINI (PBKDF2-HMAC-SHA256, random salt) and written as "AES1:" + Base64. Protecting a
+// secret without a key raises EOvDFeException: a secret is never dropped. Reading also takes the
+// older form (Base64 of the XOR scramble) and a value typed plainly into the file, and says which
+// form it found, so that the file can be written again protected; a protected value that cannot
+// be read (no key, another key, damaged) raises.
+enum class TFormaSegredo { Vazio, Protegido, Embaralhado, Simples };
+enum class TConteudoSegredo { Texto, PKCS12 };
+QString CifrarSegredoIni(const QByteArray& segredo, const QByteArray& chave);
+QByteArray DecifrarSegredoIni(const QString& texto, const QByteArray& chave,
+                              TConteudoSegredo conteudo = TConteudoSegredo::Texto,
+                              TFormaSegredo* forma = nullptr);
+
 class TConfiguracoes {
  public:
   // Without an owner nothing is forwarded and the default folders stay empty.
@@ -252,11 +265,18 @@ class TConfiguracoes {
   TRespTecConf& RespTec() const { return *FRespTec; }
   const QString& SessaoIni() const { return FSessaoIni; }
   QByteArray ChaveCryptINI;
+  // Set by LerIni when a secret of the file was not in the protected form: GravarIni writes it
+  // protected.
+  bool SegredosParaProteger = false;
 
   virtual void Assign(const TConfiguracoes& de);
   virtual void GravarIni(TOvIniFile& ini) const;
   virtual void LerIni(const TOvIniFile& ini);
   void LerParams(const QString& nomeArqParams);
+  // One secret of the file, read by DecifrarSegredoIni; notes in SegredosParaProteger a secret
+  // that was not protected.
+  QByteArray LerSegredo(const TOvIniFile& ini, const QString& secao, const QString& nome,
+                        const QByteArray& chave, TConteudoSegredo conteudo = TConteudoSegredo::Texto);
 
   // The owner's facade, or null.
   TDFeSSL* SSL() const { return FOwner ? FOwner->SSL : nullptr; }
@@ -289,9 +309,3 @@ class TConfiguracoes {
   std::unique_ptr<TArquivosConf> FArquivos;
   std::unique_ptr<TRespTecConf> FRespTec;
 };
-
-// Secrets of the settings file. Written only when ChaveCryptINI holds a key: AES-256-GCM under a
-// key derived from it (PBKDF2-HMAC-SHA256, random salt), as "AES1:" + Base64. Older files with
-// the XOR-scrambled Base64 form are still read.
-QString CifrarSegredoIni(const QByteArray& segredo, const QByteArray& chave);
-QByteArray DecifrarSegredoIni(const QString& texto, const QByteArray& chave);

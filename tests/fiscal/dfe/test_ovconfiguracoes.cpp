@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
 
 #include "fiscal/dfe/ovconfiguracoesnfe.h"
 #include "fiscal/dfe/security/certificados.h"
@@ -191,19 +192,109 @@ TEST(TConfiguracoes, IniGravaELe) {
   EXPECT_EQ(l.conf.Certificados().Senha(), "1234");
   EXPECT_EQ(l.ssl.Senha(), "1234");
 
-  // Without a key nothing secret is written.
+  EXPECT_FALSE(l.conf.SegredosParaProteger);
+
+  // Without a key a secret is not written at all: the write fails and says why.
   Componente m;
   m.conf.Certificados().SetSenha("1234");
   TOvIniFile semChave;
-  m.conf.GravarIni(semChave);
-  EXPECT_TRUE(semChave.ReadString("DFe", "Senha").isEmpty());
-  // An older file: Base64 of the XOR scramble under the key.
+  EXPECT_THROW(m.conf.GravarIni(semChave), EOvDFeException);
+  // Without secrets there is nothing to protect.
+  Componente vazio;
+  TOvIniFile semSegredo;
+  vazio.conf.GravarIni(semSegredo);
+  EXPECT_TRUE(semSegredo.ReadString("DFe", "Senha").isEmpty());
+
+  // A file with a password typed in plainly and one in the older scrambled form is read as it
+  // stands, and written back protected.
   TOvIniFile antigo;
   antigo.WriteString("DFe", "Senha", QString::fromLatin1(EmbaralharComChave("9876", "k").toBase64()));
+  antigo.WriteString("Proxy", "Senha", "senha do proxy");
   Componente n;
   n.conf.ChaveCryptINI = "k";
   n.conf.LerIni(antigo);
   EXPECT_EQ(n.conf.Certificados().Senha(), "9876");
+  EXPECT_EQ(n.conf.WebServices().ProxyPass(), "senha do proxy");
+  EXPECT_TRUE(n.conf.SegredosParaProteger);
+  TOvIniFile regravado;
+  n.conf.GravarIni(regravado);
+  EXPECT_TRUE(regravado.ReadString("DFe", "Senha").startsWith("AES1:"));
+  EXPECT_TRUE(regravado.ReadString("Proxy", "Senha").startsWith("AES1:"));
+  Componente o;
+  o.conf.ChaveCryptINI = "k";
+  o.conf.LerIni(regravado);
+  EXPECT_EQ(o.conf.Certificados().Senha(), "9876");
+  EXPECT_EQ(o.conf.WebServices().ProxyPass(), "senha do proxy");
+  EXPECT_FALSE(o.conf.SegredosParaProteger);
+}
+
+// The stored forms of a secret and what reading each gives.
+TEST(TConfiguracoes, FormasDoSegredo) {
+  const QByteArray chave = "chave do operador";
+  const QByteArray pfx = zuntest::readFile(zuntest::testCerts().loja.pfx);
+  ASSERT_FALSE(pfx.isEmpty());
+  const QByteArray latin = QByteArray("cora\xe7\xe3o");  // Windows-1252, as the older files hold it
+  struct Caso {
+    const char* nome;
+    QString guardado;
+    QByteArray chave;
+    TConteudoSegredo conteudo;
+    TFormaSegredo forma;
+    QByteArray valor;
+  };
+  const Caso casos[] = {
+      {"vazio", "", chave, TConteudoSegredo::Texto, TFormaSegredo::Vazio, ""},
+      {"protegido", CifrarSegredoIni("s3nh@", chave), chave, TConteudoSegredo::Texto,
+       TFormaSegredo::Protegido, "s3nh@"},
+      {"certificado protegido", CifrarSegredoIni(pfx, chave), chave, TConteudoSegredo::PKCS12,
+       TFormaSegredo::Protegido, pfx},
+      {"embaralhado", QString::fromLatin1(EmbaralharComChave("9876", chave).toBase64()), chave,
+       TConteudoSegredo::Texto, TFormaSegredo::Embaralhado, "9876"},
+      {"embaralhado em Windows-1252", QString::fromLatin1(EmbaralharComChave(latin, chave).toBase64()), chave,
+       TConteudoSegredo::Texto, TFormaSegredo::Embaralhado, latin},
+      {"certificado embaralhado", QString::fromLatin1(EmbaralharComChave(pfx, chave).toBase64()), chave,
+       TConteudoSegredo::PKCS12, TFormaSegredo::Embaralhado, pfx},
+      {"Base64 sem chave", QString::fromLatin1(QByteArray("9876").toBase64()), "", TConteudoSegredo::Texto,
+       TFormaSegredo::Embaralhado, "9876"},
+      {"simples com espaço", "minha senha", chave, TConteudoSegredo::Texto, TFormaSegredo::Simples,
+       "minha senha"},
+      {"simples com acento", QStringLiteral("coração"), chave, TConteudoSegredo::Texto,
+       TFormaSegredo::Simples, QStringLiteral("coração").toUtf8()},
+      {"simples sem chave", "senha-proxy", "", TConteudoSegredo::Texto, TFormaSegredo::Simples,
+       "senha-proxy"},
+      // Base64 of the certificate itself, not scrambled: no DER under the key, so it is plain text.
+      {"Base64 não embaralhado", QString::fromLatin1(pfx.toBase64()), chave, TConteudoSegredo::PKCS12,
+       TFormaSegredo::Simples, pfx.toBase64()},
+  };
+  for (const Caso& c : casos) {
+    TFormaSegredo forma = TFormaSegredo::Vazio;
+    EXPECT_EQ(DecifrarSegredoIni(c.guardado, c.chave, c.conteudo, &forma), c.valor) << c.nome;
+    EXPECT_EQ(forma, c.forma) << c.nome;
+  }
+  // The protected form is new every time (random salt) and never holds the secret.
+  EXPECT_NE(CifrarSegredoIni("s3nh@", chave), CifrarSegredoIni("s3nh@", chave));
+  EXPECT_FALSE(CifrarSegredoIni("s3nh@", chave).contains("s3nh@"));
+  EXPECT_TRUE(CifrarSegredoIni("", "").isEmpty());
+
+  // What cannot be protected or read raises instead of losing the secret.
+  const QString protegido = CifrarSegredoIni("s3nh@", chave);
+  QString danificado = protegido;
+  // A character inside the authentication tag.
+  danificado[55] = danificado[55] == QLatin1Char('A') ? 'B' : 'A';
+  const std::pair<const char*, std::function<void()>> falhas[] = {
+      {"cifrar sem chave", [] { CifrarSegredoIni("s3nh@", ""); }},
+      {"ler protegido sem chave", [&] { DecifrarSegredoIni(protegido, ""); }},
+      {"ler com outra chave", [&] { DecifrarSegredoIni(protegido, "outra"); }},
+      {"ler danificado", [&] { DecifrarSegredoIni(danificado, chave); }},
+  };
+  for (const auto& [nome, f] : falhas) {
+    try {
+      f();
+      ADD_FAILURE() << nome << ": não falhou";
+    } catch (const EOvDFeException& e) {
+      EXPECT_TRUE(QString(e.what()).contains("ChaveCryptINI")) << nome << ": " << e.what();
+    }
+  }
 }
 
 TEST(TConfiguracoes, SemSessaoGravaSoDFeEProxy) {
