@@ -193,8 +193,9 @@ class TRQDados : public TRQDadosConexao {
   void insereestados();
   void CarregaCidades();
   void CarregaNCMCest();
-  // Downloads the interstate rate table from the remote service into ESTADOS.
-  void ImportaTabelaSTdasNuvens();
+  // Downloads the interstate rate table from the remote service into ESTADOS. A form that waits
+  // on it passes progresso, which is told of the download and may cancel it.
+  void ImportaTabelaSTdasNuvens(const TProgressoServico& progresso = {});
   // The service used (not owned); empty: the HTTP service of the workstation settings.
   IServicoTabelaAliquotas* ServicoAliquotas = nullptr;
   TConfServicoAliquotas ConfServicoAliquotas();

@@ -272,13 +272,14 @@ TConfServicoAliquotas TRQDados::ConfServicoAliquotas() {
   return c;
 }
 
-void TRQDados::ImportaTabelaSTdasNuvens() {
+void TRQDados::ImportaTabelaSTdasNuvens(const TProgressoServico& progresso) {
   std::unique_ptr<IServicoTabelaAliquotas> proprio;
   IServicoTabelaAliquotas* servico = ServicoAliquotas;
   if (!servico) {
     proprio = std::make_unique<TServicoAliquotasHttp>(ConfServicoAliquotas());
     servico = proprio.get();
   }
+  if (progresso) servico->Progresso = progresso;
   if (!servico->Conectar()) throw EOvException(QStringLiteral("Não foi possível conectar com o servidor"));
   QString colunas;
   for (const char* c : kColunasAliquota) colunas += QStringLiteral(", ") + QLatin1String(c);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <cmath>
 
 #include "core/ligacaorelatorio.h"
@@ -14,6 +15,7 @@
 #include "platform/data/dbdataset.h"
 #include "platform/registroestacao.h"
 #include "qtapp.h"
+#include "standincerts.h"
 #include "testenv.h"
 #include "tests/support/ui/roteiroui.h"
 
@@ -438,16 +440,19 @@ TEST_F(ServicosTest, ProductDigestFollowsItsFields) {
 
 namespace {
 
-// The stand-in service on a loopback port, with its login and rows.
+// The stand-in service on a loopback port, with its login and rows; HTTPS with a server
+// certificate and its key, plain HTTP without.
 class Servico {
  public:
-  Servico(const QString& pasta, const QByteArray& linhas)
+  Servico(const QString& pasta, const QByteArray& linhas, const QString& certificado = {},
+          const QString& chave = {})
       : arquivo_(pasta + QStringLiteral("/aliquotas.json")) {
     zuntest::writeFile(arquivo_, linhas);
     QFile::remove(arquivo_ + QStringLiteral(".log"));
-    proc_.start(zuntest::systemPython(),
-                {zuntest::supportDir() + QStringLiteral("/aliquotas_standin.py"), QStringLiteral("usuario"),
-                 QStringLiteral("s3nh@Secreta"), arquivo_});
+    QStringList args{zuntest::supportDir() + QStringLiteral("/aliquotas_standin.py"),
+                     QStringLiteral("usuario"), QStringLiteral("s3nh@Secreta"), arquivo_};
+    if (!certificado.isEmpty()) args << certificado << chave;
+    proc_.start(zuntest::systemPython(), args);
     if (proc_.waitForReadyRead(20000)) porta_ = proc_.readLine().trimmed().toInt();
   }
   ~Servico() {
@@ -455,6 +460,7 @@ class Servico {
     proc_.waitForFinished();
   }
   int porta() const { return porta_; }
+  // What reached the service: each request's Authorization header and the query texts.
   QByteArray consultas() const { return zuntest::readFile(arquivo_ + QStringLiteral(".log")); }
 
  private:
@@ -463,33 +469,55 @@ class Servico {
   int porta_ = 0;
 };
 
-void configuraServico(int porta, const QString& senha) {
-  TRegistroEstacao::GravarValor(kConfig, QStringLiteral("TabelaST_Servidor"), QStringLiteral("127.0.0.1"));
+void configuraServico(int porta, const QString& senha,
+                      const QString& servidor = QStringLiteral("127.0.0.1")) {
+  TRegistroEstacao::GravarValor(kConfig, QStringLiteral("TabelaST_Servidor"), servidor);
   TRegistroEstacao::GravarValor(kConfig, QStringLiteral("TabelaST_Porta"), QString::number(porta));
   TRegistroEstacao::GravarValor(kConfig, QStringLiteral("TabelaST_Caminho"), QStringLiteral("/tabela"));
   TRegistroEstacao::GravarValor(kConfig, QStringLiteral("TabelaST_Usuario"), QStringLiteral("usuario"));
   TRegistroEstacao::GravarValor(kConfig, QStringLiteral("TabelaST_Senha"), senha);
 }
 
+const char* kDuasLinhas =
+    R"([{"ESTADO":"CE","EXTENSO":"CEARÁ","ALIQUOTA":18,"CODIGOIBGE":23,"ALSP":7,"ALCE":18,"ALIM":4},
+        {"ESTADO":"SP","EXTENSO":"SÃO PAULO","ALIQUOTA":18,"CODIGOIBGE":35,"ALCE":7}])";
+
+// The HTTPS client of the workstation settings, trusting the test CA.
+std::unique_ptr<TServicoAliquotasHttp> clienteDoTeste(TRQDados& d) {
+  TConfServicoAliquotas c = d.ConfServicoAliquotas();
+  c.ArquivoCAs = zuntest::standInCerts().caPem;
+  return std::make_unique<TServicoAliquotasHttp>(c);
+}
+
 }  // namespace
 
-TEST_F(ServicosTest, RateTableFromTheRemoteService) {
+TEST_F(ServicosTest, RateTableFromTheRemoteServiceOverHttps) {
   TRQDados& d = *dm();
   d.insereestados();
-  Servico s(pasta(),
-            R"([{"ESTADO":"CE","EXTENSO":"CEARÁ","ALIQUOTA":18,"CODIGOIBGE":23,"ALSP":7,"ALCE":18,"ALIM":4},
-                         {"ESTADO":"SP","EXTENSO":"SÃO PAULO","ALIQUOTA":18,"CODIGOIBGE":35,"ALCE":7}])");
+  const auto& certs = zuntest::standInCerts();
+  Servico s(pasta(), kDuasLinhas, certs.serverPem, certs.serverKey);
   ASSERT_GT(s.porta(), 0);
-  auto configura = [&](const QString& senha) { configuraServico(s.porta(), senha); };
-  configura(QStringLiteral("errada"));
+  configuraServico(s.porta(), QStringLiteral("errada"));
+  // The engine's time-out, in seconds, unless the settings say otherwise.
+  EXPECT_EQ(d.ConfServicoAliquotas().TempoLimiteMs, 5000);
+  auto errado = clienteDoTeste(d);
+  d.ServicoAliquotas = errado.get();
   try {
     d.ImportaTabelaSTdasNuvens();
     ADD_FAILURE() << "a wrong password connected";
   } catch (const EOvException& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Não foi possível conectar com o servidor"));
   }
-  configura(QStringLiteral("s3nh@Secreta"));
-  d.ImportaTabelaSTdasNuvens();
+  configuraServico(s.porta(), QStringLiteral("s3nh@Secreta"));
+  auto certo = clienteDoTeste(d);
+  d.ServicoAliquotas = certo.get();
+  int avisos = 0;
+  d.ImportaTabelaSTdasNuvens([&](qint64, qint64) {
+    ++avisos;
+    return true;
+  });
+  d.ServicoAliquotas = nullptr;
+  EXPECT_GT(avisos, 0);
   EXPECT_TRUE(s.consultas().contains("ALTO, ALIM FROM ESTADOS order by estado"));
   EXPECT_EQ(
       valor(
@@ -500,19 +528,88 @@ TEST_F(ServicosTest, RateTableFromTheRemoteService) {
   EXPECT_EQ(valor(QStringLiteral("select alce from estados where estado='SP'")).toDouble(), 7);
 }
 
+// The login travels only over a verified HTTPS connection; nothing at all reaches a server that
+// would see it in the clear or that the program cannot trust.
+TEST_F(ServicosTest, RateTableLoginNeverInTheClear) {
+  TRQDados& d = *dm();
+  d.insereestados();
+  const auto& certs = zuntest::standInCerts();
+  struct Caso {
+    const char* nome;
+    bool https;
+    bool certificadoDeOutraAc;
+    QString servidor;
+    QString erro;
+  };
+  const QString semConexao = QStringLiteral("Não foi possível conectar com o servidor");
+  const Caso casos[] = {
+      {"http:// explícito", false, false, QStringLiteral("http://127.0.0.1"),
+       QStringLiteral("O servidor da tabela de alíquotas está configurado sem HTTPS (http://127.0.0.1): o "
+                      "usuário e a senha não são enviados sem criptografia.")},
+      {"servidor sem HTTPS", false, false, QStringLiteral("127.0.0.1"), semConexao},
+      {"certificado de outra AC", true, true, QStringLiteral("https://127.0.0.1"), semConexao},
+  };
+  for (const Caso& c : casos) {
+    Servico s(pasta(), kDuasLinhas,
+              c.https ? (c.certificadoDeOutraAc ? certs.foreignPem : certs.serverPem) : "",
+              c.https ? (c.certificadoDeOutraAc ? certs.foreignKey : certs.serverKey) : "");
+    ASSERT_GT(s.porta(), 0) << c.nome;
+    configuraServico(s.porta(), QStringLiteral("s3nh@Secreta"), c.servidor);
+    auto cliente = clienteDoTeste(d);
+    d.ServicoAliquotas = cliente.get();
+    try {
+      d.ImportaTabelaSTdasNuvens();
+      ADD_FAILURE() << c.nome << ": imported";
+    } catch (const EOvException& e) {
+      EXPECT_EQ(e.Message(), c.erro) << c.nome;
+    }
+    d.ServicoAliquotas = nullptr;
+    EXPECT_FALSE(s.consultas().contains("Basic")) << c.nome << ": " << s.consultas().constData();
+  }
+  EXPECT_EQ(valor(QStringLiteral("select alsp from estados where estado='CE'")).toDouble(), 0);
+}
+
+// A server that takes the connection and never answers: the call ends at the time-out, or as
+// soon as the waiting form cancels it.
+TEST_F(ServicosTest, RateTableServiceThatNeverAnswers) {
+  QTcpServer mudo;
+  ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
+  TConfServicoAliquotas conf;
+  conf.Servidor = QStringLiteral("127.0.0.1");
+  conf.Porta = mudo.serverPort();
+  conf.Caminho = QStringLiteral("/tabela");
+  conf.TempoLimiteMs = 300;
+  TServicoAliquotasHttp esgotado(conf);
+  EXPECT_FALSE(esgotado.Conectar());
+
+  conf.TempoLimiteMs = 600000;
+  TServicoAliquotasHttp cancelado(conf);
+  cancelado.Progresso = [](qint64, qint64) { return false; };
+  try {
+    cancelado.Conectar();
+    ADD_FAILURE() << "not cancelled";
+  } catch (const EOvException& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A consulta à tabela de alíquotas foi cancelada."));
+  }
+}
+
 TEST_F(ServicosTest, RateTableOutOfRangeIsNotStored) {
   TRQDados& d = *dm();
   d.insereestados();
   sql(QStringLiteral("update estados set alrs = 12 where estado = 'RS'"));
+  const auto& certs = zuntest::standInCerts();
   for (const char* linhas :
        {R"([{"ESTADO":"RS","EXTENSO":"RS","ALIQUOTA":17,"CODIGOIBGE":43,"ALRS":-3}])",
         R"([{"ESTADO":"RS","EXTENSO":"RS","ALIQUOTA":170,"CODIGOIBGE":43}])",
         R"([{"ESTADO":"RS","EXTENSO":"RS","ALIQUOTA":17,"CODIGOIBGE":43,"ALRS":"doze"}])",
         R"([{"ESTADO":"RS","ALRS":10},{"ESTADO":"X'; drop table estados; --","ALRS":10}])"}) {
-    Servico s(pasta(), linhas);
+    Servico s(pasta(), linhas, certs.serverPem, certs.serverKey);
     ASSERT_GT(s.porta(), 0);
     configuraServico(s.porta(), QStringLiteral("s3nh@Secreta"));
+    auto cliente = clienteDoTeste(d);
+    d.ServicoAliquotas = cliente.get();
     EXPECT_THROW(d.ImportaTabelaSTdasNuvens(), EOvException) << linhas;
+    d.ServicoAliquotas = nullptr;
     EXPECT_EQ(valor(QStringLiteral("select alrs from estados where estado='RS'")).toDouble(), 12) << linhas;
   }
 }
