@@ -1,6 +1,8 @@
 // Operations of the NF-e component on notes: a batch of up to 50 notes, the key query of one
 // key or of every loaded note, number voiding, DF-e distribution, CSC administration and the
 // voiding print.
+#include <QScopeGuard>
+
 #include "fiscal/dfe/messages/inutilizacao.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
@@ -39,9 +41,15 @@ bool TOvNFe::Enviar(const QString& ALote, bool Imprimir, bool Sincrono, bool Zip
   notas.Assinar();
   notas.Validar();
   const bool resultado = WebServices().Envia(ALote, Sincrono, Zipado);
-  if (DANFE() && Imprimir)
+  if (DANFE() && Imprimir) {
+    // A send never waits on the operator: its notes go to the printer, not to a modal preview.
+    TOvDFeDANFeReport* danfe = DANFE();
+    const auto restaura =
+        qScopeGuard([danfe, preview = danfe->MostraPreview] { danfe->MostraPreview = preview; });
+    danfe->MostraPreview = false;
     for (int i = 0; i < notas.Count(); ++i)
       if (notas.Items(i)->Confirmada()) notas.Items(i)->Imprimir();
+  }
   return resultado;
 }
 

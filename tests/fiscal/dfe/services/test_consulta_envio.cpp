@@ -16,7 +16,11 @@ namespace {
 class TDanfeAnotado : public TOvDFeDANFeReport {
  public:
   QStringList impressas;
-  void ImprimirDANFE(TNFe* ANFe) override { impressas << (ANFe ? QString::number(ANFe->Ide.nNF) : "lista"); }
+  bool comPreview = false;  // MostraPreview while some note was printed
+  void ImprimirDANFE(TNFe* ANFe) override {
+    impressas << (ANFe ? QString::number(ANFe->Ide.nNF) : "lista");
+    comPreview = comPreview || MostraPreview;
+  }
 };
 
 void NovaNota(TOvNFe& nfe, int numero) {
@@ -100,6 +104,9 @@ TEST(EnvioDeNotas, OnlyConfirmedNotesArePrintedAndOnlyWhenAsked) {
     EXPECT_TRUE(nfe.NotasFiscais().Items(0)->Confirmada());
     EXPECT_EQ(nfe.NotasFiscais().Items(1)->cStat(), 225);
     EXPECT_EQ(danfe.impressas, imprimir ? QStringList{"11"} : QStringList{}) << imprimir;
+    // The send does not stop on a modal preview; the setting is the operator's again afterwards.
+    EXPECT_FALSE(danfe.comPreview);
+    EXPECT_TRUE(danfe.MostraPreview);
     // Both notes went signed in one batch.
     const QString corpo = sefaz.Pedidos().at(0).toObject().value("body").toString();
     EXPECT_EQ(corpo.count(QLatin1String("</Signature>")), 2);

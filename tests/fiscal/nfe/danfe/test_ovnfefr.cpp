@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QWindow>
 
 #include "fiscal/nfe/danfe/ovnfefr.h"
 #include "fiscal/nfe/nfer.h"
@@ -208,19 +209,37 @@ TEST(OvNFeFR, DialogoDeImpressaoEPreviewPeloPrograma) {
   ui.Responder(pdf);
   danfe.ImprimirDANFE(&nfe);
   EXPECT_GT(QFileInfo(pdf).size(), 0);
-  // The preview is the program's: without one installed the print says so.
+  // With UI services standing in for the screen, the program's preview goes through them.
   danfe.MostraPreview = true;
-  TOvNFeFRClass::DefinirPreviewPadrao(nullptr);
-  try {
-    danfe.ImprimirDANFE(&nfe);
-    ADD_FAILURE() << "sem visualização";
-  } catch (const EOvNFeDANFEFR& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("A visualização de impressão não está disponível."));
-  }
   int previews = 0;
   TOvNFeFRClass::DefinirPreviewPadrao([&](TOvRelatorio& r) { previews += r.Paginas.Count() > 0; });
   danfe.ImprimirDANFE(&nfe);
   EXPECT_EQ(previews, 1);
+  TOvNFeFRClass::DefinirPreviewPadrao(nullptr);
+}
+
+// The program's preview is shown only while a window of the program can own it; without one
+// (none installed, or no window shown) the pages go to the printer instead.
+TEST(OvNFeFR, PreviewDoProgramaSoComJanela) {
+  zuntest::qtApp();
+  TNFe nfe;
+  danfeteste::notaDeTeste(nfe, 2);
+  TOvNFeDANFEFR danfe;
+  danfe.SetFastFile(QStringLiteral("DANFE"));
+  danfe.MostraPreview = true;
+  int previews = 0, impressas = 0;
+  danfe.Dados().Imprimir = [&](TOvRelatorio&) { ++impressas; };
+  TOvNFeFRClass::DefinirPreviewPadrao(nullptr);
+  danfe.ImprimirDANFE(&nfe);
+  TOvNFeFRClass::DefinirPreviewPadrao([&](TOvRelatorio& r) { previews += r.Paginas.Count() > 0; });
+  danfe.ImprimirDANFE(&nfe);
+  EXPECT_EQ(previews, 0);
+  EXPECT_EQ(impressas, 2);
+  QWindow janela;
+  janela.show();
+  danfe.ImprimirDANFE(&nfe);
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(impressas, 2);
   TOvNFeFRClass::DefinirPreviewPadrao(nullptr);
 }
 
