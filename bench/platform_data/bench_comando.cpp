@@ -42,6 +42,13 @@ Banco& banco() {
   return b;
 }
 
+// The data layer's connection to the benchmark's database, on the embedded engine.
+void abre(TDBConnection& con) {
+  con.Params = QStringList{"Database=" + banco().caminho, "User_Name=SYSDBA", "Server=", "DriverID=FB"};
+  con.ForceEmbedded = true;
+  con.Open();
+}
+
 void verifica(const ISC_STATUS* status, const char* onde) {
   if (status[0] == 1 && status[1]) {
     char buf[512];
@@ -129,9 +136,7 @@ BENCHMARK(BM_FloorFbclientPreparadoUmaVez)->Unit(benchmark::kMillisecond);
 // TCommand: the statement is prepared at the first execution and rebound at every later one.
 void BM_TCommandPreparadoUmaVez(benchmark::State& st) {
   TDBConnection con;
-  con.Params = QStringList{"Database=" + banco().caminho, "User_Name=SYSDBA", "Server=", "DriverID=FB"};
-  con.ForceEmbedded = true;
-  con.Open();
+  abre(con);
   for (auto _ : st) {
     TCommand c(nullptr, &con);
     c.SetCommandText(kInsertNomeado);
@@ -152,23 +157,24 @@ void BM_TCommandPreparadoUmaVez(benchmark::State& st) {
 }
 BENCHMARK(BM_TCommandPreparadoUmaVez)->Unit(benchmark::kMillisecond);
 
+// One execution of the prepared Qt query with the values of row i.
+void executaQt(QSqlQuery& q, int i) {
+  q.bindValue(0, i);
+  q.bindValue(1, QString::fromStdString(nome(i)));
+  q.bindValue(2, double(i) * 1.25);
+  if (!q.exec()) throw std::runtime_error("exec");
+}
+
 // For comparison: Qt Sql alone with one prepared statement (the driver TCommand stands on).
 void BM_QtSqlPreparadoUmaVez(benchmark::State& st) {
   TDBConnection con;
-  con.Params = QStringList{"Database=" + banco().caminho, "User_Name=SYSDBA", "Server=", "DriverID=FB"};
-  con.ForceEmbedded = true;
-  con.Open();
+  abre(con);
   for (auto _ : st) {
     con.StartTransaction();
     {
       QSqlQuery q(con.Database());
       q.prepare(kInsert);
-      for (int i = 0; i < kExecucoes; ++i) {
-        q.bindValue(0, i);
-        q.bindValue(1, QString::fromStdString(nome(i)));
-        q.bindValue(2, double(i) * 1.25);
-        if (!q.exec()) throw std::runtime_error("exec");
-      }
+      for (int i = 0; i < kExecucoes; ++i) executaQt(q, i);
     }
     st.PauseTiming();
     con.Rollback();
@@ -181,18 +187,13 @@ BENCHMARK(BM_QtSqlPreparadoUmaVez)->Unit(benchmark::kMillisecond);
 // For comparison: Qt Sql preparing the statement again on every execution.
 void BM_QtSqlPreparadoACadaVez(benchmark::State& st) {
   TDBConnection con;
-  con.Params = QStringList{"Database=" + banco().caminho, "User_Name=SYSDBA", "Server=", "DriverID=FB"};
-  con.ForceEmbedded = true;
-  con.Open();
+  abre(con);
   for (auto _ : st) {
     con.StartTransaction();
     for (int i = 0; i < kExecucoes; ++i) {
       QSqlQuery q(con.Database());
       q.prepare(kInsert);
-      q.bindValue(0, i);
-      q.bindValue(1, QString::fromStdString(nome(i)));
-      q.bindValue(2, double(i) * 1.25);
-      if (!q.exec()) throw std::runtime_error("exec");
+      executaQt(q, i);
     }
     st.PauseTiming();
     con.Rollback();

@@ -11,6 +11,14 @@
 
 using namespace zun::data;
 
+namespace {
+// The parameter lines of a connection to the database file through the server.
+QStringList parametros(const QString& banco, const zuntest::FirebirdServer& servidor) {
+  return {"Database=" + banco, "User_Name=SYSDBA", "Password=" + servidor.password(),
+          "Server=" + servidor.server(), "DriverID=FB"};
+}
+}  // namespace
+
 TEST(ConexaoServidor, LostConnectionConnectsAgainWithFreshParameters) {
   if (!zuntest::FirebirdServer::available()) GTEST_SKIP() << "servidor Firebird não disponível nesta máquina";
   const QString banco = zuntest::criaBancoTeste("CREATE TABLE T (X INTEGER);", false);
@@ -20,8 +28,7 @@ TEST(ConexaoServidor, LostConnectionConnectsAgainWithFreshParameters) {
   int conexoes = 0;
   c.BeforeConnect = [&](TDBConnection& con) {
     ++conexoes;
-    con.Params = QStringList{"Database=" + banco, "User_Name=SYSDBA", "Password=" + servidor->password(),
-                             "Server=" + servidor->server(), "DriverID=FB"};
+    con.Params = parametros(banco, *servidor);
   };
   TCommand cmd(nullptr, &c);
   cmd.SetCommandText("INSERT INTO T VALUES (1)");
@@ -52,14 +59,10 @@ TEST(ConexaoServidor, ScopesThroughTheServer) {
   auto servidor = std::make_unique<zuntest::FirebirdServer>();
   ASSERT_TRUE(servidor->start()) << servidor->error().toStdString();
   TDBConnection c;
-  c.BeforeConnect = [&](TDBConnection& con) {
-    con.Params = QStringList{"Database=" + banco, "User_Name=SYSDBA", "Password=" + servidor->password(),
-                             "Server=" + servidor->server(), "DriverID=FB"};
-  };
+  c.BeforeConnect = [&](TDBConnection& con) { con.Params = parametros(banco, *servidor); };
   auto conta = [&] {
     TDBConnection outra;
-    outra.Params = QStringList{"Database=" + banco, "User_Name=SYSDBA", "Password=" + servidor->password(),
-                               "Server=" + servidor->server(), "DriverID=FB"};
+    outra.Params = parametros(banco, *servidor);
     TQuery q(nullptr, &outra);
     q.SetSQL("SELECT COUNT(*) || ':' || COALESCE(LIST(X, ','), '') FROM (SELECT X FROM T ORDER BY X)");
     q.Open();
