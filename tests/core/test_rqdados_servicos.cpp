@@ -533,6 +533,7 @@ TEST_F(ServicosTest, RateTableFromTheRemoteServiceOverHttps) {
 TEST_F(ServicosTest, RateTableLoginNeverInTheClear) {
   TRQDados& d = *dm();
   d.insereestados();
+  sql(QStringLiteral("update estados set alsp = 0"));
   const auto& certs = zuntest::standInCerts();
   struct Caso {
     const char* nome;

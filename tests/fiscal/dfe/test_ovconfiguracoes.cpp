@@ -252,8 +252,10 @@ TEST(TConfiguracoes, FormasDoSegredo) {
        TConteudoSegredo::Texto, TFormaSegredo::Embaralhado, "9876"},
       {"embaralhado em Windows-1252", QString::fromLatin1(EmbaralharComChave(latin, chave).toBase64()), chave,
        TConteudoSegredo::Texto, TFormaSegredo::Embaralhado, latin},
-      {"certificado embaralhado", QString::fromLatin1(EmbaralharComChave(pfx, chave).toBase64()), chave,
-       TConteudoSegredo::PKCS12, TFormaSegredo::Embaralhado, pfx},
+      // Without a key the older files held the certificate in Base64 alone (the scramble keeps
+      // texts only: it cannot give back a zero byte).
+      {"certificado em Base64 sem chave", QString::fromLatin1(pfx.toBase64()), "", TConteudoSegredo::PKCS12,
+       TFormaSegredo::Embaralhado, pfx},
       {"Base64 sem chave", QString::fromLatin1(QByteArray("9876").toBase64()), "", TConteudoSegredo::Texto,
        TFormaSegredo::Embaralhado, "9876"},
       {"simples com espaço", "minha senha", chave, TConteudoSegredo::Texto, TFormaSegredo::Simples,
