@@ -16,6 +16,7 @@
 #include "qt_gtest_print.h"
 #include "tests/support/nfe/esquema.h"
 #include "tests/support/nfe/notafixture.h"
+#include "tests/support/protocolonfe.h"
 #include "tests/support/sefazstandin.h"
 #include "tests/support/standincerts.h"
 #include "tests/support/testcerts.h"
@@ -29,11 +30,7 @@ const QString kTexto = QStringLiteral("Entrega às 8h, frágil: vidro & louça -
 
 QString Prot(const QString& chave, int cStat, const QString& motivo, const QString& digest,
              const QString& nProt) {
-  return QStringLiteral(
-             "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
-             "<chNFe>%1</chNFe><dhRecbto>2026-12-16T10:00:01-03:00</dhRecbto><nProt>%5</nProt>"
-             "<digVal>%4</digVal><cStat>%2</cStat><xMotivo>%3</xMotivo></infProt></protNFe>")
-      .arg(chave, QString::number(cStat), motivo, digest, nProt);
+  return zuntest::ProtocoloNFe(chave, cStat, motivo, digest, nProt);
 }
 
 QString RetEnviSincrono(const QString& prots) {

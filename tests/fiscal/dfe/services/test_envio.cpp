@@ -21,6 +21,7 @@
 #include "qt_gtest_print.h"
 #include "tests/support/nfe/esquema.h"
 #include "tests/support/nfe/notafixture.h"
+#include "tests/support/protocolonfe.h"
 #include "tests/support/sefazstandin.h"
 #include "tests/support/standincerts.h"
 #include "tests/support/testcerts.h"
@@ -49,14 +50,7 @@ QString Recebido() {
 
 QString Prot(const QString& chave, int cStat, const QString& motivo, const QString& digest = {},
              const QString& nProt = {}) {
-  QString p = QStringLiteral(
-                  "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
-                  "<chNFe>%1</chNFe><dhRecbto>2026-12-16T10:00:01-03:00</dhRecbto>")
-                  .arg(chave);
-  if (!nProt.isEmpty()) p += QStringLiteral("<nProt>") + nProt + QStringLiteral("</nProt>");
-  if (!digest.isEmpty()) p += QStringLiteral("<digVal>") + digest + QStringLiteral("</digVal>");
-  return p + QStringLiteral("<cStat>%1</cStat><xMotivo>%2</xMotivo></infProt></protNFe>")
-                 .arg(QString::number(cStat), motivo);
+  return zuntest::ProtocoloNFe(chave, cStat, motivo, digest, nProt);
 }
 
 QString RetReci(int cStat, const QString& motivo, const QString& prots = {}) {
