@@ -28,8 +28,11 @@
 #include "core/abreformularios.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
+#include "fiscal/dfe/ovnfe.h"
 #include "platform/data/dbdataset.h"
 #include "platform/ui/uiservicos.h"
+#include "workbench/configloja.h"
+#include "workbench/configuracaonfe.h"
 #include "workbench/controleusuarios.h"
 #include "workbench/frmlogin.h"
 #include "workbench/frmusuarios.h"
@@ -202,6 +205,14 @@ TfrmRQ_Entr_Nota_Fiscal::TfrmRQ_Entr_Nota_Fiscal(QWidget* parent, const QStringL
   aplicaModo(NomeExecutavel());
   // 6.
   bsRibbon1->setCurrentIndex(0);
+  // 7. and 8. The NF-e component and its settings; a failure does not stop the start.
+  montaConfiguracaoNFe();
+  try {
+    PreparaConfiguracaoNFe();
+  } catch (const std::exception&) {
+  }
+  // 9. and 11. The store's configuration row, payment methods and stock-entry reasons.
+  if (ConfigLoja) ConfigLoja->Abrir();
   // 10.
   TipoEntrada_Saida = standalone_ ? QStringLiteral("S") : QStringLiteral("E");
   // 12.
@@ -211,6 +222,7 @@ TfrmRQ_Entr_Nota_Fiscal::TfrmRQ_Entr_Nota_Fiscal(QWidget* parent, const QStringL
 
 TfrmRQ_Entr_Nota_Fiscal::~TfrmRQ_Entr_Nota_Fiscal() {
   qApp->removeEventFilter(this);
+  if (OvNFe1) OvNFe1->OnStatusChange = nullptr;
   // Closing the program ends the session.
   if (controle_ && RQDados) {
     try {
@@ -664,8 +676,9 @@ void TfrmRQ_Entr_Nota_Fiscal::bsRibbon1Change(int indice) {
   if (indice == bsRibbon1->indexOf(rbpConfiguraNFE)) {
     PaginaAnterior = PaginaAtual();
     MostraPagina(QStringLiteral("NFEFERRAMENTAS"));
-    if (RQDados && RQDados->TBConfig && RQDados->TBConfig->State() == zun::data::TDataSetState::dsBrowse)
-      RQDados->TBConfig->Edit();
+    if (ConfigLoja && ConfigLoja->TBConfig->Active() && !ConfigLoja->TBConfig->IsEmpty() &&
+        ConfigLoja->TBConfig->State() == zun::data::TDataSetState::dsBrowse)
+      ConfigLoja->TBConfig->Edit();
   } else {
     MostraPagina(PaginaAnterior.isEmpty() ? QStringLiteral("PESQUISA") : PaginaAnterior);
   }
@@ -949,6 +962,8 @@ void TfrmRQ_Entr_Nota_Fiscal::UserControl1LoginSucess(int codusuario, const QStr
                                ? QString()
                                : RQDados->TBConfig->FieldByName(QStringLiteral("NOMEFANTASIA")).AsString();
   setWindowTitle(QStringLiteral("Vek Retaguarda (") + fantasia + QLatin1Char(')'));
+  // The workbench's own store datasets follow the chosen store.
+  if (ConfigLoja) ConfigLoja->Abrir();
   emit LojaEscolhida(loja);
 }
 

@@ -23,7 +23,12 @@ class QStackedWidget;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class TComponenteNFe;
+class TConfigLoja;
+class TConfiguracaoNFe;
 class TControleUsuarios;
+class TOvNFe;
+class TPaginaConfiguracoesNFe;
 namespace zun::data {
 class TDataSet;
 }
@@ -152,6 +157,29 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void OvNFe1StatusChange(TStatusOvNFe status);
   static QString TextoDoStatus(TStatusOvNFe status);
 
+  // --- the NF-e component and its settings
+  // The program folder (the data module's): the settings file, the DANFE's folders.
+  QString PastaPrograma() const;
+  // The workbench's NF-e component, with its DANFE printer and mailer.
+  TOvNFe* OvNFe1 = nullptr;
+  // The form's store datasets: TBConfig, TBFormasPagamento, TBMotivosCombo (null without a
+  // data module).
+  TConfigLoja* ConfigLoja = nullptr;
+  // The seven tabs of "Configurar NFE".
+  TPaginaConfiguracoesNFe* PaginaConfiguracoes = nullptr;
+  void PreparaConfiguracaoNFe();
+  // Reads the settings file into the page and the component; its warnings are shown.
+  void LerConfiguracaoNFe();
+  // Writes the page into the settings file, posts the store's row and writes the workstation's
+  // "Ignora Lançamento no Financeiro".
+  void GravarConfiguracaoNFe();
+  // Ribbon "&Salvar" and "&Cancelar" of "&Configurações".
+  void SalvarConfiguracoesNFE();
+  void CancelarAlteracoes();
+  // "Status do Serviço": saves and applies the settings, then asks the service's status;
+  // "<cStat> - <xMotivo>".
+  QString StatusDoServico();
+
   // Routines that later parts fill (search, totals, quick product); empty: nothing.
   std::function<void()> Pesquisar;
   std::function<void()> AtualizaTotaisNota;
@@ -182,6 +210,13 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void pedeLogin();
   void concluiLogin(int codusuario, const QString& nome, const QString& login, bool privilegiado);
   void tmUpdateTimer();
+  void montaConfiguracaoNFe();
+  void voltaDasConfiguracoes();
+  void botaoCertificado(const QString& botao);
+  void escolheCidadeEmitente(const QString& texto);
+
+  std::unique_ptr<TComponenteNFe> componenteNFe_;
+  std::unique_ptr<TConfiguracaoNFe> configuracaoNFe_;
 
   QHash<QString, QAction*> acoes_;
   QStringList nomesAcoes_;
