@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <vector>
 
 #include "base/ansi.h"
 #include "base/excecoes.h"
@@ -29,7 +30,6 @@ const QString kArquivos = QStringLiteral("Arquivos");
 const QString kEmitente = QStringLiteral("Emitente");
 const QString kEmail = QStringLiteral("Email");
 const QString kDANFE = QStringLiteral("DANFE");
-const QString kRespTecnico = QStringLiteral("Dados do Responsável técnico");
 
 QString hex(const QString& texto) { return QString::fromLatin1(ConverterParaAnsi(texto).toHex().toUpper()); }
 QString deHex(const QString& texto) { return AnsiParaTexto(QByteArray::fromHex(texto.toLatin1())); }
@@ -78,87 +78,121 @@ void TConfiguracaoNFe::gravarSegredo(TOvIniFile& ini, const TOvIniFile& antigo, 
   ini.WriteString(secao, chave, zun::protegido::ParaGravar(antigo.ReadString(secao, chave), valor));
 }
 
+namespace {
+// One key of the settings file and the value it holds, in the file's order.
+struct TChave {
+  const QString& secao;
+  const char* chave;
+  QString TDadosConfigNFe::*texto = nullptr;
+  int TDadosConfigNFe::*inteiro = nullptr;
+  bool TDadosConfigNFe::*logico = nullptr;
+  bool segredo = false;  // stored protected
+  bool hex = false;      // stored as hexadecimal bytes (Windows-1252)
+};
+TChave texto(const QString& s, const char* c, QString TDadosConfigNFe::*m) { return {s, c, m}; }
+TChave segredo(const QString& s, const char* c, QString TDadosConfigNFe::*m) {
+  return {s, c, m, {}, {}, true};
+}
+TChave inteiro(const QString& s, const char* c, int TDadosConfigNFe::*m) { return {s, c, {}, m}; }
+TChave logico(const QString& s, const char* c, bool TDadosConfigNFe::*m) { return {s, c, {}, {}, m}; }
+
+const std::vector<TChave>& chaves() {
+  using D = TDadosConfigNFe;
+  static const std::vector<TChave> t{
+      inteiro(kCertificado, "SSLLib", &D::SSLLib),
+      inteiro(kCertificado, "CryptLib", &D::CryptLib),
+      inteiro(kCertificado, "HttpLib", &D::HttpLib),
+      inteiro(kCertificado, "XmlSignLib", &D::XmlSignLib),
+      texto(kCertificado, "Caminho", &D::Caminho),
+      segredo(kCertificado, "Senha", &D::Senha),
+      texto(kCertificado, "NumSerie", &D::NumSerie),
+      logico(kGeral, "Dados do Responsável técnico", &D::RespTecnico),
+      logico(kGeral, "AtualizarXML", &D::AtualizarXML),
+      logico(kGeral, "ExibirErroSchema", &D::ExibirErroSchema),
+      texto(kGeral, "FormatoAlerta", &D::FormatoAlerta),
+      inteiro(kGeral, "FormaEmissao", &D::FormaEmissao),
+      inteiro(kGeral, "ModeloDF", &D::ModeloDF),
+      inteiro(kGeral, "VersaoDF", &D::VersaoDF),
+      texto(kGeral, "IdToken", &D::IdToken),
+      segredo(kGeral, "Token", &D::Token),
+      logico(kGeral, "Salvar", &D::Salvar),
+      logico(kGeral, "RetirarAcentos", &D::RetirarAcentos),
+      texto(kGeral, "PathSalvar", &D::PathSalvar),
+      texto(kGeral, "PathSchemas", &D::PathSchemas),
+      texto(kWebService, "UF", &D::UF),
+      inteiro(kWebService, "Ambiente", &D::Ambiente),
+      logico(kWebService, "Visualizar", &D::Visualizar),
+      logico(kWebService, "SalvarSOAP", &D::SalvarSOAP),
+      logico(kWebService, "AjustarAut", &D::AjustarAut),
+      texto(kWebService, "Aguardar", &D::Aguardar),
+      texto(kWebService, "Tentativas", &D::Tentativas),
+      texto(kWebService, "Intervalo", &D::Intervalo),
+      inteiro(kWebService, "TimeOut", &D::TimeOut),
+      inteiro(kWebService, "SSLType", &D::SSLType),
+      texto(kProxy, "Host", &D::ProxyHost),
+      texto(kProxy, "Porta", &D::ProxyPorta),
+      texto(kProxy, "User", &D::ProxyUser),
+      segredo(kProxy, "Pass", &D::ProxyPass),
+      logico(kArquivos, "Salvar", &D::ArqSalvar),
+      logico(kArquivos, "PastaMensal", &D::PastaMensal),
+      logico(kArquivos, "AddLiteral", &D::AddLiteral),
+      logico(kArquivos, "EmissaoPathNFe", &D::EmissaoPathNFe),
+      logico(kArquivos, "SalvarPathEvento", &D::SalvarPathEvento),
+      logico(kArquivos, "SepararPorCNPJ", &D::SepararPorCNPJ),
+      logico(kArquivos, "SepararPorModelo", &D::SepararPorModelo),
+      logico(kArquivos, "SalvarCancCCeEventos", &D::SalvarCancCCeEventos),
+      texto(kArquivos, "PathNFe", &D::PathNFe),
+      texto(kArquivos, "PathCan", &D::PathCan),
+      texto(kArquivos, "PathInu", &D::PathInu),
+      texto(kArquivos, "PathDPEC", &D::PathDPEC),
+      texto(kArquivos, "PathCCe", &D::PathCCe),
+      texto(kArquivos, "PathEvento", &D::PathEvento),
+      texto(kEmitente, "CNPJ", &D::EmitCNPJ),
+      texto(kEmitente, "IE", &D::EmitIE),
+      texto(kEmitente, "RazaoSocial", &D::EmitRazaoSocial),
+      texto(kEmitente, "Fantasia", &D::EmitFantasia),
+      texto(kEmitente, "Fone", &D::EmitFone),
+      texto(kEmitente, "CEP", &D::EmitCEP),
+      texto(kEmitente, "Logradouro", &D::EmitLogradouro),
+      texto(kEmitente, "Numero", &D::EmitNumero),
+      texto(kEmitente, "Complemento", &D::EmitComplemento),
+      texto(kEmitente, "Bairro", &D::EmitBairro),
+      texto(kEmitente, "CodCidade", &D::EmitCodCidade),
+      texto(kEmitente, "Cidade", &D::EmitCidade),
+      texto(kEmitente, "UF", &D::EmitUF),
+      texto(kEmail, "Host", &D::EmailHost),
+      texto(kEmail, "Port", &D::EmailPort),
+      texto(kEmail, "User", &D::EmailUser),
+      segredo(kEmail, "Pass", &D::EmailPass),
+      texto(kEmail, "Assunto", &D::EmailAssunto),
+      logico(kEmail, "SSL", &D::EmailSSL),
+      logico(kEmail, "AutoTLS", &D::EmailAutoTLS),
+      {kEmail, "Mensagem", &D::EmailMensagem, {}, {}, false, true},
+      inteiro(kDANFE, "Tipo", &D::DANFETipo),
+      texto(kDANFE, "LogoMarca", &D::LogoMarca),
+  };
+  return t;
+}
+}  // namespace
+
 TDadosConfigNFe TConfiguracaoNFe::Ler() {
   avisos_.clear();
   TDadosConfigNFe d = Padroes();
   TOvIniFile ini(arquivo_);
   bool reescrever = false;
-
-  d.SSLLib = int(ini.ReadInteger(kCertificado, QStringLiteral("SSLLib"), 0));
-  d.CryptLib = int(ini.ReadInteger(kCertificado, QStringLiteral("CryptLib"), 0));
-  d.HttpLib = int(ini.ReadInteger(kCertificado, QStringLiteral("HttpLib"), 0));
-  d.XmlSignLib = int(ini.ReadInteger(kCertificado, QStringLiteral("XmlSignLib"), 0));
-  d.Caminho = ini.ReadString(kCertificado, QStringLiteral("Caminho"));
-  d.Senha = lerSegredo(ini, kCertificado, QStringLiteral("Senha"), reescrever);
-  d.NumSerie = ini.ReadString(kCertificado, QStringLiteral("NumSerie"));
-
-  d.RespTecnico = ini.ReadBool(kGeral, kRespTecnico, d.RespTecnico);
-  d.AtualizarXML = ini.ReadBool(kGeral, QStringLiteral("AtualizarXML"), d.AtualizarXML);
-  d.ExibirErroSchema = ini.ReadBool(kGeral, QStringLiteral("ExibirErroSchema"), d.ExibirErroSchema);
-  d.FormatoAlerta = ini.ReadString(kGeral, QStringLiteral("FormatoAlerta"), d.FormatoAlerta);
-  d.FormaEmissao = int(ini.ReadInteger(kGeral, QStringLiteral("FormaEmissao"), d.FormaEmissao));
-  d.ModeloDF = int(ini.ReadInteger(kGeral, QStringLiteral("ModeloDF"), d.ModeloDF));
-  d.VersaoDF = int(ini.ReadInteger(kGeral, QStringLiteral("VersaoDF"), d.VersaoDF));
-  d.IdToken = ini.ReadString(kGeral, QStringLiteral("IdToken"));
-  d.Token = lerSegredo(ini, kGeral, QStringLiteral("Token"), reescrever);
-  d.Salvar = ini.ReadBool(kGeral, QStringLiteral("Salvar"), d.Salvar);
-  d.RetirarAcentos = ini.ReadBool(kGeral, QStringLiteral("RetirarAcentos"), d.RetirarAcentos);
-  d.PathSalvar = ini.ReadString(kGeral, QStringLiteral("PathSalvar"), d.PathSalvar);
-  d.PathSchemas = ini.ReadString(kGeral, QStringLiteral("PathSchemas"), d.PathSchemas);
-
-  d.UF = ini.ReadString(kWebService, QStringLiteral("UF"), d.UF);
-  d.Ambiente = int(ini.ReadInteger(kWebService, QStringLiteral("Ambiente"), d.Ambiente));
-  d.Visualizar = ini.ReadBool(kWebService, QStringLiteral("Visualizar"), d.Visualizar);
-  d.SalvarSOAP = ini.ReadBool(kWebService, QStringLiteral("SalvarSOAP"), d.SalvarSOAP);
-  d.AjustarAut = ini.ReadBool(kWebService, QStringLiteral("AjustarAut"), d.AjustarAut);
-  d.Aguardar = ini.ReadString(kWebService, QStringLiteral("Aguardar"), d.Aguardar);
-  d.Tentativas = ini.ReadString(kWebService, QStringLiteral("Tentativas"), d.Tentativas);
-  d.Intervalo = ini.ReadString(kWebService, QStringLiteral("Intervalo"), d.Intervalo);
-  d.TimeOut = int(ini.ReadInteger(kWebService, QStringLiteral("TimeOut"), d.TimeOut));
-  d.SSLType = int(ini.ReadInteger(kWebService, QStringLiteral("SSLType"), d.SSLType));
-  d.ProxyHost = ini.ReadString(kProxy, QStringLiteral("Host"));
-  d.ProxyPorta = ini.ReadString(kProxy, QStringLiteral("Porta"));
-  d.ProxyUser = ini.ReadString(kProxy, QStringLiteral("User"));
-  d.ProxyPass = lerSegredo(ini, kProxy, QStringLiteral("Pass"), reescrever);
-
-  d.ArqSalvar = ini.ReadBool(kArquivos, QStringLiteral("Salvar"), d.ArqSalvar);
-  d.PastaMensal = ini.ReadBool(kArquivos, QStringLiteral("PastaMensal"), d.PastaMensal);
-  d.AddLiteral = ini.ReadBool(kArquivos, QStringLiteral("AddLiteral"), d.AddLiteral);
-  d.EmissaoPathNFe = ini.ReadBool(kArquivos, QStringLiteral("EmissaoPathNFe"), d.EmissaoPathNFe);
-  d.SalvarPathEvento = ini.ReadBool(kArquivos, QStringLiteral("SalvarPathEvento"), d.SalvarPathEvento);
-  d.SepararPorCNPJ = ini.ReadBool(kArquivos, QStringLiteral("SepararPorCNPJ"), d.SepararPorCNPJ);
-  d.SepararPorModelo = ini.ReadBool(kArquivos, QStringLiteral("SepararPorModelo"), d.SepararPorModelo);
-  d.SalvarCancCCeEventos =
-      ini.ReadBool(kArquivos, QStringLiteral("SalvarCancCCeEventos"), d.SalvarCancCCeEventos);
-  d.PathNFe = ini.ReadString(kArquivos, QStringLiteral("PathNFe"), d.PathNFe);
-  d.PathCan = ini.ReadString(kArquivos, QStringLiteral("PathCan"), d.PathCan);
-  d.PathInu = ini.ReadString(kArquivos, QStringLiteral("PathInu"), d.PathInu);
-  d.PathDPEC = ini.ReadString(kArquivos, QStringLiteral("PathDPEC"), d.PathDPEC);
-  d.PathCCe = ini.ReadString(kArquivos, QStringLiteral("PathCCe"), d.PathCCe);
-  d.PathEvento = ini.ReadString(kArquivos, QStringLiteral("PathEvento"), d.PathEvento);
-
-  QString* emitente[] = {&d.EmitCNPJ,        &d.EmitIE,     &d.EmitRazaoSocial, &d.EmitFantasia,
-                         &d.EmitFone,        &d.EmitCEP,    &d.EmitLogradouro,  &d.EmitNumero,
-                         &d.EmitComplemento, &d.EmitBairro, &d.EmitCodCidade,   &d.EmitCidade,
-                         &d.EmitUF};
-  const char* chavesEmitente[] = {"CNPJ",      "IE",         "RazaoSocial", "Fantasia",    "Fone",
-                                  "CEP",       "Logradouro", "Numero",      "Complemento", "Bairro",
-                                  "CodCidade", "Cidade",     "UF"};
-  for (int i = 0; i < 13; ++i)
-    *emitente[i] = ini.ReadString(kEmitente, QString::fromLatin1(chavesEmitente[i]));
-
-  d.EmailHost = ini.ReadString(kEmail, QStringLiteral("Host"));
-  d.EmailPort = ini.ReadString(kEmail, QStringLiteral("Port"));
-  d.EmailUser = ini.ReadString(kEmail, QStringLiteral("User"));
-  d.EmailPass = lerSegredo(ini, kEmail, QStringLiteral("Pass"), reescrever);
-  d.EmailAssunto = ini.ReadString(kEmail, QStringLiteral("Assunto"));
-  d.EmailSSL = ini.ReadBool(kEmail, QStringLiteral("SSL"), false);
-  d.EmailAutoTLS = ini.ReadBool(kEmail, QStringLiteral("AutoTLS"), false);
-  d.EmailMensagem = deHex(ini.ReadString(kEmail, QStringLiteral("Mensagem")));
-
-  d.DANFETipo = int(ini.ReadInteger(kDANFE, QStringLiteral("Tipo"), 0));
-  d.LogoMarca = ini.ReadString(kDANFE, QStringLiteral("LogoMarca"));
-
+  for (const TChave& c : chaves()) {
+    const QString chave = QString::fromUtf8(c.chave);
+    if (c.inteiro)
+      d.*c.inteiro = int(ini.ReadInteger(c.secao, chave, d.*c.inteiro));
+    else if (c.logico)
+      d.*c.logico = ini.ReadBool(c.secao, chave, d.*c.logico);
+    else if (c.segredo)
+      d.*c.texto = lerSegredo(ini, c.secao, chave, reescrever);
+    else if (c.hex)
+      d.*c.texto = deHex(ini.ReadString(c.secao, chave));
+    else
+      d.*c.texto = ini.ReadString(c.secao, chave, d.*c.texto);
+  }
   if (reescrever) ini.UpdateFile();
   return d;
 }
@@ -166,79 +200,19 @@ TDadosConfigNFe TConfiguracaoNFe::Ler() {
 void TConfiguracaoNFe::Gravar(const TDadosConfigNFe& d) {
   const TOvIniFile antigo(arquivo_);
   TOvIniFile ini(arquivo_);
-  ini.WriteInteger(kCertificado, QStringLiteral("SSLLib"), d.SSLLib);
-  ini.WriteInteger(kCertificado, QStringLiteral("CryptLib"), d.CryptLib);
-  ini.WriteInteger(kCertificado, QStringLiteral("HttpLib"), d.HttpLib);
-  ini.WriteInteger(kCertificado, QStringLiteral("XmlSignLib"), d.XmlSignLib);
-  ini.WriteString(kCertificado, QStringLiteral("Caminho"), d.Caminho);
-  gravarSegredo(ini, antigo, kCertificado, QStringLiteral("Senha"), d.Senha);
-  ini.WriteString(kCertificado, QStringLiteral("NumSerie"), d.NumSerie);
-
-  ini.WriteBool(kGeral, kRespTecnico, d.RespTecnico);
-  ini.WriteBool(kGeral, QStringLiteral("AtualizarXML"), d.AtualizarXML);
-  ini.WriteBool(kGeral, QStringLiteral("ExibirErroSchema"), d.ExibirErroSchema);
-  ini.WriteString(kGeral, QStringLiteral("FormatoAlerta"), d.FormatoAlerta);
-  ini.WriteInteger(kGeral, QStringLiteral("FormaEmissao"), d.FormaEmissao);
-  ini.WriteInteger(kGeral, QStringLiteral("ModeloDF"), d.ModeloDF);
-  ini.WriteInteger(kGeral, QStringLiteral("VersaoDF"), d.VersaoDF);
-  ini.WriteString(kGeral, QStringLiteral("IdToken"), d.IdToken);
-  gravarSegredo(ini, antigo, kGeral, QStringLiteral("Token"), d.Token);
-  ini.WriteBool(kGeral, QStringLiteral("Salvar"), d.Salvar);
-  ini.WriteBool(kGeral, QStringLiteral("RetirarAcentos"), d.RetirarAcentos);
-  ini.WriteString(kGeral, QStringLiteral("PathSalvar"), d.PathSalvar);
-  ini.WriteString(kGeral, QStringLiteral("PathSchemas"), d.PathSchemas);
-
-  ini.WriteString(kWebService, QStringLiteral("UF"), d.UF);
-  ini.WriteInteger(kWebService, QStringLiteral("Ambiente"), d.Ambiente);
-  ini.WriteBool(kWebService, QStringLiteral("Visualizar"), d.Visualizar);
-  ini.WriteBool(kWebService, QStringLiteral("SalvarSOAP"), d.SalvarSOAP);
-  ini.WriteBool(kWebService, QStringLiteral("AjustarAut"), d.AjustarAut);
-  ini.WriteString(kWebService, QStringLiteral("Aguardar"), d.Aguardar);
-  ini.WriteString(kWebService, QStringLiteral("Tentativas"), d.Tentativas);
-  ini.WriteString(kWebService, QStringLiteral("Intervalo"), d.Intervalo);
-  ini.WriteInteger(kWebService, QStringLiteral("TimeOut"), d.TimeOut);
-  ini.WriteInteger(kWebService, QStringLiteral("SSLType"), d.SSLType);
-  ini.WriteString(kProxy, QStringLiteral("Host"), d.ProxyHost);
-  ini.WriteString(kProxy, QStringLiteral("Porta"), d.ProxyPorta);
-  ini.WriteString(kProxy, QStringLiteral("User"), d.ProxyUser);
-  gravarSegredo(ini, antigo, kProxy, QStringLiteral("Pass"), d.ProxyPass);
-
-  ini.WriteBool(kArquivos, QStringLiteral("Salvar"), d.ArqSalvar);
-  ini.WriteBool(kArquivos, QStringLiteral("PastaMensal"), d.PastaMensal);
-  ini.WriteBool(kArquivos, QStringLiteral("AddLiteral"), d.AddLiteral);
-  ini.WriteBool(kArquivos, QStringLiteral("EmissaoPathNFe"), d.EmissaoPathNFe);
-  ini.WriteBool(kArquivos, QStringLiteral("SalvarPathEvento"), d.SalvarPathEvento);
-  ini.WriteBool(kArquivos, QStringLiteral("SepararPorCNPJ"), d.SepararPorCNPJ);
-  ini.WriteBool(kArquivos, QStringLiteral("SepararPorModelo"), d.SepararPorModelo);
-  ini.WriteBool(kArquivos, QStringLiteral("SalvarCancCCeEventos"), d.SalvarCancCCeEventos);
-  ini.WriteString(kArquivos, QStringLiteral("PathNFe"), d.PathNFe);
-  ini.WriteString(kArquivos, QStringLiteral("PathCan"), d.PathCan);
-  ini.WriteString(kArquivos, QStringLiteral("PathInu"), d.PathInu);
-  ini.WriteString(kArquivos, QStringLiteral("PathDPEC"), d.PathDPEC);
-  ini.WriteString(kArquivos, QStringLiteral("PathCCe"), d.PathCCe);
-  ini.WriteString(kArquivos, QStringLiteral("PathEvento"), d.PathEvento);
-
-  const QString emitente[] = {d.EmitCNPJ,        d.EmitIE,     d.EmitRazaoSocial, d.EmitFantasia,
-                              d.EmitFone,        d.EmitCEP,    d.EmitLogradouro,  d.EmitNumero,
-                              d.EmitComplemento, d.EmitBairro, d.EmitCodCidade,   d.EmitCidade,
-                              d.EmitUF};
-  const char* chavesEmitente[] = {"CNPJ",      "IE",         "RazaoSocial", "Fantasia",    "Fone",
-                                  "CEP",       "Logradouro", "Numero",      "Complemento", "Bairro",
-                                  "CodCidade", "Cidade",     "UF"};
-  for (int i = 0; i < 13; ++i)
-    ini.WriteString(kEmitente, QString::fromLatin1(chavesEmitente[i]), emitente[i]);
-
-  ini.WriteString(kEmail, QStringLiteral("Host"), d.EmailHost);
-  ini.WriteString(kEmail, QStringLiteral("Port"), d.EmailPort);
-  ini.WriteString(kEmail, QStringLiteral("User"), d.EmailUser);
-  gravarSegredo(ini, antigo, kEmail, QStringLiteral("Pass"), d.EmailPass);
-  ini.WriteString(kEmail, QStringLiteral("Assunto"), d.EmailAssunto);
-  ini.WriteBool(kEmail, QStringLiteral("SSL"), d.EmailSSL);
-  ini.WriteBool(kEmail, QStringLiteral("AutoTLS"), d.EmailAutoTLS);
-  ini.WriteString(kEmail, QStringLiteral("Mensagem"), hex(d.EmailMensagem));
-
-  ini.WriteInteger(kDANFE, QStringLiteral("Tipo"), d.DANFETipo);
-  ini.WriteString(kDANFE, QStringLiteral("LogoMarca"), d.LogoMarca);
+  for (const TChave& c : chaves()) {
+    const QString chave = QString::fromUtf8(c.chave);
+    if (c.inteiro)
+      ini.WriteInteger(c.secao, chave, d.*c.inteiro);
+    else if (c.logico)
+      ini.WriteBool(c.secao, chave, d.*c.logico);
+    else if (c.segredo)
+      gravarSegredo(ini, antigo, c.secao, chave, d.*c.texto);
+    else if (c.hex)
+      ini.WriteString(c.secao, chave, hex(d.*c.texto));
+    else
+      ini.WriteString(c.secao, chave, d.*c.texto);
+  }
   if (!ini.SaveToFile(arquivo_))
     throw EOvException(
         QStringLiteral("Não foi possível gravar o arquivo de configurações da NF-e \"%1\".").arg(arquivo_));

@@ -368,159 +368,114 @@ void TPaginaConfiguracoesNFe::PreencheCombos() {
         3);
 }
 
+namespace {
+// The boxes of the page and the values they show, one table for showing and reading back.
+using D = TDadosConfigNFe;
+using P = TPaginaConfiguracoesNFe;
+const struct {
+  QLineEdit* P::*caixa;
+  QString D::*valor;
+} kCaixas[] = {
+    {&P::edtCaminho, &D::Caminho},
+    {&P::edtSenha, &D::Senha},
+    {&P::edtNumSerie, &D::NumSerie},
+    {&P::edtFormatoAlerta, &D::FormatoAlerta},
+    {&P::edtIdToken, &D::IdToken},
+    {&P::edtToken, &D::Token},
+    {&P::edtPathLogs, &D::PathSalvar},
+    {&P::edtPathSchemas, &D::PathSchemas},
+    {&P::edtAguardar, &D::Aguardar},
+    {&P::edtTentativas, &D::Tentativas},
+    {&P::edtIntervalo, &D::Intervalo},
+    {&P::edtProxyHost, &D::ProxyHost},
+    {&P::edtProxyPorta, &D::ProxyPorta},
+    {&P::edtProxyUser, &D::ProxyUser},
+    {&P::edtProxySenha, &D::ProxyPass},
+    {&P::edtPathNFe, &D::PathNFe},
+    {&P::edtPathCan, &D::PathCan},
+    {&P::edtPathInu, &D::PathInu},
+    {&P::edtPathDPEC, &D::PathDPEC},
+    {&P::edtPathCCe, &D::PathCCe},
+    {&P::edtPathEvento, &D::PathEvento},
+    {&P::edtEmitCNPJ, &D::EmitCNPJ},
+    {&P::edtEmitIE, &D::EmitIE},
+    {&P::edtEmitRazao, &D::EmitRazaoSocial},
+    {&P::edtEmitFantasia, &D::EmitFantasia},
+    {&P::edtEmitFone, &D::EmitFone},
+    {&P::edtEmitCEP, &D::EmitCEP},
+    {&P::edtEmitLogradouro, &D::EmitLogradouro},
+    {&P::edtEmitNumero, &D::EmitNumero},
+    {&P::edtEmitComp, &D::EmitComplemento},
+    {&P::edtEmitBairro, &D::EmitBairro},
+    {&P::edtEmitCodCidade, &D::EmitCodCidade},
+    {&P::edtEmitCidade, &D::EmitCidade},
+    {&P::edtEmitUF, &D::EmitUF},
+    {&P::edtSmtpHost, &D::EmailHost},
+    {&P::edtSmtpPort, &D::EmailPort},
+    {&P::edtSmtpUser, &D::EmailUser},
+    {&P::edtSmtpPass, &D::EmailPass},
+    {&P::edtEmailAssunto, &D::EmailAssunto},
+    {&P::edtLogoMarca, &D::LogoMarca},
+};
+const struct {
+  QCheckBox* P::*caixa;
+  bool D::*valor;
+} kMarcas[] = {
+    {&P::chkRespTecnico, &D::RespTecnico},
+    {&P::ckAtualizarXML, &D::AtualizarXML},
+    {&P::ckExibirErroSchema, &D::ExibirErroSchema},
+    {&P::ckSalvar, &D::Salvar},
+    {&P::ckRetirarAcentos, &D::RetirarAcentos},
+    {&P::ckVisualizar, &D::Visualizar},
+    {&P::ckSalvarSOAP, &D::SalvarSOAP},
+    {&P::cbxAjustarAut, &D::AjustarAut},
+    {&P::ckSalvarArqs, &D::ArqSalvar},
+    {&P::ckPastaMensal, &D::PastaMensal},
+    {&P::ckAdicionaLiteral, &D::AddLiteral},
+    {&P::ckEmissaoPathNFe, &D::EmissaoPathNFe},
+    {&P::ckSalvaPathEvento, &D::SalvarPathEvento},
+    {&P::ckSepararPorCNPJ, &D::SepararPorCNPJ},
+    {&P::ckSepararPorModelo, &D::SepararPorModelo},
+    {&P::ckSalvarCancCCeEventos, &D::SalvarCancCCeEventos},
+    {&P::cbEmailSSL, &D::EmailSSL},
+    {&P::cbEmailAutoTLS, &D::EmailAutoTLS},
+    {&P::chkNaoPerguntarFinanceiro, &D::NaoPerguntarFinanceiro},
+};
+const struct {
+  QComboBox* P::*lista;
+  int D::*valor;
+} kListas[] = {
+    {&P::cbSSLLib, &D::SSLLib},         {&P::cbCryptLib, &D::CryptLib},   {&P::cbHttpLib, &D::HttpLib},
+    {&P::cbXmlSignLib, &D::XmlSignLib}, {&P::cbModeloDF, &D::ModeloDF},   {&P::cbVersaoDF, &D::VersaoDF},
+    {&P::cbSSLType, &D::SSLType},       {&P::cbTipoDANFE, &D::DANFETipo},
+};
+}  // namespace
+
 void TPaginaConfiguracoesNFe::Mostrar(const TDadosConfigNFe& d) {
-  cbSSLLib->setCurrentIndex(d.SSLLib);
-  cbCryptLib->setCurrentIndex(d.CryptLib);
-  cbHttpLib->setCurrentIndex(d.HttpLib);
-  cbXmlSignLib->setCurrentIndex(d.XmlSignLib);
-  edtCaminho->setText(d.Caminho);
-  edtSenha->setText(d.Senha);
-  edtNumSerie->setText(d.NumSerie);
-  chkRespTecnico->setChecked(d.RespTecnico);
-  ckAtualizarXML->setChecked(d.AtualizarXML);
-  ckExibirErroSchema->setChecked(d.ExibirErroSchema);
-  edtFormatoAlerta->setText(d.FormatoAlerta);
+  for (const auto& c : kCaixas) (this->*c.caixa)->setText(d.*c.valor);
+  for (const auto& c : kMarcas) (this->*c.caixa)->setChecked(d.*c.valor);
+  for (const auto& c : kListas) (this->*c.lista)->setCurrentIndex(d.*c.valor);
   formaEmissao_ = d.FormaEmissao;
   if (cbFormaEmissao) cbFormaEmissao->setCurrentIndex(d.FormaEmissao);
-  cbModeloDF->setCurrentIndex(d.ModeloDF);
-  cbVersaoDF->setCurrentIndex(d.VersaoDF);
-  edtIdToken->setText(d.IdToken);
-  edtToken->setText(d.Token);
-  ckSalvar->setChecked(d.Salvar);
-  ckRetirarAcentos->setChecked(d.RetirarAcentos);
-  edtPathLogs->setText(d.PathSalvar);
-  edtPathSchemas->setText(d.PathSchemas);
   cbUF->setCurrentIndex(qMax(0, cbUF->findText(d.UF)));
   (d.Ambiente == 1 ? rbHomologacao : rbProducao)->setChecked(true);
-  ckVisualizar->setChecked(d.Visualizar);
-  ckSalvarSOAP->setChecked(d.SalvarSOAP);
-  cbxAjustarAut->setChecked(d.AjustarAut);
-  edtAguardar->setText(d.Aguardar);
-  edtTentativas->setText(d.Tentativas);
-  edtIntervalo->setText(d.Intervalo);
   seTimeOut->setValue(d.TimeOut);
-  cbSSLType->setCurrentIndex(d.SSLType);
-  edtProxyHost->setText(d.ProxyHost);
-  edtProxyPorta->setText(d.ProxyPorta);
-  edtProxyUser->setText(d.ProxyUser);
-  edtProxySenha->setText(d.ProxyPass);
-  ckSalvarArqs->setChecked(d.ArqSalvar);
-  ckPastaMensal->setChecked(d.PastaMensal);
-  ckAdicionaLiteral->setChecked(d.AddLiteral);
-  ckEmissaoPathNFe->setChecked(d.EmissaoPathNFe);
-  ckSalvaPathEvento->setChecked(d.SalvarPathEvento);
-  ckSepararPorCNPJ->setChecked(d.SepararPorCNPJ);
-  ckSepararPorModelo->setChecked(d.SepararPorModelo);
-  ckSalvarCancCCeEventos->setChecked(d.SalvarCancCCeEventos);
-  edtPathNFe->setText(d.PathNFe);
-  edtPathCan->setText(d.PathCan);
-  edtPathInu->setText(d.PathInu);
-  edtPathDPEC->setText(d.PathDPEC);
-  edtPathCCe->setText(d.PathCCe);
-  edtPathEvento->setText(d.PathEvento);
-  edtEmitCNPJ->setText(d.EmitCNPJ);
-  edtEmitIE->setText(d.EmitIE);
-  edtEmitRazao->setText(d.EmitRazaoSocial);
-  edtEmitFantasia->setText(d.EmitFantasia);
-  edtEmitFone->setText(d.EmitFone);
-  edtEmitCEP->setText(d.EmitCEP);
-  edtEmitLogradouro->setText(d.EmitLogradouro);
-  edtEmitNumero->setText(d.EmitNumero);
-  edtEmitComp->setText(d.EmitComplemento);
-  edtEmitBairro->setText(d.EmitBairro);
-  edtEmitCodCidade->setText(d.EmitCodCidade);
-  edtEmitCidade->setText(d.EmitCidade);
-  edtEmitUF->setText(d.EmitUF);
+  mmEmailMsg->setPlainText(QString(d.EmailMensagem).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   // The configuration row is what counts: the bound boxes show it again.
   mostraConfiguracao();
-  edtSmtpHost->setText(d.EmailHost);
-  edtSmtpPort->setText(d.EmailPort);
-  edtSmtpUser->setText(d.EmailUser);
-  edtSmtpPass->setText(d.EmailPass);
-  edtEmailAssunto->setText(d.EmailAssunto);
-  cbEmailSSL->setChecked(d.EmailSSL);
-  cbEmailAutoTLS->setChecked(d.EmailAutoTLS);
-  mmEmailMsg->setPlainText(QString(d.EmailMensagem).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-  cbTipoDANFE->setCurrentIndex(d.DANFETipo);
-  edtLogoMarca->setText(d.LogoMarca);
-  chkNaoPerguntarFinanceiro->setChecked(d.NaoPerguntarFinanceiro);
 }
 
 TDadosConfigNFe TPaginaConfiguracoesNFe::Valores() const {
   TDadosConfigNFe d;
-  d.SSLLib = cbSSLLib->currentIndex();
-  d.CryptLib = cbCryptLib->currentIndex();
-  d.HttpLib = cbHttpLib->currentIndex();
-  d.XmlSignLib = cbXmlSignLib->currentIndex();
-  d.Caminho = edtCaminho->text();
-  d.Senha = edtSenha->text();
-  d.NumSerie = edtNumSerie->text();
-  d.RespTecnico = chkRespTecnico->isChecked();
-  d.AtualizarXML = ckAtualizarXML->isChecked();
-  d.ExibirErroSchema = ckExibirErroSchema->isChecked();
-  d.FormatoAlerta = edtFormatoAlerta->text();
+  for (const auto& c : kCaixas) d.*c.valor = (this->*c.caixa)->text();
+  for (const auto& c : kMarcas) d.*c.valor = (this->*c.caixa)->isChecked();
+  for (const auto& c : kListas) d.*c.valor = (this->*c.lista)->currentIndex();
   d.FormaEmissao = cbFormaEmissao ? cbFormaEmissao->currentIndex() : formaEmissao_;
-  d.ModeloDF = cbModeloDF->currentIndex();
-  d.VersaoDF = cbVersaoDF->currentIndex();
-  d.IdToken = edtIdToken->text();
-  d.Token = edtToken->text();
-  d.Salvar = ckSalvar->isChecked();
-  d.RetirarAcentos = ckRetirarAcentos->isChecked();
-  d.PathSalvar = edtPathLogs->text();
-  d.PathSchemas = edtPathSchemas->text();
   d.UF = cbUF->currentText();
   d.Ambiente = rbHomologacao->isChecked() ? 1 : 0;
-  d.Visualizar = ckVisualizar->isChecked();
-  d.SalvarSOAP = ckSalvarSOAP->isChecked();
-  d.AjustarAut = cbxAjustarAut->isChecked();
-  d.Aguardar = edtAguardar->text();
-  d.Tentativas = edtTentativas->text();
-  d.Intervalo = edtIntervalo->text();
   d.TimeOut = seTimeOut->value();
-  d.SSLType = cbSSLType->currentIndex();
-  d.ProxyHost = edtProxyHost->text();
-  d.ProxyPorta = edtProxyPorta->text();
-  d.ProxyUser = edtProxyUser->text();
-  d.ProxyPass = edtProxySenha->text();
-  d.ArqSalvar = ckSalvarArqs->isChecked();
-  d.PastaMensal = ckPastaMensal->isChecked();
-  d.AddLiteral = ckAdicionaLiteral->isChecked();
-  d.EmissaoPathNFe = ckEmissaoPathNFe->isChecked();
-  d.SalvarPathEvento = ckSalvaPathEvento->isChecked();
-  d.SepararPorCNPJ = ckSepararPorCNPJ->isChecked();
-  d.SepararPorModelo = ckSepararPorModelo->isChecked();
-  d.SalvarCancCCeEventos = ckSalvarCancCCeEventos->isChecked();
-  d.PathNFe = edtPathNFe->text();
-  d.PathCan = edtPathCan->text();
-  d.PathInu = edtPathInu->text();
-  d.PathDPEC = edtPathDPEC->text();
-  d.PathCCe = edtPathCCe->text();
-  d.PathEvento = edtPathEvento->text();
-  d.EmitCNPJ = edtEmitCNPJ->text();
-  d.EmitIE = edtEmitIE->text();
-  d.EmitRazaoSocial = edtEmitRazao->text();
-  d.EmitFantasia = edtEmitFantasia->text();
-  d.EmitFone = edtEmitFone->text();
-  d.EmitCEP = edtEmitCEP->text();
-  d.EmitLogradouro = edtEmitLogradouro->text();
-  d.EmitNumero = edtEmitNumero->text();
-  d.EmitComplemento = edtEmitComp->text();
-  d.EmitBairro = edtEmitBairro->text();
-  d.EmitCodCidade = edtEmitCodCidade->text();
-  d.EmitCidade = edtEmitCidade->text();
-  d.EmitUF = edtEmitUF->text();
-  d.EmailHost = edtSmtpHost->text();
-  d.EmailPort = edtSmtpPort->text();
-  d.EmailUser = edtSmtpUser->text();
-  d.EmailPass = edtSmtpPass->text();
-  d.EmailAssunto = edtEmailAssunto->text();
-  d.EmailSSL = cbEmailSSL->isChecked();
-  d.EmailAutoTLS = cbEmailAutoTLS->isChecked();
   // The memo's lines as the settings file keeps them, each ended by CR LF.
   d.EmailMensagem = mmEmailMsg->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  d.DANFETipo = cbTipoDANFE->currentIndex();
-  d.LogoMarca = edtLogoMarca->text();
-  d.NaoPerguntarFinanceiro = chkNaoPerguntarFinanceiro->isChecked();
   return d;
 }
 
