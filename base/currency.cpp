@@ -1,9 +1,25 @@
 #include "base/currency.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
+#include "base/excecoes.h"
+
 namespace {
+
+constexpr qint64 kMaximo = std::numeric_limits<qint64>::max();
+constexpr qint64 kMinimo = std::numeric_limits<qint64>::min();
+
+[[noreturn]] void estouro(const QString& detalhe) {
+  throw EEstouroDeValor(QStringLiteral("Valor fora dos limites do tipo monetário") + detalhe);
+}
+
+qint64 dentroDosLimites(__int128 v, const char* operacao) {
+  if (v > kMaximo || v < kMinimo) estouro(QStringLiteral(" (%1)").arg(QString::fromUtf8(operacao)));
+  return qint64(v);
+}
+
 // Integer division rounding half away from zero.
 qint64 dividirArredondando(__int128 num, __int128 den) {
   if (den == 0) throw std::domain_error("Divisão por zero");
@@ -12,14 +28,31 @@ qint64 dividirArredondando(__int128 num, __int128 den) {
   if (den < 0) den = -den;
   __int128 q = num / den;
   if ((num % den) * 2 >= den) ++q;
-  return qint64(neg ? -q : q);
+  return dentroDosLimites(neg ? -q : q, "resultado de multiplicação ou divisão");
 }
 }  // namespace
 
 Currency::Currency(double v) {
   // The scaled value is rounded at 9 significant places first, so 2.345 (2.34499999...) scales to 23450.
-  const double scaled = v * double(kEscala);
-  raw_ = qint64(std::llround(std::round(scaled * 1e5) / 1e5));
+  const double scaled = std::round(v * double(kEscala) * 1e5) / 1e5;
+  // 2^63 is exactly representable; every double below it in magnitude fits.
+  if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0)
+    estouro(QStringLiteral(": ") + QString::number(v, 'g', 17));
+  raw_ = qint64(std::llround(scaled));
+}
+
+Currency::Currency(qint64 v) { raw_ = dentroDosLimites(__int128(v) * kEscala, "inteiro"); }
+
+Currency Currency::operator-() const { return fromRaw(dentroDosLimites(-__int128(raw_), "negação")); }
+
+Currency& Currency::operator+=(Currency o) {
+  raw_ = dentroDosLimites(__int128(raw_) + o.raw_, "soma");
+  return *this;
+}
+
+Currency& Currency::operator-=(Currency o) {
+  raw_ = dentroDosLimites(__int128(raw_) - o.raw_, "subtração");
+  return *this;
 }
 
 Currency& Currency::operator*=(Currency o) {

@@ -1,6 +1,7 @@
 #pragma once
 // Fixed-point decimal with four places (a 64-bit integer scaled by 10^4): the money,
-// quantity and rate type of the fiscal model.
+// quantity and rate type of the fiscal model. A value beyond its range (about
+// ±922,337,203,685,477.5807) raises EEstouroDeValor, in construction and in arithmetic alike.
 #include <QString>
 #include <QtGlobal>
 #include <compare>
@@ -13,7 +14,7 @@ class Currency {
   // Rounds half away from zero to four places.
   Currency(double v);  // NOLINT: implicit, as amounts are assigned from literals
   Currency(int v) : raw_(qint64(v) * kEscala) {}
-  Currency(qint64 v) : raw_(v * kEscala) {}
+  Currency(qint64 v);
 
   static constexpr Currency fromRaw(qint64 raw) {
     Currency c;
@@ -29,15 +30,9 @@ class Currency {
   // Decimal text with a full stop and the given number of decimals (0-4), rounded half away from zero.
   QString toString(int decimais = 2, QChar separador = QLatin1Char('.')) const;
 
-  Currency operator-() const { return fromRaw(-raw_); }
-  Currency& operator+=(Currency o) {
-    raw_ += o.raw_;
-    return *this;
-  }
-  Currency& operator-=(Currency o) {
-    raw_ -= o.raw_;
-    return *this;
-  }
+  Currency operator-() const;
+  Currency& operator+=(Currency o);
+  Currency& operator-=(Currency o);
   Currency& operator*=(Currency o);
   Currency& operator/=(Currency o);
 

@@ -20,3 +20,9 @@ class EConvertError : public EOvException {
  public:
   using EOvException::EOvException;
 };
+
+// Raised when a value does not fit its type (an amount beyond the range of Currency).
+class EEstouroDeValor : public EOvException {
+ public:
+  using EOvException::EOvException;
+};

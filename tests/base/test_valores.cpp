@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <functional>
+#include <limits>
 
 #include "base/ansi.h"
 #include "base/currency.h"
@@ -39,6 +41,59 @@ TEST(Currency, RoundsHalfAwayAndKeepsFourPlaces) {
   EXPECT_EQ(Currency(7).toString(0), QStringLiteral("7"));
   EXPECT_LT(Currency(1.0), Currency(1.0001));
   EXPECT_THROW(Currency(1) / Currency(0), std::domain_error);
+}
+
+// At the edges of the range every operation that can leave it raises; the largest and the
+// smallest value themselves are kept exactly.
+TEST(Currency, OverflowRaisesInEveryOperation) {
+  const Currency maximo = Currency::fromRaw(std::numeric_limits<qint64>::max());
+  const Currency minimo = Currency::fromRaw(std::numeric_limits<qint64>::min());
+  const Currency umDecimo = Currency::fromRaw(1);
+  struct Caso {
+    const char* nome;
+    std::function<Currency()> operacao;
+    bool estoura;
+  };
+  const Caso casos[] = {
+      {"1e20 from double", [] { return Currency(1e20); }, true},
+      {"-1e20 from double", [] { return Currency(-1e20); }, true},
+      {"infinity", [] { return Currency(std::numeric_limits<double>::infinity()); }, true},
+      {"not a number", [] { return Currency(std::numeric_limits<double>::quiet_NaN()); }, true},
+      {"922337203685477 from double", [] { return Currency(922337203685477.0); }, false},
+      {"922337203685478 from double", [] { return Currency(922337203685478.0); }, true},
+      {"qint64 too large", [] { return Currency(qint64(922337203685478)); }, true},
+      {"qint64 at the edge", [] { return Currency(qint64(922337203685477)); }, false},
+      {"max + 0.0001", [&] { return maximo + umDecimo; }, true},
+      {"max + 0", [&] { return maximo + Currency(0); }, false},
+      {"min - 0.0001", [&] { return minimo - umDecimo; }, true},
+      {"-min", [&] { return -minimo; }, true},
+      {"-max", [&] { return -maximo; }, false},
+      {"max * 2", [&] { return maximo * Currency(2); }, true},
+      {"max * 1", [&] { return maximo * Currency(1); }, false},
+      {"1e10 * 1e10", [] { return Currency(1e10) * Currency(1e10); }, true},
+      {"max / 0.5", [&] { return maximo / Currency(0.5); }, true},
+      {"min += min",
+       [&] {
+         Currency c = minimo;
+         c += minimo;
+         return c;
+       },
+       true},
+  };
+  for (const Caso& c : casos) {
+    if (c.estoura) {
+      try {
+        c.operacao();
+        ADD_FAILURE() << c.nome << ": no overflow raised";
+      } catch (const EEstouroDeValor& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Valor fora dos limites do tipo monetário")))
+            << c.nome;
+      }
+    } else {
+      EXPECT_NO_THROW(c.operacao()) << c.nome;
+    }
+  }
+  EXPECT_EQ((maximo * Currency(1)).raw(), std::numeric_limits<qint64>::max());
 }
 
 TEST(TDateTime, EpochAndParts) {
