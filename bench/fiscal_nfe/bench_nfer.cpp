@@ -1,5 +1,6 @@
 // Reading a 500-item processed note (nfeProc) into the model, against the floor of libxml2
-// building the tree of the same text.
+// building the tree of the same text; and reading notes of 1,000 and 4,000 payment groups,
+// whose time per group ("s_por_grupo") must not grow with the count.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
@@ -51,6 +52,37 @@ void BM_Piso_LibXml2LeMesmaNotaProcessada(benchmark::State& state) {
   state.SetBytesProcessed(qint64(state.iterations()) * xml.size());
 }
 BENCHMARK(BM_Piso_LibXml2LeMesmaNotaProcessada)->Unit(benchmark::kMillisecond);
+
+// A one-item note with n detPag groups.
+QByteArray notaComPagamentos(int n) {
+  zuntest::FusoFixo fuso;
+  TNFe nfe;
+  zuntest::preencherNotaFixture(nfe, 1);
+  nfe.pag.Clear();
+  for (int k = 0; k < n; ++k) {
+    TpagCollectionItem& p = *nfe.pag.New();
+    p.tPag = fpDinheiro;
+    p.vPag = Currency(k + 1);
+  }
+  TNFeW w(&nfe);
+  w.GerarXml();
+  return w.Gerador.ArquivoFormatoXML.toUtf8();
+}
+
+void BM_LerNotaComPagamentos(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const QByteArray xml = notaComPagamentos(n);
+  for (auto _ : state) {
+    TNFe nfe;
+    TNFeR r(&nfe);
+    r.LerXmlDeBytes(xml);
+    if (nfe.pag.Count() != n) state.SkipWithError("a nota lida não tem todos os pagamentos");
+    benchmark::DoNotOptimize(nfe.pag.Count());
+  }
+  state.counters["s_por_grupo"] = benchmark::Counter(
+      double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LerNotaComPagamentos)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

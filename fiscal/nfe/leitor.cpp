@@ -1,27 +1,17 @@
 #include "fiscal/nfe/leitor.h"
 
 #include <QFile>
-#include <QStringDecoder>
+#include <QRegularExpression>
+#include <charconv>
 
-#include "base/ansi.h"
 #include "base/excecoes.h"
 #include "base/tdatetime.h"
+#include "fiscal/nfe/documentoxml.h"
 #include "fiscal/util/ovconfere.h"
-#include "fiscal/util/ovnumeros.h"
 #include "fiscal/util/ovtexto.h"
+#include "fiscal/util/ovxmlutil.h"
 
 namespace {
-
-// 1-based position of sub in text (0 when none), as the reading rules count.
-int pos(const QString& sub, const QString& text) { return int(text.indexOf(sub)) + 1; }
-
-// Upper case of ASCII letters only, so that positions agree with the original text.
-QString maiusculasAscii(const QString& s) {
-  QString r = s;
-  for (QChar& c : r)
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
-  return r;
-}
 
 // Characters [inicio, inicio + n) with 1-based inicio, clamped like a Pascal copy.
 QString copia(const QString& s, int inicio, int n) {
@@ -49,130 +39,352 @@ TDateTime montarData(int a, int m, int d, int h, int n, int s, const QString& co
   return TDateTime(data.value() + hora.value());
 }
 
+// The bytes ready for the parser: UTF-8, the accented named entities as numeric references.
+std::shared_ptr<const TDocumentoXml> lerDocumento(const QByteArray& utf8) {
+  return TDocumentoXml::Ler(ReferenciasNumericasDasEntidades(utf8));
+}
+
+// The text without the blanks and control characters at its ends.
+QByteArrayView semBrancosBytes(QByteArrayView b) {
+  qsizetype i = 0, f = b.size();
+  while (i < f && uchar(b[i]) <= ' ') ++i;
+  while (f > i && uchar(b[f - 1]) <= ' ') --f;
+  return b.sliced(i, f - i);
+}
+
+QString semBrancos(QByteArrayView b) { return QString::fromUtf8(semBrancosBytes(b)); }
+
+// A decimal as the fiscal texts write it: sign, digits with one point or one comma, an
+// optional exponent. ok is false for any other text; a number beyond the range of a double
+// raises.
+double lerDecimal(QByteArrayView t, bool& ok, const QString& tag) {
+  ok = false;
+  char buf[64];
+  if (t.size() >= qsizetype(sizeof buf)) return 0.0;
+  qsizetype n = 0, i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+    if (t[i] == '-') buf[n++] = '-';
+    ++i;
+  }
+  int digitos = 0;
+  bool separador = false;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      ++digitos;
+      buf[n++] = c;
+    } else if ((c == '.' || c == ',') && !separador) {
+      separador = true;
+      buf[n++] = '.';
+    } else {
+      break;
+    }
+  }
+  if (digitos == 0) return 0.0;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    buf[n++] = 'e';
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) buf[n++] = t[i++];
+    const qsizetype inicio = i;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) buf[n++] = t[i];
+    if (i == inicio) return 0.0;
+  }
+  if (i != t.size()) return 0.0;
+  double v = 0.0;
+  const auto r = std::from_chars(buf, buf + n, v);
+  if (r.ec == std::errc::result_out_of_range)
+    throw EConvertError(
+        QStringLiteral("Tag <%1> com valor fora dos limites: %2").arg(tag, QString::fromUtf8(t)));
+  ok = r.ec == std::errc();
+  return ok ? v : 0.0;
+}
+
 }  // namespace
 
-TLeitor::TLeitor() {
-  for (int i = 0; i < 11; ++i) FNivel.append(QString());
+// ---- TTextoGrupo --------------------------------------------------------------------------
+
+TTextoGrupo::TTextoGrupo(const QString& texto) : manual_(texto) {}
+
+TTextoGrupo& TTextoGrupo::operator=(const QString& texto) {
+  clear();
+  manual_ = texto;
+  return *this;
 }
+
+QString TTextoGrupo::toString() const {
+  if (!doc_) return manual_;
+  if (texto_.isNull()) texto_ = doc_->Texto(elemento_);
+  return texto_;
+}
+
+bool TTextoGrupo::isEmpty() const { return !doc_ && manual_.isEmpty(); }
+
+void TTextoGrupo::clear() {
+  doc_.reset();
+  elemento_ = -1;
+  manual_.clear();
+  texto_.clear();
+  docManual_.reset();
+}
+
+// ---- TLeitor ------------------------------------------------------------------------------
+
+TLeitor::TLeitor() = default;
+TLeitor::~TLeitor() = default;
 
 bool TLeitor::CarregarArquivo(const QString& CaminhoArquivo) {
   QFile f(CaminhoArquivo);
   if (!f.open(QIODevice::ReadOnly))
     throw EOvException(QStringLiteral("Não foi possível abrir o arquivo \"") + CaminhoArquivo +
                        QStringLiteral("\""));
-  const QByteArray bytes = f.readAll();
-  QString texto;
-  if (auto bom = QStringConverter::encodingForData(bytes)) {
-    QStringDecoder dec(*bom);
-    texto = dec(bytes);
-    if (!texto.isEmpty() && texto.front() == QChar(0xFEFF)) texto.remove(0, 1);
-  } else {
-    texto = AnsiParaTexto(bytes);
-  }
-  texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  QStringList linhas = texto.split(QLatin1Char('\n'));
-  if (!linhas.isEmpty() && linhas.back().isEmpty()) linhas.removeLast();
-  Arquivo.clear();
-  for (const QString& l : linhas) Arquivo += l + QLatin1String("\r\n");
-  return true;
+  QByteArray bytes = f.readAll();
+  bytes.replace("\r\n", "\n");
+  bytes.replace('\r', '\n');
+  if (!bytes.isEmpty() && !bytes.endsWith('\n')) bytes += '\n';
+  bytes.replace("\n", "\r\n");
+  return CarregarBytes(bytes);
 }
 
-bool TLeitor::CarregarArquivo(QIODevice& Stream) {
-  Arquivo = QString::fromUtf8(Stream.readAll());
-  return true;
-}
+bool TLeitor::CarregarArquivo(QIODevice& Stream) { return CarregarBytes(Stream.readAll()); }
 
 bool TLeitor::CarregarArquivoTexto(const QString& Texto) {
   Arquivo = Texto;
   return true;
 }
 
-QString TLeitor::rExtrai(int nivel, const QString& TagInicioIn, const QString& TagFimIn, int item) {
-  if (nivel < 1 || nivel > 10) throw std::out_of_range("Nível do leitor fora dos limites (1 a 10)");
-  FNivel[0] = Arquivo;
-  const QString TagInicio = TagInicioIn.trimmed();
-  const QString TagFim = TagFimIn.trimmed().isEmpty() ? TagInicio : TagFimIn.trimmed();
-  const int L = TagFim.size();
-  const QString fecha = QStringLiteral("</") + TagFim + QLatin1Char('>');
-  const QString fechaPrefixo = QStringLiteral("</") + TagFim + QLatin1Char(':');
+bool TLeitor::CarregarBytes(const QByteArray& xml) {
+  bool emUTF8 = true;
+  Arquivo = DecodificarXML(xml, &emUTF8);
+  arquivoLido_ = Arquivo;
+  doc_.reset();
+  erro_.clear();
+  pendentes_ = emUTF8 ? xml : Arquivo.toUtf8();
+  if (pendentes_.isEmpty()) pendentes_ = QByteArray("", 0);
+  return true;
+}
 
-  QString Texto = FNivel[nivel - 1];
-  Grupo.clear();
-
-  for (int k = 1; k < item; ++k) {
-    const int p = pos(fecha, Texto);
-    Texto = copia(Texto, p + L + 3, int(Texto.size()));
+const TDocumentoXml* TLeitor::documento() {
+  const bool mesmo =
+      (Arquivo.constData() == arquivoLido_.constData() && Arquivo.size() == arquivoLido_.size()) ||
+      Arquivo == arquivoLido_;
+  if (!mesmo) {
+    arquivoLido_ = Arquivo;
+    doc_.reset();
+    erro_.clear();
+    pendentes_ = Arquivo.toUtf8();
   }
+  if (!erro_.isEmpty()) throw EOvException(erro_);
+  if (!doc_ && !pendentes_.isNull()) {
+    QByteArray bytes;
+    bytes.swap(pendentes_);
+    if (!QByteArrayView(bytes).trimmed().isEmpty()) {
+      try {
+        doc_ = lerDocumento(bytes);
+      } catch (const EOvException& e) {
+        erro_ = e.Message();
+        throw;
+      }
+    }
+    for (Cursor& c : cursores_) c = Cursor();
+  }
+  return doc_.get();
+}
 
-  int p = pos(fecha, Texto);
-  if (p == 0) p = pos(fechaPrefixo, Texto);
-  Texto = copia(Texto, 1, p + L + 3);
+bool TLeitor::grupoAtual(const TDocumentoXml*& doc, int& elemento) {
+  if (Grupo.doc_) {
+    doc = Grupo.doc_.get();
+    elemento = Grupo.elemento_;
+    return true;
+  }
+  const QString& texto = Grupo.manual_;
+  if (texto.isEmpty()) return false;
+  if ((texto.constData() == Arquivo.constData() && texto.size() == Arquivo.size()) || texto == Arquivo) {
+    doc = documento();
+    elemento = 0;
+    return doc != nullptr;
+  }
+  if (!Grupo.docManual_) {
+    if (texto.trimmed().isEmpty()) return false;
+    Grupo.docManual_ = lerDocumento(texto.toUtf8());
+  }
+  doc = Grupo.docManual_.get();
+  elemento = 0;
+  return true;
+}
 
-  int i = pos(QLatin1Char('<') + TagInicio + QLatin1Char('>'), Texto);
-  if (i == 0) i = pos(QLatin1Char('<') + TagInicio + QLatin1Char(' '), Texto);
-  if (i == 0) i = pos(QLatin1Char('<') + TagInicio + QLatin1Char(':'), Texto);
-  if (i == 0) return QString();
+QString TLeitor::Raiz() {
+  const TDocumentoXml* d = documento();
+  return d ? d->NomeLocal(0) : QString();
+}
 
-  Texto = copia(Texto, i, int(Texto.size()));
-  p = pos(fecha, Texto);
-  if (p == 0) p = pos(fechaPrefixo, Texto);
-  QString grupo = copia(Texto, 1, p + L + 2);
-  while (!grupo.isEmpty() && grupo.back().isSpace()) grupo.chop(1);
+void TLeitor::PosicaoDaRaiz(int& linha, int& coluna) {
+  linha = coluna = 0;
+  if (const TDocumentoXml* d = documento()) d->Posicao(0, linha, coluna);
+}
 
-  FNivel[nivel] = grupo;
-  Grupo = grupo;
-  return grupo;
+QString TLeitor::AberturaDoGrupo() {
+  const TDocumentoXml* d = nullptr;
+  int g = -1;
+  if (!grupoAtual(d, g)) return QString();
+  return QString::fromUtf8(d->TagDeAbertura(g));
+}
+
+int TLeitor::Contar(const QString& tag) {
+  const TDocumentoXml* d = nullptr;
+  int g = -1;
+  if (!grupoAtual(d, g)) return 0;
+  const int nome = d->NumeroDoNome(tag.trimmed());
+  if (nome < 0) return 0;
+  int n = 0;
+  for (int k = g, fim = d->Fim(g); k < fim; ++k)
+    if (d->Nome(k) == nome) ++n;
+  return n;
+}
+
+TTextoGrupo TLeitor::rExtrai(int nivel, const QString& TagInicioIn, const QString& TagFimIn, int item) {
+  if (nivel < 1 || nivel > 10) throw std::out_of_range("Nível do leitor fora dos limites (1 a 10)");
+  Grupo.clear();
+  const TDocumentoXml* atual = documento();
+  FNivel[0] = {doc_, atual ? 0 : -1};
+  const Nivel& pai = FNivel[nivel - 1];
+  if (!pai.doc || pai.elemento < 0 || item < 1) return TTextoGrupo();
+  const TDocumentoXml* d = pai.doc.get();
+
+  const QString TagInicio = TagInicioIn.trimmed();
+  const qsizetype espaco = TagInicio.indexOf(QLatin1Char(' '));
+  QString nomeTag = espaco < 0 ? TagInicio : TagInicio.left(espaco);
+  if (espaco < 0 && !TagFimIn.trimmed().isEmpty()) nomeTag = TagFimIn.trimmed();
+  const QByteArray abertura = espaco < 0 ? QByteArray() : '<' + TagInicio.toUtf8();
+  const int nome = d->NumeroDoNome(nomeTag);
+  if (nome < 0) return TTextoGrupo();
+
+  // A list is read item after item: the search for the next one starts after the last found.
+  Cursor* cursor = nullptr;
+  for (Cursor& c : cursores_)
+    if (c.doc == d && c.pai == pai.elemento && c.tag == TagInicio) cursor = &c;
+  int k = pai.elemento, contados = 0;
+  if (cursor && cursor->item < item && cursor->elemento >= 0) {
+    k = d->Fim(cursor->elemento);
+    contados = cursor->item;
+  }
+  const int fim = d->Fim(pai.elemento);
+  int achado = -1;
+  for (; k < fim; ++k) {
+    if (d->Nome(k) != nome || (!abertura.isEmpty() && !d->TagDeAbertura(k).startsWith(abertura))) continue;
+    if (++contados == item) {
+      achado = k;
+      break;
+    }
+    k = d->Fim(k) - 1;
+  }
+  if (achado < 0) return TTextoGrupo();
+  if (!cursor) {
+    cursor = &cursores_[proximoCursor_];
+    proximoCursor_ = (proximoCursor_ + 1) % int(std::size(cursores_));
+  }
+  *cursor = Cursor{d, pai.elemento, TagInicio, item, achado};
+
+  FNivel[nivel] = {pai.doc, achado};
+  Grupo.doc_ = pai.doc;
+  Grupo.elemento_ = achado;
+  return Grupo;
+}
+
+int TLeitor::elementoDoCampo(const TDocumentoXml* d, int g, const QString& tag, const QString& parada) {
+  const int nome = d->NumeroDoNome(tag);
+  if (nome < 0) return -1;
+  const int fim = d->Fim(g);
+  int i = -1;
+  for (int k = g; k < fim; ++k)
+    if (d->Nome(k) == nome) {
+      i = k;
+      break;
+    }
+  if (i < 0 || parada.isEmpty()) return i;
+  // An element that stands after the stop tag's first element is not read.
+  const int nomeParada = d->NumeroDoNome(parada);
+  if (nomeParada < 0) return i;
+  for (int k = g; k < i; ++k)
+    if (d->Nome(k) == nomeParada) return -1;
+  return i;
 }
 
 QVariant TLeitor::rCampo(TfisTipoCampo Tipo, const QString& TAG, const QString& TAGparada) {
-  const QString T = maiusculasAscii(TAG.trimmed());
-  const QString G = maiusculasAscii(Grupo);
-  const QString fecha = QStringLiteral("</") + T + QLatin1Char('>');
+  const QString T = TAG.trimmed();
+  const TDocumentoXml* d = nullptr;
+  int g = -1, e = -1;
+  if (grupoAtual(d, g)) e = elementoDoCampo(d, g, T, TAGparada.trimmed());
+  return converter(Tipo, T, d, e);
+}
 
-  const int i = pos(QLatin1Char('<') + T + QLatin1Char('>'), G);
-  int j;
-  if (!TAGparada.trimmed().isEmpty()) {
-    j = pos(QLatin1Char('<') + maiusculasAscii(TAGparada.trimmed()) + QLatin1Char('>'), G);
-    if (j == 0) j = i;
-  } else {
-    j = pos(fecha, G);
-  }
+QVariant TLeitor::converter(TfisTipoCampo Tipo, const QString& T, const TDocumentoXml* d, int e) {
+  auto maiusculas = [&]() { return T.toUpper(); };
+  QByteArrayView folha;
+  const bool ehFolha = e >= 0 && d->TextoDaFolha(e, folha);
+  const QByteArrayView bruto = e >= 0 ? d->ConteudoBruto(e) : QByteArrayView();
+  const bool juntar = JuntarLinhas && bruto.contains('\r');
 
-  QString conteudo;
-  if (i <= j) {
-    int inicio;
-    if (i > 0) {
-      inicio = i + int(T.size()) + 2;
-    } else {
-      inicio = PosLast(QStringLiteral(">"), copia(Grupo, 1, j)) + 1;
+  // The element's text: decoded for a leaf, as written (escapes undone) for a group.
+  auto texto = [&]() -> QString {
+    if (e < 0) return QString();
+    if (juntar) {
+      QByteArray b = bruto.toByteArray();
+      b.replace("\r\n", "");
+      return DesfazerEscapeXML(semBrancos(b));
     }
-    const int fim = pos(fecha, G);
-    if (fim > 0 && fim >= inicio) conteudo = copia(Grupo, inicio, fim - inicio).trimmed();
-  }
+    if (ehFolha) return semBrancos(folha);
+    return DesfazerEscapeXML(semBrancos(bruto));
+  };
 
   switch (Tipo) {
     case tcStr:
-      return DesfazerEscapeXML(conteudo);
-    case tcEsp:
-      return conteudo;
+      return texto();
+    case tcEsp: {
+      if (!juntar) return semBrancos(bruto);
+      QByteArray b = bruto.toByteArray();
+      b.replace("\r\n", "");
+      return semBrancos(b);
+    }
     case tcInt: {
-      bool ok = false;
-      const int v = ExtrairAlgarismos(conteudo).toInt(&ok);
-      return ok ? v : 0;
+      const QByteArrayView t = ehFolha ? semBrancosBytes(folha) : semBrancosBytes(bruto);
+      qint64 v = 0;
+      int digitos = 0;
+      for (char c : t)
+        if (c >= '0' && c <= '9') {
+          v = v * 10 + (c - '0');
+          ++digitos;
+          if (v > 2147483647) break;
+        }
+      if (digitos == 0 || v > 2147483647) {
+        if (!t.isEmpty())
+          Alertas << QStringLiteral("Tag <%1> com conteúdo não numérico \"%2\": lido como 0")
+                         .arg(T, QString::fromUtf8(t));
+        return 0;
+      }
+      return int(v);
     }
     case tcDe2:
     case tcDe3:
     case tcDe4:
     case tcDe6:
-    case tcDe10:
-      return conteudo.isEmpty() ? 0.0 : LerValorOuPadrao(conteudo, 0.0);
+    case tcDe10: {
+      const QByteArrayView t = ehFolha ? semBrancosBytes(folha) : semBrancosBytes(bruto);
+      if (t.isEmpty()) return 0.0;
+      bool ok = false;
+      const double v = lerDecimal(t, ok, T);
+      if (!ok)
+        Alertas << QStringLiteral("Tag <%1> com conteúdo não numérico \"%2\": lido como 0")
+                       .arg(T, QString::fromUtf8(t));
+      return v;
+    }
     default:
       break;
   }
 
+  const QString conteudo = texto();
   if (Tipo == tcBoolStr || Tipo == tcStrOrig || Tipo == tcNumStr)
-    throw EOvException(QStringLiteral("Tag <") + T + QStringLiteral("> com conteúdo inválido. ") + conteudo);
+    throw EOvException(QStringLiteral("Tag <") + maiusculas() + QStringLiteral("> com conteúdo inválido. ") +
+                       conteudo);
 
   if (conteudo.isEmpty()) return 0.0;
   auto n = [&](int ini, int tam) { return inteiroDoTrecho(conteudo, ini, tam, T, conteudo); };
@@ -180,8 +392,9 @@ QVariant TLeitor::rCampo(TfisTipoCampo Tipo, const QString& TAG, const QString& 
     case tcDat:
       return montarData(n(1, 4), n(6, 2), n(9, 2), 0, 0, 0, conteudo).value();
     case tcDatHor:
+      // day/month/year hour:minute:second, one blank between date and time
       if (conteudo.contains(QLatin1Char('/')))
-        return montarData(n(7, 4), n(4, 2), n(1, 2), n(11, 2), n(14, 2), n(17, 2), conteudo).value();
+        return montarData(n(7, 4), n(4, 2), n(1, 2), n(12, 2), n(15, 2), n(18, 2), conteudo).value();
       return montarData(n(1, 4), n(6, 2), n(9, 2), n(12, 2), n(15, 2), n(18, 2), conteudo).value();
     case tcHor:
       return montarData(0, 0, 0, n(1, 2), n(4, 2), n(7, 2), conteudo).value();
@@ -196,7 +409,8 @@ QVariant TLeitor::rCampo(TfisTipoCampo Tipo, const QString& TAG, const QString& 
     default:
       break;
   }
-  throw EOvException(QStringLiteral("Tag <") + T + QStringLiteral("> com conteúdo inválido. ") + conteudo);
+  throw EOvException(QStringLiteral("Tag <") + maiusculas() + QStringLiteral("> com conteúdo inválido. ") +
+                     conteudo);
 }
 
 QString TLeitor::rCampoCNPJCPF(const QString& TAGparada) {
@@ -205,41 +419,48 @@ QString TLeitor::rCampoCNPJCPF(const QString& TAGparada) {
   return r;
 }
 
+QString TLeitor::rFuso(const QString& TAG) {
+  const QString t = rCampo(tcStr, TAG).toString();
+  static const QRegularExpression fuso(
+      QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d([+-]\\d\\d:\\d\\d)$"));
+  const QRegularExpressionMatch m = fuso.match(t);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
 QVariant TLeitor::rAtributo(const QString& AtributoIn, const QString& TagIn) {
-  const QString Atributo = AtributoIn.trimmed();
+  QString Atributo = AtributoIn.trimmed();
   if (Atributo.isEmpty()) return QString();
+  while (Atributo.endsWith(QLatin1Char('='))) Atributo.chop(1);
+  // "Reference URI=": the attribute URI of an element Reference.
+  QString elemento;
+  const qsizetype espaco = Atributo.lastIndexOf(QLatin1Char(' '));
+  if (espaco >= 0) {
+    elemento = Atributo.left(espaco).trimmed();
+    Atributo = Atributo.mid(espaco + 1);
+  }
+  const TDocumentoXml* d = nullptr;
+  int g = -1;
+  if (Atributo.isEmpty() || !grupoAtual(d, g)) return QString();
+  const int fim = d->Fim(g);
+  int inicio = g;
   const QString Tag = TagIn.trimmed();
-
-  auto posAtributo = [&](int desde) -> int {
-    auto busca = [&](const QString& s) {
-      const int k = int(Grupo.indexOf(s, qMax(0, desde - 1)));
-      return k + 1;
-    };
-    if (Atributo.endsWith(QLatin1Char('='))) return busca(Atributo);
-    int b = busca(Atributo + QLatin1Char('='));
-    if (b == 0) b = busca(Atributo + QLatin1Char(' '));
-    return b;
-  };
-
-  const int a = Tag.isEmpty() ? 0 : pos(Tag, Grupo);
-  int b = posAtributo(1);
-  if (a > 0 && b < a) b = posAtributo(a);
-  if (b == 0) return QString();
-
-  QString R = copia(Grupo, b + int(Atributo.size()), int(Grupo.size())).trimmed();
-  const int dq = int(R.indexOf(QLatin1Char('"')));
-  const int ap = int(R.indexOf(QLatin1Char('\'')));
-  QChar aspa;
-  if (dq >= 0 && (ap < 0 || dq < ap))
-    aspa = QLatin1Char('"');
-  else if (ap >= 0)
-    aspa = QLatin1Char('\'');
-  else
-    return QString();
-  R = R.mid(R.indexOf(aspa) + 1).trimmed();
-  const int fim = int(R.indexOf(aspa));
-  if (fim <= 0) return QString();
-  return DesfazerEscapeXML(R.left(fim));
+  if (!Tag.isEmpty()) {
+    const int k = elementoDoCampo(d, g, Tag, QString());
+    if (k >= 0) inicio = k;
+  }
+  const int nomeElemento = elemento.isEmpty() ? -1 : d->NumeroDoNome(elemento);
+  if (!elemento.isEmpty() && nomeElemento < 0) return QString();
+  const QByteArray nome = Atributo.toUtf8();
+  QString valor;
+  for (int k = inicio; k < fim; ++k) {
+    if (nomeElemento >= 0 && d->Nome(k) != nomeElemento) continue;
+    if (d->Atributo(k, nome, valor)) {
+      qsizetype i = 0;
+      while (i < valor.size() && valor.at(i).isSpace()) ++i;
+      return valor.mid(i);
+    }
+  }
+  return QString();
 }
 
 int TLeitor::PosLast(const QString& SubStr, const QString& S) {

@@ -5,6 +5,7 @@
 
 #include "base/currency.h"
 #include "base/tdatetime.h"
+#include "fiscal/nfe/fusolido.h"
 #include "fiscal/nfe/nfecolecao.h"
 #include "fiscal/nfe/nfedet.h"
 #include "fiscal/nfe/nfeenums.h"
@@ -107,6 +108,8 @@ struct TIde {
   QString verProc;
   TDateTime dhCont;
   QString xJust;
+  // The offsets dhEmi, dhSaiEnt and dhCont were read with.
+  TFusoLido dEmiFuso, dSaiEntFuso, dhContFuso;
 };
 
 // ---------- Parties and places ----------

@@ -5,7 +5,6 @@
 #include "base/excecoes.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovtexto.h"
-#include "fiscal/util/ovxmlutil.h"
 
 TNFeR::TNFeR(TNFe* AOwner) : NFe(AOwner) {}
 
@@ -14,26 +13,38 @@ QString TNFeR::esp(const QString& tag) { return Leitor.rCampo(tcEsp, tag).toStri
 int TNFeR::i(const QString& tag) { return Leitor.rCampo(tcInt, tag).toInt(); }
 double TNFeR::d(const QString& tag) { return Leitor.rCampo(tcDe2, tag).toDouble(); }
 TDateTime TNFeR::dat(const QString& tag) { return Leitor.rCampo(tcDat, tag).toDouble(); }
-TDateTime TNFeR::datHor(const QString& tag) { return Leitor.rCampo(tcDatHor, tag).toDouble(); }
+TDateTime TNFeR::datHor(const QString& tag, TFusoLido* fuso) {
+  const TDateTime v = Leitor.rCampo(tcDatHor, tag).toDouble();
+  if (fuso) fuso->Ler(v, Leitor.rFuso(tag));
+  return v;
+}
 TDateTime TNFeR::hor(const QString& tag) { return Leitor.rCampo(tcHor, tag).toDouble(); }
 
-QString TNFeR::PrepararXml(const QByteArray& xml) {
-  QString texto = ConverterEntidadesXML(xml, true, true);
-  texto.remove(QStringLiteral(" xmlns=\"") + NFeXml::NamespaceNFe() + QLatin1Char('"'));
-  return texto;
-}
-
 bool TNFeR::LerXmlDeBytes(const QByteArray& xml) {
-  Leitor.Arquivo = PrepararXml(xml);
+  Leitor.CarregarBytes(xml);
   return LerXml();
 }
 
 bool TNFeR::LerXmlDeTexto(const QString& xml) {
-  // A text declared as UTF-8 goes back to its bytes; any other one to the single-byte page.
-  return LerXmlDeBytes(CabecalhoIndicaUTF8(xml) ? xml.toUtf8() : ConverterParaAnsi(xml));
+  Leitor.Arquivo = xml;
+  return LerXml();
 }
 
 bool TNFeR::LerXml() {
+  // A text that is not a document, or a document that is not a note, reads nothing.
+  Leitor.Alertas.clear();
+  const QString raiz = Leitor.Raiz();
+  if (raiz != QLatin1String("NFe") && raiz != QLatin1String("nfeProc")) {
+    int linha = 0, coluna = 0;
+    Leitor.PosicaoDaRaiz(linha, coluna);
+    throw EOvException(raiz.isEmpty()
+                           ? QStringLiteral("XML inválido: o texto está vazio")
+                           : QStringLiteral("XML inválido na linha %1, coluna %2: o elemento raiz <%3> "
+                                            "não é de uma NF-e (NFe ou nfeProc)")
+                                 .arg(linha)
+                                 .arg(coluna)
+                                 .arg(raiz));
+  }
   Leitor.Grupo = Leitor.Arquivo;
   FAspas = Leitor.Arquivo.contains(QLatin1String("versao=\"")) ? QLatin1Char('"') : QLatin1Char('\'');
 
@@ -66,6 +77,16 @@ bool TNFeR::LerXml() {
   LerProtNFe();
   GuardarChaveLida();
   return true;
+}
+
+void TNFeR::conferirMaximo(const char* grupo, int lidos, int maximo) {
+  if (lidos > maximo)
+    Leitor.Alertas
+        << QStringLiteral(
+               "O grupo <%1> aparece %2 vezes, acima do máximo de %3 do leiaute; todas foram lidas")
+               .arg(QLatin1String(grupo))
+               .arg(lidos)
+               .arg(maximo);
 }
 
 void TNFeR::GuardarChaveLida() {
@@ -101,8 +122,8 @@ void TNFeR::LerIde() {
     ide.dSaiEnt = dat(QStringLiteral("dSaiEnt"));
     ide.hSaiEnt = hor(QStringLiteral("hSaiEnt"));
   } else {
-    ide.dEmi = datHor(QStringLiteral("dhEmi"));
-    ide.dSaiEnt = datHor(QStringLiteral("dhSaiEnt"));
+    ide.dEmi = datHor(QStringLiteral("dhEmi"), &ide.dEmiFuso);
+    ide.dSaiEnt = datHor(QStringLiteral("dhSaiEnt"), &ide.dSaiEntFuso);
   }
   ide.tpNF = cod(CodigoParaTipoNFe, QStringLiteral("tpNF"));
   if (de310()) ide.idDest = cod(CodigoParaDestinoOperacao, QStringLiteral("idDest"));
@@ -118,7 +139,7 @@ void TNFeR::LerIde() {
   }
   ide.procEmi = cod(CodigoParaProcessoEmissao, QStringLiteral("procEmi"));
   ide.verProc = s(QStringLiteral("verProc"));
-  ide.dhCont = datHor(QStringLiteral("dhCont"));
+  ide.dhCont = datHor(QStringLiteral("dhCont"), &ide.dhContFuso);
   ide.xJust = s(QStringLiteral("xJust"));
   LerNFref();
 }
@@ -127,7 +148,7 @@ void TNFeR::LerNFref() {
   NFe->Ide.NFref.Clear();
   for (int n = 1; !Leitor.rExtrai(2, QStringLiteral("NFref"), QString(), n).isEmpty(); ++n) {
     TNFrefCollectionItem& r = *NFe->Ide.NFref.New();
-    const QString grupo = Leitor.Grupo;
+    const TTextoGrupo grupo = Leitor.Grupo;
     r.refNFe = esp(QStringLiteral("refNFe"));
     if (!esp(QStringLiteral("refNF")).trimmed().isEmpty()) {
       r.RefNF.cUF = i(QStringLiteral("cUF"));
@@ -152,6 +173,7 @@ void TNFeR::LerNFref() {
     r.RefECF.nCOO = s(QStringLiteral("nCOO"));
     Leitor.Grupo = grupo;
   }
+  conferirMaximo("NFref", NFe->Ide.NFref.Count(), 999);
 }
 
 void TNFeR::LerEmit() {
@@ -240,4 +262,5 @@ void TNFeR::LerAutXML() {
   NFe->autXML.Clear();
   for (int n = 1; !Leitor.rExtrai(1, QStringLiteral("autXML"), QString(), n).isEmpty(); ++n)
     NFe->autXML.New()->CNPJCPF = Leitor.rCampoCNPJCPF();
+  conferirMaximo("autXML", NFe->autXML.Count(), 10);
 }

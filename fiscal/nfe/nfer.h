@@ -20,14 +20,11 @@ class TNFeR {
   // item number, a malformed date or a retTransp without cMunFG.
   bool LerXml();
 
-  // What the note list does with a loaded XML: the text is decoded (entities, and UTF-8 when
-  // its declaration says so), the NF-e default namespace attribute is removed, the result
-  // goes to Leitor.Arquivo and LerXml runs. Nothing is fetched or expanded beyond the
-  // predefined and numeric entities: no DTD, no external entity.
+  // The document as text, or as bytes (encoding of the declaration, else UTF-8), into
+  // Leitor and read. A text that is not well-formed XML, or whose root is neither NFe nor
+  // nfeProc, raises EOvException naming line and column, and nothing is read.
   bool LerXmlDeTexto(const QString& xml);
   bool LerXmlDeBytes(const QByteArray& xml);
-  // The text that LerXmlDeBytes gives the reader.
-  static QString PrepararXml(const QByteArray& xml);
 
  private:
   QString s(const QString& tag);
@@ -35,7 +32,8 @@ class TNFeR {
   int i(const QString& tag);
   double d(const QString& tag);
   TDateTime dat(const QString& tag);
-  TDateTime datHor(const QString& tag);
+  // The date-time as written; the offset after its seconds goes to fuso.
+  TDateTime datHor(const QString& tag, TFusoLido* fuso = nullptr);
   TDateTime hor(const QString& tag);
   template <class E>
   E cod(E (*conv)(bool&, const QString&), const QString& tag) {
@@ -47,6 +45,8 @@ class TNFeR {
     bool ok = false;
     return conv(ok, texto);
   }
+  // A list read past the layout's maximum is an alert; the reading goes on.
+  void conferirMaximo(const char* grupo, int lidos, int maximo);
   bool de310() const { return NFe->infNFe.Versao() >= 3; }
   bool de400() const { return NFe->infNFe.Versao() >= 4; }
 

@@ -98,6 +98,7 @@ void TNFeR::LerTransp() {
     r.UF = s(QStringLiteral("UF"));
     r.RNTC = s(QStringLiteral("RNTC"));
   }
+  conferirMaximo("reboque", t.Reboque.Count(), 5);
   t.Vol.Clear();
   for (int n = 1; !Leitor.rExtrai(2, QStringLiteral("vol"), QString(), n).isEmpty(); ++n) {
     TVolCollectionItem& v = *t.Vol.New();
@@ -110,7 +111,9 @@ void TNFeR::LerTransp() {
     v.Lacres.Clear();
     for (int l = 1; !Leitor.rExtrai(3, QStringLiteral("lacres"), QString(), l).isEmpty(); ++l)
       v.Lacres.New()->nLacre = s(QStringLiteral("nLacre"));
+    conferirMaximo("lacres", v.Lacres.Count(), 5000);
   }
+  conferirMaximo("vol", t.Vol.Count(), 5000);
 }
 
 void TNFeR::LerCobr() {
@@ -129,6 +132,7 @@ void TNFeR::LerCobr() {
     dup.dVenc = dat(QStringLiteral("dVenc"));
     dup.vDup = d(QStringLiteral("vDup"));
   }
+  conferirMaximo("dup", NFe->Cobr.Dup.Count(), 120);
 }
 
 void TNFeR::LerPag() {
@@ -149,10 +153,12 @@ void TNFeR::LerPag() {
   };
   if (!de400()) {
     for (int n = 1; !Leitor.rExtrai(1, QStringLiteral("pag"), QString(), n).isEmpty(); ++n) lerItem();
+    conferirMaximo("pag", NFe->pag.Count(), 100);
     return;
   }
   if (!Leitor.rExtrai(1, QStringLiteral("pag")).isEmpty()) NFe->pag.vTroco = d(QStringLiteral("vTroco"));
   for (int n = 1; !Leitor.rExtrai(1, QStringLiteral("detPag"), QString(), n).isEmpty(); ++n) lerItem();
+  conferirMaximo("detPag", NFe->pag.Count(), 100);
 }
 
 void TNFeR::LerInfAdic() {
@@ -160,22 +166,24 @@ void TNFeR::LerInfAdic() {
   TInfAdic& a = NFe->InfAdic;
   a.infAdFisco = s(QStringLiteral("infAdFisco"));
   a.infCpl = s(QStringLiteral("infCpl"));
-  auto lerObs = [this](TNFeColecao<TobsCollectionItem>& lista, const QString& tag) {
+  auto lerObs = [this](TNFeColecao<TobsCollectionItem>& lista, const char* tag) {
     lista.Clear();
-    for (int n = 1; !Leitor.rExtrai(2, tag, QString(), n).isEmpty(); ++n) {
+    for (int n = 1; !Leitor.rExtrai(2, QLatin1String(tag), QString(), n).isEmpty(); ++n) {
       TobsCollectionItem& o = *lista.New();
       o.xCampo = Leitor.rAtributo(QStringLiteral("xCampo")).toString();
       o.xTexto = s(QStringLiteral("xTexto"));
     }
+    conferirMaximo(tag, lista.Count(), 10);
   };
-  lerObs(a.obsCont, QStringLiteral("obsCont"));
-  lerObs(a.obsFisco, QStringLiteral("obsFisco"));
+  lerObs(a.obsCont, "obsCont");
+  lerObs(a.obsFisco, "obsFisco");
   a.procRef.Clear();
   for (int n = 1; !Leitor.rExtrai(2, QStringLiteral("procRef"), QString(), n).isEmpty(); ++n) {
     TprocRefCollectionItem& p = *a.procRef.New();
     p.nProc = s(QStringLiteral("nProc"));
     p.indProc = cod(CodigoParaIndicadorProcesso, QStringLiteral("indProc"));
   }
+  conferirMaximo("procRef", a.procRef.Count(), 100);
 }
 
 void TNFeR::LerExportaCompraCana() {
@@ -208,12 +216,14 @@ void TNFeR::LerExportaCompraCana() {
       f.dia = Leitor.rAtributo(QStringLiteral("dia")).toString().toInt();
       f.qtde = d(QStringLiteral("qtde"));
     }
+    conferirMaximo("forDia", c.fordia.Count(), 31);
     c.deduc.Clear();
     for (int n = 1; !Leitor.rExtrai(2, QStringLiteral("deduc"), QString(), n).isEmpty(); ++n) {
       TDeducCollectionItem& dd = *c.deduc.New();
       dd.xDed = s(QStringLiteral("xDed"));
       dd.vDed = d(QStringLiteral("vDed"));
     }
+    conferirMaximo("deduc", c.deduc.Count(), 10);
   }
 }
 
@@ -255,7 +265,7 @@ void TNFeR::LerProtNFe() {
   p.tpAmb = cod(CodigoParaTipoAmbiente, QStringLiteral("tpAmb"));
   p.verAplic = s(QStringLiteral("verAplic"));
   p.chNFe = s(QStringLiteral("chNFe"));
-  p.dhRecbto = datHor(QStringLiteral("dhRecbto"));
+  p.dhRecbto = datHor(QStringLiteral("dhRecbto"), &p.dhRecbtoFuso);
   p.nProt = s(QStringLiteral("nProt"));
   p.digVal = s(QStringLiteral("digVal"));
   p.cStat = i(QStringLiteral("cStat"));

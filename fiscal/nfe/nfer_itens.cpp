@@ -4,17 +4,15 @@
 
 namespace {
 
-const QString kInicioItem = QStringLiteral("<det nItem=");
-
-// The item number: the text after nItem= and the quote, up to the next quote.
-int numeroDoItem(const QString& elemento, QChar aspas) {
+// The item number: the text after nItem= and the document's quote, up to the next quote.
+int numeroDoItem(QString abertura, QChar aspas) {
   const QString marca = QStringLiteral("nItem=") + aspas;
-  const qsizetype p = elemento.indexOf(marca);
+  const qsizetype p = abertura.indexOf(marca);
   QString numero;
   if (p >= 0) {
     const qsizetype inicio = p + marca.size();
-    const qsizetype fim = elemento.indexOf(aspas, inicio);
-    numero = elemento.mid(inicio, fim < 0 ? -1 : fim - inicio);
+    const qsizetype fim = abertura.indexOf(aspas, inicio);
+    numero = abertura.mid(inicio, fim < 0 ? -1 : fim - inicio);
   }
   bool ok = false;
   const int n = numero.toInt(&ok);
@@ -26,34 +24,23 @@ int numeroDoItem(const QString& elemento, QChar aspas) {
 }  // namespace
 
 void TNFeR::LerItens() {
-  const QString documento = Leitor.Arquivo;
-  const qsizetype inicio = documento.indexOf(kInicioItem);
-  const qsizetype fim = documento.indexOf(QLatin1String("<total"));
   NFe->Det.Clear();
-  if (inicio >= 0 && fim > inicio) {
-    // Line breaks inside item texts vanish with the CR LF pairs of the stretch.
-    QString trecho = documento.mid(inicio, fim - inicio);
-    trecho.remove(QLatin1String("\r\n"));
-    const QString fecha = QStringLiteral("</det>");
-    qsizetype p = trecho.indexOf(kInicioItem);
-    while (p >= 0) {
-      const qsizetype f = trecho.indexOf(fecha, p);
-      const qsizetype tamanho = f < 0 ? trecho.size() - p : f + fecha.size() - p;
-      const QString elemento = trecho.mid(p, tamanho);
-      const int numero = numeroDoItem(elemento, FAspas);
-      // Continue after this element instead of cutting it out of the stretch: the next pass
-      // takes the next element all the same, without copying the rest of the stretch.
-      p = trecho.indexOf(kInicioItem, p + tamanho);
-
-      Leitor.Arquivo = elemento;
-      Leitor.rExtrai(1, QStringLiteral("det nItem=") + FAspas + QString::number(numero) + FAspas,
-                     QStringLiteral("det"));
-      TDetCollectionItem& det = *NFe->Det.New();
-      det.Prod.nItem = NFe->Det.Count();
-      LerItem(det);
-    }
+  // The items are read only in a note that has its totals.
+  Leitor.Grupo = Leitor.Arquivo;
+  if (Leitor.Contar(QStringLiteral("total")) == 0) return;
+  // Line breaks inside item texts vanish.
+  struct Juntar {
+    TLeitor& l;
+    explicit Juntar(TLeitor& leitor) : l(leitor) { l.JuntarLinhas = true; }
+    ~Juntar() { l.JuntarLinhas = false; }
+  } juntar(Leitor);
+  for (int n = 1; !Leitor.rExtrai(1, QStringLiteral("det"), QString(), n).isEmpty(); ++n) {
+    numeroDoItem(Leitor.AberturaDoGrupo(), FAspas);
+    TDetCollectionItem& item = *NFe->Det.New();
+    item.Prod.nItem = NFe->Det.Count();
+    LerItem(item);
   }
-  Leitor.Arquivo = documento;
+  conferirMaximo("det", NFe->Det.Count(), 990);
 }
 
 void TNFeR::LerItem(TDetCollectionItem& det) {
@@ -100,6 +87,7 @@ void TNFeR::LerProd(TProd& p) {
   p.NVE.Clear();
   for (int n = 1; !Leitor.rExtrai(3, QStringLiteral("NVE"), QString(), n).isEmpty(); ++n)
     p.NVE.New()->NVE = s(QStringLiteral("NVE"));
+  conferirMaximo("NVE", p.NVE.Count(), 8);
 
   p.DI.Clear();
   for (int n = 1; !Leitor.rExtrai(3, QStringLiteral("DI"), QString(), n).isEmpty(); ++n) {
@@ -124,7 +112,9 @@ void TNFeR::LerProd(TProd& p) {
       adi.vDescDI = d(QStringLiteral("vDescDI"));
       adi.nDraw = s(QStringLiteral("nDraw"));
     }
+    conferirMaximo("adi", di.adi.Count(), 999);
   }
+  conferirMaximo("DI", p.DI.Count(), 100);
 
   p.detExport.Clear();
   for (int n = 1; !Leitor.rExtrai(3, QStringLiteral("detExport"), QString(), n).isEmpty(); ++n) {
@@ -135,6 +125,7 @@ void TNFeR::LerProd(TProd& p) {
     e.chNFe = s(QStringLiteral("chNFe"));
     e.qExport = d(QStringLiteral("qExport"));
   }
+  conferirMaximo("detExport", p.detExport.Count(), 500);
 
   p.rastro.Clear();
   for (int n = 1; !Leitor.rExtrai(3, QStringLiteral("rastro"), QString(), n).isEmpty(); ++n) {
@@ -145,6 +136,7 @@ void TNFeR::LerProd(TProd& p) {
     r.dVal = dat(QStringLiteral("dVal"));
     r.cAgreg = s(QStringLiteral("cAgreg"));
   }
+  conferirMaximo("rastro", p.rastro.Count(), 500);
 
   if (!Leitor.rExtrai(3, QStringLiteral("veicProd")).isEmpty()) {
     TveicProd& v = p.veicProd;
@@ -194,6 +186,7 @@ void TNFeR::LerProd(TProd& p) {
     a.nCano = s(QStringLiteral("nCano"));
     a.descr = s(QStringLiteral("descr"));
   }
+  conferirMaximo("arma", p.arma.Count(), 500);
 
   if (!Leitor.rExtrai(3, QStringLiteral("comb")).isEmpty()) LerComb(p.comb);
 }

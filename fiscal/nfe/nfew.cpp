@@ -30,8 +30,9 @@ void TNFeW::campoConferido(TfisTipoCampo Tipo, const QString& ID, const QString&
   if (!confere) Gerador.wAlerta(ID, TAG, Descricao, MsgGerador::ConteudoInvalido());
 }
 
-QString TNFeW::dataHoraComFuso(TDateTime dt) const {
-  return DataHoraISO(dt) + ObterFusoUF(UFDoCodigoIBGE(NFe->Ide.cUF), dt);
+QString TNFeW::dataHoraComFuso(TDateTime dt, const TFusoLido& lido) const {
+  const QString fuso = lido.Para(dt);
+  return DataHoraISO(dt) + (fuso.isEmpty() ? ObterFusoUF(UFDoCodigoIBGE(NFe->Ide.cUF), dt) : fuso);
 }
 
 bool TNFeW::GerarXml() {
@@ -138,10 +139,10 @@ void TNFeW::GerarIde() {
                      QStringLiteral("Hora de saída ou entrada da mercadoria/produto"));
   } else {
     Gerador.wCampo(tcStr, QStringLiteral("B09"), QStringLiteral("dhEmi"), 25, 25, 1,
-                   dataHoraComFuso(ide.dEmi), QStringLiteral("Data de emissão"));
+                   dataHoraComFuso(ide.dEmi, ide.dEmiFuso), QStringLiteral("Data de emissão"));
     if (modelo() == 55 && ide.dSaiEnt.value() != 0)
       Gerador.wCampo(tcStr, QStringLiteral("B10"), QStringLiteral("dhSaiEnt"), 25, 25, 0,
-                     dataHoraComFuso(ide.dSaiEnt),
+                     dataHoraComFuso(ide.dSaiEnt, ide.dSaiEntFuso),
                      QStringLiteral("Data de saída ou entrada da mercadoria/produto"));
   }
   Gerador.wCampo(tcStr, QStringLiteral("B11"), QStringLiteral("tpNF"), 1, 1, 1, TipoNFeParaCodigo(ide.tpNF),
@@ -181,7 +182,8 @@ void TNFeW::GerarIde() {
                      DataHoraISO(ide.dhCont), QStringLiteral("Data e Hora de entrada em contingencia"));
     else
       Gerador.wCampo(tcStr, QStringLiteral("B28"), QStringLiteral("dhCont"), 25, 25, 1,
-                     dataHoraComFuso(ide.dhCont), QStringLiteral("Data e Hora de entrada em contingencia"));
+                     dataHoraComFuso(ide.dhCont, ide.dhContFuso),
+                     QStringLiteral("Data e Hora de entrada em contingencia"));
     Gerador.wCampo(tcStr, QStringLiteral("B29"), QStringLiteral("xJust"), 1, 256, 1, ide.xJust,
                    QStringLiteral("Justificativa de entrada em contingencia"));
   }
@@ -329,8 +331,7 @@ void TNFeW::GerarProtNFe() {
     return QLatin1Char('<') + nome + QLatin1Char('>') + NFeXml::Escapar(valor) + QStringLiteral("</") + nome +
            QLatin1Char('>');
   };
-  QString dh = DataHoraISO(p.dhRecbto);
-  if (versao() >= 310) dh += ObterFusoUF(UFDoCodigoIBGE(NFe->Ide.cUF), p.dhRecbto);
+  const QString dh = versao() >= 310 ? dataHoraComFuso(p.dhRecbto, p.dhRecbtoFuso) : DataHoraISO(p.dhRecbto);
   const QString infProt =
       p.Id.isEmpty()
           ? QStringLiteral("<infProt>")

@@ -137,7 +137,8 @@ class TNFeW {
   void alertaMaximo(int quantidade, int maximo, const QString& ID, const QString& TAG,
                     const QString& Descricao);
   // The date-time text with the UTC offset of the note's state at that moment.
-  QString dataHoraComFuso(TDateTime dt) const;
+  // The date-time with the offset it was read with, else the configured one.
+  QString dataHoraComFuso(TDateTime dt, const TFusoLido& lido) const;
 
   // Tax and closing groups: the pieces of the groups above (nfew_icms.cpp, nfew_impostos.cpp,
   // nfew_totais.cpp, nfew_transporte.cpp, nfew_fechamento.cpp).

@@ -99,6 +99,7 @@ TProcNFe& TProcNFe::operator=(const TProcNFe& o) {
   verAplic = o.verAplic;
   chNFe = o.chNFe;
   dhRecbto = o.dhRecbto;
+  dhRecbtoFuso = o.dhRecbtoFuso;
   nProt = o.nProt;
   digVal = o.digVal;
   cStat = o.cStat;
@@ -178,7 +179,10 @@ QString TProcNFe::protocoloDasPropriedades() const {
   QString uf = verAplic.left(2);
   if (uf == QLatin1String("SV")) uf = UFDoCodigoIBGE(ExtrairAlgarismos(chNFe).left(2).toInt());
   QString dh = DataHoraISO(dhRecbto);
-  if (Versao >= QLatin1String("3.10")) dh += ObterFusoUF(uf, dhRecbto);
+  if (Versao >= QLatin1String("3.10")) {
+    const QString lido = dhRecbtoFuso.Para(dhRecbto);
+    dh += lido.isEmpty() ? ObterFusoUF(uf, dhRecbto) : lido;
+  }
   const QString id = nProt.contains(QLatin1String("ID")) ? nProt : QStringLiteral("ID") + nProt;
   return QStringLiteral("<protNFe ") + NFeXml::Atributo(QStringLiteral("versao"), Versao) +
          QStringLiteral("><infProt ") + NFeXml::Atributo(QStringLiteral("Id"), id) + QLatin1Char('>') +

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "base/tdatetime.h"
+#include "fiscal/nfe/fusolido.h"
 #include "fiscal/nfe/gerador.h"
 #include "fiscal/nfe/nfeenums.h"
 
@@ -65,6 +66,8 @@ class TProcNFe {
   QString verAplic;
   QString chNFe;
   TDateTime dhRecbto;
+  // The offset dhRecbto was read with.
+  TFusoLido dhRecbtoFuso;
   QString nProt;
   QString digVal;
   int cStat = 0;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <optional>
 
 #include "base/ansi.h"
 #include "base/excecoes.h"
@@ -132,6 +134,27 @@ QString ConverterEntidadesXML(const QByteArray& bytes, bool decodificar, bool ut
   return s;
 }
 
+QByteArray ReferenciasNumericasDasEntidades(const QByteArray& xml) {
+  if (!xml.contains('&')) return xml;
+  QByteArray r;
+  qsizetype ultimo = 0;
+  for (qsizetype i = xml.indexOf('&'); i >= 0; i = xml.indexOf('&', i + 1)) {
+    const qsizetype fim = xml.indexOf(';', i);
+    if (fim < 0 || fim - i > 10) continue;
+    const QByteArrayView nome(xml.constData() + i, fim - i + 1);
+    for (qsizetype k = 5; k < qsizetype(std::size(kEntidades)); ++k) {
+      if (nome != kEntidades[k].entidade) continue;
+      r += QByteArrayView(xml.constData() + ultimo, i - ultimo);
+      r += "&#" + QByteArray::number(int(kEntidades[k].caractere)) + ';';
+      ultimo = fim + 1;
+      break;
+    }
+  }
+  if (ultimo == 0) return xml;
+  r += QByteArrayView(xml.constData() + ultimo, xml.size() - ultimo);
+  return r;
+}
+
 QString TrocarEntidade(const QString& texto, const QString& entidade, const QString& caractere) {
   if (entidade.isEmpty() || !texto.contains(entidade)) return texto;
   return SubstituirTextoRapido(TextoViaPaginaAnsi(texto), TextoViaPaginaAnsi(entidade),
@@ -146,6 +169,43 @@ bool CabecalhoIndicaUTF8(const QString& xml) {
   const QString inicio = xml.left(50).toLower();
   const qsizetype p = inicio.indexOf(QLatin1String("encoding"));
   return p >= 0 && inicio.indexOf(QLatin1String("utf-8"), p + 8) >= 0;
+}
+
+QString DecodificarXML(const QByteArray& xml, bool* emUTF8) {
+  if (emUTF8) *emUTF8 = true;
+  if (std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(xml)) {
+    if (*bom != QStringConverter::Utf8) {
+      if (emUTF8) *emUTF8 = false;
+      QStringDecoder d(*bom);
+      QString t = d(xml);
+      if (!t.isEmpty() && t.front() == QChar(0xFEFF)) t.remove(0, 1);
+      return t;
+    }
+    return QString::fromUtf8(xml.constData() + 3, xml.size() - 3);
+  }
+  QByteArray codificacao;
+  if (xml.startsWith("<?xml")) {
+    const qsizetype fim = xml.indexOf("?>");
+    const QByteArray declaracao = xml.left(fim < 0 ? 200 : fim).toLower();
+    const qsizetype p = declaracao.indexOf("encoding");
+    if (p >= 0) {
+      qsizetype a = p + 8;
+      while (a < declaracao.size() && (declaracao[a] == ' ' || declaracao[a] == '=')) ++a;
+      if (a < declaracao.size() && (declaracao[a] == '"' || declaracao[a] == '\'')) {
+        const qsizetype f = declaracao.indexOf(declaracao[a], a + 1);
+        if (f > a) codificacao = declaracao.mid(a + 1, f - a - 1).trimmed();
+      }
+    }
+  }
+  if (codificacao.isEmpty() || codificacao == "utf-8" || codificacao == "utf8") return QString::fromUtf8(xml);
+  if (emUTF8) *emUTF8 = false;
+  if (codificacao == "iso-8859-1" || codificacao == "latin1" || codificacao == "windows-1252" ||
+      codificacao == "cp1252")
+    return AnsiParaTexto(xml);
+  QStringDecoder d(codificacao.constData());
+  if (d.isValid()) return d(xml);
+  if (emUTF8) *emUTF8 = true;
+  return QString::fromUtf8(xml);
 }
 
 QString GarantirCabecalhoUTF8(const QString& xml) {

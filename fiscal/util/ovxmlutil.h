@@ -32,10 +32,17 @@ QString ConverterEntidadesXML(const QByteArray& bytes, bool decodificar = true, 
 // "&", "<", ">", double quote and apostrophe as "&amp;", "&lt;", "&gt;", "&quot;", "&#39;".
 QString EscaparEntidadesXML(const QString& texto);
 QString TrocarEntidade(const QString& texto, const QString& entidade, const QString& caractere);
+// The accented named entities that fiscal texts carry ("&aacute;", "&ccedil;" ...) as numeric
+// character references, so that an XML parser without a DTD reads them; the five XML
+// entities and everything else stay as they are.
+QByteArray ReferenciasNumericasDasEntidades(const QByteArray& xml);
 
 // --- XML declaration and UTF-8 ------------------------------------------------------------
 
 bool CabecalhoIndicaUTF8(const QString& xml);
+// The text of XML bytes in the encoding of its byte-order mark, else of its declaration, else
+// UTF-8 (the XML default). emUTF8 tells whether the bytes themselves are UTF-8.
+QString DecodificarXML(const QByteArray& xml, bool* emUTF8 = nullptr);
 // The text as UTF-8 bytes held one per character (each byte as its single-byte code-page
 // character, so ConverterParaAnsi of the result gives the bytes), behind a UTF-8 declaration;
 // a text that already declares UTF-8 is returned unchanged.

@@ -53,6 +53,7 @@ bool TRetConsSitNFe::LerXml() {
         protNFe.verAplic = Texto(Leitor, "verAplic");
         protNFe.chNFe = Texto(Leitor, "chNFe");
         protNFe.dhRecbto = DataHora(Leitor, "dhRecbto");
+        protNFe.dhRecbtoFuso.Ler(protNFe.dhRecbto, Leitor.rFuso(QStringLiteral("dhRecbto")));
         protNFe.nProt = Texto(Leitor, "nProt");
         protNFe.digVal = Texto(Leitor, "digVal");
         protNFe.cStat = Inteiro(Leitor, "cStat");

@@ -99,12 +99,16 @@ TEST(Leitor, ConversoesPorTipo) {
     l.Grupo = QStringLiteral("<v>") + QString::fromUtf8(c.conteudo) + QStringLiteral("</v>");
     EXPECT_DOUBLE_EQ(l.rCampo(c.tipo, QStringLiteral("v")).toDouble(), c.esperado) << c.conteudo;
   }
-  l.Grupo = QStringLiteral("<d>2024-02-30</d><h>07:08:09</h><c>20240102</c><t>15/03/2024</t>");
+  l.Grupo = QStringLiteral(
+      "<g><d>2024-02-30</d><h>07:08:09</h><c>20240102</c><t>15/03/2024</t><dh>10/05/2019 14:30:07</dh></g>");
   EXPECT_THROW(l.rCampo(tcDat, QStringLiteral("d")), EConvertError);
   EXPECT_EQ(TDateTime(l.rCampo(tcHor, QStringLiteral("h")).toDouble()), TDateTime::EncodeTime(7, 8, 9));
   EXPECT_EQ(TDateTime(l.rCampo(tcDatCFe, QStringLiteral("c")).toDouble()), TDateTime::EncodeDate(2024, 1, 2));
   EXPECT_EQ(TDateTime(l.rCampo(tcDatVcto, QStringLiteral("t")).toDouble()),
             TDateTime::EncodeDate(2024, 3, 15));
+  // day/month/year: the time stands after one blank, at 12, 15 and 18.
+  EXPECT_EQ(TDateTime(l.rCampo(tcDatHor, QStringLiteral("dh")).toDouble()),
+            TDateTime::EncodeDateTime(2019, 5, 10, 14, 30, 7));
   for (TfisTipoCampo t : {tcBoolStr, tcStrOrig, tcNumStr})
     EXPECT_THROW(l.rCampo(t, QStringLiteral("ausente")), EOvException);
 }
@@ -114,10 +118,16 @@ TEST(Leitor, PosLastECarregarArquivo) {
   EXPECT_EQ(TLeitor::PosLast(QStringLiteral("z"), QStringLiteral("abxab")), 0);
   const QString dir = zuntest::makeTempDir();
   const QString arq = dir + QStringLiteral("/n.xml");
-  zuntest::writeFile(arq, QByteArray("<a>\n<b>S\xe3o</b>\n</a>"));  // Windows-1252, no mark
+  // Windows-1252 as its declaration says
+  zuntest::writeFile(
+      arq, QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>\n<b>S\xe3o</b>\n</a>"));
   TLeitor l;
   ASSERT_TRUE(l.CarregarArquivo(arq));
-  EXPECT_EQ(l.Arquivo, QStringLiteral("<a>\r\n<b>São</b>\r\n</a>\r\n"));
+  EXPECT_EQ(
+      l.Arquivo,
+      QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<a>\r\n<b>São</b>\r\n</a>\r\n"));
+  l.rExtrai(1, QStringLiteral("a"));
+  EXPECT_EQ(l.rCampo(tcStr, QStringLiteral("b")).toString(), QStringLiteral("São"));
   EXPECT_THROW(l.CarregarArquivo(dir + QStringLiteral("/nada.xml")), EOvException);
   QBuffer fluxo;
   fluxo.setData(QByteArray("<a>S\xc3\xa3o</a>"));

@@ -161,7 +161,6 @@ TEST(NFeR, TextoComNamespaceEEntidades) {
   TNFe nfe;
   TNFeR r(&nfe);
   ASSERT_TRUE(r.LerXmlDeTexto(xml));
-  EXPECT_FALSE(r.Leitor.Arquivo.contains(QLatin1String("xmlns")));
   EXPECT_EQ(nfe.Ide.natOp, QStringLiteral("Venda de mercadoria & serviço"));
 }
 

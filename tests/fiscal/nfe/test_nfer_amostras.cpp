@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <vector>
@@ -137,39 +138,33 @@ std::string primeiraDiferenca(const QByteArray& a, const QByteArray& b) {
   return "original: ..." + a.mid(ini, 320).toStdString() + "\nreescrito: ..." + b.mid(ini, 320).toStdString();
 }
 
-// The writer writes date-times with the configured offset: the test configures the one of
-// the note's dhEmi, and restores the program-wide setting afterwards.
-class FusoDaNota {
+// The machine's time zone for the life of a test: the writer must not stamp it on date-times
+// it read with an offset of their own.
+class ZonaDaMaquina {
  public:
-  explicit FusoDaNota(const QByteArray& xml) {
-    TTimeZoneModoDeteccao modo;
-    FusoHorarioConf().Ler(modo, texto_);
-    modo_ = int(modo);
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("<dhEmi>[^<]*([+-]\\d\\d:\\d\\d)</dhEmi>"))
-            .match(QString::fromUtf8(xml));
-    fuso = m.hasMatch() ? m.captured(1) : QStringLiteral("-03:00");
-    FusoHorarioConf().SetModoDeteccao(tzManual);
-    FusoHorarioConf().SetTimeZoneStr(fuso);
+  explicit ZonaDaMaquina(const char* zona)
+      : anterior_(qgetenv("TZ")), tinha_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zona);
+    tzset();
   }
-  ~FusoDaNota() {
-    TTimeZoneConf anterior;
-    anterior.SetModoDeteccao(TTimeZoneModoDeteccao(modo_));
-    if (modo_ == tzManual) anterior.SetTimeZoneStr(texto_);
-    FusoHorarioConf().Assign(anterior);
+  ~ZonaDaMaquina() {
+    if (tinha_)
+      qputenv("TZ", anterior_);
+    else
+      qunsetenv("TZ");
+    tzset();
   }
-  QString fuso;
 
  private:
-  int modo_;
-  QString texto_;
+  QByteArray anterior_;
+  bool tinha_;
 };
 
 // The writer's rules that change what a read note held, each applied to the original: the
 // name says which rule; the function returns how many places it changed.
 struct RegraDoEscritor {
   const char* nome;
-  std::function<int(No raiz, const QString& fuso)> aplicar;
+  std::function<int(No raiz)> aplicar;
 };
 
 const QString kDestHomologacao = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
@@ -178,21 +173,8 @@ const QString kProdHomologacao =
 
 const std::vector<RegraDoEscritor>& regrasDoEscritor() {
   static const std::vector<RegraDoEscritor> regras = {
-      {"date-times with the configured UTC offset",
-       [](No raiz, const QString& fuso) {
-         int n = 0;
-         for (const char* tag : {"dhEmi", "dhSaiEnt", "dhCont", "dhRecbto"})
-           for (No d : todos(raiz, tag)) {
-             const QString t = texto(d);
-             if (t.size() == 25 && t.right(6) != fuso) {
-               definirTexto(d, t.left(19) + fuso);
-               ++n;
-             }
-           }
-         return n;
-       }},
       {"nro of one or two digits padded to three (AjustarTagNro)",
-       [](No raiz, const QString&) {
+       [](No raiz) {
          int n = 0;
          for (const char* grupo : {"enderEmit", "enderDest", "retirada", "entrega"})
            for (No g : todos(raiz, grupo))
@@ -206,7 +188,7 @@ const std::vector<RegraDoEscritor>& regrasDoEscritor() {
          return n;
        }},
       {"homologation texts in dest/xNome and, for model 65, in the first xProd",
-       [](No raiz, const QString&) {
+       [](No raiz) {
          No ide = todos(raiz, "ide").front();
          if (texto(filho(ide, "tpAmb")) != QLatin1String("2")) return 0;
          int n = 0;
@@ -233,7 +215,7 @@ const std::vector<RegraDoEscritor>& regrasDoEscritor() {
          return n;
        }},
       {"optional amounts of zero not written (vTotTrib, ICMSTot UF values, vTroco)",
-       [](No raiz, const QString&) {
+       [](No raiz) {
          int n = 0;
          for (No i : todos(raiz, "imposto")) n += removerSeTodosZero(i, {"vTotTrib"});
          for (No t : todos(raiz, "ICMSTot")) {
@@ -244,7 +226,7 @@ const std::vector<RegraDoEscritor>& regrasDoEscritor() {
          return n;
        }},
       {"a CIDE group of zeros not written",
-       [](No raiz, const QString&) {
+       [](No raiz) {
          int n = 0;
          for (No c : todos(raiz, "CIDE"))
            if (removerSeTodosZero(c, {"qBCProd", "vAliqProd", "vCIDE"}) > 0 && !filho(c, nullptr)) {
@@ -255,7 +237,7 @@ const std::vector<RegraDoEscritor>& regrasDoEscritor() {
        }},
       {"retained ST of CST 60 / CSOSN 500 only for a non-final model 55 note; FCP-ST and effective "
        "groups only when filled",
-       [](No raiz, const QString&) {
+       [](No raiz) {
          No ide = todos(raiz, "ide").front();
          const bool naoFinal = texto(filho(ide, "indFinal")) != QLatin1String("1") &&
                                texto(filho(ide, "mod")) == QLatin1String("55");
@@ -274,7 +256,7 @@ const std::vector<RegraDoEscritor>& regrasDoEscritor() {
          return n;
        }},
       {"vBCFCPUFDest always written in ICMSUFDest",
-       [](No raiz, const QString&) {
+       [](No raiz) {
          int n = 0;
          for (No g : todos(raiz, "ICMSUFDest"))
            if (!filho(g, "vBCFCPUFDest")) {
@@ -284,7 +266,7 @@ const std::vector<RegraDoEscritor>& regrasDoEscritor() {
          return n;
        }},
       {"every fat value written (CamposFatObrigatorios); an empty nFat left out",
-       [](No raiz, const QString&) {
+       [](No raiz) {
          int n = 0;
          for (No fat : todos(raiz, "fat")) {
            No anterior = filho(fat, "nFat");
@@ -311,7 +293,7 @@ const std::vector<RegraDoEscritor>& regrasDoEscritor() {
          return n;
        }},
       {"qVol always written",
-       [](No raiz, const QString&) {
+       [](No raiz) {
          int n = 0;
          for (No vol : todos(raiz, "vol"))
            if (!filho(vol, "qVol")) {
@@ -325,7 +307,7 @@ const std::vector<RegraDoEscritor>& regrasDoEscritor() {
          return n;
        }},
       {"card only for credit and debit card payments",
-       [](No raiz, const QString&) {
+       [](No raiz) {
          int n = 0;
          for (No p : todos(raiz, "detPag")) {
            const QString tPag = texto(filho(p, "tPag"));
@@ -371,14 +353,17 @@ QByteArray reescrever(TNFe& nfe) {
   return w.Gerador.ArquivoFormatoXML.toUtf8();
 }
 
+// Read under a zone that none of the samples has, every date-time keeps the offset it was
+// written with.
 TEST(NFeRAmostras, ValidasReescritasIguaisAoOriginal) {
+  ZonaDaMaquina toquio("Asia/Tokyo");
+  ASSERT_EQ(FusoDoSistema(), QStringLiteral("+09:00"));
   const QStringList amostras = amostrasValidas();
   ASSERT_GE(amostras.size(), 12) << "SOURCE.md não listou as amostras válidas";
   std::map<std::string, int> usoDasRegras;
   for (const QString& caminho : amostras) {
     SCOPED_TRACE(QFileInfo(caminho).fileName().toStdString());
     const QByteArray original = zuntest::readFile(caminho);
-    FusoDaNota fuso(original);
     TNFe nfe;
     TNFeR r(&nfe);
     ASSERT_NO_THROW(ASSERT_TRUE(r.LerXmlDeBytes(original)));
@@ -388,7 +373,7 @@ TEST(NFeRAmostras, ValidasReescritasIguaisAoOriginal) {
     ASSERT_NE(esperado, nullptr);
     std::string aplicadas;
     for (const RegraDoEscritor& regra : regrasDoEscritor())
-      if (const int n = regra.aplicar(xmlDocGetRootElement(esperado), fuso.fuso)) {
+      if (const int n = regra.aplicar(xmlDocGetRootElement(esperado))) {
         usoDasRegras[regra.nome] += n;
         aplicadas += std::string("\n  ") + regra.nome + ": " + std::to_string(n);
       }
