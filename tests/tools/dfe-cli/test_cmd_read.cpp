@@ -28,7 +28,7 @@ TEST(CmdRead, LeEReescreveANota) {
   zuntest::writeFile(lixo, "<html><body>nada</body></html>");
   r = zuntest::run(dfeCli(), {QStringLiteral("read"), lixo});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_TRUE(r.err.contains("Não encontrei o atributo: Id")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("o elemento raiz <html> não é de uma NF-e")) << r.err.toStdString();
   r = zuntest::run(dfeCli(), {QStringLiteral("alerts"), lixo});
   EXPECT_EQ(r.exitCode, 2);
 }
