@@ -11,8 +11,12 @@ ERecusa::ERecusa(const QString& mensagem, const QString& controle)
 
 void MostrarRecusa(QWidget& formulario, const ERecusa& recusa, TMsgDlgType tipo) {
   messagedlgs(recusa.Message(), tipo, {mbOK});
-  if (recusa.Controle().isEmpty()) return;
-  auto* controle = formulario.findChild<QWidget*>(recusa.Controle());
+  FocarControle(formulario, recusa.Controle());
+}
+
+void FocarControle(QWidget& formulario, const QString& nome) {
+  if (nome.isEmpty()) return;
+  auto* controle = formulario.findChild<QWidget*>(nome);
   if (!controle) return;
   // A control on a page of a tab or stack is reachable only with its page in front.
   for (QWidget* w = controle; w && w != &formulario; w = w->parentWidget()) {

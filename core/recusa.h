@@ -21,3 +21,6 @@ class ERecusa : public EOvException {
 // Shows the refusal through messagedlgs (OK button) and puts the focus on the form's child
 // control of that name, bringing forward the pages that hold it.
 void MostrarRecusa(QWidget& formulario, const ERecusa& recusa, TMsgDlgType tipo = mtError);
+// Puts the focus on the form's child control of that name (nothing when empty or missing),
+// bringing forward the pages that hold it: for forms that show the refusal in a box of their own.
+void FocarControle(QWidget& formulario, const QString& controle);

@@ -11,6 +11,7 @@
 #include "fiscal/dfe/ui/interfacedfe.h"
 #include "platform/instanciaunica.h"
 #include "platform/ui/uiservicos.h"
+#include "registry/formularioscadastros.h"
 #include "workbench/formulariosworkbench.h"
 #include "workbench/frmrq_entr_nota_fiscal.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   // The forms and pickers of every room, by class name.
   RegistrarInterfaceDFe();
   RegistrarFormulariosCore();
+  RegistrarFormulariosCadastros();
   RegistrarFormulariosWorkbench();
 
   auto* splash = new TEntradaNFe;

@@ -1,0 +1,29 @@
+#pragma once
+// The read-only grid of the registry forms over a dataset: its current row is the dataset's
+// (both ways), its highlighted cells are white on black, and its rows are read as it scrolls.
+#include <QTableView>
+
+#include "platform/data/dbdataset.h"
+
+namespace zun::data {
+class TDataSetModel;
+}
+
+class TGradeLista : public QTableView {
+  Q_OBJECT
+ public:
+  TGradeLista(QWidget* dono, zun::data::TDataSet* dataset, const char* nome);
+
+  zun::data::TDataSetModel* Modelo() const { return modelo_; }
+  // The columns: field names and their captions, in order (the captions are the fields'
+  // labels too, so that the printed list shows them).
+  void Colunas(const QStringList& campos, const QStringList& titulos);
+
+ private:
+  void acompanhaDataSet();
+  void rotulaCampos();
+  zun::data::TDataSetModel* modelo_;
+  zun::data::TDataSet* dataset_;
+  bool sincronizando_ = false;
+  QStringList campos_, titulos_;
+};
