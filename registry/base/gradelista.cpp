@@ -2,10 +2,28 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyledItemDelegate>
 
 #include "platform/data/datasetmodel.h"
 
 using zun::data::TDataSet;
+
+namespace {
+
+class TMarcaDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+    QStyledItemDelegate::initStyleOption(o, i);
+    o->features |= QStyleOptionViewItem::HasCheckIndicator;
+    o->checkState = i.data(Qt::EditRole).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+    o->text.clear();
+  }
+};
+
+}  // namespace
 
 TGradeLista::TGradeLista(QWidget* dono, TDataSet* dataset, const char* nome)
     : QTableView(dono), dataset_(dataset) {
@@ -46,6 +64,8 @@ void TGradeLista::Colunas(const QStringList& campos, const QStringList& titulos)
   modelo_->SetColumns(campos.join(QLatin1Char(';')));
   for (int i = 0; i < campos.size() && i < titulos.size(); ++i) modelo_->SetCaption(campos[i], titulos[i]);
 }
+
+void TGradeLista::ColunaMarcada(int coluna) { setItemDelegateForColumn(coluna, new TMarcaDelegate(this)); }
 
 void TGradeLista::rotulaCampos() {
   if (!dataset_->Active()) return;

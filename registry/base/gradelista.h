@@ -18,6 +18,8 @@ class TGradeLista : public QTableView {
   // The columns: field names and their captions, in order (the captions are the fields'
   // labels too, so that the printed list shows them).
   void Colunas(const QStringList& campos, const QStringList& titulos);
+  // Shows a column of 1/0 values as a check box, marked for 1.
+  void ColunaMarcada(int coluna);
 
  private:
   void acompanhaDataSet();

@@ -111,6 +111,21 @@ QWidget* RegistryForm::PainelCodigoNome(QLineEdit*& codigo, QLineEdit*& nome, co
   return painel;
 }
 
+QWidget* RegistryForm::PainelOK(QPushButton*& ok, QPushButton*& cancelar, const QString& captionOK,
+                                const QString& captionCancelar) {
+  auto* painel = Controle<QWidget>(this, "pnOK");
+  auto* l = new QHBoxLayout(painel);
+  l->setContentsMargins(0, 0, 0, 0);
+  ok = Botao(painel, "btOK", captionOK);
+  cancelar = Botao(painel, "btCancelar", captionCancelar);
+  l->addStretch(1);
+  l->addWidget(ok);
+  l->addWidget(cancelar);
+  InsereAbaixo(painel);
+  connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
+  return painel;
+}
+
 void RegistryForm::AtualizaEstado() {
   const bool editando = logica_->Editando();
   btNovo->setText(logica_->CaptionNovoGravar());

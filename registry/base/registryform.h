@@ -56,6 +56,10 @@ class RegistryForm : public QDialog {
   // upper case (at most `tamanho` letters), each under its caption.
   QWidget* PainelCodigoNome(QLineEdit*& codigo, QLineEdit*& nome, const char* nomeEdit, const QString& rotulo,
                             int tamanho);
+  // The panel "pnOK" of the members that close with a result (the pickers): the OK and cancel
+  // buttons at the right, below the grid; cancel rejects, OK is the member's.
+  QWidget* PainelOK(QPushButton*& ok, QPushButton*& cancelar, const QString& captionOK,
+                    const QString& captionCancelar);
   // Follows the dataset's state; members extend it for their panels.
   virtual void AtualizaEstado();
   // The form sees every key of its controls first; true when the key was used.

@@ -31,22 +31,13 @@ tfrmrq_cadastro_cidades::tfrmrq_cadastro_cidades(QWidget* dono)
   gradeLista->setColumnWidth(0, 380);
   gradeLista->setColumnWidth(1, 70);
 
-  pnOK = Controle<QWidget>(this, "pnOK");
-  auto* lo = new QHBoxLayout(pnOK);
-  lo->setContentsMargins(0, 0, 0, 0);
-  btOK = Botao(pnOK, "btOK", QStringLiteral("&OK"));
-  btCancelar = Botao(pnOK, "btCancelar", QStringLiteral("&Cancelar"));
-  lo->addStretch(1);
-  lo->addWidget(btOK);
-  lo->addWidget(btCancelar);
-  InsereAbaixo(pnOK);
+  pnOK = PainelOK(btOK, btCancelar, QStringLiteral("&OK"), QStringLiteral("&Cancelar"));
   // F8 is the only way to add and save a city: the pattern's buttons are not offered here.
   pnBotoes->hide();
 
   connect(btPesquisar, &QPushButton::clicked, this, &tfrmrq_cadastro_cidades::pesquisar);
   connect(btCarregar, &QPushButton::clicked, this, &tfrmrq_cadastro_cidades::carregarCidades);
   connect(btOK, &QPushButton::clicked, this, &tfrmrq_cadastro_cidades::confirmar);
-  connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
   connect(cbEstado, &QComboBox::activated, btPesquisar, &QPushButton::click);
   connect(edPesquisa, &QLineEdit::textChanged, this, [this] { Cidades().pesquisando = true; });
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "../captura.h"
 #include "core/lxquery.h"
 #include "core/registroformularios.h"
 #include "core/report/frmpreviewmodal.h"
@@ -39,6 +40,9 @@ struct Membro {
   QStringList colunas;  // the captions of the grid
   QString exclusao;     // the delete question
 };
+
+// The member's class, in the names of the cases.
+void PrintTo(const Membro& m, std::ostream* os) { *os << m.classe; }
 
 template <class W>
 W* achar(QWidget& f, const char* nome) {
@@ -68,6 +72,64 @@ const QList<Membro>& membros() {
        "cidades",
        {"Cidade", "Estado", "Código IBGE"},
        QStringLiteral("tem certeza que deseja excluir este registro?")},
+      {"tfrmrqcadastrounidades",
+       {"insert into unidades (codunidade, unidade, descricaosped, fator, codloja) values (21, 'CX', "
+        "'CAIXA', 12, 0)",
+        "insert into unidades (codunidade, unidade, descricaosped, fator, codloja) values (22, 'KG', "
+        "'QUILO', 1, 0)",
+        "insert into unidades (codunidade, unidade, descricaosped, fator, codloja) values (23, 'UN', "
+        "'UNIDADE', 1, 0)"},
+       "F3",
+       "edUnidade",
+       "LT",
+       {},
+       "unidades",
+       {"Unidade", "Descr. SPED", "Fator", "Particionar"},
+       QStringLiteral("Tem certeza que deseja excluir este registro?")},
+      {"tfrmrqcadastro_setor",
+       {"insert into setor (codsetor, nomesetor) values (31, 'ALFA')",
+        "insert into setor (codsetor, nomesetor) values (32, 'BETA')",
+        "insert into setor (codsetor, nomesetor) values (33, 'GAMA')"},
+       "F8",
+       "edSetor",
+       "FRIOS",
+       {},
+       "setores",
+       {"Código", "Setor"},
+       QStringLiteral("tem certeza que deseja excluir este registro?")},
+      {"TfrmRQCadastro_Categoria",
+       {"insert into categoria (codcategoria, categoria, codsetor) values (41, 'CA', 31)",
+        "insert into categoria (codcategoria, categoria, codsetor) values (42, 'CB', 31)",
+        "insert into categoria (codcategoria, categoria, codsetor) values (43, 'CC', 31)"},
+       "F8",
+       "edCategoria",
+       "CD",
+       {},
+       "Categorias do setor ALFA",
+       {"Código", "Categoria"},
+       QStringLiteral("Tem certeza que deseja excluir esta categoria?")},
+      {"TfrmRQCadastro_Subcategoria",
+       {"insert into subcategoria (codsubcat, subcategoria, codcategoria) values (51, 'SA', 41)",
+        "insert into subcategoria (codsubcat, subcategoria, codcategoria) values (52, 'SB', 41)",
+        "insert into subcategoria (codsubcat, subcategoria, codcategoria) values (53, 'SC', 41)"},
+       "F8",
+       "edSubcategoria",
+       "SD",
+       {},
+       "Subcategorias de ALFA/CA",
+       {"Código", "Subcategoria"},
+       QStringLiteral("Tem certeza que deseja excluir este registro?")},
+      {"TfrmRQCadastroFamilias",
+       {"insert into familprod (familia, nome) values (61, 'FA')",
+        "insert into familprod (familia, nome) values (62, 'FB')",
+        "insert into familprod (familia, nome) values (63, 'FC')"},
+       "F8",
+       "edNome",
+       "FD",
+       {},
+       "Familia de produtos",
+       {"Código", "Família"},
+       QStringLiteral("Tem certeza que deseja excluir este registro?")},
   };
   return m;
 }
@@ -111,60 +173,11 @@ class PadraoRegistro : public zuntest::DadosSuite, public ::testing::WithParamIn
   std::unique_ptr<RegistryForm> form_;
 };
 
-TEST_P(PadraoRegistro, LegendasEIconesSeguemOEstado) {
-  const QString tecla = QLatin1String(GetParam().teclaNovo);
-  EXPECT_EQ(f().btNovo->text(), QStringLiteral("&Novo - [%1]").arg(tecla));
-  EXPECT_EQ(f().btExcluir->text(), QStringLiteral("&Excluir"));
-  const qint64 iconeNovo = f().btNovo->icon().cacheKey(), iconeExcluir = f().btExcluir->icon().cacheKey();
-  novoOuGravar();
-  ASSERT_TRUE(f().Logica().Editando());
-  EXPECT_EQ(f().btNovo->text(), QStringLiteral("&Gravar - [%1]").arg(tecla));
-  EXPECT_EQ(f().btExcluir->text(), QStringLiteral("&Cancelar"));
-  EXPECT_NE(f().btNovo->icon().cacheKey(), iconeNovo);
-  EXPECT_NE(f().btExcluir->icon().cacheKey(), iconeExcluir);
-  EXPECT_FALSE(f().gradeLista->isEnabled());
-  EXPECT_FALSE(f().btImprimir->isEnabled());
-  f().btExcluir->click();
-  EXPECT_FALSE(f().Logica().Editando());
-  EXPECT_EQ(f().btNovo->text(), QStringLiteral("&Novo - [%1]").arg(tecla));
-  EXPECT_TRUE(f().gradeLista->isEnabled());
-}
-
-TEST_P(PadraoRegistro, NavegacaoPelaPosicaoENenhumaAoEditar) {
-  auto estado = [&] {
-    return QString::fromLatin1("%1%2%3%4")
-        .arg(f().btPrimeiro->isEnabled())
-        .arg(f().btAnterior->isEnabled())
-        .arg(f().btProximo->isEnabled())
-        .arg(f().btUltimo->isEnabled());
-  };
-  EXPECT_EQ(estado(), QStringLiteral("0011"));
-  f().btProximo->click();
-  EXPECT_EQ(tabela().RecNo(), 1);
-  EXPECT_EQ(estado(), QStringLiteral("1111"));
-  f().btUltimo->click();
-  EXPECT_EQ(estado(), QStringLiteral("1100"));
-  EXPECT_EQ(f().gradeLista->currentIndex().row(), tabela().RecNo());
-  f().btPrimeiro->click();
-  EXPECT_EQ(tabela().RecNo(), 0);
-  novoOuGravar();
-  EXPECT_EQ(estado(), QStringLiteral("0000"));
-}
-
-TEST_P(PadraoRegistro, EscAoIncluirFechaSemGravar) {
+// Browsing: caption letters do nothing, "Não" keeps the row, navigation follows the position;
+// then a new row turns the captions, icons and enabling to editing, and a cancel turns them back.
+TEST_P(PadraoRegistro, EstadoNavegacaoLetrasEExclusao) {
   zuntest::TRoteiroUI ui;
-  const int antes = contagem();
-  novoOuGravar();
-  QTest::keyClicks(nome(), QLatin1String(GetParam().nome));
-  QTest::keyClick(nome(), Qt::Key_Escape);
-  EXPECT_FALSE(f().isVisible());
-  EXPECT_FALSE(f().Logica().Editando());
-  EXPECT_EQ(contagem(), antes);
-  EXPECT_TRUE(ui.Vistos().isEmpty());
-}
-
-TEST_P(PadraoRegistro, LetrasDasLegendasNaoAgem) {
-  zuntest::TRoteiroUI ui;
+  zuntest::Captura(f(), QLatin1String(GetParam().classe));
   const int antes = contagem();
   QList<QChar> letras;
   for (QAbstractButton* b : f().findChildren<QAbstractButton*>()) {
@@ -182,11 +195,8 @@ TEST_P(PadraoRegistro, LetrasDasLegendasNaoAgem) {
   EXPECT_FALSE(f().Logica().Editando());
   EXPECT_TRUE(ui.Vistos().isEmpty());
   EXPECT_EQ(contagem(), antes);
-}
 
-TEST_P(PadraoRegistro, NaoNaExclusaoMantemORegistro) {
-  zuntest::TRoteiroUI ui;
-  const int antes = contagem();
+  tabela().First();
   ui.Responder(mrNo);
   f().btExcluir->click();
   ASSERT_EQ(ui.Vistos().size(), 1);
@@ -194,9 +204,59 @@ TEST_P(PadraoRegistro, NaoNaExclusaoMantemORegistro) {
   EXPECT_EQ(ui.Vistos()[0].tipo, mtWarning);
   EXPECT_TRUE(ui.Vistos()[0].botoes.contem(mbYes) && ui.Vistos()[0].botoes.contem(mbNo));
   EXPECT_EQ(contagem(), antes);
+
+  auto navegacao = [&] {
+    return QString::fromLatin1("%1%2%3%4")
+        .arg(f().btPrimeiro->isEnabled())
+        .arg(f().btAnterior->isEnabled())
+        .arg(f().btProximo->isEnabled())
+        .arg(f().btUltimo->isEnabled());
+  };
+  tabela().First();
+  EXPECT_EQ(navegacao(), QStringLiteral("0011"));
+  f().btProximo->click();
+  EXPECT_EQ(tabela().RecNo(), 1);
+  EXPECT_EQ(navegacao(), QStringLiteral("1111"));
+  f().btUltimo->click();
+  EXPECT_EQ(navegacao(), QStringLiteral("1100"));
+  EXPECT_EQ(f().gradeLista->currentIndex().row(), tabela().RecNo());
+  f().btPrimeiro->click();
+  EXPECT_EQ(tabela().RecNo(), 0);
+
+  const QString tecla = QLatin1String(GetParam().teclaNovo);
+  EXPECT_EQ(f().btNovo->text(), QStringLiteral("&Novo - [%1]").arg(tecla));
+  EXPECT_EQ(f().btExcluir->text(), QStringLiteral("&Excluir"));
+  const qint64 iconeNovo = f().btNovo->icon().cacheKey(), iconeExcluir = f().btExcluir->icon().cacheKey();
+  novoOuGravar();
+  ASSERT_TRUE(f().Logica().Editando());
+  EXPECT_EQ(f().btNovo->text(), QStringLiteral("&Gravar - [%1]").arg(tecla));
+  EXPECT_EQ(f().btExcluir->text(), QStringLiteral("&Cancelar"));
+  EXPECT_NE(f().btNovo->icon().cacheKey(), iconeNovo);
+  EXPECT_NE(f().btExcluir->icon().cacheKey(), iconeExcluir);
+  EXPECT_EQ(navegacao(), QStringLiteral("0000"));
+  EXPECT_FALSE(f().gradeLista->isEnabled());
+  EXPECT_FALSE(f().btImprimir->isEnabled());
+  EXPECT_FALSE(f().btFechar->isEnabled());
+  f().btExcluir->click();
+  EXPECT_FALSE(f().Logica().Editando());
+  EXPECT_EQ(f().btNovo->text(), QStringLiteral("&Novo - [%1]").arg(tecla));
+  EXPECT_TRUE(f().gradeLista->isEnabled());
+  EXPECT_EQ(contagem(), antes);
 }
 
-TEST_P(PadraoRegistro, ChaveNovaAcimaDeTudoEEditadaFica) {
+TEST_P(PadraoRegistro, EscAoIncluirFechaSemGravar) {
+  zuntest::TRoteiroUI ui;
+  const int antes = contagem();
+  novoOuGravar();
+  QTest::keyClicks(nome(), QLatin1String(GetParam().nome));
+  QTest::keyClick(nome(), Qt::Key_Escape);
+  EXPECT_FALSE(f().isVisible());
+  EXPECT_FALSE(f().Logica().Editando());
+  EXPECT_EQ(contagem(), antes);
+  EXPECT_TRUE(ui.Vistos().isEmpty());
+}
+
+TEST_P(PadraoRegistro, ChaveNovaEditadaEImpressao) {
   zuntest::TRoteiroUI ui;
   const auto& c = f().Logica().Config();
   const int maior = Valor(QStringLiteral("select max(%1) from %2").arg(c.campoChave, c.tabela)).toInt();
@@ -220,10 +280,8 @@ TEST_P(PadraoRegistro, ChaveNovaAcimaDeTudoEEditadaFica) {
       Valor(QStringLiteral("select count(*) from %1 where %2 = %3").arg(c.tabela, c.campoChave).arg(nova))
           .toInt(),
       1);
-}
 
-TEST_P(PadraoRegistro, ImprimeOTituloEAsColunasVisiveis) {
-  zuntest::TRoteiroUI ui;
+  // Print: the preview, whose PDF holds the title and the grid's columns.
   const QString pasta = zuntest::makeTempDir(QStringLiteral("impressao"));
   const QString pdf = pasta + QStringLiteral("/lista.pdf");
   QString classe;

@@ -5,13 +5,13 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "../captura.h"
 #include "core/abreformularios.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
@@ -60,12 +60,6 @@ class FormCidades : public zuntest::DadosSuite {
   void TearDown() override { Executa(QStringLiteral("delete from cidades where cod_cidade > 204")); }
 
   static int cidades() { return Valor(QStringLiteral("select count(*) from cidades")).toInt(); }
-  // Saves a picture of the form when the run asks for them (ZUN_CAPTURAS: a folder).
-  static void captura(QWidget& w, const QString& nome) {
-    const QString pasta = qEnvironmentVariable("ZUN_CAPTURAS");
-    if (!pasta.isEmpty() && QDir().mkpath(pasta))
-      w.grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
-  }
 };
 
 TEST_F(FormCidades, EnterPesquisaEDepoisConfirma) {
@@ -121,7 +115,7 @@ TEST_F(FormCidades, RecusasNaCaixaPadraoComFocoEEscNaoGrava) {
   EXPECT_FALSE(f.btOK->isEnabled());
   EXPECT_FALSE(f.gradeLista->isEnabled());
   EXPECT_EQ(f.cbEstadoEdita->currentText(), QString());
-  captura(f, QStringLiteral("cidades-edicao"));
+  zuntest::Captura(f, QStringLiteral("cidades-edicao"));
   ui.Responder(mrOk).Responder(mrOk);
   QTest::keyClick(f.edUnidade, Qt::Key_F8);
   QTest::keyClick(f.edUnidade, Qt::Key_F8);
@@ -147,7 +141,7 @@ TEST_F(FormCidades, SeletorPorCodigoIBGEPeloRegistroDeFormularios) {
   zuntest::TRoteiroUI ui;
   ui.Responder([](QDialog& d) {
     d.show();
-    captura(d, QStringLiteral("cidades-pesquisa"));
+    zuntest::Captura(d, QStringLiteral("cidades-pesquisa"));
     d.findChild<QPushButton*>(QStringLiteral("btOK"))->click();
     return d.result();
   });

@@ -1,0 +1,25 @@
+#pragma once
+// The forms of the code-and-name registries: product families.
+#include "registry/base/registryform.h"
+
+class QLineEdit;
+class TCadastroNome;
+
+class RegistroNomeForm : public RegistryForm {
+  Q_OBJECT
+ public:
+  struct TTextos {
+    QString titulo, rotuloNome, campoChave, campoNome;
+    const char* editNome;
+    int tamanho;
+  };
+  RegistroNomeForm(QWidget* dono, std::unique_ptr<TCadastroNome> logica, const TTextos& textos);
+  QLineEdit *edCodigo, *edNome;
+};
+
+// "Cadastro de familia de produtos".
+class TfrmRQCadastroFamilias : public RegistroNomeForm {
+  Q_OBJECT
+ public:
+  explicit TfrmRQCadastroFamilias(QWidget* dono = nullptr);
+};
