@@ -65,6 +65,8 @@ int TDataSetModel::columnCount(const QModelIndex& parent) const {
 
 TField* TDataSetModel::FieldAt(int column) const {
   if (!dataset_ || column < 0 || column >= columns_.size()) return nullptr;
+  // A view may ask between the dataset's close and the model's reset: no fields then.
+  if (columns_[column] >= dataset_->FieldCount()) return nullptr;
   return &dataset_->Fields(columns_[column]);
 }
 

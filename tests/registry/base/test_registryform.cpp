@@ -130,6 +130,32 @@ const QList<Membro>& membros() {
        "Familia de produtos",
        {"Código", "Família"},
        QStringLiteral("Tem certeza que deseja excluir este registro?")},
+      {"TfrmRQCadastro_Tributos_Saida",
+       {"insert into tributos (codtributo, indice, tipo, valor, padrao) values (71, 71, 'ICMS', 1.1, 0)",
+        "insert into tributos (codtributo, indice, tipo, valor, padrao) values (72, 72, 'ICMS', 2.2, 0)",
+        "insert into tributos (codtributo, indice, tipo, valor, padrao) values (73, 73, 'ISS', 3.3, 0)"},
+       "F8",
+       "edValor",
+       "12.5",
+       [](QWidget& f) {
+         auto* indice = achar<QLineEdit>(f, "edIndice");
+         indice->selectAll();
+         QTest::keyClicks(indice, QStringLiteral("99"));
+       },
+       "Tributos",
+       {"Código", "Índice", "Tipo", "Valor", "Padrão", "Valor Redução"},
+       QStringLiteral("Tem certeza que deseja excluir este registro?")},
+      {"tfrmrq_cadastro_banco",
+       {"insert into bancos (codbanco, banco) values (81, 'BANCO A')",
+        "insert into bancos (codbanco, banco) values (82, 'BANCO B')",
+        "insert into bancos (codbanco, banco) values (83, 'BANCO C')"},
+       "F8",
+       "edBanco",
+       "BANCO D",
+       {},
+       "bancos",
+       {"Código", "Banco"},
+       QStringLiteral("tem certeza que deseja excluir este registro?")},
   };
   return m;
 }
