@@ -1,6 +1,7 @@
 #include "registry/formularioscadastros.h"
 
 #include "core/registroformularios.h"
+#include "registry/master/frmcadsetorregional.h"
 #include "registry/master/frmrq_cadastro_banco.h"
 #include "registry/master/frmrq_cadastro_cidades.h"
 #include "registry/master/frmrqcadastro_categoria.h"
@@ -19,4 +20,6 @@ void RegistrarFormulariosCadastros() {
   TRegistroFormularios::Registrar<TfrmRQCadastroFamilias>();
   TRegistroFormularios::Registrar<TfrmRQCadastro_Tributos_Saida>();
   TRegistroFormularios::Registrar<tfrmrq_cadastro_banco>();
+  TRegistroFormularios::Registrar<TfrmCadSetorRegional>();
+  TRegistroFormularios::Registrar<tfrmrq_cad_tipocli_telemarketing>();
 }

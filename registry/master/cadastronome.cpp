@@ -34,3 +34,18 @@ std::unique_ptr<TCadastroNome> CadastroFamilias(TRQDados& dados) {
       TCadastroNome::TRegraNome{QStringLiteral("NOME"), false,
                                 QStringLiteral("O campo de nome da família está faltando"), QString()});
 }
+
+std::unique_ptr<TCadastroNome> CadastroTiposTelemarketing(TRQDados& dados) {
+  TConfigRegistro c;
+  c.tabela = QStringLiteral("tipoclitlmkt");
+  c.campoChave = QStringLiteral("id");
+  c.gerador = QStringLiteral("gen_tipclitelmkt");
+  c.recusas = TCaixaRegistro::Mensagem;
+  c.caixaExclusao = TCaixaRegistro::Mensagem;
+  c.tituloImpressao = QStringLiteral("tipo de cliente de telemarketing");
+  c.controleNome = QStringLiteral("edDescricao");
+  return std::make_unique<TCadastroNome>(
+      dados, c, QStringLiteral("select ID, DESCRICAO from TIPOCLITLMKT order by DESCRICAO"),
+      TCadastroNome::TRegraNome{QStringLiteral("DESCRICAO"), true, QStringLiteral("a descrição é inválida."),
+                                QStringLiteral("edDescricao")});
+}

@@ -1,6 +1,7 @@
 #pragma once
-// The logic of the registries that keep a code and a name (product families):
-// the list in its order and the name's rule; the rest is the pattern's.
+// The logic of the registries that keep a code and a name (product families,
+// telemarketing client types): the list in its order and the name's rule; the
+// rest is the pattern's.
 #include <memory>
 
 #include "registry/base/registro.h"
@@ -30,3 +31,5 @@ class TCadastroNome : public TRegistro {
 
 // The product families (FAMILPROD) in code order; a name of blanks is a name.
 std::unique_ptr<TCadastroNome> CadastroFamilias(TRQDados& dados);
+// The telemarketing client types (TIPOCLITLMKT) by description.
+std::unique_ptr<TCadastroNome> CadastroTiposTelemarketing(TRQDados& dados);

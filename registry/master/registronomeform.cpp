@@ -32,3 +32,10 @@ TfrmRQCadastroFamilias::TfrmRQCadastroFamilias(QWidget* dono)
                         QStringLiteral("FAMILIA"), QStringLiteral("NOME"), "edNome", 40}) {
   setObjectName(QStringLiteral("frmRQCadastroFamilias"));
 }
+
+tfrmrq_cad_tipocli_telemarketing::tfrmrq_cad_tipocli_telemarketing(QWidget* dono)
+    : RegistroNomeForm(dono, CadastroTiposTelemarketing(*RQDados),
+                       {QStringLiteral("Tipos de cliente de telemarketing"), QStringLiteral("Descrição"),
+                        QStringLiteral("ID"), QStringLiteral("DESCRICAO"), "edDescricao", 20}) {
+  setObjectName(QStringLiteral("frmrq_cad_tipocli_telemarketing"));
+}

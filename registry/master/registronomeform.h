@@ -1,5 +1,6 @@
 #pragma once
-// The forms of the code-and-name registries: product families.
+// The forms of the code-and-name registries: product families and telemarketing
+// client types.
 #include "registry/base/registryform.h"
 
 class QLineEdit;
@@ -22,4 +23,11 @@ class TfrmRQCadastroFamilias : public RegistroNomeForm {
   Q_OBJECT
  public:
   explicit TfrmRQCadastroFamilias(QWidget* dono = nullptr);
+};
+
+// "Tipos de cliente de telemarketing".
+class tfrmrq_cad_tipocli_telemarketing : public RegistroNomeForm {
+  Q_OBJECT
+ public:
+  explicit tfrmrq_cad_tipocli_telemarketing(QWidget* dono = nullptr);
 };

@@ -156,6 +156,17 @@ const QList<Membro>& membros() {
        "bancos",
        {"Código", "Banco"},
        QStringLiteral("tem certeza que deseja excluir este registro?")},
+      {"tfrmrq_cad_tipocli_telemarketing",
+       {"insert into tipoclitlmkt (id, descricao) values (91, 'ATACADO')",
+        "insert into tipoclitlmkt (id, descricao) values (92, 'REVENDA')",
+        "insert into tipoclitlmkt (id, descricao) values (93, 'VAREJO')"},
+       "F8",
+       "edDescricao",
+       "OUTROS",
+       {},
+       "tipo de cliente de telemarketing",
+       {"Código", "Descrição"},
+       QStringLiteral("tem certeza que deseja excluir este registro?")},
   };
   return m;
 }
