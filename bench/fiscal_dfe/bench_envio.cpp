@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "base/ansi.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/services/envio.h"
@@ -99,7 +100,8 @@ void BM_PisoPostagemHttps(benchmark::State& st) {
   for (int i = 0; i < kNotas; ++i) envelope += nfe.NotasFiscais().GetItem(i)->XMLAssinado();
   envelope += QStringLiteral("</enviNFe></soap12:Body></soap12:Envelope>");
   const QString url = Servidor().baseUrl() + "/ws/eco";
-  for (auto _ : st) benchmark::DoNotOptimize(nfe.SSL().Enviar(envelope, url, QStringLiteral("eco"), {}));
+  const QByteArray corpo = ConverterParaAnsi(envelope);
+  for (auto _ : st) benchmark::DoNotOptimize(nfe.SSL().Enviar(corpo, url, QStringLiteral("eco"), {}));
   st.SetItemsProcessed(st.iterations() * kNotas);
 }
 BENCHMARK(BM_PisoPostagemHttps)->Unit(benchmark::kMillisecond);

@@ -66,6 +66,14 @@ void TOvDFe::GerarException(const QString& Msg, const std::exception* E) {
 
 bool TOvDFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, const QString& aPath,
                     bool ConteudoEhUTF8) {
+  QString conteudo = ConteudoXML;
+  conteudo.remove(QStringLiteral("<-><->"));
+  // A note-list text may also be Unicode text set by hand: a character outside the single-byte
+  // code page tells which.
+  return Gravar(NomeArquivo, ConteudoEhUTF8 ? BytesDoTextoCodificado(conteudo) : conteudo.toUtf8(), aPath);
+}
+
+bool TOvDFe::Gravar(const QString& NomeArquivo, const QByteArray& ConteudoXML, const QString& aPath) {
   try {
     const QString nomeNorm = QString(NomeArquivo).replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QFileInfo fi(nomeNorm);
@@ -78,16 +86,12 @@ bool TOvDFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, cons
     if (pasta.isEmpty()) pasta = FConfiguracoes->Arquivos().PathSalvar();
     pasta = ComBarraFinal(QString(pasta).replace(QLatin1Char('\\'), QLatin1Char('/')));
 
-    QString conteudo = ConteudoXML;
-    conteudo.remove(QStringLiteral("<-><->"));
-    if (!ConteudoEhUTF8 || CabecalhoIndicaUTF8(conteudo))
-      conteudo = GarantirCabecalhoUTF8(conteudo);
-    else
-      conteudo = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + conteudo;
+    QByteArray bytes = ConteudoXML;
+    bytes.replace("<-><->", "");
+    bytes = ComDeclaracaoUTF8(bytes);
 
     if (!QDir().mkpath(pasta))
       throw EOvDFeException(QStringLiteral("Não foi possível criar a pasta: ") + pasta);
-    const QByteArray bytes = BytesDoTextoCodificado(conteudo);
     // Written beside and renamed, so that a failure never leaves half a file.
     QSaveFile f(pasta + nome);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())

@@ -15,11 +15,12 @@
 #include "fiscal/util/enumeracoes.h"
 #include "net/mail/ovmail.h"
 
-using TDFeTransmitEvent = std::function<void(const QString& Dados, const QString& URL,
-                                             const QString& SoapAction, const QString& MimeType,
-                                             QString& Resposta, int& HTTPResultCode, int& InternalErrorCode)>;
+// The envelope and the answer are the bytes that travel.
+using TDFeTransmitEvent = std::function<void(
+    const QByteArray& Dados, const QString& URL, const QString& SoapAction, const QString& MimeType,
+    QByteArray& Resposta, int& HTTPResultCode, int& InternalErrorCode)>;
 using TDFeTransmitErrorEvent =
-    std::function<void(int HttpError, int InternalError, const QString& URL, const QString& DadosEnviados,
+    std::function<void(int HttpError, int InternalError, const QString& URL, const QByteArray& DadosEnviados,
                        const QString& SoapAction, bool& Retentar, bool& Tratado)>;
 using TDFeGerarLogEvent = std::function<void(const QString& ALogLine, bool& Tratado)>;
 
@@ -53,7 +54,11 @@ class TOvDFe {
   }
   // Logs "ERRO: " + text and raises EOvDFeException unless the log handler handled it.
   void GerarException(const QString& Msg, const std::exception* E = nullptr);
-  // Writes one XML file (UTF-8 with its declaration); false when a handled failure occurred.
+  // Writes one XML file: the UTF-8 bytes as they are, behind a UTF-8 declaration when they
+  // have none; false when a handled failure occurred.
+  bool Gravar(const QString& NomeArquivo, const QByteArray& ConteudoXML, const QString& aPath = {});
+  // The same for a text: ConteudoEhUTF8 says it holds UTF-8 bytes one per character (the form
+  // of the note list's texts), else it is Unicode text, written as UTF-8.
   bool Gravar(const QString& NomeArquivo, const QString& ConteudoXML, const QString& aPath = {},
               bool ConteudoEhUTF8 = true);
   virtual void EnviarEmail(const QString& sPara, const QString& sAssunto,

@@ -242,10 +242,27 @@ QByteArray DeclaracaoDoXML(const QByteArray& xml) {
   return xml.mid(a, f + 2 - a);
 }
 
+QByteArray ComDeclaracaoUTF8(const QByteArray& xml) {
+  // A byte-order mark tells the encoding by itself.
+  if (xml.startsWith("\xEF\xBB\xBF")) return xml;
+  qsizetype i = 0;
+  while (i < xml.size() && (xml[i] == ' ' || xml[i] == '\t' || xml[i] == '\r' || xml[i] == '\n')) ++i;
+  if (xml.mid(i, 5) == "<?xml") return xml;
+  return kDeclaracaoUTF8.toUtf8() + xml;
+}
+
 QString SemDeclaracaoXML(const QString& texto) {
   const QString d = DeclaracaoDoXML(texto);
   if (d.isEmpty()) return texto;
   QString r = texto;
+  r.remove(r.indexOf(d), d.size());
+  return r;
+}
+
+QByteArray SemDeclaracaoXML(const QByteArray& xml) {
+  const QByteArray d = DeclaracaoDoXML(xml);
+  if (d.isEmpty()) return xml;
+  QByteArray r = xml;
   r.remove(r.indexOf(d), d.size());
   return r;
 }

@@ -53,7 +53,11 @@ QString DeclaracaoDoXML(const QString& texto);
 // The same two on the UTF-8 bytes of an XML (the signature back ends work on bytes).
 bool CabecalhoIndicaUTF8(const QByteArray& xml);
 QByteArray DeclaracaoDoXML(const QByteArray& xml);
+// The bytes behind a UTF-8 declaration when they begin with neither a declaration of their own
+// nor a byte-order mark.
+QByteArray ComDeclaracaoUTF8(const QByteArray& xml);
 QString SemDeclaracaoXML(const QString& texto);
+QByteArray SemDeclaracaoXML(const QByteArray& xml);
 QString AcrescentarDeclaracaoXML(const QString& texto, const QString& declaracao);
 
 // --- INI store and field splitting --------------------------------------------------------

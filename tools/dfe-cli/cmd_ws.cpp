@@ -66,9 +66,9 @@ int Post(const QStringList& a) {
     TOvNFe nfe;
     Configurar(nfe, o);
     const QByteArray envelope = LerArquivoWs(o.posicionais.at(1));
-    const QString resposta = nfe.SSL().Enviar(QString::fromLatin1(envelope), o.posicionais.at(0),
-                                              o.valores.value("soap-action"), o.valores.value("mime"));
-    std::fwrite(resposta.toLatin1().constData(), 1, static_cast<size_t>(resposta.size()), stdout);
+    const QByteArray resposta = nfe.SSL().Enviar(envelope, o.posicionais.at(0),
+                                                 o.valores.value("soap-action"), o.valores.value("mime"));
+    std::fwrite(resposta.constData(), 1, static_cast<size_t>(resposta.size()), stdout);
     std::fputc('\n', stdout);
     return 0;
   } catch (const std::exception& e) {

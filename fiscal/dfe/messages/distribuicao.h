@@ -143,8 +143,8 @@ class TdocZipCollectionItem {
   TresDFe resDFe;
   TresEvento resEvento;
   TprocEvento procEvento;
-  // The document, with an XML declaration.
-  QString XML;
+  // The document's UTF-8 bytes as they came, behind an XML declaration.
+  QByteArray XML;
 };
 using TdocZipCollection = TNFeColecao<TdocZipCollectionItem>;
 

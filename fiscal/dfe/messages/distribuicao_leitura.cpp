@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString kDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-
 TDateTime Data(TLeitor& l, const QString& tag) { return TDateTime(l.rCampo(tcDatHor, tag).toDouble()); }
 QString Texto(TLeitor& l, const QString& tag) { return l.rCampo(tcStr, tag).toString(); }
 int Inteiro(TLeitor& l, const QString& tag) { return l.rCampo(tcInt, tag).toInt(); }
@@ -17,10 +15,8 @@ Currency Valor(TLeitor& l, const QString& tag) {
   return Currency::fromDouble(l.rCampo(tcDe2, tag).toDouble());
 }
 
-// Free text of the document: its bytes are UTF-8 with XML entities.
-QString Decodificado(TLeitor& l, const QString& tag) {
-  return ConverterEntidadesXML(l.rCampo(tcEsp, tag).toString().toLatin1(), true, true).trimmed();
-}
+// Free text of the document, its escapes undone.
+QString Decodificado(TLeitor& l, const QString& tag) { return Texto(l, tag).trimmed(); }
 
 TfisTipoAmbiente Ambiente(TLeitor& l) {
   bool ok = false;
@@ -80,11 +76,12 @@ void TRetDistDFeInt::LerDocZip(const QString& elemento) {
   if (!decod || b64.isEmpty())
     throw EOvException(QStringLiteral("Conteúdo do docZip NSU %1 não está em Base64.").arg(item.NSU));
 
-  // One character per byte, so that the document's own bytes are kept as they came.
+  // The inflated bytes are the document (UTF-8 unless it declares otherwise); a group's text
+  // is its source, so its UTF-8 bytes are the document's own.
   TLeitor doc;
-  doc.Arquivo = QString::fromLatin1(DescomprimirDocZip(*decod));
+  doc.CarregarBytes(DescomprimirDocZip(*decod));
   const QString K = FtpDFe;
-  auto definirXML = [&](const QString& texto) { item.XML = AcrescentarDeclaracaoXML(texto, kDeclaracao); };
+  auto definirXML = [&](const QString& texto) { item.XML = ComDeclaracaoUTF8(texto.toUtf8()); };
 
   if (!doc.rExtrai(1, QStringLiteral("res") + K).isEmpty()) {
     definirXML(doc.Grupo);

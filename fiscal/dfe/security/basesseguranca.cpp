@@ -174,7 +174,7 @@ void TDFeSSLHttpClass::ConfigurarHTTP(const QString&, const QString&, const QStr
   throw EOvDFeException(QStringLiteral("Método \"ConfigurarHTTP\" não implementado em: ") + ClassName());
 }
 
-QString TDFeSSLHttpClass::Enviar(const QString&, const QString&, const QString&, const QString&) {
+QByteArray TDFeSSLHttpClass::Enviar(const QByteArray&, const QString&, const QString&, const QString&) {
   throw EOvDFeException(QStringLiteral("Método \"Enviar\" não implementado em: ") + ClassName());
 }
 

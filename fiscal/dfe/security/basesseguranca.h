@@ -115,8 +115,8 @@ class TDFeSSLHttpClass {
   virtual int HTTPResultCode() const { return 0; }
   virtual int InternalErrorCode() const { return 0; }
   virtual void ConfigurarHTTP(const QString& url, const QString& soapAction, const QString& mimeType);
-  virtual QString Enviar(const QString& conteudoXML, const QString& url, const QString& soapAction,
-                         const QString& mimeType);
+  virtual QByteArray Enviar(const QByteArray& conteudoXML, const QString& url, const QString& soapAction,
+                            const QString& mimeType);
   // Called from another thread to cut a transfer short.
   virtual void Abortar() {}
 

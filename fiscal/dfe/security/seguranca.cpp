@@ -376,8 +376,8 @@ void ExigirEnderecoHttps(const QString& url) {
                               .arg(url));
 }
 
-QString TDFeSSL::Enviar(const QString& conteudoXML, const QString& aURL, const QString& aSoapAction,
-                        const QString& aMimeType) {
+QByteArray TDFeSSL::Enviar(const QByteArray& conteudoXML, const QString& aURL, const QString& aSoapAction,
+                           const QString& aMimeType) {
   ExigirEnderecoHttps(aURL);
   if (UseCertificateHTTP) CarregarCertificadoSeNecessario();
   const QString mime =
@@ -389,8 +389,8 @@ QString TDFeSSL::Enviar(const QString& conteudoXML, const QString& aURL, const Q
   return EnviarPorThread(conteudoXML, aURL, aSoapAction, mime);
 }
 
-QString TDFeSSL::EnviarPorThread(const QString& conteudoXML, const QString& aURL, const QString& aSoapAction,
-                                 const QString& aMimeType) {
+QByteArray TDFeSSL::EnviarPorThread(const QByteArray& conteudoXML, const QString& aURL,
+                                    const QString& aSoapAction, const QString& aMimeType) {
   // Whole seconds: 7500 ms wait 7 s, anything below 1000 ms does not wait past one poll.
   const qint64 segundos = TruncarSeguro(TimeOut / 1000.0);
   const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
@@ -399,7 +399,7 @@ QString TDFeSSL::EnviarPorThread(const QString& conteudoXML, const QString& aURL
   while (!envio.Done() && std::chrono::steady_clock::now() <= prazo)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const bool terminou = envio.Done();
-  const QString resposta = envio.Response();
+  const QByteArray resposta = envio.Response();
   const QString erro = envio.ExceptMessage();
   if (terminou)
     envio.Esperar();

@@ -35,8 +35,9 @@ class TDFeSSL {
   QByteArray Assinar(const QByteArray& conteudoXML, const QString& docElement, const QString& infElement,
                      const QString& signatureNode = {}, const QString& selectionNamespaces = {},
                      const QString& idSignature = {}, const QString& idAttr = {});
-  QString Enviar(const QString& conteudoXML, const QString& aURL, const QString& aSoapAction,
-                 const QString& aMimeType = {});
+  // Posts the XML bytes as they are and returns the answer's bytes as received.
+  QByteArray Enviar(const QByteArray& conteudoXML, const QString& aURL, const QString& aSoapAction,
+                    const QString& aMimeType = {});
   bool Validar(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
   bool VerificarAssinatura(const QByteArray& conteudoXML, QString& msgErro, const QString& infElement = {},
                            const QString& signatureNode = {}, const QString& selectionNamespaces = {},
@@ -129,8 +130,8 @@ class TDFeSSL {
  private:
   QByteArray CalcHashInterno(QIODevice* aStream, TSSLDgst digest, TSSLHashOutput modoSaida, bool assina);
   bool ValidarHashInterno(QIODevice* aStream, TSSLDgst digest, const QByteArray& hash, bool assinado);
-  QString EnviarPorThread(const QString& conteudoXML, const QString& aURL, const QString& aSoapAction,
-                          const QString& aMimeType);
+  QByteArray EnviarPorThread(const QByteArray& conteudoXML, const QString& aURL, const QString& aSoapAction,
+                             const QString& aMimeType);
   void VerificarValidadeCertificado();
   TDFeSSLHttpClassOf FabricaHttp() const;
 

@@ -7,8 +7,9 @@ struct TDFeSendThread::Estado {
   mutable std::mutex m;
   std::unique_ptr<TDFeSSLHttpClass> http;
   std::shared_ptr<std::mutex> trava;
-  QString conteudoXML, url, soapAction, mimeType;
-  QString response, exceptMessage;
+  QByteArray conteudoXML, response;
+  QString url, soapAction, mimeType;
+  QString exceptMessage;
   bool httpDone = true;
   bool terminado = false;
   bool abortado = false;
@@ -31,7 +32,7 @@ static void Executar(std::shared_ptr<TDFeSendThread::Estado> e) {
     }
     // A worker given up while it waited for the lock does not send any more.
     if (!abandonado) {
-      const QString r = e->http->Enviar(e->conteudoXML, e->url, e->soapAction, e->mimeType);
+      const QByteArray r = e->http->Enviar(e->conteudoXML, e->url, e->soapAction, e->mimeType);
       std::lock_guard<std::mutex> g(e->m);
       e->response = r;
     }
@@ -51,7 +52,7 @@ static void Executar(std::shared_ptr<TDFeSendThread::Estado> e) {
 }
 
 TDFeSendThread::TDFeSendThread(TDFeSSL* aDFeSSL, const TDFeSSLHttpClassOf& classeHttp,
-                               std::shared_ptr<std::mutex> trava, const QString& conteudoXML,
+                               std::shared_ptr<std::mutex> trava, const QByteArray& conteudoXML,
                                const QString& url, const QString& soapAction, const QString& mimeType) {
   if (!aDFeSSL || conteudoXML.isEmpty() || url.isEmpty() || !classeHttp || !trava)
     throw EOvDFeException(QStringLiteral("TDFeSendThread, parâmetros inválidos"));
@@ -69,7 +70,7 @@ TDFeSendThread::~TDFeSendThread() {
   if (!FAbandonado) Esperar();
 }
 
-QString TDFeSendThread::Response() const {
+QByteArray TDFeSendThread::Response() const {
   std::lock_guard<std::mutex> g(FEstado->m);
   return FEstado->response;
 }

@@ -10,12 +10,12 @@ class TDFeSendThread {
  public:
   // Starts at once. Refuses a missing facade, an empty XML or an empty URL.
   TDFeSendThread(TDFeSSL* aDFeSSL, const TDFeSSLHttpClassOf& classeHttp, std::shared_ptr<std::mutex> trava,
-                 const QString& conteudoXML, const QString& url, const QString& soapAction,
+                 const QByteArray& conteudoXML, const QString& url, const QString& soapAction,
                  const QString& mimeType);
   // Waits for a worker that was not abandoned.
   ~TDFeSendThread();
 
-  QString Response() const;
+  QByteArray Response() const;
   QString ExceptMessage() const;
   bool Done() const;
   // Waits for the end of the worker.

@@ -12,7 +12,6 @@
 #include <mutex>
 
 #include "base/ansi.h"
-#include "base/textocodificado.h"
 #include "fiscal/dfe/security/certificados.h"
 
 namespace {
@@ -99,8 +98,8 @@ void TDFeHttpCurl::ConfigurarHTTP(const QString&, const QString& soapAction, con
   VerificarSuporteSSLType();
 }
 
-QString TDFeHttpCurl::Enviar(const QString& conteudoXML, const QString& url, const QString& soapAction,
-                             const QString& mimeType) {
+QByteArray TDFeHttpCurl::Enviar(const QByteArray& conteudoXML, const QString& url, const QString& soapAction,
+                                const QString& mimeType) {
   FHTTPResultCode = 0;
   FInternalErrorCode = 0;
   FAbortar = false;
@@ -136,7 +135,7 @@ QString TDFeHttpCurl::Enviar(const QString& conteudoXML, const QString& url, con
     throw EOvDFeException(MensagemErroHttp(-1, 0, url, QStringLiteral("Falha ao iniciar o cliente HTTP")));
   char erro[CURL_ERROR_SIZE] = {0};
   const QByteArray urlBytes = url.toUtf8();
-  const QByteArray corpo = BytesDoTextoCodificado(conteudoXML);
+  const QByteArray& corpo = conteudoXML;
   curl_slist* cabecalhos = nullptr;
   FCabecalhos << ("Content-Type: " + FMimeType.toUtf8());
   if (!FSoapAction.isEmpty()) FCabecalhos << ("SOAPAction: \"" + FSoapAction.toUtf8() + "\"");
@@ -207,5 +206,5 @@ QString TDFeHttpCurl::Enviar(const QString& conteudoXML, const QString& url, con
       detalhe = erro[0] ? QString::fromUtf8(erro).trimmed() : QString::fromUtf8(curl_easy_strerror(rc));
     throw EOvDFeException(MensagemErroHttp(FInternalErrorCode, FHTTPResultCode, url, detalhe));
   }
-  return QString::fromLatin1(t.resposta);
+  return t.resposta;
 }

@@ -15,9 +15,9 @@ class TDFeHttpCurl : public TDFeSSLHttpClass {
   int HTTPResultCode() const override { return FHTTPResultCode; }
   int InternalErrorCode() const override { return FInternalErrorCode; }
   void ConfigurarHTTP(const QString& url, const QString& soapAction, const QString& mimeType) override;
-  // The envelope travels one byte per character; the answer comes back the same way.
-  QString Enviar(const QString& conteudoXML, const QString& url, const QString& soapAction,
-                 const QString& mimeType) override;
+  // The envelope's bytes are posted as they are; the answer's bytes come back as received.
+  QByteArray Enviar(const QByteArray& conteudoXML, const QString& url, const QString& soapAction,
+                    const QString& mimeType) override;
   void Abortar() override { FAbortar = true; }
 
   // Headers of the last request as sent (for the log of a support session).

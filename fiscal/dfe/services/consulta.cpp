@@ -24,12 +24,6 @@ constexpr int kNaoConstaNaBase = 217;
 
 }  // namespace
 
-QString TextoDaRespostaWS(const QString& bytesPorCaractere) {
-  for (const QChar ch : bytesPorCaractere)
-    if (ch.unicode() > 0xFF) return bytesPorCaractere;
-  return DecodificarUTF8(bytesPorCaractere.toLatin1());
-}
-
 void LerEventosDaResposta(const QString& resposta, TRetEventoNFeCollection& eventos) {
   eventos.Clear();
   TLeitor leitor;
@@ -114,7 +108,7 @@ void TNFeConsulta::DefinirDadosMsg() {
   pedido.chNFe = FNFeChave;
   pedido.Versao = VersaoServico;
   pedido.GerarXML();
-  DadosMsg = pedido.Gerador.ArquivoFormatoXML;
+  DadosMsg = pedido.Gerador.ArquivoFormatoXML.toUtf8();
 }
 
 QString TNFeConsulta::ElementoUFSoap() {
@@ -245,17 +239,17 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& ret, bool resultado) {
   }
 
   RetNFeDFe.clear();
-  const int inicioEventos = int(RetWS.indexOf(QLatin1String("<procEventoNFe")));
+  const qsizetype inicioEventos = RetWS.indexOf("<procEventoNFe");
   if (inicioEventos >= 0) {
-    const int fim = int(RetWS.indexOf(QLatin1String("</retConsSitNFe"), inicioEventos));
-    const QString eventos = TextoDaRespostaWS(RetWS.mid(inicioEventos, fim < 0 ? -1 : fim - inicioEventos));
+    const qsizetype fim = RetWS.indexOf("</retConsSitNFe", inicioEventos);
+    const QByteArray eventos = RetWS.mid(inicioEventos, fim < 0 ? -1 : fim - inicioEventos);
     const QString textoNota =
         ExtrairConteudoTag(DecodificarXMLUTF8(nota->XMLOriginal()), QStringLiteral("nfeProc"));
     const QString v = NFeXml::Atributo(QStringLiteral("versao"), versao);
-    // Held as the note list holds its texts (UTF-8 declaration, bytes one per character).
-    RetNFeDFe = GarantirCabecalhoUTF8(QStringLiteral("<NFeDFe><procNFe ") + v + QLatin1Char('>') + textoNota +
-                                      QStringLiteral("</procNFe><procEventoNFe ") + v + QLatin1Char('>') +
-                                      eventos + QStringLiteral("</procEventoNFe></NFeDFe>"));
+    RetNFeDFe = ComDeclaracaoUTF8((QStringLiteral("<NFeDFe><procNFe ") + v + QLatin1Char('>') + textoNota +
+                                   QStringLiteral("</procNFe><procEventoNFe ") + v + QLatin1Char('>'))
+                                      .toUtf8() +
+                                  eventos + "</procEventoNFe></NFeDFe>");
   }
 
   if (!(resultado && c.Arquivos().Salvar && gravar)) return;
@@ -274,9 +268,8 @@ bool TNFeConsulta::SituacaoConhecida() const {
 }
 
 bool TNFeConsulta::TratarResposta() {
-  RetWS = PrimeiroConteudoTag({QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
-                               QStringLiteral("nfeResultMsg")},
-                              RetornoWS);
+  ExtrairRetWS({QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
+                QStringLiteral("nfeResultMsg")});
   ExigirResposta();
   TRetConsSitNFe ret;
   ret.Leitor.Arquivo = RetWSParaLeitor();

@@ -20,9 +20,6 @@ class TRetEventoNFeCollectionItem {
   TRetEventoNFe RetEventoNFe;
 };
 using TRetEventoNFeCollection = TNFeColecao<TRetEventoNFeCollectionItem>;
-// An answer text held one byte per character (its UTF-8 bytes, as the transport gives it) as
-// Unicode text; a text that is already Unicode is returned as it is.
-QString TextoDaRespostaWS(const QString& bytesPorCaractere);
 // Reads every procEventoNFe of the answer text, in document order, into the list (emptied first).
 void LerEventosDaResposta(const QString& resposta, TRetEventoNFeCollection& eventos);
 
@@ -36,7 +33,9 @@ class TNFeConsulta : public TNFeWebService {
   // Keeps the 44 digits of a valid key; raises "Chave "<valor>" inválida." otherwise.
   void SetNFeChave(const QString& AValue);
 
-  QString Protocolo, XMotivo, versao, verAplic, RetNFeDFe;
+  QString Protocolo, XMotivo, versao, verAplic;
+  // The note and its events in one document (UTF-8 bytes), when the answer carried events.
+  QByteArray RetNFeDFe;
   TDateTime DhRecbto;
   TfisTipoAmbiente TpAmb = taHomologacao;
   int cStat = 0, cUF = 0;
@@ -77,7 +76,9 @@ class TNFeInutilizacao : public TNFeWebService {
   void SetJustificativa(const QString& AValue);
 
   // Answer.
-  QString versao, verAplic, xMotivo, XML_ProcInutNFe;
+  QString versao, verAplic, xMotivo;
+  // The processed voiding document (UTF-8 bytes), once the voiding was accepted.
+  QByteArray XML_ProcInutNFe;
   TfisTipoAmbiente TpAmb = taHomologacao;
   int cStat = 0, cUF = 0;
   TDateTime dhRecbto;

@@ -94,9 +94,9 @@ void TNFeConsultaCadastro::DefinirDadosMsg() {
   pedido.CPF = FCPF;
   pedido.Versao = EhMT(UF) ? QStringLiteral("2.00") : VersaoServico;
   pedido.GerarXML();
-  DadosMsg = pedido.Gerador.ArquivoFormatoXML;
+  DadosMsg = pedido.Gerador.ArquivoFormatoXML.toUtf8();
   if (FPConfiguracoesNFe->Geral().VersaoDF() == ve400 && EhMT(UF))
-    DadosMsg = QStringLiteral("<nfeDadosMsg>") + DadosMsg + QStringLiteral("</nfeDadosMsg>");
+    DadosMsg = "<nfeDadosMsg>" + DadosMsg + "</nfeDadosMsg>";
 }
 
 QString TNFeConsultaCadastro::ElementoUFSoap() {
@@ -104,9 +104,8 @@ QString TNFeConsultaCadastro::ElementoUFSoap() {
 }
 
 bool TNFeConsultaCadastro::TratarResposta() {
-  RetWS = PrimeiroConteudoTag({QStringLiteral("consultaCadastro2Result"), QStringLiteral("nfeResultMsg"),
-                               QStringLiteral("consultaCadastro4Result")},
-                              RetornoWS);
+  ExtrairRetWS({QStringLiteral("consultaCadastro2Result"), QStringLiteral("nfeResultMsg"),
+                QStringLiteral("consultaCadastro4Result")});
   ExigirResposta();
   RetConsCad->Leitor.Arquivo = RetWSParaLeitor();
   RetConsCad->LerXML();

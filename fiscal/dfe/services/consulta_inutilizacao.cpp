@@ -89,7 +89,8 @@ void TNFeInutilizacao::DefinirDadosMsg() {
   if (!pedido.GerarXML())
     GerarException(QStringLiteral("Erros na geração da Inutilização:\r\n") +
                    pedido.Gerador.ListaDeAlertas.join(QStringLiteral("\r\n")));
-  AssinarDadosMsg(pedido.Gerador.ArquivoFormatoXML, QStringLiteral("inutNFe"), QStringLiteral("infInut"),
+  AssinarDadosMsg(pedido.Gerador.ArquivoFormatoXML.toUtf8(), QStringLiteral("inutNFe"),
+                  QStringLiteral("infInut"),
                   QStringLiteral("Falha ao assinar Inutilização Nota Fiscal Eletrônica "));
   ID = pedido.IDInutilizacao();
 }
@@ -128,9 +129,8 @@ void TNFeInutilizacao::TransmitirEnvelope() {
 }
 
 bool TNFeInutilizacao::TratarResposta() {
-  RetWS = PrimeiroConteudoTag({QStringLiteral("nfeInutilizacaoNF2Result"),
-                               QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")},
-                              RetornoWS);
+  ExtrairRetWS({QStringLiteral("nfeInutilizacaoNF2Result"), QStringLiteral("nfeInutilizacaoNFResult"),
+                QStringLiteral("nfeResultMsg")});
   ExigirResposta();
   TRetInutNFe ret;
   ret.Leitor.Arquivo = RetWSParaLeitor();
@@ -151,12 +151,13 @@ bool TNFeInutilizacao::TratarResposta() {
   // Only an accepted voiding becomes a processed voiding document: a rejection (563 and the
   // like) keeps its answer file, but nothing that could pass for voided numbers.
   if (cStat == 102) {
-    // Held as the engine holds XML texts: the UTF-8 bytes one per character, behind the declaration.
-    XML_ProcInutNFe = GarantirCabecalhoUTF8(
-        QStringLiteral("<ProcInutNFe ") + NFeXml::Atributo(QStringLiteral("versao"), VersaoServico) +
-        QLatin1Char(' ') + NFeXml::Atributo(QStringLiteral("xmlns"), NFeXml::NamespaceNFe()) +
-        QLatin1Char('>') + SemDeclaracaoXML(DadosMsg) + SemDeclaracaoXML(TextoDaRespostaWS(RetWS)) +
-        QStringLiteral("</ProcInutNFe>"));
+    // The signed request and the answer as the bytes they are, behind the declaration.
+    XML_ProcInutNFe = ComDeclaracaoUTF8(
+        (QStringLiteral("<ProcInutNFe ") + NFeXml::Atributo(QStringLiteral("versao"), VersaoServico) +
+         QLatin1Char(' ') + NFeXml::Atributo(QStringLiteral("xmlns"), NFeXml::NamespaceNFe()) +
+         QLatin1Char('>'))
+            .toUtf8() +
+        SemDeclaracaoXML(DadosMsg) + SemDeclaracaoXML(RetWS) + "</ProcInutNFe>");
     const QString pasta = GerarPathInutilizacao();
     const QString nome = PrefixoArquivo() + QStringLiteral("-procInutNFe.xml");
     NomeArquivo = ComBarraFinal(pasta) + nome;

@@ -2,7 +2,7 @@
 // compressed), and the synchronous and asynchronous answers.
 #include "fiscal/dfe/services/envio.h"
 
-#include "base/textocodificado.h"
+#include "base/ansi.h"
 #include "fiscal/dfe/messages/pedidosconsulta.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
@@ -120,15 +120,18 @@ void TNFeRecepcao::DefinirDadosMsg() {
   if (FPLayout == LayNfeAutorizacao || FPConfiguracoesNFe->Geral().ModeloDF() == moNFCe || FVersaoDF >= ve310)
     sinc = QStringLiteral("<indSinc>") + (Sincrono ? QLatin1Char('1') : QLatin1Char('0')) +
            QStringLiteral("</indSinc>");
-  QString notas;
+  // Each note goes as its signed bytes (the note list holds them one per character).
+  QByteArray notas;
   for (NotaFiscal* n : NotasDoLote())
-    notas += QStringLiteral("<NFe") +
-             TrechoEntreMarcas(n->XMLAssinado(), QStringLiteral("<NFe"), QStringLiteral("</NFe>")) +
-             QStringLiteral("</NFe>");
-  DadosMsg = QStringLiteral("<enviNFe ") + NameSpaceNFeAtributo() + QStringLiteral(" versao=\"") +
-             VersaoServico + QStringLiteral("\"><idLote>") + FLote + QStringLiteral("</idLote>") + sinc +
-             notas + QStringLiteral("</enviNFe>");
-  if (Zipado) DadosMsg = QString::fromLatin1(ComprimirTextoGZip(BytesDoTextoCodificado(DadosMsg)).toBase64());
+    notas += "<NFe" +
+             ConverterParaAnsi(
+                 TrechoEntreMarcas(n->XMLAssinado(), QStringLiteral("<NFe"), QStringLiteral("</NFe>"))) +
+             "</NFe>";
+  DadosMsg = (QStringLiteral("<enviNFe ") + NameSpaceNFeAtributo() + QStringLiteral(" versao=\"") +
+              VersaoServico + QStringLiteral("\"><idLote>") + FLote + QStringLiteral("</idLote>") + sinc)
+                 .toUtf8() +
+             notas + "</enviNFe>";
+  if (Zipado) DadosMsg = ComprimirTextoGZip(DadosMsg).toBase64();
   if (DadosMsg.size() > kTamanhoMaximoDados)
     GerarException(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") +
                    QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
@@ -174,11 +177,9 @@ bool TNFeRecepcao::RespostaSincrona() const {
 }
 
 bool TNFeRecepcao::TratarResposta() {
-  RetWS =
-      PrimeiroConteudoTag({QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
-                           QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
-                           QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")},
-                          RetornoWS);
+  ExtrairRetWS({QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
+                QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
+                QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
   ExigirResposta();
 
   if (!RespostaSincrona()) {

@@ -11,7 +11,7 @@ namespace {
 constexpr int kDuplicidade = 204;
 
 // What kept the answer of a send from the caller, named as what it is; empty when an answer came.
-QString CausaDaFalha(const TDFeSSL& ssl, const QString& resposta, const QString& mensagem) {
+QString CausaDaFalha(const TDFeSSL& ssl, const QByteArray& resposta, const QString& mensagem) {
   constexpr int kCurlTempoEsgotado = 28;
   if (ssl.InternalErrorCode() == kCurlTempoEsgotado || mensagem.contains(QLatin1String("Timeout")) ||
       mensagem.contains(QLatin1String("timed out"), Qt::CaseInsensitive))

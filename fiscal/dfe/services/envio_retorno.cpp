@@ -150,11 +150,11 @@ void TNFeServicoRecibo::GerarPedido(const QString& nRec) {
   cons.nRec = nRec;
   ConfigurarOpcoesGerador(cons.Gerador.Opcoes);
   cons.GerarXML();
-  DadosMsg = cons.Gerador.ArquivoFormatoXML;
+  DadosMsg = cons.Gerador.ArquivoFormatoXML.toUtf8();
 }
 
 void TNFeServicoRecibo::LerResposta() {
-  RetWS = PrimeiroConteudoTag(ElementosResultadoRecibo(), RetornoWS);
+  ExtrairRetWS(ElementosResultadoRecibo());
   ExigirResposta();
   FNFeRetorno->Leitor.Arquivo = RetWSParaLeitor();
   FNFeRetorno->LerXML();

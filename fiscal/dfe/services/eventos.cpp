@@ -112,21 +112,6 @@ QStringList PartirEventos(QString eventos) {
   return r;
 }
 
-// A text of Unicode characters as its UTF-8 bytes held one per character, the form in which
-// files are written byte for byte.
-QString ComoBytesUTF8(const QString& texto) { return QString::fromLatin1(texto.toUtf8()); }
-
-// The answer as Unicode text: it arrives one byte per character.
-QString RespostaComoTexto(const QString& s) {
-  for (const QChar ch : s)
-    if (ch.unicode() > 0xFF) return s;
-  return DecodificarUTF8(s.toLatin1());
-}
-
-bool Validar(TOvNFe& nfe, const QString& xml, const QString& arquivo, QString& msg) {
-  return nfe.SSL().Validar(xml.toUtf8(), arquivo, msg);
-}
-
 }  // namespace
 
 TNFeEnvEvento::TNFeEnvEvento(TOvNFe* AOwner, TEventoNFe* AEvento) : TNFeWebService(AOwner), FEvento(AEvento) {
@@ -237,21 +222,23 @@ void TNFeEnvEvento::DefinirDadosMsg() {
   QString eventos = inicio < 0 ? QString() : gerado.mid(inicio);
   eventos.chop(eventos.size() - eventos.lastIndexOf(QStringLiteral("</envEvento>")));
 
-  QString assinados;
+  // Each event is signed over its UTF-8 bytes, and the message keeps the signed bytes as they
+  // are: a text decoded again and re-encoded would no longer match its digest.
+  QByteArray assinados;
   for (const QString& evento : PartirEventos(eventos)) {
-    AssinarDadosMsg(evento, QStringLiteral("evento"), QStringLiteral("infEvento"),
+    AssinarDadosMsg(evento.toUtf8(), QStringLiteral("evento"), QStringLiteral("infEvento"),
                     QStringLiteral("Falha ao assinar o Envio de Evento "));
-    QString assinado = DadosMsg;
+    QByteArray assinado = DadosMsg;
     // Only the first event keeps an XML declaration: the message has one.
     if (!assinados.isEmpty()) assinado = SemDeclaracaoXML(assinado);
     assinados += assinado;
   }
-  const int fimDecl = int(assinados.indexOf(QStringLiteral("?>")));
+  const QByteArray cab = cabecalho.toUtf8();
+  const qsizetype fimDecl = assinados.indexOf("?>");
   if (fimDecl >= 0)
-    DadosMsg =
-        assinados.left(fimDecl + 2) + cabecalho + assinados.mid(fimDecl + 2) + QStringLiteral("</envEvento>");
+    DadosMsg = assinados.left(fimDecl + 2) + cab + assinados.mid(fimDecl + 2) + "</envEvento>";
   else
-    DadosMsg = cabecalho + assinados + QStringLiteral("</envEvento>");
+    DadosMsg = cab + assinados + "</envEvento>";
 
   Msg.clear();
   bool ok = false;
@@ -259,7 +246,7 @@ void TNFeEnvEvento::DefinirDadosMsg() {
   if (!ok) versao = 0;
   TOvNFe& nfe = *OvNFe();
   const bool semEsquema = esquemas.isEmpty() || esquemas.contains(schErro);
-  if (semEsquema || !Validar(nfe, DadosMsg, nfe.GerarNomeArqSchema(Layout(), versao), Msg)) {
+  if (semEsquema || !nfe.SSL().Validar(DadosMsg, nfe.GerarNomeArqSchema(Layout(), versao), Msg)) {
     if (Msg.isEmpty() && semEsquema) Msg = QStringLiteral("Schema do Evento não foi definido");
     throw EOvNFeException(QStringLiteral("Falha na validação da Mensagem do Evento: ") + Msg);
   }
@@ -271,7 +258,7 @@ void TNFeEnvEvento::DefinirDadosMsg() {
                             QStringLiteral("\" xmlns=\"") + NFeXml::NamespaceNFe() + QStringLiteral("\">") +
                             ExtrairConteudoTag(partes.at(i), QStringLiteral("detEvento"), false, false) +
                             QStringLiteral("</detEvento>");
-    if (!Validar(nfe, detalhe, nfe.GerarNomeArqSchemaEvento(esquemas.at(i), versao), Msg))
+    if (!nfe.SSL().Validar(detalhe.toUtf8(), nfe.GerarNomeArqSchemaEvento(esquemas.at(i), versao), Msg))
       throw EOvNFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + Msg);
   }
 
@@ -284,11 +271,9 @@ void TNFeEnvEvento::GravarEnvio() {
   const QString prefixo = PrefixoArquivo();
   const QString pasta = GerarPathEvento(FCNPJ, FIE);
   if (ConfiguracoesNFe()->Geral().Salvar)
-    OvNFe()->Gravar(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral(".xml"), ComoBytesUTF8(DadosMsg),
-                    pasta);
+    OvNFe()->Gravar(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral(".xml"), DadosMsg, pasta);
   if (ConfiguracoesNFe()->WebServices().Salvar)
-    OvNFe()->Gravar(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral("-soap.xml"),
-                    ComoBytesUTF8(EnvelopeSoap), pasta);
+    OvNFe()->Gravar(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral("-soap.xml"), EnvelopeSoap, pasta);
 }
 
 void TNFeEnvEvento::GravarResposta() {
@@ -304,13 +289,13 @@ void TNFeEnvEvento::GravarResposta() {
 QString TNFeEnvEvento::MontarProcEvento(int I, int J) const {
   const QString versao = OvNFe()->LerVersaoDeParams(LayNFeEvento);
   TLeitor env;
-  env.Arquivo = DadosMsg;
+  env.Arquivo = QString::fromUtf8(DadosMsg);
   const QString infEvento = env.rExtrai(1, QStringLiteral("infEvento"), {}, I);
   const QString signedInfo = env.rExtrai(1, QStringLiteral("SignedInfo"), {}, I);
   const QString signatureValue = env.rExtrai(1, QStringLiteral("SignatureValue"), {}, I);
   const QString keyInfo = env.rExtrai(1, QStringLiteral("KeyInfo"), {}, I);
   TLeitor ret;
-  ret.Arquivo = RespostaComoTexto(RetWS);
+  ret.Arquivo = QString::fromUtf8(RetWS);
   const QString resposta = ret.rExtrai(1, QStringLiteral("infEvento"), {}, J);
   return QStringLiteral("<procEventoNFe versao=\"") + versao + QStringLiteral("\" xmlns=\"") +
          NFeXml::NamespaceNFe() + QStringLiteral("\"><evento versao=\"") + versao + QStringLiteral("\">") +
@@ -356,9 +341,8 @@ void TNFeEnvEvento::TransmitirEnvelope() {
 
 bool TNFeEnvEvento::TratarResposta() {
   FEvento->idLote = idLote;
-  RetWS = PrimeiroConteudoTag({QStringLiteral("nfeRecepcaoEventoResult"),
-                               QStringLiteral("nfeRecepcaoEventoNFResult"), QStringLiteral("nfeResultMsg")},
-                              RetornoWS);
+  ExtrairRetWS({QStringLiteral("nfeRecepcaoEventoResult"), QStringLiteral("nfeRecepcaoEventoNFResult"),
+                QStringLiteral("nfeResultMsg")});
   ExigirResposta();
   TRetEventoNFe& r = *FEventoRetorno;
   r.Leitor.Arquivo = RetWSParaLeitor();
@@ -404,7 +388,7 @@ bool TNFeEnvEvento::TratarResposta() {
       if (ConfiguracoesNFe()->Arquivos().Salvar) {
         const QString nome = ExtrairAlgarismos(e.id) + QStringLiteral("-procEventoNFe.xml");
         const QString pasta = GerarPathEvento(e.CNPJ, e.detEvento.IE);
-        OvNFe()->Gravar(nome, ComoBytesUTF8(texto), pasta);
+        OvNFe()->Gravar(nome, texto.toUtf8(), pasta);
         a.NomeArquivo = ComBarraFinal(pasta) + nome;
         parte.NomeArquivo = a.NomeArquivo;
       }

@@ -100,12 +100,11 @@ void TDistribuicaoDFe::DefinirDadosMsg() {
   d.Chave = chNFe.trimmed();
   ConfigurarOpcoesGerador(d.Gerador.Opcoes);
   d.GerarXML();
-  DadosMsg = d.Gerador.ArquivoFormatoXML;
+  DadosMsg = d.Gerador.ArquivoFormatoXML.toUtf8();
 }
 
 bool TDistribuicaoDFe::TratarResposta() {
-  RetWS = PrimeiroConteudoTag({QStringLiteral("nfeDistDFeInteresseResult"), QStringLiteral("nfeResultMsg")},
-                              RetornoWS);
+  ExtrairRetWS({QStringLiteral("nfeDistDFeInteresseResult"), QStringLiteral("nfeResultMsg")});
   ExigirResposta();
   TArquivosConfNFe& arq = ConfiguracoesNFe()->Arquivos();
   {
@@ -193,11 +192,11 @@ void TAdministrarCSCNFCe::DefinirDadosMsg() {
   a.Versao = VersaoServico;
   ConfigurarOpcoesGerador(a.Gerador.Opcoes);
   a.GerarXML();
-  DadosMsg = a.Gerador.ArquivoFormatoXML;
+  DadosMsg = a.Gerador.ArquivoFormatoXML.toUtf8();
 }
 
 bool TAdministrarCSCNFCe::TratarResposta() {
-  RetWS = PrimeiroConteudoTag({QStringLiteral("cscNFCeResult"), QStringLiteral("nfeResultMsg")}, RetornoWS);
+  ExtrairRetWS({QStringLiteral("cscNFCeResult"), QStringLiteral("nfeResultMsg")});
   ExigirResposta();
   FretAdmCSCNFCe->Leitor.Arquivo = RetWSParaLeitor();
   FretAdmCSCNFCe->LerXml();
@@ -239,7 +238,7 @@ void TNFeEnvioWebService::DefinirDadosMsg() {
   TLeitor l;
   l.Grupo = XMLEnvio;
   FVersao = l.rAtributo(QStringLiteral("versao")).toString();
-  DadosMsg = XMLEnvio;
+  DadosMsg = XMLEnvio.toUtf8();
 }
 
 QString TNFeEnvioWebService::GerarVersaoDadosSoap() {
@@ -247,7 +246,7 @@ QString TNFeEnvioWebService::GerarVersaoDadosSoap() {
 }
 
 bool TNFeEnvioWebService::TratarResposta() {
-  RetWS = ExtrairConteudoTag(RetornoWS, QStringLiteral("soap:Body"));
+  RetWS = ExtrairConteudoTag(DecodificarXML(RetornoWS), QStringLiteral("soap:Body")).toUtf8();
   ExigirResposta();
   return true;
 }

@@ -63,13 +63,12 @@ void TNFeStatusServico::DefinirDadosMsg() {
   cons.cUF = FPConfiguracoesNFe->WebServices().UFCodigo();
   ConfigurarOpcoesGerador(cons.Gerador.Opcoes);
   cons.GerarXML();
-  DadosMsg = cons.Gerador.ArquivoFormatoXML;
+  DadosMsg = cons.Gerador.ArquivoFormatoXML.toUtf8();
 }
 
 bool TNFeStatusServico::TratarResposta() {
-  RetWS = PrimeiroConteudoTag({QStringLiteral("nfeStatusServicoNF2Result"),
-                               QStringLiteral("NfeStatusServicoNFResult"), QStringLiteral("nfeResultMsg")},
-                              RetornoWS);
+  ExtrairRetWS({QStringLiteral("nfeStatusServicoNF2Result"), QStringLiteral("NfeStatusServicoNFResult"),
+                QStringLiteral("nfeResultMsg")});
   ExigirResposta();
   TRetConsStatServ ret;
   ret.Leitor.Arquivo = RetWSParaLeitor();

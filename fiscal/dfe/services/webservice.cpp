@@ -7,7 +7,7 @@
 
 namespace {
 
-bool TemAssinaturaTexto(const QString& s) { return s.toLower().contains(QLatin1String("<signature")); }
+bool TemAssinaturaTexto(const QByteArray& s) { return s.toLower().contains("<signature"); }
 
 }  // namespace
 
@@ -102,13 +102,13 @@ void TDFeWebService::ExigirResposta() {
   throw EOvDFeException(m);
 }
 
-void TDFeWebService::AssinarDadosMsg(const QString& ConteudoXML, const QString& docElement,
+void TDFeWebService::AssinarDadosMsg(const QByteArray& ConteudoXML, const QString& docElement,
                                      const QString& infElement, const QString& MsgErro,
                                      const QString& SignatureNode, const QString& SelectionNamespaces,
                                      const QString& IdSignature) {
   try {
-    DadosMsg = QString::fromUtf8(FPDFeOwner->SSL().Assinar(ConteudoXML.toUtf8(), docElement, infElement,
-                                                           SignatureNode, SelectionNamespaces, IdSignature));
+    DadosMsg = FPDFeOwner->SSL().Assinar(ConteudoXML, docElement, infElement, SignatureNode,
+                                         SelectionNamespaces, IdSignature);
   } catch (const std::exception& e) {
     const auto* ov = dynamic_cast<const EOvException*>(&e);
     const QString falha = ov ? ov->Message() : QString::fromUtf8(e.what());
@@ -118,38 +118,42 @@ void TDFeWebService::AssinarDadosMsg(const QString& ConteudoXML, const QString& 
 
 void TDFeWebService::MontarEnvelopeSoap() {
   const QString ns = QLatin1Char('"') + Servico + QLatin1Char('"');
-  QString e = QLatin1Char('<') + SoapVersion + QStringLiteral(":Envelope ") + SoapEnvelopeAtributtes +
-              QLatin1Char('>');
+  QString inicio = QLatin1Char('<') + SoapVersion + QStringLiteral(":Envelope ") + SoapEnvelopeAtributtes +
+                   QLatin1Char('>');
   if (!HeaderElement.isEmpty())
-    e += QLatin1Char('<') + SoapVersion + QStringLiteral(":Header>") + QLatin1Char('<') + HeaderElement +
-         QStringLiteral(" xmlns=") + ns + QLatin1Char('>') + CabecalhoSoap() + QStringLiteral("</") +
-         HeaderElement + QLatin1Char('>') + QStringLiteral("</") + SoapVersion + QStringLiteral(":Header>");
-  e += QLatin1Char('<') + SoapVersion + QStringLiteral(":Body>") + QLatin1Char('<') + BodyElement +
-       QStringLiteral(" xmlns=") + ns + QLatin1Char('>') + DadosMsg + QStringLiteral("</") + BodyElement +
-       QLatin1Char('>') + QStringLiteral("</") + SoapVersion + QStringLiteral(":Body>");
-  e += QStringLiteral("</") + SoapVersion + QStringLiteral(":Envelope>");
-  EnvelopeSoap = e;
+    inicio += QLatin1Char('<') + SoapVersion + QStringLiteral(":Header>") + QLatin1Char('<') + HeaderElement +
+              QStringLiteral(" xmlns=") + ns + QLatin1Char('>') + CabecalhoSoap() + QStringLiteral("</") +
+              HeaderElement + QLatin1Char('>') + QStringLiteral("</") + SoapVersion +
+              QStringLiteral(":Header>");
+  inicio += QLatin1Char('<') + SoapVersion + QStringLiteral(":Body>") + QLatin1Char('<') + BodyElement +
+            QStringLiteral(" xmlns=") + ns + QLatin1Char('>');
+  const QString fim = QStringLiteral("</") + BodyElement + QLatin1Char('>') + QStringLiteral("</") +
+                      SoapVersion + QStringLiteral(":Body>") + QStringLiteral("</") + SoapVersion +
+                      QStringLiteral(":Envelope>");
+  // The message goes in as the bytes it is (a signed message must keep them).
+  EnvelopeSoap = inicio.toUtf8() + DadosMsg + fim.toUtf8();
+}
+
+void TDFeWebService::ExtrairRetWS(const QStringList& elementos, bool permitirPrefixo) {
+  RetWS = PrimeiroConteudoTag(elementos, DecodificarXML(RetornoWS), false, permitirPrefixo).toUtf8();
 }
 
 void TDFeWebService::GravarEnvio() {
   if (ArqEnv.isEmpty()) return;
   const QString prefixo = PrefixoArquivo();
   if (FPConfiguracoes->Geral().Salvar)
-    FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral(".xml"), DadosMsg, {},
-                       TemAssinaturaTexto(DadosMsg));
+    FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral(".xml"), DadosMsg);
   if (FPConfiguracoes->WebServices().Salvar)
-    FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral("-soap.xml"), EnvelopeSoap, {},
-                       TemAssinaturaTexto(EnvelopeSoap));
+    FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral("-soap.xml"), EnvelopeSoap);
 }
 
 void TDFeWebService::GravarResposta() {
   if (ArqResp.isEmpty()) return;
   const QString prefixo = PrefixoArquivo();
   if (FPConfiguracoes->Geral().Salvar)
-    FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqResp + QStringLiteral(".xml"), RetWS, {}, true);
+    FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqResp + QStringLiteral(".xml"), RetWS);
   if (FPConfiguracoes->WebServices().Salvar)
-    FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqResp + QStringLiteral("-soap.xml"), RetornoWS, {},
-                       true);
+    FPDFeOwner->Gravar(prefixo + QLatin1Char('-') + ArqResp + QStringLiteral("-soap.xml"), RetornoWS);
 }
 
 void TDFeWebService::TransmitirEnvelope() {
@@ -167,7 +171,7 @@ void TDFeWebService::TransmitirEnvelope() {
   }
   if ((MimeType.isEmpty() || MimeType.toLower().contains(QLatin1String("xml"))) &&
       !TemAssinaturaTexto(EnvelopeSoap))
-    EnvelopeSoap = GarantirCabecalhoUTF8(EnvelopeSoap);
+    EnvelopeSoap = ComDeclaracaoUTF8(EnvelopeSoap);
 
   bool retentar = true;
   int tentativas = 0;

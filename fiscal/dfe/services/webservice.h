@@ -2,7 +2,9 @@
 // One SEFAZ web-service call: endpoint, request message, SOAP 1.2 envelope, saved request,
 // HTTPS send with the client certificate, answer treatment and saved answer, in that order.
 // The service classes fill the steps that depend on the service.
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 
@@ -23,7 +25,11 @@ class TDFeWebService {
   virtual bool Executar();
 
   QString SoapVersion, SoapEnvelopeAtributtes, HeaderElement, BodyElement, CabMsg;
-  QString DadosMsg, EnvelopeSoap, RetornoWS, RetWS, Msg;
+  // The XML of the call as UTF-8 bytes, from the message to the HTTPS body and back: the
+  // request message, the envelope sent, the whole answer as received and the service's result
+  // inside it. They are decoded only where a reader or a form takes the text.
+  QByteArray DadosMsg, EnvelopeSoap, RetornoWS, RetWS;
+  QString Msg;
   QString URL, VersaoServico, ArqEnv, ArqResp, Servico, SoapAction, MimeType;
 
   TOvDFe* Owner() const { return FPDFeOwner; }
@@ -49,7 +55,8 @@ class TDFeWebService {
   virtual void EncerrarServico() {}
   virtual void ExigirResposta();
   virtual QString NameSpaceWSDL();
-  virtual void AssinarDadosMsg(const QString& ConteudoXML, const QString& docElement,
+  // Signs the message (UTF-8 bytes) into DadosMsg.
+  virtual void AssinarDadosMsg(const QByteArray& ConteudoXML, const QString& docElement,
                                const QString& infElement, const QString& MsgErro,
                                const QString& SignatureNode = {}, const QString& SelectionNamespaces = {},
                                const QString& IdSignature = {});
@@ -59,6 +66,9 @@ class TDFeWebService {
   virtual QString GerarVersaoDadosSoap();
   virtual QString ElementoUFSoap();
   virtual QString PrefixoArquivo();
+  // RetWS := the content of the first of the result elements found in the answer, read in
+  // the answer's own encoding, as UTF-8 bytes.
+  void ExtrairRetWS(const QStringList& elementos, bool permitirPrefixo = true);
 
   // The most attempts a transmit-error handler can ask for, so that a handler that always
   // asks again cannot hang the call.

@@ -91,12 +91,8 @@ void TNFeWebService::LerServicoDoModelo(TfisModeloDF Modelo, const QString& UF, 
 }
 
 QString TNFeWebService::RetWSParaLeitor() const {
-  // The answer arrives one byte per character; characters past one byte (a text set by hand)
-  // are taken as they are.
   // The reader parses the answer as XML: its escapes stay for the parser to undo.
-  for (const QChar ch : RetWS)
-    if (ch.unicode() > 0xFF) return RetWS;
-  return DecodificarXML(RetWS.toLatin1());
+  return QString::fromUtf8(RetWS);
 }
 
 // ---- TWebServices -------------------------------------------------------------------------

@@ -45,7 +45,7 @@ class TNFeWebService : public TDFeWebService {
   // Endpoint lookup of the services whose endpoint depends on the notes, the key or the event:
   // fills URL, Servico, SoapAction and VersaoServico ("0.00", point as separator).
   void LerServicoDoModelo(TfisModeloDF Modelo, const QString& UF, TfisTipoAmbiente Ambiente, double Versao);
-  // RetWS ready for a reader: single-byte text with the XML entities decoded.
+  // RetWS as text for a reader (its XML escapes are left for the reader's parser).
   QString RetWSParaLeitor() const;
   // Version text of a number, "4.00".
   static QString VersaoComoTexto(double Versao);

@@ -54,6 +54,21 @@ TEST(Componente, GravarDecideAPastaEACodificacao) {
     EXPECT_TRUE(nfe.Gravar(c.arquivo, c.conteudo, c.pasta, c.utf8));
     EXPECT_EQ(zuntest::readFile(c.caminho), c.esperado);
   }
+  // Bytes are written as they are: a UTF-8 declaration only where they have none of their own.
+  const struct {
+    const char* nome;
+    QByteArray conteudo, esperado;
+  } bytes[] = {
+      {"sem declaração", "<g>\xC3\x87</g>", decl + "<g>\xC3\x87</g>"},
+      {"com a sua", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><g>\xC7</g>",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><g>\xC7</g>"},
+      {"marca de ordem", "\xEF\xBB\xBF<g/>", "\xEF\xBB\xBF<g/>"},
+  };
+  for (const auto& b : bytes) {
+    SCOPED_TRACE(b.nome);
+    EXPECT_TRUE(nfe.Gravar("g.xml", b.conteudo));
+    EXPECT_EQ(zuntest::readFile(base + "/salvar/g.xml"), b.esperado);
+  }
 }
 
 TEST(Componente, GerarExceptionEFalhasDeGravar) {
@@ -64,14 +79,14 @@ TEST(Componente, GerarExceptionEFalhasDeGravar) {
     log << l;
     t = tratar;
   };
-  EXPECT_EQ(Mensagem([&] { nfe.Gravar(QString(), "<a/>"); }),
+  EXPECT_EQ(Mensagem([&] { nfe.Gravar(QString(), QByteArray("<a/>")); }),
             QStringLiteral("Erro ao salvar.\r\nNome de arquivo não informado"));
   EXPECT_EQ(log.last(), QStringLiteral("ERRO: Erro ao salvar.\r\nNome de arquivo não informado"));
   tratar = true;
   // A folder that cannot be made: handled by the log, so false and no exception.
   const QString arquivo = zuntest::makeTempDir(QStringLiteral("bloq")) + "/arquivo";
   zuntest::writeFile(arquivo, "x");
-  EXPECT_FALSE(nfe.Gravar(arquivo + "/sub/a.xml", "<a/>"));
+  EXPECT_FALSE(nfe.Gravar(arquivo + "/sub/a.xml", QByteArray("<a/>")));
   EXPECT_TRUE(log.last().startsWith(QStringLiteral("ERRO: Erro ao salvar.\r\n")));
   EXPECT_NO_THROW(nfe.GerarException(QStringLiteral("x")));
 }

@@ -146,9 +146,9 @@ TEST(DistribuicaoDFe, RespostaComResumoEventoENotaEmGzipEZlib) {
   EXPECT_EQ(a.resDFe.xNome, QStringLiteral("Padaria São João & Filhos"));
   EXPECT_EQ(a.resDFe.vNF, Currency::fromDouble(150.25));
   EXPECT_EQ(a.resDFe.tpNF, tnSaida);
-  EXPECT_TRUE(a.XML.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><resNFe ")));
-  // The document keeps its own bytes: UTF-8 one byte per character.
-  EXPECT_EQ(a.XML.mid(a.XML.indexOf("<resNFe")).toLatin1(), resumo);
+  EXPECT_TRUE(a.XML.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><resNFe "));
+  // The document keeps its own bytes.
+  EXPECT_EQ(a.XML.mid(a.XML.indexOf("<resNFe")), resumo);
 
   const TdocZipCollectionItem& b = *ret.docZip.Items(1);
   EXPECT_EQ(b.schema, schresEvento);
@@ -163,7 +163,7 @@ TEST(DistribuicaoDFe, RespostaComResumoEventoENotaEmGzipEZlib) {
   EXPECT_EQ(c.resDFe.dhEmi.value(), TDateTime::EncodeDate(2010, 5, 4).value());
   EXPECT_EQ(c.resDFe.xNome, QStringLiteral("Açougue Boi"));
   EXPECT_EQ(c.resDFe.tpNF, tnEntrada);
-  EXPECT_TRUE(c.XML.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc ")));
+  EXPECT_TRUE(c.XML.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc "));
 }
 
 TEST(DistribuicaoDFe, EventoProcessadoNaDistribuicao) {

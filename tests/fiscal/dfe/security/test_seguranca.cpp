@@ -131,7 +131,7 @@ struct Portao {
   bool aberto = false;
   std::atomic<int> envios{0};
   std::atomic<bool> abortado{false};
-  QString resposta = "<resposta/>";
+  QByteArray resposta = "<resposta/>";
   void Abrir() {
     std::lock_guard<std::mutex> g(m);
     aberto = true;
@@ -142,7 +142,7 @@ struct Portao {
 class TransportePortao : public TDFeSSLHttpClass {
  public:
   TransportePortao(TDFeSSL* ssl, Portao* p) : TDFeSSLHttpClass(ssl), p_(p) {}
-  QString Enviar(const QString&, const QString&, const QString&, const QString&) override {
+  QByteArray Enviar(const QByteArray&, const QString&, const QString&, const QString&) override {
     ++p_->envios;
     std::unique_lock<std::mutex> l(p_->m);
     p_->cv.wait(l, [&] { return p_->aberto; });

@@ -117,8 +117,8 @@ TEST(TransporteHttps, TodasAsBibliotecasDaConfiguracaoUsamOMesmoTransporte) {
     Configurar(nfe, srv.Url());
     nfe.Configuracoes().Geral().SetSSLHttpLib(lib);
     ASSERT_NE(dynamic_cast<TDFeHttpCurl*>(nfe.SSL().SSLHttpClass()), nullptr) << lib;
-    const QString resp = nfe.SSL().Enviar(QStringLiteral("<x/>"), srv.Url(), QStringLiteral("acao"));
-    EXPECT_TRUE(resp.contains(QStringLiteral("<cStat>107</cStat>"))) << lib;
+    const QByteArray resp = nfe.SSL().Enviar(QByteArray("<x/>"), srv.Url(), QStringLiteral("acao"));
+    EXPECT_TRUE(resp.contains("<cStat>107</cStat>")) << lib;
     EXPECT_EQ(nfe.SSL().HTTPResultCode(), 200);
   }
   EXPECT_EQ(srv.s.requests().size(), 4);
@@ -149,7 +149,7 @@ TEST(TransporteHttps, FalhasNaFormaComum) {
     Configurar(nfe, srv.Url());
     if (c.semCertificado) nfe.SSL().UseCertificateHTTP = false;
     nfe.Configuracoes().WebServices().SetTimeOut(1000);
-    const QString m = Mensagem([&] { nfe.SSL().Enviar(QStringLiteral("<x/>"), srv.Url(), QString()); });
+    const QString m = Mensagem([&] { nfe.SSL().Enviar(QByteArray("<x/>"), srv.Url(), QString()); });
     EXPECT_TRUE(m.startsWith(QStringLiteral("Erro Interno: "))) << m;
     EXPECT_TRUE(m.contains(QStringLiteral("\r\n") + c.httpEsperado + QStringLiteral("\r\nURL: ") + srv.Url() +
                            QStringLiteral("\r\n")))
@@ -164,8 +164,8 @@ TEST(TransporteHttps, ProtocoloAntigoOuSSHRecusadoAntesDeConectar) {
     TOvNFe nfe;
     Configurar(nfe, QStringLiteral("https://127.0.0.1:9/x"));
     nfe.SSL().SSLType = t;
-    const QString m = Mensagem(
-        [&] { nfe.SSL().Enviar(QStringLiteral("<x/>"), QStringLiteral("https://127.0.0.1:9/x"), {}); });
+    const QString m =
+        Mensagem([&] { nfe.SSL().Enviar(QByteArray("<x/>"), QStringLiteral("https://127.0.0.1:9/x"), {}); });
     EXPECT_TRUE(m.contains(QStringLiteral(", não suporta LT_"))) << m;
   }
 }
@@ -175,7 +175,7 @@ TEST(TransporteHttps, SemAcaoSoapNaoHaCabecalhoSOAPAction) {
   ASSERT_TRUE(srv.Iniciar(Cenario(Resultado(kRet))));
   TOvNFe nfe;
   Configurar(nfe, srv.Url());
-  nfe.SSL().Enviar(QStringLiteral("<x/>"), srv.Url(), QString(), QStringLiteral("text/xml"));
+  nfe.SSL().Enviar(QByteArray("<x/>"), srv.Url(), QString(), QStringLiteral("text/xml"));
   const QJsonObject h = srv.s.requests().at(0).toObject().value("headers").toObject();
   EXPECT_FALSE(h.contains("SOAPAction"));
   EXPECT_EQ(h.value("Content-Type").toString(), QStringLiteral("text/xml"));
@@ -241,7 +241,7 @@ TEST(TransporteHttps, EnvioPorThreadInterrompidoNoTempoLimite) {
   Configurar(nfe, srv.Url());
   nfe.Configuracoes().WebServices().SetTimeOut(1000);
   nfe.Configuracoes().WebServices().SetTimeOutPorThread(true);
-  const QString m = Mensagem([&] { nfe.SSL().Enviar(QStringLiteral("<x/>"), srv.Url(), QString()); });
+  const QString m = Mensagem([&] { nfe.SSL().Enviar(QByteArray("<x/>"), srv.Url(), QString()); });
   EXPECT_TRUE(m.contains(QStringLiteral("Timeout")) ||
               m.startsWith(QStringLiteral("Erro na thread de envio: Erro Interno: ")))
       << m;

@@ -155,8 +155,7 @@ TEST(ConsultaChave, CancelledNoteFollowsTheCancellationEvent) {
     ASSERT_EQ(q.procEventoNFe.Count(), 1);
     EXPECT_EQ(nota->cStat(), 101);
     EXPECT_TRUE(nota->Cancelada());
-    EXPECT_TRUE(q.RetNFeDFe.contains(
-        QStringLiteral("<procEventoNFe versao=\"4.00\"><procEventoNFe versao=\"1.00\">")))
+    EXPECT_TRUE(q.RetNFeDFe.contains("<procEventoNFe versao=\"4.00\"><procEventoNFe versao=\"1.00\">"))
         << q.RetNFeDFe.toStdString();
 
     const QStringList arquivos = c.ArquivosDeNotas();

@@ -87,7 +87,7 @@ TEST(InutilizacaoServico, AcceptedVoidingWritesAProcessedDocumentThatValidates) 
       proc, zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4/procInutNFe_v4.00.xsd"));
   EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(QString::fromUtf8(proc).contains(QStringLiteral("Inutilização de número homologado")));
-  EXPECT_EQ(QString::fromLatin1(inu.XML_ProcInutNFe.toLatin1()), QString::fromLatin1(proc));
+  EXPECT_EQ(inu.XML_ProcInutNFe, proc);
 
   // Request and answer beside it, under the identifier's digits.
   const QStringList inu_ = ArquivosEm(sefaz.pasta + QStringLiteral("/Inu"));

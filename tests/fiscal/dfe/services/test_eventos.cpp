@@ -181,6 +181,41 @@ TEST(EventoServico, CancelamentoGravaEventoProcessadoQueValidaNosEsquemas) {
   EXPECT_EQ(lido.Evento.Items(0)->RetInfEvento.cStat, 135);
 }
 
+// The independent check of a signed event: xmlsec1 with infEvento's Id and the test CA.
+zuntest::ProcessResult Xmlsec1(const QByteArray& xml) {
+  const QString arq = zuntest::makeTempDir() + "/evento.xml";
+  zuntest::writeFile(arq, xml);
+  return zuntest::run("xmlsec1", {"--verify", "--id-attr:Id", "infEvento", "--trusted-pem",
+                                  zuntest::testCerts().ca.certPem, arq});
+}
+
+TEST(EventoServico, JustificativaAcentuadaChegaComoUTF8QueConfereNoXmlsec1) {
+  Ambiente a;
+  const QString chave = Chave();
+  ASSERT_TRUE(a.Iniciar({{kSP, Respostas({Lote(RetEvento(chave, "110111", 1, 135, "135260000000099"))})}}));
+  a.nfe.Configuracoes().Geral().RetirarAcentos = false;
+  a.nfe.Configuracoes().Arquivos().Salvar = true;
+  a.Evento(teCancelamento, chave).detEvento.xJust = QStringLiteral("Cancelamento por erro de digitação");
+  ASSERT_TRUE(a.nfe.EnviarEvento(1));
+
+  // The bytes the stand-in received: the justification in UTF-8 and a signature that holds.
+  const QJsonArray pedidos = a.srv.requests();
+  ASSERT_EQ(pedidos.size(), 1);
+  const QByteArray corpo =
+      QByteArray::fromBase64(pedidos.at(0).toObject().value("body_b64").toString().toLatin1());
+  EXPECT_TRUE(corpo.contains(QStringLiteral("<xJust>Cancelamento por erro de digitação</xJust>").toUtf8()));
+  const qsizetype ini = corpo.indexOf("<envEvento"), fim = corpo.indexOf("</envEvento>");
+  ASSERT_TRUE(ini >= 0 && fim > ini);
+  const auto r = Xmlsec1(corpo.mid(ini, fim + 12 - ini));
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+  // The processed event file keeps the signed bytes too.
+  const QByteArray proc = zuntest::readFile(a.nfe.EventoNFe().Evento.Items(0)->RetInfEvento.NomeArquivo);
+  EXPECT_TRUE(proc.contains(QStringLiteral("digitação").toUtf8()));
+  const auto rp = Xmlsec1(proc);
+  EXPECT_EQ(rp.exitCode, 0) << rp.err.toStdString();
+}
+
 TEST(EventoServico, DoisEventosDaMesmaChaveRecebemCadaUmSuaResposta) {
   Ambiente a;
   const QString chave = Chave();

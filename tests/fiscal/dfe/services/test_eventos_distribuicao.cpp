@@ -44,7 +44,7 @@ QByteArray Zlib(const QByteArray& d) { return qCompress(d).mid(4); }
 QByteArray Resumo(const QString& chave) {
   return (QStringLiteral("<resNFe versao=\"1.01\" ") + kNs + QStringLiteral("><chNFe>") + chave +
           QStringLiteral(
-              "</chNFe><CNPJ>11222333000181</CNPJ><xNome>Fornecedor Ação</xNome><IE>111</IE>"
+              "</chNFe><CNPJ>11222333000181</CNPJ><xNome>FORNECEDOR AÇÃO</xNome><IE>111</IE>"
               "<dhEmi>2026-12-01T08:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>10.00</vNF><digVal>a=</digVal>"
               "<dhRecbto>2026-12-01T08:01:00-03:00</dhRecbto><nProt>135260000000001</nProt><cSitNFe>1</"
               "cSitNFe></resNFe>"))
@@ -154,7 +154,7 @@ TEST(DistribuicaoServico, TresDocumentosListadosESalvosEOHostilNaoEscreveNada) {
     EXPECT_EQ(d.ListaArqs(),
               QStringList({c1 + "-resNFe.xml", c2 + "-nfe.xml", "110111" + c2 + "01-procEventoNFe.xml"}));
     EXPECT_EQ(d.retDistDFeInt().docZip.Count(), 4);
-    EXPECT_EQ(d.retDistDFeInt().docZip.Items(0)->resDFe.xNome, QStringLiteral("Fornecedor Ação"));
+    EXPECT_EQ(d.retDistDFeInt().docZip.Items(0)->resDFe.xNome, QStringLiteral("FORNECEDOR AÇÃO"));
     QStringList esperados = {"down/11222333000181/" + c1 + "-resNFe.xml",
                              "down/11222333000181/" + c2 + "-nfe.xml"};
     if (salvarEvento) esperados << "down/11222333000181/110111" + c2 + "01-procEventoNFe.xml";
@@ -264,7 +264,7 @@ TEST(EnvioLivre, MensagemVaiComoEstaAoEnderecoDado) {
   e.SoapActionEnvio = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/Livre");
   ASSERT_TRUE(e.Executar());
   EXPECT_EQ(e.Versao(), QStringLiteral("4.00"));
-  EXPECT_EQ(e.RetWS, QStringLiteral("<r>ok</r>"));
+  EXPECT_EQ(e.RetWS, QByteArray("<r>ok</r>"));
   const QString corpo = a.srv.requests().at(0).toObject().value("body").toString();
   EXPECT_TRUE(corpo.contains(e.XMLEnvio)) << corpo;
 }

@@ -27,7 +27,7 @@ class TServicoTeste : public TDFeWebService {
     Servico = QStringLiteral("urn:servico");
     SoapAction = acao;
   }
-  void DefinirDadosMsg() override { DadosMsg = dados; }
+  void DefinirDadosMsg() override { DadosMsg = dados.toUtf8(); }
   QString GerarVersaoDadosSoap() override { return QStringLiteral("<versaoDados>3.10</versaoDados>"); }
   bool TratarResposta() override {
     ++tratamentos;
@@ -43,15 +43,16 @@ class TServicoTeste : public TDFeWebService {
 struct Ambiente {
   TOvNFe nfe;
   QString pasta = zuntest::makeTempDir(QStringLiteral("ws"));
-  QStringList log, enviados;
+  QStringList log;
+  QList<QByteArray> enviados;
   Ambiente() {
     nfe.Configuracoes().Arquivos().SetPathSalvar(pasta);
     nfe.Configuracoes().WebServices().SetUF(QStringLiteral("SP"));
     nfe.OnGerarLog = [this](const QString& l, bool&) { log << l; };
-    nfe.OnTransmit = [this](const QString& d, const QString&, const QString&, const QString&, QString& r,
-                            int& http, int&) {
+    nfe.OnTransmit = [this](const QByteArray& d, const QString&, const QString&, const QString&,
+                            QByteArray& r, int& http, int&) {
       enviados << d;
-      r = QStringLiteral("<ret/>");
+      r = "<ret/>";
       http = 200;
     };
   }
@@ -67,7 +68,7 @@ TEST(ChamadaSoap, EnvelopeComESemCabecalho) {
       "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"");
   const QString decl = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
   const QString corpo = QStringLiteral(
-      "<soap12:Body><nfeDadosMsg xmlns=\"urn:servico\"><pedido>a\xC3\xA7\xC3\xA3o</pedido>"
+      "<soap12:Body><nfeDadosMsg xmlns=\"urn:servico\"><pedido>ação</pedido>"
       "</nfeDadosMsg></soap12:Body></soap12:Envelope>");
   for (bool comCabecalho : {true, false}) {
     Ambiente a;
@@ -79,8 +80,8 @@ TEST(ChamadaSoap, EnvelopeComESemCabecalho) {
                                            "<soap12:Header><nfeCabecMsg xmlns=\"urn:servico\"><cUF>35</cUF>"
                                            "<versaoDados>3.10</versaoDados></nfeCabecMsg></soap12:Header>")
                                      : QString();
-    // Unsigned: sent as UTF-8 bytes, one per character, behind the declaration.
-    EXPECT_EQ(a.enviados.first(), decl + "<soap12:Envelope " + atributos + ">" + cab + corpo);
+    // Sent as its UTF-8 bytes, behind the declaration.
+    EXPECT_EQ(a.enviados.first(), (decl + "<soap12:Envelope " + atributos + ">" + cab + corpo).toUtf8());
     EXPECT_EQ(a.log.first(), QStringLiteral("Inicio TServicoTeste"));
   }
 }
@@ -90,10 +91,10 @@ TEST(ChamadaSoap, AcaoAsteriscoEFaltas) {
   TServicoTeste s(&a.nfe);
   s.acao = QStringLiteral("*");
   QString acaoRecebida = QStringLiteral("?");
-  a.nfe.OnTransmit = [&](const QString&, const QString&, const QString& acao, const QString&, QString& r,
-                         int&, int&) {
+  a.nfe.OnTransmit = [&](const QByteArray&, const QString&, const QString& acao, const QString&,
+                         QByteArray& r, int&, int&) {
     acaoRecebida = acao;
-    r = QStringLiteral("<ret/>");
+    r = "<ret/>";
   };
   EXPECT_TRUE(s.Executar());
   EXPECT_TRUE(acaoRecebida.isEmpty());
@@ -164,14 +165,14 @@ TEST(ChamadaSoap, RetentativasLimitadasETratamento) {
     SCOPED_TRACE(c.nome);
     Ambiente a;
     int transmissoes = 0, erros = 0;
-    a.nfe.OnTransmit = [&](const QString&, const QString&, const QString&, const QString&, QString& r,
+    a.nfe.OnTransmit = [&](const QByteArray&, const QString&, const QString&, const QString&, QByteArray& r,
                            int& http, int& interno) {
       ++transmissoes;
-      r = QStringLiteral("parcial");
+      r = "parcial";
       http = 500;
       interno = 7;
     };
-    a.nfe.OnTransmitError = [&](int http, int interno, const QString& url, const QString& dados,
+    a.nfe.OnTransmitError = [&](int http, int interno, const QString& url, const QByteArray& dados,
                                 const QString&, bool& retentar, bool& tratado) {
       EXPECT_EQ(http, 500);
       EXPECT_EQ(interno, 7);

@@ -46,13 +46,12 @@ struct Componente {
          QStringLiteral("NfeStatusServico_4.00=https://127.0.0.1:9/ws/NFeStatusServico4"),
          QStringLiteral("NfeStatusServico_3.10=https://127.0.0.1:9/ws/NfeStatusServico2")});
     c.Arquivos().SetPathSchemas(zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4"));
-    nfe.OnTransmit = [this](const QString& d, const QString& u, const QString& a, const QString&, QString& r,
-                            int& http, int&) {
-      enviado = d;
+    nfe.OnTransmit = [this](const QByteArray& d, const QString& u, const QString& a, const QString&,
+                            QByteArray& r, int& http, int&) {
+      enviado = QString::fromUtf8(d);
       url = u;
       acao = a;
-      // On the wire: UTF-8 bytes, one per character.
-      r = QString::fromLatin1(resposta.toUtf8());
+      r = resposta.toUtf8();
       http = 200;
     };
   }
