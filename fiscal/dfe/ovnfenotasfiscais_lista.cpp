@@ -115,7 +115,8 @@ bool TNotasFiscais::LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe) 
   QFile f(CaminhoArquivo);
   if (!f.open(QIODevice::ReadOnly))
     throw EOvNFeException(QStringLiteral("Não foi possível abrir o arquivo: ") + CaminhoArquivo);
-  const QString texto = AnsiParaTexto(f.readAll());
+  // The file's bytes in their own encoding (byte-order mark, else declaration, else UTF-8).
+  const QString texto = SemDeclaracaoXML(DecodificarXML(f.readAll()));
   const int antes = Count();
   const bool ok = LoadFromString(texto, AGerarNFe);
   if (ok)
@@ -127,7 +128,7 @@ bool TNotasFiscais::LoadFromStream(QIODevice* AStream, bool AGerarNFe) {
   if (!AStream) return false;
   if (!AStream->isOpen()) AStream->open(QIODevice::ReadOnly);
   AStream->seek(0);
-  return LoadFromString(AnsiParaTexto(AStream->readAll()), AGerarNFe);
+  return LoadFromString(SemDeclaracaoXML(DecodificarXML(AStream->readAll())), AGerarNFe);
 }
 
 bool TNotasFiscais::GravarXML(const QString& APathNomeArquivo) {

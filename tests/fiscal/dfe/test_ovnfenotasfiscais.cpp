@@ -340,6 +340,16 @@ TEST(NotasFiscais, CarregarArquivoNomeiaSoAsNotasNovas) {
   for (int i = 1; i < 4; ++i) EXPECT_EQ(comp.NotasFiscais()[i]->NomeArq(), arquivo);
   EXPECT_EQ(comp.NotasFiscais()[3]->NFe().Emit.xNome, comp.NotasFiscais()[1]->NFe().Emit.xNome);
   EXPECT_FALSE(Mensagem([&] { comp.NotasFiscais().LoadFromFile(pasta + "/nao-existe.xml"); }).isEmpty());
+
+  // A UTF-8 file without a declaration is UTF-8 (the XML default), capitals with accents too.
+  QByteArray semDeclaracao = proc.mid(proc.indexOf("<nfeProc"));
+  const qsizetype nome = semDeclaracao.indexOf("<xNome>") + 7;
+  semDeclaracao.replace(nome, semDeclaracao.indexOf("</xNome>") - nome,
+                        QStringLiteral("AÇOUGUE SÃO JOÃO").toUtf8());
+  ASSERT_TRUE(zuntest::writeFile(pasta + "/utf8.xml", semDeclaracao));
+  comp.NotasFiscais().Clear();
+  ASSERT_TRUE(comp.NotasFiscais().LoadFromFile(pasta + "/utf8.xml"));
+  EXPECT_EQ(comp.NotasFiscais()[0]->NFe().Emit.xNome, QStringLiteral("AÇOUGUE SÃO JOÃO"));
 }
 
 TEST(NotasFiscais, GravarXMLDaListaEDaNota) {
