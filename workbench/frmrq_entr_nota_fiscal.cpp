@@ -36,6 +36,10 @@
 #include "workbench/controleusuarios.h"
 #include "workbench/frmlogin.h"
 #include "workbench/frmusuarios.h"
+#include "workbench/notaslancadas.h"
+#include "workbench/paginaconfiguracoesnfe.h"
+#include "workbench/painelcabecalho.h"
+#include "workbench/painelnotas.h"
 #include "workbench/rotinasbancada.h"
 
 TfrmStatus* frmStatus = nullptr;
@@ -198,6 +202,7 @@ TfrmRQ_Entr_Nota_Fiscal::TfrmRQ_Entr_Nota_Fiscal(QWidget* parent, const QStringL
       parametroMaster_ = a;
     }
   montaTela();
+  montaNotas();
   UserControl1StartApplication();
   // 1. The debug memo in developer mode.
   Memo1->setVisible(ModoDesenvolvedor());
@@ -207,6 +212,7 @@ TfrmRQ_Entr_Nota_Fiscal::TfrmRQ_Entr_Nota_Fiscal(QWidget* parent, const QStringL
   bsRibbon1->setCurrentIndex(0);
   // 7. and 8. The NF-e component and its settings; a failure does not stop the start.
   montaConfiguracaoNFe();
+  if (PainelCabecalho) PaginaConfiguracoes->cbFormaEmissao = PainelCabecalho->cbFormaEmissao;
   try {
     PreparaConfiguracaoNFe();
   } catch (const std::exception&) {
@@ -215,8 +221,11 @@ TfrmRQ_Entr_Nota_Fiscal::TfrmRQ_Entr_Nota_Fiscal(QWidget* parent, const QStringL
   if (ConfigLoja) ConfigLoja->Abrir();
   // 10.
   TipoEntrada_Saida = standalone_ ? QStringLiteral("S") : QStringLiteral("E");
-  // 12.
+  if (Notas) Notas->TipoEntrada_Saida = TipoEntrada_Saida;
+  // 12. (the search's dates start at today)
   MostraPagina(QStringLiteral("PESQUISA"));
+  // 13. The document list.
+  if (PainelNotas) PainelNotas->Filtra_Notas();
   qApp->installEventFilter(this);
 }
 
@@ -667,7 +676,8 @@ void TfrmRQ_Entr_Nota_Fiscal::CancelaEdicao() {
 void TfrmRQ_Entr_Nota_Fiscal::NovaNota() {
   MostraPagina(QStringLiteral("EDICAO"));
   pgEdicao->setCurrentWidget(tapEditaNota);
-  if (auto* data = findChild<QWidget*>(QStringLiteral("edDataEntradaSaida"))) data->setFocus();
+  if (auto* data = findChild<QWidget*>(QStringLiteral("edEntradaSaida")); data && isVisible())
+    data->setFocus();
   if (TBNotas_Lancadas) TBNotas_Lancadas->Insert();
   MostraPaginaPorEstado();
 }

@@ -22,6 +22,11 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
+class QLineEdit;
+class TNotasLancadas;
+class TPainelCabecalho;
+class TPainelNotas;
+class TPainelTransportadora;
 class QToolButton;
 class TComponenteNFe;
 class TConfigLoja;
@@ -111,8 +116,26 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   QProgressBar* pgbAtualizar = nullptr;
   QTimer* tmUpdate = nullptr;
 
-  // The header dataset of the documents (set by the document part); null until then.
+  // The header dataset of the documents (the documents' part); null without a data module.
   zun::data::TDataSet* TBNotas_Lancadas = nullptr;
+  // The documents: the header dataset with its person and carrier, the list on "PESQUISA", the
+  // header on "Cliente/Fornecedor", the carrier on "Transportadora" (null without a data module).
+  TNotasLancadas* Notas = nullptr;
+  TPainelNotas* PainelNotas = nullptr;
+  TPainelCabecalho* PainelCabecalho = nullptr;
+  TPainelTransportadora* PainelTransportadora = nullptr;
+  // The number/key bar of "EDICAO".
+  QLabel *lbNumeroCompra = nullptr, *lbNumeroNota = nullptr;
+  QLineEdit *edNumeroNota = nullptr, *edChaveNFe = nullptr;
+  // "&Editar [F2]": the current document into editing on its header tab.
+  void EditaNota();
+  // "&Salvar [F3]": posts the header (its before-post rules run).
+  void GravaNota();
+  // "&Excluir": an authorised NF-e is refused; otherwise, after the question, kind 9.
+  void ExcluiNota();
+  // Dt_Notas_LancDataChange applied: captions, visible and enabled controls and menu entries and
+  // the header's lock; the actions' part goes to AtualizaAcoes with the user's rights.
+  QHash<QString, bool> StatusNotas();
 
   // --- pages
   QString PaginaAtual() const;
@@ -211,6 +234,8 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void concluiLogin(int codusuario, const QString& nome, const QString& login, bool privilegiado);
   void tmUpdateTimer();
   void montaConfiguracaoNFe();
+  void montaNotas();
+  void montaBarraNumero();
   void voltaDasConfiguracoes();
   void botaoCertificado(const QString& botao);
   void escolheCidadeEmitente(const QString& texto);

@@ -172,7 +172,7 @@ void TNotasLancadas::antesDeGravar(TDataSet& d) {
 }
 
 void TNotasLancadas::depoisDeAbrir(TDataSet&) {
-  abrePessoaETransportadora();
+  AbrePessoa();
   AbreDetalhesNota();
 }
 
@@ -182,7 +182,7 @@ void TNotasLancadas::calcula(TDataSet& d) {
                                       d.FieldByName(QStringLiteral("STATUSNFE")).AsString()));
 }
 
-void TNotasLancadas::abrePessoaETransportadora() {
+void TNotasLancadas::AbrePessoa() {
   auto& d = *TBNotas_Lancadas;
   const bool temLinha = d.Active() && !d.IsEmpty();
   const bool fornecedor = !temLinha || d.FieldByName(QStringLiteral("TIPOCLIFORN")).AsInteger() == 0;

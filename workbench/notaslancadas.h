@@ -60,6 +60,9 @@ class TNotasLancadas : public QObject {
   TEntradaStatusNotas EntradaStatus(const QString& pagina) const;
   TEstadoCabecalho Estado() const;
 
+  // Reopens TBForn and TBTrans for the current row's person and carrier.
+  void AbrePessoa();
+
   // The person kind text of TBForn's row: "Física", "Jurídica", "FALTA" or empty.
   static QString TipoPessoa(const QString& fisicaJuridica);
 
@@ -72,7 +75,6 @@ class TNotasLancadas : public QObject {
   void antesDeGravar(zun::data::TDataSet& d);
   void depoisDeAbrir(zun::data::TDataSet& d);
   void calcula(zun::data::TDataSet& d);
-  void abrePessoaETransportadora();
 
   TRQDados& dados_;
   TFiltroNotas ultimoFiltro_;

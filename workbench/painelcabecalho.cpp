@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -37,6 +38,15 @@ TPainelCabecalho::TPainelCabecalho(TNotasLancadas& notas, QWidget* parent) : QWi
   auto* d = notas_.TBNotas_Lancadas;
   binder_ = new zun::data::TDataBinder(d, this);
 
+  lbPessoa = nomeado(new QLabel(QStringLiteral("Fornecedor:"), this), "lbPessoa");
+  lbDataEntradaSaida = nomeado(new QLabel(QStringLiteral("Entrada:"), this), "lbDataEntradaSaida");
+  lbTabelaPreco = nomeado(new QLabel(QStringLiteral("Tabela de Preços"), this), "lbTabelaPreco");
+  cbTabelaPreco = nomeado(new QComboBox(this), "cbTabelaPreco");
+  cbTabelaPreco->addItems({QStringLiteral("PREÇO DE VENDA"), QStringLiteral("REVENDA A"),
+                           QStringLiteral("REVENDA B"), QStringLiteral("REVENDA C"),
+                           QStringLiteral("REVENDA D")});
+  lbDadosPessoa = nomeado(new QLabel(this), "lbDadosPessoa");
+  lbDadosPessoa->setTextFormat(Qt::PlainText);
   edFornecedorCliente = nomeado(new QLineEdit(this), "edFornecedorCliente");
   btnEditaPessoa = nomeado(new QPushButton(QStringLiteral("..."), this), "btnEditaPessoa");
   edCEFOP = nomeado(new QLineEdit(this), "edCEFOP");
@@ -52,9 +62,10 @@ TPainelCabecalho::TPainelCabecalho(TNotasLancadas& notas, QWidget* parent) : QWi
                             QStringLiteral("SVCRS"), QStringLiteral("SVCSP"), QStringLiteral("OffLine")});
   pnJustificativa = nomeado(new QWidget(this), "pnJustificativa");
   edJustificativa = nomeado(new QLineEdit(pnJustificativa), "edJustificativa");
-  auto* lj = new QHBoxLayout(pnJustificativa);
+  // The panel holds its label, so that both hide together.
+  auto* lj = new QFormLayout(pnJustificativa);
   lj->setContentsMargins(0, 0, 0, 0);
-  lj->addWidget(edJustificativa);
+  lj->addRow(QStringLiteral("Justificativa"), edJustificativa);
   cbFinalidade = nomeado(new QComboBox(this), "cbFinalidade");
   cbFinalidade->addItems({QStringLiteral("Normal"), QStringLiteral("Complementar"), QStringLiteral("Ajuste"),
                           QStringLiteral("Devolução")});
@@ -99,6 +110,9 @@ TPainelCabecalho::TPainelCabecalho(TNotasLancadas& notas, QWidget* parent) : QWi
   porIndice(edVendaCompra, "SAIDAENTRADA");
   porIndice(cbFormaEmissao, "FORMADEEMISSAO");
   porIndice(cbFinalidade, "FINALIDADEDAEMISSAO");
+  connect(cbFinalidade, &QComboBox::activated, this, [this] {
+    if (AtualizaTotais) AtualizaTotais();
+  });
   porIndice(cbDestino, "DESTINO");
   // Purchase or sale while editing: the kind follows (3 sale quote, 6 purchase quote).
   connect(edVendaCompra, &QComboBox::activated, this, [d](int i) {
@@ -123,6 +137,10 @@ TPainelCabecalho::TPainelCabecalho(TNotasLancadas& notas, QWidget* parent) : QWi
   });
   for (QWidget* w : std::initializer_list<QWidget*>{edCEFOP, bsSkinDBEdit10, edFornecedorCliente})
     w->installEventFilter(this);
+  connect(btnEditaPessoa, &QPushButton::clicked, this, &TPainelCabecalho::EditaClienteFornecedor);
+  for (auto sinal :
+       {&zun::data::TDataSet::opened, &zun::data::TDataSet::scrolled, &zun::data::TDataSet::closed})
+    connect(notas_.TBForn, sinal, this, &TPainelCabecalho::mostraPessoa);
 
   auto* f = new QFormLayout(this);
   auto linha = [this](std::initializer_list<QWidget*> ws) {
@@ -131,22 +149,25 @@ TPainelCabecalho::TPainelCabecalho(TNotasLancadas& notas, QWidget* parent) : QWi
     return l;
   };
   f->addRow(QStringLiteral("Compra/Venda"), edVendaCompra);
-  f->addRow(QStringLiteral("Cliente/Fornecedor"), linha({edFornecedorCliente, btnEditaPessoa}));
-  f->addRow(QStringLiteral("Data"), edEntradaSaida);
+  f->addRow(lbPessoa, linha({edFornecedorCliente, btnEditaPessoa}));
+  f->addRow(QString(), lbDadosPessoa);
+  f->addRow(lbDataEntradaSaida, edEntradaSaida);
+  f->addRow(lbTabelaPreco, cbTabelaPreco);
   f->addRow(QStringLiteral("CFOP"), linha({edCEFOP, btnLimpaCFOP1, edNaturezaOperacao}));
   f->addRow(QStringLiteral("CFOP Subst."), linha({bsSkinDBEdit10, btnLimpaCFOPSubst}));
   f->addRow(QStringLiteral("Série / Lote"), linha({edSerie, edLote}));
   f->addRow(QStringLiteral("Destino"), cbDestino);
   f->addRow(QStringLiteral("Forma de emissão"), cbFormaEmissao);
-  f->addRow(QStringLiteral("Justificativa"), pnJustificativa);
+  f->addRow(pnJustificativa);
   f->addRow(QStringLiteral("Finalidade"), cbFinalidade);
   f->addRow(QStringLiteral("Inf Complementares"), mmObservacoes);
 }
 
 void TPainelCabecalho::BloqueiaCabecalho(bool bloqueado, bool datasLiberadas) {
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           btnLimpaCFOP1, btnLimpaCFOPSubst, edCEFOP, bsSkinDBEdit10, edVendaCompra, edFornecedorCliente,
-           cbDestino, edSerie, edLote, mmObservacoes, cbFormaEmissao, cbFinalidade, edJustificativa})
+  for (QWidget* w : std::initializer_list<QWidget*>{btnLimpaCFOP1, btnLimpaCFOPSubst, edCEFOP, bsSkinDBEdit10,
+                                                    edVendaCompra, edFornecedorCliente, cbDestino, edSerie,
+                                                    edLote, mmObservacoes, cbFormaEmissao, cbFinalidade,
+                                                    edJustificativa, cbTabelaPreco})
     w->setEnabled(!bloqueado);
   edEntradaSaida->setEnabled(!bloqueado || datasLiberadas);
 }
@@ -166,6 +187,9 @@ void TPainelCabecalho::EscolheCFOP(int codcefop) {
   if (d->State() == zun::data::TDataSetState::dsBrowse) d->Edit();
   TCamposVendaDataSet campos(*d);
   AplicaCFOPNaVenda(notas_.Dados(), campos, *cfop);
+  // The items took the CFOP: their views reopen, then the totals.
+  notas_.AbreDetalhesNota();
+  if (AtualizaTotais) AtualizaTotais();
 }
 
 int TPainelCabecalho::escolheNoRegistro(const QString& pesquisa) {
@@ -196,7 +220,60 @@ bool TPainelCabecalho::eventFilter(QObject* alvo, QEvent* evento) {
     }
     return true;
   }
-  // The person code opens the searches of the searches issue; until they land the key does
-  // nothing.
-  return alvo == edFornecedorCliente;
+  if (alvo != edFornecedorCliente) return false;
+  // The person code opens the client or the supplier search; without them the key does nothing.
+  auto* d = notas_.TBNotas_Lancadas;
+  const bool cliente =
+      d->Active() && !d->IsEmpty() && d->FieldByName(QStringLiteral("TIPOCLIFORN")).AsInteger() != 0;
+  const int atual = d->Active() && !d->IsEmpty() ? d->FieldByName(QStringLiteral("COD_CLI")).AsInteger() : 0;
+  int codigo = 0;
+  if (cliente && PesquisaCliente)
+    codigo = PesquisaCliente();
+  else if (!cliente && PesquisaFornecedor)
+    codigo = PesquisaFornecedor(atual);
+  if (codigo > 0) EscolhePessoa(codigo);
+  return true;
+}
+
+void TPainelCabecalho::EscolhePessoa(int codigo) {
+  auto* d = notas_.TBNotas_Lancadas;
+  if (!d->Active()) return;
+  if (d->State() == zun::data::TDataSetState::dsBrowse) d->Edit();
+  d->FieldByName(QStringLiteral("COD_CLI")).SetAsInteger(codigo);
+  notas_.AbrePessoa();
+  if (VaiParaItens() && MostraItens) MostraItens();
+}
+
+void TPainelCabecalho::EditaClienteFornecedor() {
+  auto* d = notas_.TBNotas_Lancadas;
+  if (!d->Active() || d->IsEmpty()) return;
+  const int codigo = d->FieldByName(QStringLiteral("COD_CLI")).AsInteger();
+  if (codigo <= 0) return;
+  const bool cliente = d->FieldByName(QStringLiteral("TIPOCLIFORN")).AsInteger() != 0;
+  const auto& editor = cliente ? EditaCliente : EditaFornecedor;
+  if (!editor) return;
+  editor(codigo);
+  notas_.AbrePessoa();
+}
+
+void TPainelCabecalho::mostraPessoa() {
+  auto* p = notas_.TBForn;
+  if (!p->Active() || p->IsEmpty()) {
+    lbDadosPessoa->clear();
+    return;
+  }
+  auto campo = [p](const char* nome) { return p->FieldByName(QLatin1String(nome)).AsString().trimmed(); };
+  QStringList linhas{campo("nome_razaosocial")};
+  if (!campo("nome_fantasia").isEmpty()) linhas << campo("nome_fantasia");
+  // The person's kind (the suppliers' table does not keep it yet).
+  const bool cliente = notas_.TBNotas_Lancadas->Active() && !notas_.TBNotas_Lancadas->IsEmpty() &&
+                       notas_.TBNotas_Lancadas->FieldByName(QStringLiteral("TIPOCLIFORN")).AsInteger() != 0;
+  if (cliente && !campo("PESSOA").isEmpty()) linhas << campo("PESSOA");
+  QString endereco = campo("endereco");
+  if (!campo("numero").isEmpty()) endereco += QStringLiteral(", ") + campo("numero");
+  if (!campo("bairro").isEmpty()) endereco += QStringLiteral(" - ") + campo("bairro");
+  if (!endereco.isEmpty()) linhas << endereco;
+  if (!campo("cidade").isEmpty()) linhas << campo("cidade") + QStringLiteral("/") + campo("estado");
+  if (!campo("email").isEmpty()) linhas << campo("email");
+  lbDadosPessoa->setText(linhas.join(QLatin1Char('\n')));
 }

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,6 +35,30 @@ class TPainelCabecalho : public QWidget {
   // chosen. Empty: the registry "TfrmRQ_Cadastro_CEFOP" opened by class name.
   std::function<int(const QString& pesquisa)> PickerCFOP;
 
+  // The data module's person searches and editors (PesquisaCliente, pesquisa_fornecedor,
+  // EditaCliente, EditaFornecedor), set by the frame once they exist; empty, the person key and
+  // the person button do nothing. A search gives the code chosen, 0 when none was.
+  std::function<int()> PesquisaCliente;
+  std::function<int(int codigoAtual)> PesquisaFornecedor;
+  std::function<void(int codigo)> EditaCliente;
+  std::function<void(int codigo)> EditaFornecedor;
+  // A person chosen by the person search: COD_CLI takes the code, then VaiParaItens.
+  void EscolhePessoa(int codigo);
+  // The client's or supplier's registry on COD_CLI (nothing for 0 or less), then TBForn again.
+  void EditaClienteFornecedor();
+  // After VaiParaItens accepted: the frame shows the items.
+  std::function<void()> MostraItens;
+  // The note's totals (AtualizaTotaisNota of the frame), after a CFOP is picked and when the
+  // purpose changes; empty: nothing.
+  std::function<void()> AtualizaTotais;
+
+  QLabel* lbPessoa = nullptr;
+  QLabel* lbDataEntradaSaida = nullptr;
+  QLabel* lbTabelaPreco = nullptr;
+  // "Tabela de Preços": the price table of an outgoing document's items.
+  QComboBox* cbTabelaPreco = nullptr;
+  // The person's data, read-only: name, trade name, kind, address, city and e-mail.
+  QLabel* lbDadosPessoa = nullptr;
   QLineEdit* edFornecedorCliente = nullptr;
   QPushButton* btnEditaPessoa = nullptr;
   QLineEdit* edCEFOP = nullptr;
@@ -59,6 +84,7 @@ class TPainelCabecalho : public QWidget {
 
  private:
   int escolheNoRegistro(const QString& pesquisa);
+  void mostraPessoa();
   TNotasLancadas& notas_;
   zun::data::TDataBinder* binder_ = nullptr;
 };

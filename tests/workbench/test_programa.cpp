@@ -235,6 +235,10 @@ TEST(Programa, FirstStartAsksAdminsPasswordThenLogsIn) {
       passo(R"({"clicar":"btnEntrar"})"),
       kLeTitulo,
       kLeUsuario,
+      // "&Desconto" is the status logic's and the right's: in the standalone program it serves a
+      // document being edited.
+      passo(R"({"acao":"actDesconto"})"),
+      passo(R"({"acao":"actNovo"})"),
       passo(R"({"acao":"actDesconto"})"),
       kSair,
   });
@@ -243,7 +247,8 @@ TEST(Programa, FirstStartAsksAdminsPasswordThenLogsIn) {
   EXPECT_EQ(p.Ler("usuario.txt"), QStringLiteral("Usuário: Admin"));
   EXPECT_EQ(mensagens(log), (QStringList{QStringLiteral("As senhas não conferem."),
                                          QStringLiteral("Usuário ou senha inválidos.")}));
-  EXPECT_EQ(resultados(log, "acao"), QStringList{QStringLiteral("ok")});
+  EXPECT_EQ(resultados(log, "acao"),
+            (QStringList{QStringLiteral("recusado"), QStringLiteral("ok"), QStringLiteral("ok")}));
   const QString hash =
       p.Valor(QStringLiteral("select senhauc from usuarios where login = 'Admin'")).toString();
   EXPECT_TRUE(hash.startsWith(QStringLiteral("pbkdf2-sha256$")));
@@ -272,13 +277,13 @@ TEST(Programa, MasterParameterStartsWithoutALogin) {
     Programa p(QStringLiteral("zunnfe"));
     p.Usuario(1, QStringLiteral("ANA"), QStringLiteral("a1"));
     const auto log = p.Rodar({passo(R"({"esperar":["frmRQ_Entr_Nota_Fiscal",120]})"), kLeTitulo, kLeUsuario,
-                              passo(R"({"acao":"actDesconto"})"), kSair},
+                              passo(R"({"acao":"actNovo"})"), passo(R"({"acao":"actDesconto"})"), kSair},
                              {parametro});
     EXPECT_EQ(falhas(log), QString());
     EXPECT_FALSE(modais(log).contains(QStringLiteral("frmLogin")));
     EXPECT_EQ(p.Ler("titulo.txt"), QStringLiteral("Emissor de NF-e"));
     EXPECT_EQ(p.Ler("usuario.txt"), QStringLiteral("Usuário:"));
-    EXPECT_EQ(resultados(log, "acao"), QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(resultados(log, "acao"), (QStringList{QStringLiteral("ok"), QStringLiteral("ok")}));
     EXPECT_EQ(p.Valor(QStringLiteral("select count(*) from logsistema where evento = 'inicio sem login' and "
                                      "maquina is not null and data is not null and hora is not null"))
                   .toInt(),
