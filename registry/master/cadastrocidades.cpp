@@ -63,7 +63,8 @@ void TCadastroCidades::Filtrar(int campo, const QString& texto, const QString& e
     // The code compared as text, so that any driver takes the LIKE.
     sql += QStringLiteral("and CAST(CODMUNICIPIO AS VARCHAR(10)) LIKE :texto order by ESTADO, CODMUNICIPIO");
   else if (comTexto)
-    sql += QStringLiteral("and CIDADE LIKE :texto order by ESTADO, CIDADE");
+    // The shipped names keep their accents: a name typed without them is found by SEMACENTO.
+    sql += QStringLiteral("and (CIDADE LIKE :texto or SEMACENTO LIKE :semacento) order by ESTADO, CIDADE");
   else
     sql += QStringLiteral("order by ESTADO, CIDADE");
   TBUnidades->DisableControls();
@@ -71,9 +72,13 @@ void TCadastroCidades::Filtrar(int campo, const QString& texto, const QString& e
     TBUnidades->Close();
     TBUnidades->SetSQL(sql);
     TBUnidades->ParamByName(QStringLiteral("estado")).SetAsString(estado.left(2));
-    if (comTexto)
+    if (comTexto) {
       TBUnidades->ParamByName(QStringLiteral("texto"))
           .SetAsString(QLatin1Char('%') + texto + QLatin1Char('%'));
+      if (campo != pcCodigoIBGE)
+        TBUnidades->ParamByName(QStringLiteral("semacento"))
+            .SetAsString(QLatin1Char('%') + texto + QLatin1Char('%'));
+    }
     TBUnidades->Open();
   } catch (...) {
     TBUnidades->EnableControls();

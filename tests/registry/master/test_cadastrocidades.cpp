@@ -75,6 +75,14 @@ TEST_F(CadastroCidades, PesquisaPorNomeEPorCodigo) {
   c.Filtrar(TCadastroCidades::pcCidade, QStringLiteral("SAO PAULO'; --"), QStringLiteral("SP"));
   EXPECT_TRUE(c.TBUnidades->IsEmpty());
   EXPECT_TRUE(c.pesquisando);
+  // A name kept with its accents (as the shipped city script has them) is found typed either way.
+  Executa(
+      QStringLiteral("insert into cidades (cod_cidade, cidade, estado, codmunicipio, semacento) values "
+                     "(108, 'SÃO JOSÉ DOS CAMPOS', 'SP', 3549904, 'SAO JOSE DOS CAMPOS')"));
+  for (const QString& digitado : {QStringLiteral("SAO JOSE"), QStringLiteral("SÃO JOSÉ")}) {
+    c.Filtrar(TCadastroCidades::pcCidade, digitado, QStringLiteral("SP"));
+    EXPECT_EQ(coluna(c.TBUnidades, "CIDADE"), QStringList{QStringLiteral("SÃO JOSÉ DOS CAMPOS")}) << digitado;
+  }
 }
 
 TEST_F(CadastroCidades, GravacaoVerificaNaOrdemERemoveAcentos) {
