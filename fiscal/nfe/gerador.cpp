@@ -118,8 +118,9 @@ QString realComCasas(double v, int casas, QChar sep) {
 
 }  // namespace
 
-QString TGerador::identacao() const {
-  return QString(qMax(0, Opcoes.FNivelIdentacao) * Opcoes.TamanhoIdentacao, QLatin1Char(' '));
+void TGerador::acrescentarIdentacao() {
+  const qsizetype n = qMax(0, Opcoes.FNivelIdentacao) * qMax(0, Opcoes.TamanhoIdentacao);
+  ArquivoFormatoXML.resize(ArquivoFormatoXML.size() + n, QLatin1Char(' '));
 }
 
 void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar) {
@@ -135,15 +136,28 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar) {
     }
   }
 
-  if (!TagNaLista(TAG, FIgnorarTagNivel)) {
-    if (!comecaComBarra(TAG)) FTagNivel += QLatin1Char('<') + TAG + QLatin1Char('>');
-    if (comecaComBarra(TAG) && TAG.mid(1, 3) == QLatin1String("det")) {
-      const int p = FTagNivel.indexOf(QLatin1String("<det"));
+  listaNivel_.Definir(FIgnorarTagNivel);
+  if (!listaNivel_.Contem(TAG)) {
+    if (!comecaComBarra(TAG)) {
+      FTagNivel += QLatin1Char('<');
+      FTagNivel += TAG;
+      FTagNivel += QLatin1Char('>');
+    }
+    if (comecaComBarra(TAG) && QStringView(TAG).mid(1, 3) == QLatin1String("det")) {
+      const qsizetype p = FTagNivel.indexOf(QLatin1String("<det"));
       if (p >= 0) FTagNivel.truncate(p);
     } else {
-      const QString alvo = QLatin1Char('<') + TAG.mid(1) + QLatin1Char('>');
-      const int p = FTagNivel.indexOf(alvo);
-      if (p >= 0) FTagNivel.remove(p, alvo.size());
+      const QStringView nome = QStringView(TAG).mid(1);
+      // The first "<" + name + ">" of the path.
+      for (qsizetype p = FTagNivel.indexOf(QLatin1Char('<')); p >= 0;
+           p = FTagNivel.indexOf(QLatin1Char('<'), p + 1)) {
+        const qsizetype fim = p + 1 + nome.size();
+        if (fim < FTagNivel.size() && FTagNivel[fim] == QLatin1Char('>') &&
+            QStringView(FTagNivel).mid(p + 1, nome.size()) == nome) {
+          FTagNivel.remove(p, nome.size() + 2);
+          break;
+        }
+      }
     }
   }
 
@@ -151,14 +165,15 @@ void TGerador::wGrupo(const QString& TAG, const QString& ID, bool Identar) {
   // level that a self-closing element raises).
   if (Identar) {
     if (comecaComBarra(TAG)) --Opcoes.FNivelIdentacao;
-    if (TagNaLista(TAG, FIgnorarTagIdentacao)) --Opcoes.FNivelIdentacao;
+    listaIdentacao_.Definir(FIgnorarTagIdentacao);
+    if (listaIdentacao_.Contem(TAG)) --Opcoes.FNivelIdentacao;
   }
 
   if (!Opcoes.SomenteValidar) {
-    if (Opcoes.IdentarXML)
-      ArquivoFormatoXML += identacao() + QLatin1Char('<') + TAG + QLatin1String(">\r\n");
-    else
-      ArquivoFormatoXML += QLatin1Char('<') + TAG + QLatin1Char('>');
+    if (Opcoes.IdentarXML) acrescentarIdentacao();
+    ArquivoFormatoXML += QLatin1Char('<');
+    ArquivoFormatoXML += TAG;
+    ArquivoFormatoXML += Opcoes.IdentarXML ? QLatin1String(">\r\n") : QLatin1String(">");
   }
 
   if (Identar && !comecaComBarra(TAG)) ++Opcoes.FNivelIdentacao;
@@ -314,31 +329,48 @@ void TGerador::wCampo(TfisTipoCampo Tipo, const QString& IDIn, const QString& TA
   if (Opcoes.SomenteValidar) return;
   gtCampo(TAG, vazio ? QString() : texto);
 
-  const QString fim = Opcoes.IdentarXML ? QStringLiteral("\r\n") : QString();
-  const QString ind = Opcoes.IdentarXML ? identacao() : QString();
-  const QString abre =
-      QLatin1Char('<') + TAG + (Atributo.isEmpty() ? QString() : QLatin1Char(' ') + Atributo);
+  QString& x = ArquivoFormatoXML;
+  const auto abre = [&] {
+    x += QLatin1Char('<');
+    x += TAG;
+    if (!Atributo.isEmpty()) {
+      x += QLatin1Char(' ');
+      x += Atributo;
+    }
+  };
+  const auto fecha = [&] {
+    x += QLatin1String("</");
+    x += TAG;
+    x += QLatin1Char('>');
+  };
   if (ocorrencias == 1 && vazio) {
-    if (Opcoes.IdentarXML)
-      ArquivoFormatoXML +=
-          ind + QLatin1Char('<') + TAG +
-          (Opcoes.TagVaziaNoFormatoResumido ? QStringLiteral("/>")
-                                            : QStringLiteral("></") + TAG + QLatin1Char('>')) +
-          fim;
-    else
-      ArquivoFormatoXML +=
-          abre + (Opcoes.TagVaziaNoFormatoResumido ? QStringLiteral("/>")
-                                                   : QStringLiteral("></") + TAG + QLatin1Char('>'));
+    if (Opcoes.IdentarXML) {
+      acrescentarIdentacao();
+      x += QLatin1Char('<');
+      x += TAG;
+    } else {
+      abre();
+    }
+    if (Opcoes.TagVaziaNoFormatoResumido) {
+      x += QLatin1String("/>");
+    } else {
+      x += QLatin1Char('>');
+      fecha();
+    }
+    if (Opcoes.IdentarXML) x += QLatin1String("\r\n");
   } else if (ocorrencias == 1 || !vazio) {
     // Numbers, dates and times are made here of digits and separators: nothing to escape.
     const bool textoLivre = Tipo == tcStr || Tipo == tcStrOrig || Tipo == tcNumStr || Tipo == tcEsp ||
-                            QStringLiteral("&<>\"'").contains(Opcoes.DecimalChar);
-    const QString conteudo =
-        ParseTextoXML && textoLivre
-            ? TratarTextoXML(Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos, true, QStringLiteral(";"))
-            : texto;
-    ArquivoFormatoXML +=
-        ind + abre + QLatin1Char('>') + conteudo + QStringLiteral("</") + TAG + QLatin1Char('>') + fim;
+                            QLatin1String("&<>\"'").contains(Opcoes.DecimalChar);
+    if (Opcoes.IdentarXML) acrescentarIdentacao();
+    abre();
+    x += QLatin1Char('>');
+    if (ParseTextoXML && textoLivre)
+      x += TratarTextoXML(Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos, true, QStringLiteral(";"));
+    else
+      x += texto;
+    fecha();
+    if (Opcoes.IdentarXML) x += QLatin1String("\r\n");
   }
 }
 

@@ -9,6 +9,7 @@
 #include "base/currency.h"
 #include "base/tdatetime.h"
 #include "fiscal/nfe/nfeenums.h"
+#include "fiscal/util/ovconfere.h"
 
 // A field value of any of the model's types.
 class TValorCampo {
@@ -106,7 +107,9 @@ class TGerador {
   bool SalvarArquivo(const QString& CaminhoArquivo, TfisFormatoGravacao FormatoGravacao = fgXML) const;
 
  private:
-  QString identacao() const;
+  void acrescentarIdentacao();
+  // The two ignore lists, split once while their text stays the same.
+  TListaDeTags listaNivel_, listaIdentacao_;
   QString formatarDecimal(const TValorCampo& valor, int casas, bool& vazio, bool& converteu) const;
 };
 

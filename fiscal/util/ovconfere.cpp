@@ -94,6 +94,28 @@ QString semAcentosMantendoUnicode(const QString& texto) {
 
 bool brancoOuControle(QChar c) { return c.unicode() <= 0x20; }
 
+// Printable ASCII without a character to escape, a double blank or a blank at either end: a
+// text that every step of the XML treatment leaves as it is.
+bool TextoXMLSemAjustes(const QString& texto) {
+  const char16_t* c = reinterpret_cast<const char16_t*>(texto.utf16());
+  const qsizetype n = texto.size();
+  if (n == 0 || c[0] == u' ' || c[n - 1] == u' ') return false;
+  for (qsizetype i = 0; i < n; ++i) switch (c[i]) {
+      case u'&':
+      case u'<':
+      case u'>':
+      case u'"':
+      case u'\'':
+        return false;
+      case u' ':
+        if (c[i + 1] == u' ') return false;
+        break;
+      default:
+        if (c[i] < 0x21 || c[i] > 0x7E) return false;
+    }
+  return true;
+}
+
 QString aparar(const QString& s) {
   int i = 0, j = s.size();
   while (i < j && brancoOuControle(s.at(i))) ++i;
@@ -231,6 +253,7 @@ bool AnoMesConfere(const QString& anoMes) {
 
 QString TratarTextoXML(bool tratarEspacos, const QString& texto, bool removerAcentos, bool substituirQuebras,
                        const QString& quebraDeLinha) {
+  if (TextoXMLSemAjustes(texto)) return texto;
   QString s = removerAcentos ? semAcentosMantendoUnicode(texto) : texto;
   s = EscaparEntidadesXML(s);
   if (tratarEspacos)
@@ -315,11 +338,27 @@ QString DataHoraISO(TDateTime dataHora) {
 bool EhNumero(const QString& texto) { return TemSoAlgarismos(texto); }
 
 bool TagNaLista(const QString& tag, const QString& lista) {
-  const QString alvo = QLatin1Char('|') + tag;
-  const QStringList itens = lista.split(QLatin1Char('|'));
-  for (const QString& item : itens) {
-    if (item.isEmpty()) continue;
-    if (alvo.contains(QLatin1Char('|') + item)) return true;
+  TListaDeTags l;
+  l.Definir(lista);
+  return l.Contem(tag);
+}
+
+void TListaDeTags::Definir(const QString& lista) {
+  if (definida_ && lista == fonte_) return;
+  fonte_ = lista;
+  itens_ = lista.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+  definida_ = true;
+}
+
+bool TListaDeTags::Contem(QStringView tag) const {
+  for (const QString& item : itens_) {
+    // "|" + item inside "|" + tag: the item at the start of the tag or right after a "|" in it.
+    for (qsizetype p = 0;;) {
+      if (tag.sliced(p).startsWith(item)) return true;
+      const qsizetype barra = tag.indexOf(QLatin1Char('|'), p);
+      if (barra < 0) break;
+      p = barra + 1;
+    }
   }
   return false;
 }

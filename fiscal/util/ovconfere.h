@@ -3,6 +3,7 @@
 // DF-e engine apply to single fields. Checks answer true or false (the country check 1, 0
 // or -1) and never raise.
 #include <QString>
+#include <QStringList>
 
 #include "base/tdatetime.h"
 
@@ -57,5 +58,18 @@ T EscolherValor(bool condicao, const T& a, const T& b) {
 
 // The list is written "|item1|item2|"; true when the tag begins with one of its items.
 bool TagNaLista(const QString& tag, const QString& lista);
+
+// A tag list split once and asked many times: `Definir` splits only when the text changed.
+class TListaDeTags {
+ public:
+  void Definir(const QString& lista);
+  // Whether "|" followed by an item occurs in "|" followed by the tag (the tag begins with it).
+  bool Contem(QStringView tag) const;
+
+ private:
+  QString fonte_;
+  QStringList itens_;
+  bool definida_ = false;
+};
 // 1-based position of the sub text at or after the start position; 0 when none.
 int PosicaoDesde(const QString& subTexto, const QString& texto, int inicio);

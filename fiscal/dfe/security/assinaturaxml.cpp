@@ -15,7 +15,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
+#include "fiscal/dfe/security/assinaturaxml_texto.h"
 #include "fiscal/util/ovdfeutil.h"
 #include "fiscal/util/ovxmlutil.h"
 
@@ -136,6 +138,126 @@ xmlNodePtr ElementoComId(xmlNodePtr no, const QByteArray& atributo, const QByteA
   return nullptr;
 }
 
+// The element or an ancestor carries an xml:* attribute, which Canonical XML 1.0 passes down to
+// the apex of a document subset below it.
+bool AtributoXmlAteARaiz(xmlNodePtr no) {
+  for (xmlNodePtr n = no; n && n->type == XML_ELEMENT_NODE; n = n->parent)
+    for (xmlAttrPtr a = n->properties; a; a = a->next)
+      if (a->ns && a->ns->prefix && xmlStrEqual(a->ns->prefix, BAD_CAST "xml")) return true;
+  return false;
+}
+bool HerdaAtributosXml(xmlNodePtr no) { return AtributoXmlAteARaiz(no->parent); }
+
+// Text of an attribute value between double quotes.
+QByteArray ValorDeAtributo(const xmlChar* t) {
+  QByteArray r;
+  for (const char* c = reinterpret_cast<const char*>(t); c && *c; ++c) switch (*c) {
+      case '&':
+        r += "&amp;";
+        break;
+      case '<':
+        r += "&lt;";
+        break;
+      case '"':
+        r += "&quot;";
+        break;
+      default:
+        r += *c;
+    }
+  return r;
+}
+
+// The prefixed namespace declarations in scope at an element (the nearest of each prefix).
+QByteArray PrefixosEmEscopo(xmlNodePtr no) {
+  QByteArray r;
+  std::vector<const xmlChar*> vistos;
+  for (xmlNodePtr n = no; n && n->type == XML_ELEMENT_NODE; n = n->parent)
+    for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next) {
+      bool visto = false;
+      for (const xmlChar* p : vistos) visto = visto || xmlStrEqual(p, ns->prefix);
+      if (visto) continue;
+      vistos.push_back(ns->prefix);
+      if (ns->prefix)
+        r += " xmlns:" + QByteArray(reinterpret_cast<const char*>(ns->prefix)) + "=\"" +
+             ValorDeAtributo(ns->href) + '"';
+    }
+  return r;
+}
+
+// One element written without formatting, empty elements with start and end tags.
+QByteArray SerializarElemento(xmlNodePtr no) {
+  xmlBufferPtr buf = xmlBufferCreate();
+  xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_NO_EMPTY);
+  xmlSaveTree(ctx, no);
+  xmlSaveClose(ctx);
+  QByteArray r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+  xmlBufferFree(buf);
+  return r;
+}
+
+// The declaration libxml2 writes for a document saved as UTF-8.
+QByteArray DeclaracaoGravada(xmlDocPtr doc) {
+  QByteArray r = "<?xml version=\"" +
+                 QByteArray(doc->version ? reinterpret_cast<const char*>(doc->version) : "1.0") +
+                 "\" encoding=\"UTF-8\"";
+  if (doc->standalone == 0) r += " standalone=\"no\"";
+  if (doc->standalone == 1) r += " standalone=\"yes\"";
+  return r + "?>";
+}
+
+// Canonical bytes of an element and its content with the namespaces in scope, as Canonical XML
+// 1.0 writes a document subset made of that element: for the moment of the call the element
+// stands as the document's only child, with the namespace declarations of its ancestors that
+// are in scope chained after its own (the same declarations, which the elements below refer
+// to), so libxml2 walks that element and nothing else. The tree is restored on return.
+QByteArray CanonizarSubarvore(xmlDocPtr doc, xmlNodePtr no) {
+  struct Restaura {
+    xmlDocPtr doc;
+    xmlNodePtr no, filhos, ultimo, pai, seguinte, anterior;
+    xmlNsPtr declaracoes;
+    std::vector<std::pair<xmlNsPtr, xmlNsPtr>> seguintes;  // each moved link and its own next
+    ~Restaura() {
+      doc->children = filhos;
+      doc->last = ultimo;
+      no->parent = pai;
+      no->next = seguinte;
+      no->prev = anterior;
+      no->nsDef = declaracoes;
+      for (auto& [ns, prox] : seguintes) ns->next = prox;
+    }
+  } restaura{doc, no, doc->children, doc->last, no->parent, no->next, no->prev, no->nsDef, {}};
+
+  std::vector<xmlNsPtr> emEscopo;
+  xmlNsPtr ultimo = nullptr;
+  for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next) emEscopo.push_back(ultimo = ns);
+  const size_t proprias = emEscopo.size();
+  for (xmlNodePtr n = no->parent; n && n->type == XML_ELEMENT_NODE; n = n->parent)
+    for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next) {
+      bool sombreada = false;
+      for (xmlNsPtr v : emEscopo) sombreada = sombreada || xmlStrEqual(v->prefix, ns->prefix);
+      if (!sombreada) emEscopo.push_back(ns);
+    }
+  if (ultimo) restaura.seguintes.emplace_back(ultimo, ultimo->next);
+  for (size_t i = proprias; i < emEscopo.size(); ++i) {
+    restaura.seguintes.emplace_back(emEscopo[i], emEscopo[i]->next);
+    (ultimo ? ultimo->next : no->nsDef) = emEscopo[i];
+    ultimo = emEscopo[i];
+    ultimo->next = nullptr;
+  }
+  doc->children = doc->last = no;
+  no->parent = reinterpret_cast<xmlNodePtr>(doc);
+  no->next = no->prev = nullptr;
+  xmlChar* saida = nullptr;
+  const int n = xmlC14NDocDumpMemory(doc, nullptr, XML_C14N_1_0, nullptr, 0, &saida);
+  if (n < 0 || !saida) {
+    xmlFree(saida);
+    throw EOvDFeException(QStringLiteral("Erro ao aplicar transformação C14N"));
+  }
+  QByteArray r(reinterpret_cast<const char*>(saida), n);
+  xmlFree(saida);
+  return r;
+}
+
 // Parsed schemas, kept while their file (date and size) does not change: parsing the NF-e schema
 // costs far more than validating a note against it. A schema that fails to parse is not kept.
 void SemMensagemNoConsole(void*, const char*, ...) {}
@@ -235,6 +357,7 @@ void TDFeSSLXmlSignLibXml2::FixarNoAssinatura(QString& nome, QString& nameSpace)
 QByteArray TDFeSSLXmlSignLibXml2::CanonizarNo(xmlDocPtr doc, xmlNodePtr no, xmlNodePtr excluir) {
   xmlNodePtr raiz = xmlDocGetRootElement(doc);
   if (!raiz) throw EOvDFeException(QStringLiteral("Erro: Falha ao localizar o nó Raiz"));
+  if (no && no != raiz && !excluir && !HerdaAtributosXml(no)) return CanonizarSubarvore(doc, no);
   Visibilidade v{(no && no != raiz) ? no : nullptr, excluir};
   xmlChar* saida = nullptr;
   int n;
@@ -330,15 +453,57 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& conteudoXML, const Q
   const QString id = LocalizarIdURI(xml, docElement, idAttr);
   DocPtr doc(LerXml(xml));
   if (!doc) throw EOvDFeException(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\""));
-  if (xmlNodePtr antiga = LocalizarNoAssinatura(doc.get(), signatureNode, selectionNamespaces, infElement)) {
+  xmlNodePtr antiga = LocalizarNoAssinatura(doc.get(), signatureNode, selectionNamespaces, infElement);
+  const bool antigaRemovida = antiga != nullptr;
+  if (antiga) {
     xmlUnlinkNode(antiga);
     xmlFreeNode(antiga);
   }
   const QByteArray digerido =
       id.isEmpty() ? CanonizarNo(doc.get(), nullptr) : CanonizarElemento(doc.get(), infElement);
   const QByteArray modelo = MontarModeloAssinatura(id, true, idSignature, FpDFeSSL->SSLDgst).toUtf8();
-  xmlNodePtr sig = InserirNoAssinatura(doc.get(), modelo, docElement);
+  QByteArray r = AssinarNoTexto(doc.get(), xml, modelo, digerido, docElement, antigaRemovida);
+  if (r.isEmpty()) r = AssinarNaArvore(doc.get(), modelo, digerido, docElement);
+  if (!utf8) {
+    const QByteArray decl = DeclaracaoDoXML(r);
+    if (!decl.isEmpty() && r.startsWith("<?xml")) r.remove(0, decl.size());
+  }
+  return r;
+}
 
+QByteArray TDFeSSLXmlSignLibXml2::AssinarNoTexto(xmlDocPtr doc, const QByteArray& xml,
+                                                 const QByteArray& modelo, const QByteArray& digerido,
+                                                 const QString& docElement, bool antigaRemovida) {
+  if (antigaRemovida) return {};
+  const QString local = ParteLocal(docElement);
+  const std::optional<TPosicoesNoTexto> pos = LocalizarInsercaoNoTexto(xml, local.toUtf8());
+  if (!pos) return {};
+  xmlNodePtr raiz = xmlDocGetRootElement(doc);
+  xmlNodePtr alvo = local.isEmpty() ? raiz : LocalizarNo(raiz, local);
+  if (!alvo || AtributoXmlAteARaiz(alvo)) return {};
+
+  // The Signature parsed alone, inside the prefixed namespaces in scope at its place, so that
+  // its SignedInfo canonicalises as it would in place.
+  const QByteArray prefixos = PrefixosEmEscopo(alvo);
+  const QByteArray texto = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" +
+                           (prefixos.isEmpty() ? modelo : "<a" + prefixos + '>' + modelo + "</a>");
+  DocPtr parte(LerXml(texto));
+  xmlNodePtr sig =
+      parte ? LocalizarNo(xmlDocGetRootElement(parte.get()), QStringLiteral("Signature")) : nullptr;
+  if (!sig) throw EOvDFeException(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\""));
+  PreencherAssinatura(parte.get(), sig, digerido);
+  return DeclaracaoGravada(doc) + xml.mid(pos->inicioRaiz, pos->insercao - pos->inicioRaiz) +
+         SerializarElemento(sig) + xml.mid(pos->insercao, pos->fimRaiz - pos->insercao);
+}
+
+QByteArray TDFeSSLXmlSignLibXml2::AssinarNaArvore(xmlDocPtr doc, const QByteArray& modelo,
+                                                  const QByteArray& digerido, const QString& docElement) {
+  xmlNodePtr sig = InserirNoAssinatura(doc, modelo, docElement);
+  PreencherAssinatura(doc, sig, digerido);
+  return SemQuebrasForaDaRaiz(Serializar(doc));
+}
+
+void TDFeSSLXmlSignLibXml2::PreencherAssinatura(xmlDocPtr doc, xmlNodePtr sig, const QByteArray& digerido) {
   xmlNodePtr digestValue = LocalizarNo(sig, QStringLiteral("DigestValue"));
   if (!digestValue) throw EOvDFeException(QStringLiteral("Node DigestValue não encontrado"));
   const QByteArray dv = FpDFeSSL->CalcHash(digerido, FpDFeSSL->SSLDgst, outBase64, false);
@@ -348,8 +513,7 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& conteudoXML, const Q
   if (!signedInfo) throw EOvDFeException(QStringLiteral("Node SignedInfo não encontrado"));
   xmlNodePtr signatureValue = LocalizarNo(sig, QStringLiteral("SignatureValue"));
   if (!signatureValue) throw EOvDFeException(QStringLiteral("Node SignatureValue não encontrado"));
-  const QByteArray sv =
-      FpDFeSSL->CalcHash(CanonizarNo(doc.get(), signedInfo), FpDFeSSL->SSLDgst, outBase64, true);
+  const QByteArray sv = FpDFeSSL->CalcHash(CanonizarNo(doc, signedInfo), FpDFeSSL->SSLDgst, outBase64, true);
   if (sv.isEmpty()) throw EOvDFeException(QStringLiteral("Assinatura Falhou."));
   xmlNodeSetContent(signatureValue, reinterpret_cast<const xmlChar*>(sv.constData()));
 
@@ -357,13 +521,6 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& conteudoXML, const Q
   if (!x509) throw EOvDFeException(QStringLiteral("Node X509Certificate não encontrado"));
   const QByteArray der = FpDFeSSL->DadosCertificado().DERBase64.toLatin1();
   xmlNodeSetContent(x509, reinterpret_cast<const xmlChar*>(der.constData()));
-
-  QByteArray r = SemQuebrasForaDaRaiz(Serializar(doc.get()));
-  if (!utf8) {
-    const QByteArray decl = DeclaracaoDoXML(r);
-    if (!decl.isEmpty() && r.startsWith("<?xml")) r.remove(0, decl.size());
-  }
-  return r;
 }
 
 bool TDFeSSLXmlSignLibXml2::CertificadoConfiavel(const QByteArray& derBase64, QString& msgErro) {

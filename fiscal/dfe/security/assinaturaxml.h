@@ -34,6 +34,14 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   xmlNodePtr LocalizarNoAssinatura(xmlDocPtr doc, const QString& signatureNode,
                                    const QString& selectionNamespaces, const QString& infElement);
   xmlNodePtr InserirNoAssinatura(xmlDocPtr doc, const QByteArray& assinatura, const QString& docElement);
+  // The signed document from the template: the Signature written into the bytes read (empty
+  // when libxml2 would not write those bytes back unchanged), or the whole tree written again.
+  QByteArray AssinarNoTexto(xmlDocPtr doc, const QByteArray& xml, const QByteArray& modelo,
+                            const QByteArray& digerido, const QString& docElement, bool antigaRemovida);
+  QByteArray AssinarNaArvore(xmlDocPtr doc, const QByteArray& modelo, const QByteArray& digerido,
+                             const QString& docElement);
+  // Digest, signature value and certificate into the Signature element of `doc`.
+  void PreencherAssinatura(xmlDocPtr doc, xmlNodePtr sig, const QByteArray& digerido);
   // Checks the embedded certificate against the trusted authorities when a folder is set.
   bool CertificadoConfiavel(const QByteArray& derBase64, QString& msgErro);
 };

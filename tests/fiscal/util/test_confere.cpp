@@ -181,6 +181,10 @@ TEST(Confere, TextForXmlFields) {
                                             "c")),
        QStringLiteral("abc")},
       {"trimmed", TratarTextoXML(false, QStringLiteral(" \t x  ")), QStringLiteral("x")},
+      {"printable ASCII as it stands", TratarTextoXML(true, QStringLiteral("ABC 12-x/y;z"), true),
+       QStringLiteral("ABC 12-x/y;z")},
+      {"tab inside becomes a blank", TratarTextoXML(true, QStringLiteral("a\tb"), true),
+       QStringLiteral("a b")},
       {"break replaced before trimming", TratarTextoXML(false, QStringLiteral("x\n")), QStringLiteral("x;")},
       {"accents removed beyond the code page",
        TratarTextoXML(false, QStringLiteral("Łódź Győr ação 😀"), true), QStringLiteral("Łodz Gyor acao 😀")},
@@ -229,6 +233,18 @@ TEST(Confere, NumbersDatesAndLists) {
   EXPECT_FALSE(TagNaLista(QStringLiteral("NFe"), QStringLiteral("|NFe1|")));
   EXPECT_TRUE(TagNaLista(QStringLiteral("infAdic"), QStringLiteral("||det|infAdic|")));
   EXPECT_FALSE(TagNaLista(QStringLiteral("xinfAdic"), QStringLiteral("|infAdic|")));
+  // An item also matches right after a "|" inside the tag, as "|" + item inside "|" + tag.
+  EXPECT_TRUE(TagNaLista(QStringLiteral("a|infAdic"), QStringLiteral("|infAdic|")));
+  EXPECT_FALSE(TagNaLista(QStringLiteral("a|xinfAdic"), QStringLiteral("|infAdic|")));
+  EXPECT_FALSE(TagNaLista(QStringLiteral("NFe"), QString()));
+  // A list kept between calls follows a change of its text.
+  TListaDeTags lista;
+  lista.Definir(QStringLiteral("|obsCont|NFe xmlns|"));
+  EXPECT_TRUE(lista.Contem(u"NFe xmlns=\"x\""));
+  EXPECT_FALSE(lista.Contem(u"/NFe"));
+  lista.Definir(QStringLiteral("|/NFe|"));
+  EXPECT_TRUE(lista.Contem(u"/NFe"));
+  EXPECT_FALSE(lista.Contem(u"obsCont"));
   EXPECT_EQ(PosicaoDesde(QStringLiteral("b"), QStringLiteral("abcb"), 1), 2);
   EXPECT_EQ(PosicaoDesde(QStringLiteral("b"), QStringLiteral("abcb"), 3), 4);
   EXPECT_EQ(PosicaoDesde(QStringLiteral("cb"), QStringLiteral("abcb"), 4), 0);

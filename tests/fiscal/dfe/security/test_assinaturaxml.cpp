@@ -1,8 +1,12 @@
 // libxml2 signature back end: enveloped XML-DSig, verification and XSD validation.
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xmlsave.h>
 
+#include <QDir>
 #include <QRegularExpression>
 
+#include "fiscal/dfe/security/assinaturaxml_texto.h"
 #include "fiscal/dfe/security/seguranca.h"
 #include "qt_gtest_print.h"
 #include "testcerts.h"
@@ -38,11 +42,11 @@ QString Mensagem(const std::function<void()>& f) {
 QByteArray Amostra() { return zuntest::readFile(zuntest::fixturesDir() + kAmostraSemAssinatura).trimmed(); }
 
 // The independent check: xmlsec1 with the note's Id attribute and the test CA as trusted root.
-zuntest::ProcessResult Xmlsec1(const QByteArray& xml) {
+zuntest::ProcessResult Xmlsec1(const QByteArray& xml, const QString& assinado = "infNFe") {
   const QString arq = zuntest::makeTempDir() + "/nota.xml";
   zuntest::writeFile(arq, xml);
   return zuntest::run("xmlsec1",
-                      {"--verify", "--id-attr:Id", "infNFe", "--trusted-pem", testCerts().ca.certPem, arq});
+                      {"--verify", "--id-attr:Id", assinado, "--trusted-pem", testCerts().ca.certPem, arq});
 }
 
 TEST(TDFeSSLXmlSignLibXml2, NotaAssinadaConfereNoXmlsec1EValidaNoSchema) {
@@ -238,6 +242,128 @@ TEST(TDFeSSLXmlSignLibXml2, ValidacaoContraOSchema) {
   EXPECT_EQ(Mensagem([&] { ssl.Validar(valido, "", msg); }), "Arquivo de Schema não especificado");
   EXPECT_EQ(Mensagem([&] { ssl.Validar(valido, "/nao/ha.xsd", msg); }),
             "Arquivo \r\n/nao/ha.xsd\r\nNão encontrado");
+}
+
+// The same document as libxml2 writes it back: declaration, no formatting, empty elements with
+// start and end tags.
+QByteArray ComoALibXml2Grava(const QByteArray& xml) {
+  xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+  if (!doc) return {};
+  xmlBufferPtr buf = xmlBufferCreate();
+  xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_NO_EMPTY);
+  xmlSaveDoc(ctx, doc);
+  xmlSaveClose(ctx);
+  QByteArray r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+  xmlBufferFree(buf);
+  xmlFreeDoc(doc);
+  return r;
+}
+
+// A blank before the ">" of the root's start tag: the same document, which the signer can no
+// longer take for libxml2's own writing, so it writes the whole tree again.
+QByteArray ComEspacoNaRaiz(const QByteArray& xml) {
+  QByteArray r = xml;
+  const qsizetype raiz = r.indexOf('<', r.startsWith("<?") ? r.indexOf("?>") : 0);
+  r.insert(r.indexOf('>', raiz), ' ');
+  return r;
+}
+
+QByteArray SemAssinaturas(QByteArray xml) {
+  static const QRegularExpression sig("<(\\w+:)?Signature[ >].*?</(\\w+:)?Signature>",
+                                      QRegularExpression::DotMatchesEverythingOption);
+  return QString::fromUtf8(xml).remove(sig).toUtf8();
+}
+
+// Every note of the samples (NF-e and NFC-e, notes, processed notes and the lot), its own
+// signature taken away, signed again: the Signature written into the bytes as read is what
+// writing the whole tree gives, xmlsec1 confirms it, and the schema accepts the samples that
+// it accepted apart from the signature.
+TEST(TDFeSSLXmlSignLibXml2, AmostrasAssinadasIgualAoTextoRegravado) {
+  Assinador a;
+  const QString base = zuntest::fixturesDir() + "/nfe-samples/";
+  const QString indice = QString::fromUtf8(zuntest::readFile(base + "SOURCE.md"));
+  int amostras = 0, validadas = 0;
+  for (const QString& pasta : {QStringLiteral("nfe"), QStringLiteral("nfce")})
+    for (const QString& nome : QDir(base + pasta).entryList({"*.xml"}, QDir::Files)) {
+      SCOPED_TRACE(nome.toStdString());
+      const QByteArray entrada =
+          ComoALibXml2Grava(SemAssinaturas(zuntest::readFile(base + pasta + "/" + nome)));
+      ASSERT_FALSE(entrada.isEmpty());
+      ASSERT_TRUE(LocalizarInsercaoNoTexto(entrada, "NFe").has_value());
+      ASSERT_FALSE(LocalizarInsercaoNoTexto(ComEspacoNaRaiz(entrada), "NFe").has_value());
+      const QByteArray assinado = a.AssinarNFe(entrada);
+      EXPECT_EQ(assinado, a.AssinarNFe(ComEspacoNaRaiz(entrada)));
+      const auto r = Xmlsec1(assinado);
+      EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+      ++amostras;
+      // The index row of the sample: "valid", or refused only for the signature it lacked.
+      const QString linha = indice.section("| " + nome + " |", 1, 1).section('\n', 0, 0);
+      if (!linha.contains("| valid (") && !linha.contains("Expected is one of ( infNFeSupl, ds:")) continue;
+      const QString schema =
+          assinado.contains("<nfeProc") ? "/schemas/PL_009_V4/procNFe_v4.00.xsd" : kSchemaNFe;
+      QString msg;
+      EXPECT_TRUE(a.ssl.Validar(assinado, zuntest::fixturesDir() + schema, msg)) << msg.toStdString();
+      ++validadas;
+    }
+  EXPECT_EQ(amostras, 20);
+  EXPECT_GE(validadas, 12);
+}
+
+// Texts that libxml2 would not write back as they stand are signed through the whole tree, and
+// give the very bytes that their plain twin, signed into its own bytes, gives.
+TEST(TDFeSSLXmlSignLibXml2, FormasDoTextoQueORegravamInteiro) {
+  struct Caso {
+    const char* nome;
+    QByteArray texto, gemeo;  // gemeo: the same document as libxml2 writes it
+  };
+  const QByteArray d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const Caso casos[] = {
+      {"elemento vazio fechado em si", "<doc><inf Id=\"A1\"><v/></inf></doc>",
+       "<doc><inf Id=\"A1\"><v></v></inf></doc>"},
+      {"aspas simples", "<doc><inf Id=\"A1\"><v a='1'>1</v></inf></doc>",
+       "<doc><inf Id=\"A1\"><v a=\"1\">1</v></inf></doc>"},
+      {"maior que no texto", "<doc><inf Id=\"A1\"><v>2 > 1</v></inf></doc>",
+       "<doc><inf Id=\"A1\"><v>2 &gt; 1</v></inf></doc>"},
+      {"referência a caractere", "<doc><inf Id=\"A1\"><v>&#233;&quot;</v></inf></doc>",
+       "<doc><inf Id=\"A1\"><v>\xc3\xa9\"</v></inf></doc>"},
+      {"retorno de carro", "<doc><inf Id=\"A1\"><v>a\r\nb</v></inf></doc>",
+       "<doc><inf Id=\"A1\"><v>a\nb</v></inf></doc>"},
+      {"espaços na marca", "<doc ><inf  Id=\"A1\"><v>1</v ></inf></doc>",
+       "<doc><inf Id=\"A1\"><v>1</v></inf></doc>"},
+      {"namespace depois do atributo", "<doc><inf Id=\"A1\" xmlns:p=\"urn:p\"><v>1</v></inf></doc>",
+       "<doc><inf xmlns:p=\"urn:p\" Id=\"A1\"><v>1</v></inf></doc>"},
+      {"comentário fora da raiz", "<doc><inf Id=\"A1\"><v>1</v></inf></doc><!-- fim -->", {}},
+      {"comentário", "<doc><!-- c --><inf Id=\"A1\"><v>1</v></inf></doc>", {}},
+      {"retorno de carro em CDATA", "<doc><inf Id=\"A1\"><v><![CDATA[x\r\n<y]]></v></inf></doc>", {}},
+      {"nome com prefixo", "<p:doc xmlns:p=\"urn:p\"><inf Id=\"A1\"><v>1</v></inf></p:doc>", {}},
+  };
+  Assinador a;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_FALSE(LocalizarInsercaoNoTexto(d + c.texto, "doc").has_value());
+    const QByteArray assinado = a.ssl.Assinar(d + c.texto, "doc", "inf");
+    EXPECT_EQ(Xmlsec1(assinado, "inf").exitCode, 0);
+    if (c.gemeo.isEmpty()) continue;
+    ASSERT_TRUE(LocalizarInsercaoNoTexto(d + c.gemeo, "doc").has_value());
+    EXPECT_EQ(assinado, a.ssl.Assinar(d + c.gemeo, "doc", "inf"));
+  }
+}
+
+// Namespaces declared with a prefix above the signed element and above the Signature are
+// canonicalised as in place.
+TEST(TDFeSSLXmlSignLibXml2, NamespacesComPrefixoEmEscopo) {
+  Assinador a;
+  const QByteArray xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><lote xmlns:x=\"urn:x\" xmlns=\"urn:lote\"><doc "
+      "xmlns:y=\"urn:y\">"
+      "<inf Id=\"A1\" x:a=\"1\"><v y:b=\"2\"><![CDATA[a<b]]></v></inf></doc></lote>";
+  ASSERT_TRUE(LocalizarInsercaoNoTexto(xml, "doc").has_value());
+  const QByteArray assinado = a.ssl.Assinar(xml, "doc", "inf");
+  EXPECT_TRUE(assinado.contains("</inf><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">"));
+  EXPECT_EQ(assinado, a.ssl.Assinar(ComEspacoNaRaiz(xml), "doc", "inf"));
+  EXPECT_EQ(Xmlsec1(assinado, "inf").exitCode, 0);
+  QString msg;
+  EXPECT_TRUE(a.ssl.VerificarAssinatura(assinado, msg, "inf")) << msg.toStdString();
 }
 
 }  // namespace
