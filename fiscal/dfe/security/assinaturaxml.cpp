@@ -492,8 +492,7 @@ QByteArray TDFeSSLXmlSignLibXml2::AssinarNoTexto(xmlDocPtr doc, const QByteArray
       parte ? LocalizarNo(xmlDocGetRootElement(parte.get()), QStringLiteral("Signature")) : nullptr;
   if (!sig) throw EOvDFeException(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\""));
   PreencherAssinatura(parte.get(), sig, digerido);
-  return DeclaracaoGravada(doc) + xml.mid(pos->inicioRaiz, pos->insercao - pos->inicioRaiz) +
-         SerializarElemento(sig) + xml.mid(pos->insercao, pos->fimRaiz - pos->insercao);
+  return DeclaracaoGravada(doc) + TextoComAssinatura(xml, *pos, SerializarElemento(sig));
 }
 
 QByteArray TDFeSSLXmlSignLibXml2::AssinarNaArvore(xmlDocPtr doc, const QByteArray& modelo,

@@ -9,15 +9,25 @@ bool FimDeNome(char c) {
   return Branco(c) || c == '>' || c == '/' || c == '=' || c == '<' || c == '"' || c == '\'' || c == '&';
 }
 
-// Length of an entity reference that libxml2 writes back as it stands, 0 for any other.
-int Referencia(const char* p, const char* fim, bool emAtributo) {
-  static const char* const kNoTexto[] = {"&amp;", "&lt;", "&gt;"};
-  for (const char* r : kNoTexto) {
-    const size_t n = strlen(r);
-    if (size_t(fim - p) >= n && memcmp(p, r, n) == 0) return int(n);
+// An entity reference at p: its length and the character libxml2 writes in its place (0 when
+// it writes the reference itself); length 0 for a reference written back in another form.
+struct Referencia {
+  int tamanho = 0;
+  char troca = 0;
+};
+Referencia LerReferencia(const char* p, const char* fim, bool emAtributo) {
+  static const struct {
+    const char* texto;
+    char noTexto, noAtributo;  // '&' keeps the reference as it stands
+  } kReferencias[] = {{"&amp;", '&', '&'},  {"&lt;", '&', '&'},    {"&gt;", '&', '&'},
+                      {"&quot;", '"', '&'}, {"&#39;", '\'', '\''}, {"&apos;", '\'', '\''}};
+  for (const auto& r : kReferencias) {
+    const size_t n = strlen(r.texto);
+    if (size_t(fim - p) < n || memcmp(p, r.texto, n) != 0) continue;
+    const char c = emAtributo ? r.noAtributo : r.noTexto;
+    return {int(n), c == '&' ? char(0) : c};
   }
-  if (emAtributo && fim - p >= 6 && memcmp(p, "&quot;", 6) == 0) return 6;
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -41,9 +51,10 @@ std::optional<TPosicoesNoTexto> LocalizarInsercaoNoTexto(const QByteArray& xml, 
       const char c = *p;
       if (c == '>' || c == '\r') return std::nullopt;
       if (c == '&') {
-        const int n = Referencia(p, e, false);
-        if (!n) return std::nullopt;
-        p += n;
+        const Referencia ref = LerReferencia(p, e, false);
+        if (!ref.tamanho) return std::nullopt;
+        if (ref.troca) r.trocas.push_back({p - b, ref.tamanho, ref.troca});
+        p += ref.tamanho;
       } else {
         ++p;
       }
@@ -91,9 +102,10 @@ std::optional<TPosicoesNoTexto> LocalizarInsercaoNoTexto(const QByteArray& xml, 
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c == '<' || c == '>' || c == '\t' || c == '\n' || c == '\r' || c >= 0x80) return std::nullopt;
         if (c == '&') {
-          const int n = ns ? 0 : Referencia(p, e, true);
-          if (!n) return std::nullopt;
-          p += n;
+          const Referencia ref = ns ? Referencia{} : LerReferencia(p, e, true);
+          if (!ref.tamanho) return std::nullopt;
+          if (ref.troca) r.trocas.push_back({p - b, ref.tamanho, ref.troca});
+          p += ref.tamanho;
         } else {
           ++p;
         }
@@ -107,5 +119,31 @@ std::optional<TPosicoesNoTexto> LocalizarInsercaoNoTexto(const QByteArray& xml, 
   if (r.fimRaiz < 0 || r.insercao < 0) return std::nullopt;
   for (; p < e; ++p)
     if (!Branco(*p)) return std::nullopt;
+  return r;
+}
+
+QByteArray TextoComAssinatura(const QByteArray& xml, const TPosicoesNoTexto& pos,
+                              const QByteArray& assinatura) {
+  QByteArray r;
+  r.reserve(pos.fimRaiz - pos.inicioRaiz + assinatura.size());
+  qsizetype de = pos.inicioRaiz;
+  auto copiarAte = [&](qsizetype ate) {
+    r.append(xml.constData() + de, ate - de);
+    de = ate;
+  };
+  for (const TPosicoesNoTexto::Troca& t : pos.trocas) {
+    if (t.posicao >= pos.insercao && de <= pos.insercao) {
+      copiarAte(pos.insercao);
+      r += assinatura;
+    }
+    copiarAte(t.posicao);
+    r += t.caractere;
+    de += t.tamanho;
+  }
+  if (de <= pos.insercao) {
+    copiarAte(pos.insercao);
+    r += assinatura;
+  }
+  copiarAte(pos.fimRaiz);
   return r;
 }

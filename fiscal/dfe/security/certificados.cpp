@@ -250,10 +250,9 @@ bool VerificarAssinaturaStream(QIODevice* s, TSSLDgst digest, EVP_PKEY* chavePub
 
 // ---- TDFeOpenSSL ----
 
-TDFeOpenSSL::TDFeOpenSSL(TDFeSSL* aDFeSSL) : TDFeSSLCryptClass(aDFeSSL) {
-  dfeossl::PrepararOpenSSL();
-  Clear();
-}
+// The providers are loaded when a certificate or a digest is first needed (LerPFX,
+// BuscarDigest): a validation alone never loads them.
+TDFeOpenSSL::TDFeOpenSSL(TDFeSSL* aDFeSSL) : TDFeSSLCryptClass(aDFeSSL) { Clear(); }
 
 TDFeOpenSSL::~TDFeOpenSSL() { DescarregarCertificado(); }
 

@@ -324,8 +324,8 @@ TEST(TDFeSSLXmlSignLibXml2, FormasDoTextoQueORegravamInteiro) {
        "<doc><inf Id=\"A1\"><v a=\"1\">1</v></inf></doc>"},
       {"maior que no texto", "<doc><inf Id=\"A1\"><v>2 > 1</v></inf></doc>",
        "<doc><inf Id=\"A1\"><v>2 &gt; 1</v></inf></doc>"},
-      {"referência a caractere", "<doc><inf Id=\"A1\"><v>&#233;&quot;</v></inf></doc>",
-       "<doc><inf Id=\"A1\"><v>\xc3\xa9\"</v></inf></doc>"},
+      {"referência a caractere", "<doc><inf Id=\"A1\"><v>&#233;</v></inf></doc>",
+       "<doc><inf Id=\"A1\"><v>\xc3\xa9</v></inf></doc>"},
       {"retorno de carro", "<doc><inf Id=\"A1\"><v>a\r\nb</v></inf></doc>",
        "<doc><inf Id=\"A1\"><v>a\nb</v></inf></doc>"},
       {"espaços na marca", "<doc ><inf  Id=\"A1\"><v>1</v ></inf></doc>",
@@ -347,6 +347,25 @@ TEST(TDFeSSLXmlSignLibXml2, FormasDoTextoQueORegravamInteiro) {
     ASSERT_TRUE(LocalizarInsercaoNoTexto(d + c.gemeo, "doc").has_value());
     EXPECT_EQ(assinado, a.ssl.Assinar(d + c.gemeo, "doc", "inf"));
   }
+}
+
+// The references of quotes and apostrophes that the writer makes are written as the characters,
+// as writing the whole tree writes them, while the signature goes into the bytes read.
+TEST(TDFeSSLXmlSignLibXml2, AspasEApostrofosComoALibXml2Grava) {
+  Assinador a;
+  const QByteArray d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const QByteArray xml =
+      d +
+      "<lote><doc><inf Id=\"A1\" a=\"x&#39;y&quot;z\"><v>&quot;a&#39;b&apos;&amp;&lt;&gt;</v>"
+      "</inf></doc><w>&quot;</w></lote>";
+  const auto pos = LocalizarInsercaoNoTexto(xml, "doc");
+  ASSERT_TRUE(pos.has_value());
+  EXPECT_EQ(pos->trocas.size(), 5u);
+  const QByteArray assinado = a.ssl.Assinar(xml, "doc", "inf");
+  EXPECT_TRUE(assinado.contains("a=\"x'y&quot;z\"><v>\"a'b'&amp;&lt;&gt;</v></inf><Signature "));
+  EXPECT_TRUE(assinado.endsWith("</Signature></doc><w>\"</w></lote>")) << assinado.toStdString();
+  EXPECT_EQ(assinado, a.ssl.Assinar(ComEspacoNaRaiz(xml), "doc", "inf"));
+  EXPECT_EQ(Xmlsec1(assinado, "inf").exitCode, 0);
 }
 
 // Namespaces declared with a prefix above the signed element and above the Signature are
