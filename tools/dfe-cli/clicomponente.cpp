@@ -6,7 +6,6 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "base/arquivoatomico.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/util/ovdfeexception.h"
 
@@ -41,34 +40,4 @@ void ConfigurarComponenteCli(TOvNFe& nfe, const DfeCliOpcoes& o) {
   if (o.valores.contains("uf")) c.WebServices().SetUF(o.valores.value("uf").toUpper());
   c.WebServices().Ambiente =
       o.valores.value("ambiente", "H").toUpper() == QLatin1String("P") ? taProducao : taHomologacao;
-}
-
-void LinhasCli(const QString& texto, bool erro) {
-  for (const QString& l : QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")).split('\n'))
-    erro ? cliErr(l) : cliOut(l);
-}
-
-QString CaminhoCli(const QString& caminho) {
-  return caminho.isEmpty() ? caminho : QDir::cleanPath(QFileInfo(caminho).absoluteFilePath());
-}
-
-bool MesmoArquivoCli(const QString& a, const QString& b) {
-  auto canonico = [](const QString& c) {
-    const QFileInfo fi(CaminhoCli(c));
-    const QString real = fi.canonicalFilePath();
-    return real.isEmpty() ? fi.absoluteFilePath() : real;
-  };
-  return canonico(a) == canonico(b);
-}
-
-void GravarSaidaCli(const QString& saida, const QByteArray& bytes, const QStringList& entradas) {
-  for (const QString& e : entradas)
-    if (MesmoArquivoCli(saida, e))
-      throw EOvDFeException(QStringLiteral("O arquivo de saída é o próprio arquivo de entrada (%1): nada foi "
-                                           "gravado. Indique outro arquivo de saída.")
-                                .arg(CaminhoCli(e)));
-  QString erro;
-  if (!GravarArquivoAtomico(CaminhoCli(saida), bytes, &erro))
-    throw EOvDFeException(
-        QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(CaminhoCli(saida), erro));
 }

@@ -4,6 +4,7 @@
 
 #include "base/excecoes.h"
 #include "clicommand.h"
+#include "cligrafico.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/nfe/danfe/ovnfefr.h"
@@ -42,9 +43,6 @@ int cmdDanfe(const QStringList& a) {
   return 0;
 }
 
-DfeCliCommand cmdDanfeCmd("danfe",
-                          "danfe ARQUIVO.xml [ARQUIVO.xml...] --pdf PASTA [--modelo MODELO]"
-                          " - grava o DANFE das notas em um PDF na pasta",
-                          &cmdDanfe, true);
+DfeCliCommand cmdDanfeCmd("danfe", kUsoDanfe, &cmdDanfe);
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <cstdio>
 
+#include "cliarquivos.h"
 #include "clicommand.h"
-#include "clicomponente.h"
 #include "fiscal/util/ovchaveacesso.h"
 #include "fiscal/util/ovcompressao.h"
 #include "fiscal/util/ovconfere.h"

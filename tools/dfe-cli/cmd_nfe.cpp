@@ -2,8 +2,8 @@
 #include <QFile>
 
 #include "base/excecoes.h"
+#include "cliarquivos.h"
 #include "clicommand.h"
-#include "clicomponente.h"
 #include "fiscal/nfe/nfew.h"
 #include "tests/support/nfe/notafixture.h"
 

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "base/excecoes.h"
+#include "cliarquivos.h"
 #include "clicommand.h"
 #include "fiscal/nfe/nfer.h"
 #include "fiscal/nfe/nfew.h"
@@ -10,14 +11,10 @@
 namespace {
 
 // Reads the file into nfe and writes it back with w; false (message given) on failure.
-bool lerEReescrever(const QStringList& a, TNFe& nfe, TNFeW& w) {
-  if (a.size() != 1) {
-    cliErr(QStringLiteral("uso: informe um arquivo XML de NF-e"));
-    return false;
-  }
-  QFile f(a[0]);
+bool lerEReescrever(const QString& arquivo, TNFe& nfe, TNFeW& w) {
+  QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly)) {
-    cliErr(QStringLiteral("Não foi possível abrir o arquivo ") + a[0]);
+    cliErr(QStringLiteral("Não foi possível abrir o arquivo ") + arquivo);
     return false;
   }
   try {
@@ -34,25 +31,41 @@ bool lerEReescrever(const QStringList& a, TNFe& nfe, TNFeW& w) {
   return true;
 }
 
+// One file to the standard output, or each file into the output folder.
 int cmdLer(const QStringList& a) {
-  TNFe nfe;
-  TNFeW w(&nfe);
-  if (!lerEReescrever(a, nfe, w)) return 1;
-  const QByteArray xml = w.Gerador.ArquivoFormatoXML.toUtf8();
-  fwrite(xml.constData(), 1, size_t(xml.size()), stdout);
-  fputc('\n', stdout);
-  return 0;
+  const DfeCliOpcoes o = LerOpcoesCli(a, {QStringLiteral("saida")});
+  const QString pasta = o.valores.value(QStringLiteral("saida"));
+  if (o.posicionais.isEmpty() || (o.posicionais.size() > 1 && pasta.isEmpty()) || !o.chaves.isEmpty())
+    return cliUso("read");
+  return ParaCadaArquivoCli(o.posicionais, pasta, [](const QString& arquivo, const QString& saida) {
+    TNFe nfe;
+    TNFeW w(&nfe);
+    if (!lerEReescrever(arquivo, nfe, w)) return 1;
+    const QByteArray xml = w.Gerador.ArquivoFormatoXML.toUtf8();
+    if (!saida.isEmpty()) {
+      GravarSaidaCli(saida, xml, {arquivo});
+      cliOut(QStringLiteral("gravado: ") + saida);
+      return 0;
+    }
+    fwrite(xml.constData(), 1, size_t(xml.size()), stdout);
+    fputc('\n', stdout);
+    return 0;
+  });
 }
 
 int cmdAlertas(const QStringList& a) {
+  if (a.size() != 1) return cliUso("alerts");
   TNFe nfe;
   TNFeW w(&nfe);
-  if (!lerEReescrever(a, nfe, w)) return 2;
+  if (!lerEReescrever(a[0], nfe, w)) return 2;
   for (const QString& alerta : w.Gerador.ListaDeAlertas) cliOut(alerta.trimmed());
   return w.Gerador.ListaDeAlertas.isEmpty() ? 0 : 1;
 }
 
-DfeCliCommand cmdRead("read", "read ARQUIVO - lê a NF-e (ou nfeProc) e a escreve de volta em XML", &cmdLer);
+DfeCliCommand cmdRead("read",
+                      "read ARQUIVO | read --saida PASTA ARQUIVO... - lê a NF-e (ou nfeProc) e a escreve de "
+                      "volta em XML (com --saida, cada nota na pasta com o nome do seu arquivo)",
+                      &cmdLer);
 DfeCliCommand cmdAlerts("alerts",
                         "alerts ARQUIVO - lê a NF-e e lista os alertas do escritor (saída 1 quando houver)",
                         &cmdAlertas);

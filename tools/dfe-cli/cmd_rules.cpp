@@ -2,27 +2,24 @@
 // The authorising state and environment are taken from the note itself; the clock is now.
 #include <QFile>
 
+#include "cliarquivos.h"
 #include "clicommand.h"
 #include "fiscal/nfe/nfer.h"
 #include "fiscal/nfe/rules/regras.h"
 
 namespace {
 
-int cmdRegras(const QStringList& a) {
-  if (a.size() != 1) {
-    cliErr(QStringLiteral("uso: rules ARQUIVO"));
-    return 2;
-  }
-  QFile f(a[0]);
+int regrasDeUmArquivo(const QString& arquivo) {
+  QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly)) {
-    cliErr(QStringLiteral("Não foi possível abrir o arquivo ") + a[0]);
+    cliErr(QStringLiteral("Não foi possível abrir o arquivo ") + arquivo);
     return 2;
   }
   TNFe nfe;
   try {
     TNFeR r(&nfe);
     if (!r.LerXmlDeBytes(f.readAll())) {
-      cliErr(QStringLiteral("Não foi possível ler a nota ") + a[0]);
+      cliErr(QStringLiteral("Não foi possível ler a nota ") + arquivo);
       return 2;
     }
   } catch (const std::exception& e) {
@@ -42,6 +39,15 @@ int cmdRegras(const QStringList& a) {
   return 1;
 }
 
-DfeCliCommand cmdRules("rules", "rules FILE - checks a note against the local business rules", &cmdRegras);
+int cmdRegras(const QStringList& a) {
+  if (a.isEmpty()) return cliUso("rules");
+  return ParaCadaArquivoCli(
+      a, {}, [](const QString& arquivo, const QString&) { return regrasDeUmArquivo(arquivo); });
+}
+
+DfeCliCommand cmdRules("rules",
+                       "rules ARQUIVO... - confere as notas com as regras de negócio locais (saída 1 quando "
+                       "alguma regra for violada, 2 quando uma nota não puder ser lida)",
+                       &cmdRegras);
 
 }  // namespace

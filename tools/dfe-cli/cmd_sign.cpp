@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "base/formato.h"
+#include "cliarquivos.h"
 #include "clicommand.h"
-#include "clicomponente.h"
 #include "fiscal/dfe/security/seguranca.h"
 
 namespace {
@@ -78,56 +78,53 @@ TSSLDgst DigestDe(const Opcoes& o) {
   return dgstSHA1;
 }
 
+// One note to the standard output or to --saida; several (or --saida naming a folder) each into
+// the folder under its own name, signed with the certificate loaded once.
 int Sign(const QStringList& a) {
   const Opcoes o = LerOpcoes(a, {QStringLiteral("doc"), QStringLiteral("inf"), QStringLiteral("saida")});
-  if (o.posicionais.size() != 2) {
-    cliErr(
-        QStringLiteral("uso: dfe-cli sign ARQUIVO.pfx NOTA.xml [--saida ARQ] [--doc NFe] [--inf infNFe] "
-                       "[--sha256|--sha512] [--senha-stdin]"));
-    return 2;
-  }
+  const QString saida = o.valores.value(QStringLiteral("saida"));
+  const QStringList notas = o.posicionais.mid(1);
+  const bool pasta = notas.size() > 1 || (!saida.isEmpty() && QFileInfo(saida).isDir());
+  if (notas.isEmpty() || (pasta && saida.isEmpty())) return cliUso("sign");
   TDFeSSL ssl;
   PrepararFacade(ssl);
   ssl.SetArquivoPFX(o.posicionais[0]);
   ssl.SetSenha(Senha(o));
   ssl.SSLDgst = DigestDe(o);
-  try {
-    const QByteArray assinado = ssl.Assinar(LerArquivo(o.posicionais[1]), o.valores.value("doc", "NFe"),
-                                            o.valores.value("inf", "infNFe"));
-    const QString saida = o.valores.value(QStringLiteral("saida"));
-    if (saida.isEmpty()) {
-      fwrite(assinado.constData(), 1, static_cast<size_t>(assinado.size()), stdout);
-      return 0;
-    }
-    GravarSaidaCli(saida, assinado, {o.posicionais[1]});
-  } catch (const EOvDFeException& e) {
-    Erro(e.Message());
-    return 1;
-  }
-  return 0;
+  const QString doc = o.valores.value("doc", "NFe"), inf = o.valores.value("inf", "infNFe");
+  return ParaCadaArquivoCli(notas, pasta ? saida : QString(),
+                            [&](const QString& nota, const QString& naPasta) {
+                              const QByteArray assinado = ssl.Assinar(LerArquivo(nota), doc, inf);
+                              const QString destino = pasta ? naPasta : saida;
+                              if (destino.isEmpty()) {
+                                fwrite(assinado.constData(), 1, static_cast<size_t>(assinado.size()), stdout);
+                                return 0;
+                              }
+                              GravarSaidaCli(destino, assinado, {nota});
+                              if (pasta) cliOut(QStringLiteral("gravado: ") + destino);
+                              return 0;
+                            });
 }
 
 int Verify(const QStringList& a) {
   const Opcoes o = LerOpcoes(a, {QStringLiteral("inf"), QStringLiteral("cas")});
-  if (o.posicionais.size() != 1) {
-    cliErr(QStringLiteral("uso: dfe-cli verify NOTA.xml [--inf infNFe] [--cas CA.pem|PASTA]"));
-    return 2;
-  }
+  if (o.posicionais.isEmpty()) return cliUso("verify");
   TDFeSSL ssl;
   PrepararFacade(ssl);
   ssl.PathCAs = o.valores.value(QStringLiteral("cas"));
-  QString msg;
-  try {
-    const bool ok =
-        ssl.VerificarAssinatura(LerArquivo(o.posicionais[0]), msg, o.valores.value("inf", "infNFe"));
+  const QString inf = o.valores.value("inf", "infNFe");
+  return ParaCadaArquivoCli(o.posicionais, {}, [&](const QString& nota, const QString&) {
+    QString msg;
+    bool ok = false;
+    try {
+      ok = ssl.VerificarAssinatura(LerArquivo(nota), msg, inf);
+    } catch (const EOvDFeException& e) {
+      msg = e.Message();
+    }
     cliOut(ok ? QStringLiteral("true") : QStringLiteral("false"));
     if (!msg.isEmpty()) Erro(msg);
     return ok ? 0 : 1;
-  } catch (const EOvDFeException& e) {
-    cliOut(QStringLiteral("false"));
-    Erro(e.Message());
-    return 1;
-  }
+  });
 }
 
 // The schema of a document in a schema folder, by its root element and version.
@@ -149,35 +146,41 @@ QString SchemaDaPasta(const QString& pasta, const QByteArray& xml) {
   return QDir(pasta).filePath(arquivo);
 }
 
+// "validate NOTA SCHEMA|PASTA", or "validate --schemas SCHEMA|PASTA NOTA..." for several notes.
 int Validate(const QStringList& a) {
-  const Opcoes o = LerOpcoes(a, {});
-  if (o.posicionais.size() != 2) {
-    cliErr(QStringLiteral("uso: dfe-cli validate NOTA.xml SCHEMA.xsd|PASTA_DE_SCHEMAS"));
-    return 2;
-  }
+  const Opcoes o = LerOpcoes(a, {QStringLiteral("schemas")});
+  QStringList notas = o.posicionais;
+  QString schemas = o.valores.value(QStringLiteral("schemas"));
+  if (schemas.isEmpty() && notas.size() == 2) schemas = notas.takeLast();
+  if (notas.isEmpty() || schemas.isEmpty()) return cliUso("validate");
   TDFeSSL ssl;
   PrepararFacade(ssl);
-  try {
-    const QByteArray xml = LerArquivo(o.posicionais[0]);
-    QString schema = o.posicionais[1];
-    if (QFileInfo(schema).isDir()) schema = SchemaDaPasta(schema, xml);
+  return ParaCadaArquivoCli(notas, {}, [&](const QString& nota, const QString&) {
+    const QByteArray xml = LerArquivo(nota);
+    const QString schema = QFileInfo(schemas).isDir() ? SchemaDaPasta(schemas, xml) : schemas;
     QString msg;
     if (ssl.Validar(xml, schema, msg)) {
       cliOut(QStringLiteral("válido: ") + QFileInfo(schema).fileName());
       return 0;
     }
     Erro(msg);
-  } catch (const EOvDFeException& e) {
-    Erro(e.Message());
-  }
-  return 1;
+    return 1;
+  });
 }
 
 DfeCliCommand cmdCertInfo("cert-info", "cert-info ARQUIVO.pfx - CNPJ, nome, série e validade do certificado",
                           CertInfo);
-DfeCliCommand cmdSign("sign", "sign ARQUIVO.pfx NOTA.xml [--saida ARQ] - assina a nota (XML-DSig)", Sign);
-DfeCliCommand cmdVerify("verify", "verify NOTA.xml [--inf infNFe] [--cas CA] - confere a assinatura", Verify);
-DfeCliCommand cmdValidate("validate", "validate NOTA.xml SCHEMA|PASTA - valida a nota contra o schema",
+DfeCliCommand cmdSign("sign",
+                      "sign ARQUIVO.pfx NOTA.xml [--saida ARQ] | sign ARQUIVO.pfx --saida PASTA NOTA.xml... "
+                      "[--doc NFe] [--inf infNFe] [--sha256|--sha512] [--senha-stdin] - assina as notas "
+                      "(XML-DSig; várias, cada uma na pasta com o nome do seu arquivo)",
+                      Sign);
+DfeCliCommand cmdVerify("verify",
+                        "verify NOTA.xml... [--inf infNFe] [--cas CA] - confere a assinatura das notas",
+                        Verify);
+DfeCliCommand cmdValidate("validate",
+                          "validate NOTA.xml SCHEMA|PASTA | validate --schemas SCHEMA|PASTA NOTA.xml... - "
+                          "valida as notas contra o schema",
                           Validate);
 
 }  // namespace

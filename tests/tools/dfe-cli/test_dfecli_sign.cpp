@@ -1,6 +1,7 @@
 // dfe-cli cert-info, sign, verify and validate, run as a program.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include "qt_gtest_print.h"
@@ -70,6 +71,59 @@ TEST(DfeCliSign, ValidaAmostraProcessadaReal) {
                       zuntest::fixturesDir() + "/schemas"});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_TRUE(r.out.contains("procNFe_v4.00.xsd"));
+}
+
+// Several notes in one process: each signed note goes to the folder under its input's name; a
+// file that fails is named and the others are still done, and the exit code says one failed.
+TEST(DfeCliSign, VariasNotasNumaSoExecucao) {
+  const QString dir = zuntest::makeTempDir();
+  const QByteArray amostra =
+      zuntest::readFile(zuntest::fixturesDir() + "/nfe-samples/nfe/spednfe_signNFe_modelo_55.xml");
+  const QString a = dir + "/a.xml", b = dir + "/b.xml", ruim = dir + "/ruim.xml";
+  zuntest::writeFile(a, amostra);
+  zuntest::writeFile(b, QByteArray(amostra).replace("<nNF>", "<nNF>9"));
+  zuntest::writeFile(ruim, "<NFe><infNFe");
+  const QString pasta = dir + "/assinadas";
+  auto r = Cli({"sign", testCerts().loja.pfx, "--saida", pasta, a, ruim, b}, testCerts().senha);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.startsWith((ruim + ": Erro: Falha ao interpretar o XML").toUtf8()))
+      << r.err.toStdString();
+  EXPECT_FALSE(QFile::exists(pasta + "/ruim.xml"));
+  for (const QString& nome : {"a.xml", "b.xml"})
+    EXPECT_EQ(zuntest::run("xmlsec1", {"--verify", "--id-attr:Id", "infNFe", "--trusted-pem",
+                                       testCerts().ca.certPem, pasta + "/" + nome})
+                  .exitCode,
+              0)
+        << nome.toStdString();
+
+  r = Cli({"verify", pasta + "/a.xml", pasta + "/b.xml"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(QString::fromUtf8(r.out), pasta + "/a.xml: true\n" + pasta + "/b.xml: true\n");
+  r = Cli({"verify", pasta + "/a.xml", a});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.out.endsWith((a + ": false\n").toUtf8())) << r.out.toStdString();
+  EXPECT_TRUE(r.err.startsWith((a + ": Erro: Falha ao localizar o nó de Assinatura").toUtf8()))
+      << r.err.toStdString();
+
+  r = Cli({"validate", "--schemas", zuntest::fixturesDir() + "/schemas", pasta + "/a.xml", ruim,
+           pasta + "/b.xml"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(QString::fromUtf8(r.out),
+            pasta + "/a.xml: válido: nfe_v4.00.xsd\n" + pasta + "/b.xml: válido: nfe_v4.00.xsd\n");
+  EXPECT_TRUE(r.err.startsWith((ruim + ": ").toUtf8())) << r.err.toStdString();
+
+  // Two inputs of the same name cannot both go to the folder: the second is refused.
+  const QString outra = dir + "/outra/a.xml";
+  zuntest::writeFile(outra, amostra);
+  r = Cli({"sign", testCerts().loja.pfx, "--saida", dir + "/mesmo", a, outra}, testCerts().senha);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains((outra + ": outro arquivo de entrada tem o mesmo nome").toUtf8()))
+      << r.err.toStdString();
+  EXPECT_TRUE(QFile::exists(dir + "/mesmo/a.xml"));
+  // Several notes need a folder.
+  r = Cli({"sign", testCerts().loja.pfx, a, b}, testCerts().senha);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(r.err.startsWith("uso: sign ")) << r.err.toStdString();
 }
 
 }  // namespace
