@@ -372,6 +372,8 @@ const std::vector<const char*>& ScriptsAposAtualizacao() {
       "UPDATE CONTASPR SET RECEBIDO_HORA = (SELECT FIRST 1 CF.HORAABERTURA FROM CONFSISTEMA CF) WHERE "
       "RECEBIDO_HORA = CAST('00:00:00' AS TIME)",
       "ALTER TABLE PRODIMPXML ADD VOUTRO NUMERIC(15,4)",
+      // The version the upgrade reached (TRQDados::VersaoEstrutura), read at every start.
+      "CREATE TABLE VERSAOESTRUTURA (VERSAO VARCHAR(40))",
   };
   return lista;
 }

@@ -36,7 +36,8 @@ bool TCatalogoBanco::Carregar(zun::data::TDBConnection& conexao) {
   conexao.EnsureConnected();
   QSqlQuery q(conexao.Database());
   q.setForwardOnly(true);
-  auto ler = [&q](const char* sql, QSet<QString>& destino) {
+  auto ler = [this, &q](const char* sql, QSet<QString>& destino) {
+    ++consultas_;
     if (!q.exec(QLatin1String(sql))) return false;
     while (q.next()) destino.insert(limpo(q.value(0)));
     return true;
@@ -47,6 +48,7 @@ bool TCatalogoBanco::Carregar(zun::data::TDBConnection& conexao) {
       !ler("select rdb$generator_name from rdb$generators", geradores_) ||
       !ler("select rdb$trigger_name from rdb$triggers", triggers_))
     return false;
+  ++consultas_;
   if (!q.exec(QStringLiteral(
           "select rf.rdb$relation_name, rf.rdb$field_name, f.rdb$field_type, f.rdb$field_sub_type, "
           "coalesce(f.rdb$character_length, f.rdb$field_length), f.rdb$field_precision, f.rdb$field_scale, "

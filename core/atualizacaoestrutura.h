@@ -25,6 +25,8 @@ class TCatalogoBanco {
 
   // Reads the Firebird system tables; false on another server or when they cannot be read.
   bool Carregar(zun::data::TDBConnection& conexao);
+  // Queries that Carregar sent.
+  int Consultas() const { return consultas_; }
 
   bool TemTabela(const QString& t) const { return tabelas_.contains(t.toUpper()); }
   std::optional<Coluna> DadosColuna(const QString& t, const QString& c) const;
@@ -44,4 +46,5 @@ class TCatalogoBanco {
  private:
   QSet<QString> tabelas_, indices_, restricoes_, geradores_, triggers_;
   QHash<QString, Coluna> colunas_;  // "TABELA.COLUNA"
+  int consultas_ = 0;
 };

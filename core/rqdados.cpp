@@ -13,6 +13,7 @@
 #include "core/ligacaorelatorio.h"
 #include "core/lxquery.h"
 #include "core/rqdados_colunas.h"
+#include "platform/data/transacao.h"
 #include "platform/processos.h"
 #include "platform/registroestacao.h"
 
@@ -128,6 +129,16 @@ void TRQDados::datamodulecreate(QObject*) {
     if (!AbreConfiguracaoConexao()) throw EEncerrarPrograma();
     ZConnection1->Open();
   }
+  // The start-up's reads run in one transaction: each on its own would be a transaction, and a
+  // synchronous disk write, of its own. On a database whose recorded schema version is the
+  // upgrade list's, the repairs and default records of steps 11 to 15 run in it too and the
+  // upgrade is skipped; otherwise it closes before the upgrade, whose statements commit one by one.
+  zun::data::TTransacaoEscopo partida(*ZConnection1);
+  naTransacaoDaPartida_ = true;
+  struct Fim {
+    bool& marca;
+    ~Fim() { marca = false; }
+  } fim{naTransacaoDaPartida_};
   // 7.
   TBConfig->Open();
   TBLojas->Open();
@@ -136,8 +147,12 @@ void TRQDados::datamodulecreate(QObject*) {
   varcasasdecimais = lerInteiroDoRegistro(QStringLiteral("decimais_preco"), QStringLiteral("2"));
   // 9.
   TBUsuarios->Open();
-  // 10. The schema upgrade, each statement on its own.
-  ExecutaAtualizacaoEstrutura();
+  // 10. The schema upgrade, each statement on its own, unless the database is up to date.
+  if (!EstruturaAtualizada()) {
+    partida.Commit();
+    naTransacaoDaPartida_ = false;
+    ExecutaAtualizacaoEstrutura();
+  }
   // 11.
   AtualizaNomes_Financeiro();
   // 12. The negative currency form is part of the explicit format settings of the formatters.
@@ -147,6 +162,7 @@ void TRQDados::datamodulecreate(QObject*) {
   CorrigeNomesSetorCategoria();
   // 15.
   verifica_registros_padroes();
+  if (partida.Ativa()) partida.Commit();
 }
 
 void TRQDados::IniciaXmlVigia() {

@@ -95,8 +95,17 @@ class TRQDados : public TRQDadosConexao {
   void scripts_atualizacao_dados(const QByteArray& varscript);
   // Runs a text of one or more statements; letters outside string literals are lowered.
   void Script(const QByteArray& varscript);
-  // Schema upgrade run at start-up: the statement list, then the statements after it.
+  // Schema upgrade run at start-up: the statement list, then the statements after it. When no
+  // statement failed it records the version it reached (VersaoEstrutura).
   void ExecutaAtualizacaoEstrutura();
+  // The version of the schema that the upgrade list brings a database to, derived from the
+  // list's own statements: a step added or changed later makes another version.
+  static QString VersaoEstrutura();
+  // Whether the database records the upgrade list's version (one query; false when the record
+  // is missing, older or unreadable).
+  bool EstruturaAtualizada();
+  // Statements sent by the structure check and the upgrade since the data module was created.
+  int ComandosDaEstrutura() const { return comandosEstrutura_; }
   // The tax-situation code fills (the table name given with a blank on each side).
   void PreencheCSTIcms(const QString& tabela);
   void PreencheCSTPisCofins(const QString& tabela);
@@ -249,6 +258,11 @@ class TRQDados : public TRQDadosConexao {
   int proximaChave(const QString& generator, const QString& nometabela, const QString& campochave);
   qint64 valorUnico(const QString& sql, const QVariantList& params = {});
   QSet<QString> geradoresConferidos_;
+  void GravaVersaoEstrutura();
+  int comandosEstrutura_ = 0;
+  int falhasEstrutura_ = 0;
+  // While set, the statement runner works in the start-up's own transaction on ZConnection1.
+  bool naTransacaoDaPartida_ = false;
   int lerInteiroDoRegistro(const QString& nome, const QString& padrao);
 };
 

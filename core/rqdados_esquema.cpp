@@ -1,4 +1,5 @@
 // Schema self-upgrade: the statement runner, the upgrade list and the repairs after it.
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include "core/atualizacaoestrutura.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
+#include "platform/data/transacao.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ void TRQDados::scripts_atualizacao_dados(const QByteArray& varscript) {
   // commit (or the rollback of its failure) never ends the operation's transaction.
   std::unique_ptr<zun::data::TDBConnection> propria;
   zun::data::TDBConnection* conexao = ZConnection1;
-  if (ZConnection1->EmEscopo()) {
+  if (ZConnection1->EmEscopo() && !naTransacaoDaPartida_) {
     propria = std::make_unique<zun::data::TDBConnection>();
     propria->Params = ZConnection1->Params;
     propria->ForceEmbedded = ZConnection1->ForceEmbedded || ZConnection1->Embedded();
@@ -79,7 +81,7 @@ void TRQDados::scripts_atualizacao_dados(const QByteArray& varscript) {
     TLXCommand cmd(this, conexao);
     cmd.SetCommandText(sql);
     cmd.Execute();
-    if (conexao->InTransaction()) conexao->Commit();
+    if (conexao->InTransaction() && !conexao->EmEscopo()) conexao->Commit();
   } catch (const std::exception& e) {
     try {
       if (conexao->InTransaction() && !conexao->EmEscopo()) conexao->Rollback();
@@ -87,6 +89,7 @@ void TRQDados::scripts_atualizacao_dados(const QByteArray& varscript) {
     }
     const QString erro = TAplicacao::MensagemDe(e);
     if (jaExiste(erro)) return;
+    ++falhasEstrutura_;
     QDir().mkpath(QFileInfo(ArquivoLogEstrutura()).absolutePath());
     QFile log(ArquivoLogEstrutura());
     if (log.open(QIODevice::Append | QIODevice::Text)) {
@@ -105,16 +108,65 @@ void TRQDados::Script(const QByteArray& varscript) {
     scripts_atualizacao_dados(ConverterParaAnsi(c));
 }
 
+QString TRQDados::VersaoEstrutura() {
+  static const QString versao = [] {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const auto* lista : {&ScriptsAtualizacaoEstrutura(), &ScriptsAposAtualizacao()}) {
+      for (const char* passo : *lista) {
+        h.addData(QByteArrayView(passo));
+        h.addData(QByteArrayView("\n"));
+      }
+      h.addData(QByteArrayView("--\n"));
+    }
+    return QString::fromLatin1(h.result().toHex());
+  }();
+  return versao;
+}
+
+bool TRQDados::EstruturaAtualizada() {
+  ++comandosEstrutura_;
+  try {
+    TLXQuery q(this, ZConnection1);
+    q.SetSQL(QStringLiteral("select versao from versaoestrutura"));
+    q.Open();
+    const bool atual = !q.IsEmpty() && q.Fields(0).AsString().trimmed() == VersaoEstrutura();
+    q.Close();
+    return atual;
+  } catch (const std::exception&) {
+    // No record yet (a database that never ran this upgrade): the whole check runs.
+    return false;
+  }
+}
+
+void TRQDados::GravaVersaoEstrutura() {
+  try {
+    zun::data::TTransacaoEscopo escopo(*ZConnection1);
+    TLXCommand c(this, ZConnection1);
+    c.SetCommandText(QStringLiteral("delete from versaoestrutura"));
+    c.Execute();
+    c.SetCommandText(QStringLiteral("insert into versaoestrutura (versao) values (:versao)"));
+    c.ParamByName(QStringLiteral("versao")).SetAsString(VersaoEstrutura());
+    c.Execute();
+    escopo.Commit();
+    comandosEstrutura_ += 2;
+  } catch (const std::exception&) {
+    // Without the record the next start runs the whole check again, as it always did.
+  }
+}
+
 void TRQDados::ExecutaAtualizacaoEstrutura() {
+  falhasEstrutura_ = 0;
   TCatalogoBanco catalogo;
   bool comCatalogo = false;
   try {
     comCatalogo = catalogo.Carregar(*ZConnection1);
+    comandosEstrutura_ += catalogo.Consultas();
   } catch (...) {
     comCatalogo = false;
   }
   auto executa = [&](const QString& sql) {
     if (comCatalogo && !catalogo.PrecisaExecutar(sql)) return;
+    ++comandosEstrutura_;
     scripts_atualizacao_dados(ConverterParaAnsi(sql));
     if (comCatalogo) catalogo.Registrar(sql);
   };
@@ -143,6 +195,9 @@ void TRQDados::ExecutaAtualizacaoEstrutura() {
     }
   }
   for (const char* passo : ScriptsAposAtualizacao()) executa(QString::fromUtf8(passo));
+  // A statement that failed (a table in use on another workstation, say) must run again at the
+  // next start: the version is recorded only when none did.
+  if (falhasEstrutura_ == 0) GravaVersaoEstrutura();
 }
 
 void TRQDados::AtualizaNomes_Financeiro() {

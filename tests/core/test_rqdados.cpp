@@ -142,6 +142,64 @@ TEST_F(RQDadosTest, SecondStartChangesNothing) {
   EXPECT_FALSE(QFile::exists(dm.ArquivoLogEstrutura()));
 }
 
+// Firebird's number of the next transaction, read through the data module's own connection.
+qint64 proximaTransacao(TRQDados& dm) {
+  return conta(dm, QStringLiteral("select mon$next_transaction from mon$database"));
+}
+
+void executa(TRQDados& dm, const QString& sql) {
+  TLXCommand c(&dm, dm.ZConnection1);
+  c.SetCommandText(sql);
+  c.Execute();
+}
+
+qint64 colunas(TRQDados& dm, const char* tabela, const char* coluna) {
+  return conta(dm, QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name='%1' and "
+                                  "rdb$field_name='%2'")
+                       .arg(QLatin1String(tabela), QLatin1String(coluna)));
+}
+
+// A database that records the upgrade list's version starts with one transaction and one
+// structure query; one whose record is older, or missing, runs the whole upgrade (which puts a
+// dropped column back) and records the version again.
+TEST_F(RQDadosTest, VersaoGravadaDaEstrutura) {
+  TRQDados atual(nullptr, pasta());
+  ASSERT_EQ(conta(atual, QStringLiteral("select count(*) from versaoestrutura where versao='%1'")
+                             .arg(TRQDados::VersaoEstrutura())),
+            1);
+  {
+    const qint64 antes = proximaTransacao(atual);
+    TRQDados dm(nullptr, pasta());
+    // The reading transaction above and the start-up's one.
+    EXPECT_EQ(proximaTransacao(atual) - antes, 2);
+    EXPECT_EQ(dm.ComandosDaEstrutura(), 1);
+    EXPECT_TRUE(dm.TBConfig->Active());
+    EXPECT_TRUE(dm.Timer1->isActive());
+  }
+  // With the version recorded, a missing column is left missing: nothing is checked.
+  executa(atual, QStringLiteral("alter table venda drop maquinaorigem"));
+  {
+    TRQDados dm(nullptr, pasta());
+    EXPECT_EQ(dm.ComandosDaEstrutura(), 1);
+    EXPECT_EQ(colunas(dm, "VENDA", "MAQUINAORIGEM"), 0);
+  }
+  for (const char* registro : {"update versaoestrutura set versao='0'", "delete from versaoestrutura"}) {
+    SCOPED_TRACE(registro);
+    executa(atual, QString::fromLatin1(registro));
+    const qint64 antes = proximaTransacao(atual);
+    TRQDados dm(nullptr, pasta());
+    EXPECT_GT(dm.ComandosDaEstrutura(), 8);
+    EXPECT_GT(proximaTransacao(atual) - antes, 3);
+    EXPECT_EQ(colunas(dm, "VENDA", "MAQUINAORIGEM"), 1);
+    EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from versaoestrutura where versao='%1'")
+                            .arg(TRQDados::VersaoEstrutura())),
+              1);
+    executa(atual, QStringLiteral("alter table venda drop maquinaorigem"));
+  }
+  executa(atual, QStringLiteral("alter table venda add maquinaorigem varchar(50)"));
+  EXPECT_FALSE(QFile::exists(atual.ArquivoLogEstrutura()));
+}
+
 TEST_F(RQDadosTest, GeneratorCases) {
   TRQDados dm(nullptr, pasta(), false);
   dm.ZConnection1->Open();
