@@ -11,7 +11,6 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <chrono>
 #include <memory>
@@ -144,10 +143,4 @@ BENCHMARK(BM_GerarAssinarValidar_1Nota500Itens)->Unit(benchmark::kMillisecond)->
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

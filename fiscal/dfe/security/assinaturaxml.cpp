@@ -45,11 +45,15 @@ xmlDocPtr LerXml(const QByteArray& xml) {
                        XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR);
 }
 
-// Whole document without formatting, empty elements written with start and end tags.
-QByteArray Serializar(xmlDocPtr doc) {
+// The whole document (or one element of it) without formatting, empty elements written with
+// start and end tags.
+QByteArray Serializar(xmlDocPtr doc, xmlNodePtr elemento = nullptr) {
   xmlBufferPtr buf = xmlBufferCreate();
   xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_NO_EMPTY);
-  xmlSaveDoc(ctx, doc);
+  if (elemento)
+    xmlSaveTree(ctx, elemento);
+  else
+    xmlSaveDoc(ctx, doc);
   xmlSaveClose(ctx);
   QByteArray r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
   xmlBufferFree(buf);
@@ -181,17 +185,6 @@ QByteArray PrefixosEmEscopo(xmlNodePtr no) {
         r += " xmlns:" + QByteArray(reinterpret_cast<const char*>(ns->prefix)) + "=\"" +
              ValorDeAtributo(ns->href) + '"';
     }
-  return r;
-}
-
-// One element written without formatting, empty elements with start and end tags.
-QByteArray SerializarElemento(xmlNodePtr no) {
-  xmlBufferPtr buf = xmlBufferCreate();
-  xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_NO_EMPTY);
-  xmlSaveTree(ctx, no);
-  xmlSaveClose(ctx);
-  QByteArray r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
-  xmlBufferFree(buf);
   return r;
 }
 
@@ -492,7 +485,7 @@ QByteArray TDFeSSLXmlSignLibXml2::AssinarNoTexto(xmlDocPtr doc, const QByteArray
       parte ? LocalizarNo(xmlDocGetRootElement(parte.get()), QStringLiteral("Signature")) : nullptr;
   if (!sig) throw EOvDFeException(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\""));
   PreencherAssinatura(parte.get(), sig, digerido);
-  return DeclaracaoGravada(doc) + TextoComAssinatura(xml, *pos, SerializarElemento(sig));
+  return DeclaracaoGravada(doc) + TextoComAssinatura(xml, *pos, Serializar(parte.get(), sig));
 }
 
 QByteArray TDFeSSLXmlSignLibXml2::AssinarNaArvore(xmlDocPtr doc, const QByteArray& modelo,
