@@ -24,7 +24,7 @@ class TPainelTransportadora : public QWidget {
   std::function<int(int codigoAtual)> PesquisaTransportadora;
   // A carrier chosen: its code goes to TRANSPORTADORA and its state (TBTrans reopened) to UFPLACA.
   void EscolheTransportadora(int codigo);
-  // Part of BloqueiaCabecalho: the carrier code, freight mode, plate and plate state.
+  // The carrier's share of BloqueiaCabecalho: the carrier code, freight mode, plate and plate state.
   void Bloqueia(bool bloqueado);
 
   QLineEdit* edTransportadora = nullptr;
