@@ -222,25 +222,36 @@ QString DecodificarXMLUTF8(const QString& xml) {
   return SemDeclaracaoXML(DecodificarUTF8(ConverterParaAnsi(xml)));
 }
 
-QString DeclaracaoDoXML(const QString& texto) {
-  const qsizetype a = texto.indexOf(QLatin1String("<?"));
-  if (a < 0) return QString();
-  const qsizetype f = texto.indexOf(QLatin1String("?>"), a + 2);
-  if (f < 0) return QString();
-  return texto.mid(a, f + 2 - a);
+namespace {
+
+// The declaration and its removal, on text and on bytes alike.
+template <typename T>
+T Declaracao(const T& xml) {
+  const qsizetype a = xml.indexOf("<?");
+  if (a < 0) return T();
+  const qsizetype f = xml.indexOf("?>", a + 2);
+  if (f < 0) return T();
+  return xml.mid(a, f + 2 - a);
 }
+
+template <typename T>
+T SemDeclaracao(const T& xml) {
+  const T d = Declaracao(xml);
+  if (d.isEmpty()) return xml;
+  T r = xml;
+  r.remove(r.indexOf(d), d.size());
+  return r;
+}
+
+}  // namespace
+
+QString DeclaracaoDoXML(const QString& texto) { return Declaracao(texto); }
 
 bool CabecalhoIndicaUTF8(const QByteArray& xml) {
   return CabecalhoIndicaUTF8(QString::fromLatin1(xml.left(50)));
 }
 
-QByteArray DeclaracaoDoXML(const QByteArray& xml) {
-  const qsizetype a = xml.indexOf("<?");
-  if (a < 0) return {};
-  const qsizetype f = xml.indexOf("?>", a + 2);
-  if (f < 0) return {};
-  return xml.mid(a, f + 2 - a);
-}
+QByteArray DeclaracaoDoXML(const QByteArray& xml) { return Declaracao(xml); }
 
 QByteArray ComDeclaracaoUTF8(const QByteArray& xml) {
   // A byte-order mark tells the encoding by itself.
@@ -251,21 +262,8 @@ QByteArray ComDeclaracaoUTF8(const QByteArray& xml) {
   return kDeclaracaoUTF8.toUtf8() + xml;
 }
 
-QString SemDeclaracaoXML(const QString& texto) {
-  const QString d = DeclaracaoDoXML(texto);
-  if (d.isEmpty()) return texto;
-  QString r = texto;
-  r.remove(r.indexOf(d), d.size());
-  return r;
-}
-
-QByteArray SemDeclaracaoXML(const QByteArray& xml) {
-  const QByteArray d = DeclaracaoDoXML(xml);
-  if (d.isEmpty()) return xml;
-  QByteArray r = xml;
-  r.remove(r.indexOf(d), d.size());
-  return r;
-}
+QString SemDeclaracaoXML(const QString& texto) { return SemDeclaracao(texto); }
+QByteArray SemDeclaracaoXML(const QByteArray& xml) { return SemDeclaracao(xml); }
 
 QString AcrescentarDeclaracaoXML(const QString& texto, const QString& declaracao) {
   if (declaracao.startsWith(QLatin1String("<?")) && declaracao.endsWith(QLatin1String("?>")) &&

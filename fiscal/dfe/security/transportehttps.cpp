@@ -135,7 +135,6 @@ QByteArray TDFeHttpCurl::Enviar(const QByteArray& conteudoXML, const QString& ur
     throw EOvDFeException(MensagemErroHttp(-1, 0, url, QStringLiteral("Falha ao iniciar o cliente HTTP")));
   char erro[CURL_ERROR_SIZE] = {0};
   const QByteArray urlBytes = url.toUtf8();
-  const QByteArray& corpo = conteudoXML;
   curl_slist* cabecalhos = nullptr;
   FCabecalhos << ("Content-Type: " + FMimeType.toUtf8());
   if (!FSoapAction.isEmpty()) FCabecalhos << ("SOAPAction: \"" + FSoapAction.toUtf8() + "\"");
@@ -147,8 +146,8 @@ QByteArray TDFeHttpCurl::Enviar(const QByteArray& conteudoXML, const QString& ur
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, corpo.constData());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo.size()));
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, conteudoXML.constData());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(conteudoXML.size()));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "ZunNfe Ov/1.0");
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);

@@ -134,8 +134,8 @@ void TDFeWebService::MontarEnvelopeSoap() {
   EnvelopeSoap = inicio.toUtf8() + DadosMsg + fim.toUtf8();
 }
 
-void TDFeWebService::ExtrairRetWS(const QStringList& elementos, bool permitirPrefixo) {
-  RetWS = PrimeiroConteudoTag(elementos, DecodificarXML(RetornoWS), false, permitirPrefixo).toUtf8();
+void TDFeWebService::ExtrairRetWS(const QStringList& elementos) {
+  RetWS = PrimeiroConteudoTag(elementos, DecodificarXML(RetornoWS)).toUtf8();
 }
 
 void TDFeWebService::GravarEnvio() {

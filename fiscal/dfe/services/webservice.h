@@ -68,7 +68,7 @@ class TDFeWebService {
   virtual QString PrefixoArquivo();
   // RetWS := the content of the first of the result elements found in the answer, read in
   // the answer's own encoding, as UTF-8 bytes.
-  void ExtrairRetWS(const QStringList& elementos, bool permitirPrefixo = true);
+  void ExtrairRetWS(const QStringList& elementos);
 
   // The most attempts a transmit-error handler can ask for, so that a handler that always
   // asks again cannot hang the call.
