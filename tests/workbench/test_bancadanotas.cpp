@@ -28,6 +28,14 @@
 #include "workbench/paineltransportadora.h"
 
 namespace {
+
+// The folder of the workbench tests' screenshots, made when missing (tests run in any order).
+QString PastaDasFotos() {
+  const QString pasta = QStringLiteral(ZUN_BINARY_DIR "/tests/workbench/shots-30");
+  QDir().mkpath(pasta);
+  return pasta;
+}
+
 QString hoje() { return QDate::currentDate().toString(Qt::ISODate); }
 
 // The keys of the list's rows, in order.
@@ -160,7 +168,7 @@ TEST_F(BancadaNotas, EditarExcluirEStatusNaTela) {
   EXPECT_EQ(w.actCancelar->text(), QStringLiteral("Cancelar [ESC]"));
   EXPECT_FALSE(w.actEditaProduto->isEnabled());
   w.resize(1100, 700);
-  EXPECT_TRUE(w.grab().save(QStringLiteral(ZUN_BINARY_DIR "/tests/workbench/shots-30/bancada-edicao.png")));
+  EXPECT_TRUE(w.grab().save(PastaDasFotos() + QStringLiteral("/bancada-edicao.png")));
   w.CancelaEdicao();
   EXPECT_EQ(w.PaginaAtual(), QStringLiteral("PESQUISA"));
 
@@ -200,9 +208,7 @@ TEST_F(BancadaNotas, EditarExcluirEStatusNaTela) {
   EXPECT_EQ(Valor(QStringLiteral("select tiporegistro from venda where codvenda = 105")).toInt(), 9);
 
   w.resize(1100, 700);
-  const QString pasta = QStringLiteral(ZUN_BINARY_DIR "/tests/workbench/shots-30");
-  QDir().mkpath(pasta);
-  EXPECT_TRUE(w.grab().save(pasta + QStringLiteral("/bancada-lista.png")));
+  EXPECT_TRUE(w.grab().save(PastaDasFotos() + QStringLiteral("/bancada-lista.png")));
 }
 
 TEST_F(BancadaNotas, TransportadoraEPessoaPelasPesquisas) {

@@ -188,8 +188,6 @@ TEST(Workbench, StatusWindowOfTheFiscalComponent) {
   EXPECT_EQ(frmStatus->size(), QSize(481, 45));
   frmStatus->show();
   frmStatus->grab().save(saida("status.png"));
-  QDir().mkpath(QStringLiteral("/work/notes/shots-30"));
-  frmStatus->grab().save(QStringLiteral("/work/notes/shots-30/status.png"));
   // A status without a text leaves the window as it is; the idle status hides it.
   w.OvNFe1StatusChange(stDistDFeInt);
   EXPECT_EQ(frmStatus->lblStatus->text(), QStringLiteral("Enviando dados da NFe..."));

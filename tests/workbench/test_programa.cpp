@@ -263,11 +263,13 @@ TEST(Programa, FirstStartAsksAdminsPasswordThenLogsIn) {
   EXPECT_EQ(p.Valor(QStringLiteral("select count(*) from uctabuserslogged")).toInt(), 0);
   // The password typed is not in the log.
   EXPECT_FALSE(zuntest::readFile(p.Arquivo("roteiro.log")).contains("segredo1"));
-  QDir().mkpath(QStringLiteral("/work/notes/shots-30"));
-  QFile::remove(QStringLiteral("/work/notes/shots-30/login.png"));
-  QFile::remove(QStringLiteral("/work/notes/shots-30/senhaadmin.png"));
-  QFile::copy(p.Arquivo("login.png"), QStringLiteral("/work/notes/shots-30/login.png"));
-  QFile::copy(p.Arquivo("senhaadmin.png"), QStringLiteral("/work/notes/shots-30/senhaadmin.png"));
+  // The two dialogs' pictures beside the other screenshots of the workbench tests.
+  const QString fotos = QStringLiteral(ZUN_BINARY_DIR "/tests/workbench/shots-30/");
+  QDir().mkpath(fotos);
+  for (const char* foto : {"login.png", "senhaadmin.png"}) {
+    QFile::remove(fotos + QLatin1String(foto));
+    QFile::copy(p.Arquivo(foto), fotos + QLatin1String(foto));
+  }
 }
 
 TEST(Programa, MasterParameterStartsWithoutALogin) {
