@@ -10,6 +10,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
 
 #include "base/excecoes.h"
 
@@ -38,17 +41,59 @@ const QImage& referencia() {
   return ref;
 }
 
-// Metrics per font, kept for the thread's lifetime: layouts measure many short texts.
-const QFontMetricsF& metricas(const TOvFonte& f) {
-  thread_local QHash<quint64, QFontMetricsF> cache;
+// Widths of the words of a font and of the blanks between them, each measured once: a line is
+// broken by adding widths instead of measuring the growing line again for every word.
+struct MedidasDaFonte {
+  explicit MedidasDaFonte(const QFontMetricsF& metricas)
+      : fm(metricas), espaco(fm.horizontalAdvance(QLatin1Char(' '))) {}
+  QFontMetricsF fm;
+  double espaco = 0;
+  QHash<QString, double> palavras;
+  QHash<char16_t, double> antes, depois;  // what the font adds beside a blank (kerning)
+};
+
+// Metrics per font, kept for the thread's lifetime: layouts measure many short texts. The map
+// keeps its entries in place, so a reference taken for one font outlives measuring another.
+MedidasDaFonte& medidas(const TOvFonte& f) {
+  thread_local std::unordered_map<quint64, MedidasDaFonte> cache;
   const quint64 chave =
       (quint64(qRound64(f.Pontos * 100)) << 2) | (f.Negrito ? 1u : 0u) | (f.Italico ? 2u : 0u);
   auto it = cache.find(chave);
-  if (it == cache.end()) it = cache.insert(chave, QFontMetricsF(fonteQt(f), &referencia()));
-  return *it;
+  if (it == cache.end())
+    it = cache.emplace(chave, MedidasDaFonte(QFontMetricsF(fonteQt(f), &referencia()))).first;
+  return it->second;
 }
 
+const QFontMetricsF& metricas(const TOvFonte& f) { return medidas(f).fm; }
+
 constexpr double pxParaMm(double px) { return px * 25.4 / kDpiReferencia; }
+
+double larguraDaPalavra(MedidasDaFonte& m, const QString& palavra) {
+  auto it = m.palavras.constFind(palavra);
+  if (it != m.palavras.cend()) return *it;
+  if (m.palavras.size() > 50000) m.palavras.clear();
+  return *m.palavras.insert(palavra, m.fm.horizontalAdvance(palavra));
+}
+
+// The width of the blank that joins two words, with the kerning of the characters beside it;
+// NaN where the characters beside the blank may be shaped with more than their neighbour (a
+// surrogate or a combining mark), so the joined text is measured as a whole.
+double larguraDaJuncao(MedidasDaFonte& m, QChar ultimo, QChar primeiro) {
+  if (ultimo.isSurrogate() || primeiro.isSurrogate() || ultimo.isMark() || primeiro.isMark())
+    return std::numeric_limits<double>::quiet_NaN();
+  auto lado = [&m](QHash<char16_t, double>& tabela, QChar c, bool antesDoEspaco) {
+    auto it = tabela.constFind(c.unicode());
+    if (it != tabela.cend()) return *it;
+    const QString par = antesDoEspaco ? QString(c) + QLatin1Char(' ') : QLatin1Char(' ') + QString(c);
+    const double k = m.fm.horizontalAdvance(par) - m.fm.horizontalAdvance(c) - m.espaco;
+    return *tabela.insert(c.unicode(), k);
+  };
+  return m.espaco + lado(m.antes, ultimo, true) + lado(m.depois, primeiro, false);
+}
+
+// How far a sum of measured widths may stand from the width of the joined text measured whole
+// (the metrics round each advance to 1/64 pixel), per join, in pixels of the reference device.
+constexpr double kFolgaPorJuncao = 0.1;
 
 QString xmlEscapado(const QString& s) { return s.toHtmlEscaped(); }
 
@@ -86,7 +131,7 @@ void TOvDesenhista::Retangulo(const QRectF& r, double espessura, const QColor& f
   i.Area = r;
   i.Espessura = espessura;
   i.Fundo = fundo;
-  pagina_->Itens.append(i);
+  pagina_->Itens.append(std::move(i));
 }
 
 void TOvDesenhista::Linha(const QPointF& a, const QPointF& b, double espessura, bool tracejada) {
@@ -95,7 +140,7 @@ void TOvDesenhista::Linha(const QPointF& a, const QPointF& b, double espessura, 
   i.Area = QRectF(a, b);
   i.Espessura = espessura;
   i.Tracejada = tracejada;
-  pagina_->Itens.append(i);
+  pagina_->Itens.append(std::move(i));
 }
 
 void TOvDesenhista::Texto(const QRectF& r, const QString& texto, const TOvFonte& f, int alinhamento,
@@ -108,7 +153,7 @@ void TOvDesenhista::Texto(const QRectF& r, const QString& texto, const TOvFonte&
   i.Fonte = f;
   i.Alinhamento = alinhamento;
   i.Cor = cor;
-  pagina_->Itens.append(i);
+  pagina_->Itens.append(std::move(i));
 }
 
 double TOvDesenhista::Linhas(const QRectF& r, const QStringList& linhas, const TOvFonte& f, int alinhamento,
@@ -139,7 +184,7 @@ void TOvDesenhista::Barras(const QRectF& r, const TOvCodigoBarras& codigo) {
   i.tipo = TOvItemPagina::Barras;
   i.Area = r;
   i.CodigoBarras = codigo;
-  pagina_->Itens.append(i);
+  pagina_->Itens.append(std::move(i));
 }
 
 void TOvDesenhista::QRCode(const QRectF& r, const TOvQRCode& qr) {
@@ -147,7 +192,7 @@ void TOvDesenhista::QRCode(const QRectF& r, const TOvQRCode& qr) {
   i.tipo = TOvItemPagina::QRCode;
   i.Area = r;
   i.QR = qr;
-  pagina_->Itens.append(i);
+  pagina_->Itens.append(std::move(i));
 }
 
 void TOvDesenhista::Imagem(const QRectF& r, const QImage& imagem) {
@@ -156,7 +201,7 @@ void TOvDesenhista::Imagem(const QRectF& r, const QImage& imagem) {
   i.tipo = TOvItemPagina::Imagem;
   i.Area = r;
   i.Figura = imagem;
-  pagina_->Itens.append(i);
+  pagina_->Itens.append(std::move(i));
 }
 
 double TOvDesenhista::LarguraTexto(const QString& texto, const TOvFonte& f) {
@@ -182,24 +227,48 @@ QString TOvDesenhista::CortarNaLargura(const QString& texto, const TOvFonte& f, 
 
 QStringList TOvDesenhista::QuebrarLinhas(const QString& texto, const TOvFonte& f, double largura) {
   QStringList r;
-  const QFontMetricsF& fm = metricas(f);
+  MedidasDaFonte& m = medidas(f);
+  const QFontMetricsF& fm = m.fm;
   const double limite = largura * kDpiReferencia / 25.4;
   static const QRegularExpression quebra(QStringLiteral("\r\n|\r|\n"));
   for (const QString& paragrafo : texto.split(quebra)) {
     QString linha;
+    double larguraLinha = 0;
+    int juncoes = 0;  // words added by sum since the line was last measured whole
     for (const QString& palavra : paragrafo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-      const QString tentativa = linha.isEmpty() ? palavra : linha + QLatin1Char(' ') + palavra;
-      if (fm.horizontalAdvance(tentativa) <= limite) {
-        linha = tentativa;
-        continue;
+      const double larguraPalavra = larguraDaPalavra(m, palavra);
+      if (linha.isEmpty()) {
+        if (larguraPalavra <= limite) {
+          linha = palavra;
+          larguraLinha = larguraPalavra;
+          juncoes = 0;
+          continue;
+        }
+      } else {
+        double tentativa = larguraLinha + larguraDaJuncao(m, linha.back(), palavra.front()) + larguraPalavra;
+        // Near the limit (or where the sum cannot tell) the joined text is measured whole, so the
+        // line breaks where measuring it whole would break it.
+        const bool medida =
+            std::isnan(tentativa) || std::abs(tentativa - limite) <= (juncoes + 1) * kFolgaPorJuncao;
+        if (medida) tentativa = fm.horizontalAdvance(linha + QLatin1Char(' ') + palavra);
+        if (tentativa <= limite) {
+          linha += QLatin1Char(' ');
+          linha += palavra;
+          larguraLinha = tentativa;
+          juncoes = medida ? 0 : juncoes + 1;
+          continue;
+        }
       }
       if (!linha.isEmpty()) r << linha;
       linha = palavra;
-      while (fm.horizontalAdvance(linha) > limite && linha.size() > 1) {
+      larguraLinha = larguraPalavra;
+      juncoes = 0;
+      while (larguraLinha > limite && linha.size() > 1) {
         const QString parte = CortarNaLargura(linha, f, largura);
         if (parte.isEmpty()) break;
         r << parte;
         linha = linha.mid(parte.size());
+        larguraLinha = fm.horizontalAdvance(linha);
       }
     }
     r << linha;

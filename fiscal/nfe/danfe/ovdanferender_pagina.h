@@ -41,6 +41,9 @@ struct TOvItemPagina {
   TOvQRCode QR;
   QImage Figura;
 };
+// Every member moves by its bytes (Qt's shared containers, images and plain values), so a page's
+// growing list of items is moved in blocks, not item by item.
+Q_DECLARE_TYPEINFO(TOvItemPagina, Q_RELOCATABLE_TYPE);
 
 struct TOvPaginaRelatorio {
   QSizeF Tamanho{210, 297};       // the sheet, mm

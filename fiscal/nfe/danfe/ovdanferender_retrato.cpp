@@ -181,7 +181,7 @@ void Retrato::canhotoAEsquerda(TOvPaginaRelatorio& pagina) {
       i.Area = QRectF(r.top(), comprimento - r.right(), r.height(), r.width());
       i.Vertical = i.tipo == TOvItemPagina::Texto;
     }
-    pagina.Itens.append(i);
+    pagina.Itens.append(std::move(i));
   }
   pagina.Conteudo = QSizeF(W + kCanhoto, H);
 }
@@ -569,7 +569,7 @@ void Retrato::Gerar() {
       tabelaItens(g, y, fimCont, faixas[p].first, faixas[p].second, true);
     }
     rodape(g);
-    destino_.Paginas.append(pagina);
+    destino_.Paginas.append(std::move(pagina));
   }
   for (int p = 0; p < paginasObs; ++p) {
     TOvPaginaRelatorio pagina;
@@ -582,7 +582,7 @@ void Retrato::Gerar() {
     g.Linhas(QRectF(0.8, y + 2.8, W - 1.6, fimCont - y - 3),
              obsResto.mid(p * linhasPorPaginaObs, linhasPorPaginaObs), fObs, kEsq);
     rodape(g);
-    destino_.Paginas.append(pagina);
+    destino_.Paginas.append(std::move(pagina));
   }
 }
 

@@ -22,8 +22,8 @@ TOvQRCode TOvQRCode::Gerar(const QString& texto) {
     throw EOvException(QStringLiteral("Não foi possível gerar o QR Code: texto longo demais ou vazio."));
   TOvQRCode r;
   r.Tamanho = q->width;
-  r.Modulos.resize(size_t(q->width) * size_t(q->width));
-  for (int i = 0; i < q->width * q->width; ++i) r.Modulos[size_t(i)] = (q->data[i] & 1) != 0;
+  r.Modulos.resize(q->width * q->width);
+  for (int i = 0; i < q->width * q->width; ++i) r.Modulos.setBit(i, (q->data[i] & 1) != 0);
   return r;
 }
 

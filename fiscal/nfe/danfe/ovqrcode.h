@@ -1,17 +1,17 @@
 #pragma once
 // QR Code (ISO/IEC 18004) of the NFC-e DANFE: the module matrix of a text and its picture.
+#include <QBitArray>
 #include <QImage>
 #include <QString>
-#include <vector>
 
 class QPainter;
 class QRectF;
 
 struct TOvQRCode {
-  int Tamanho = 0;            // modules per side, without the quiet zone
-  std::vector<bool> Modulos;  // row by row, true for a dark module
+  int Tamanho = 0;    // modules per side, without the quiet zone
+  QBitArray Modulos;  // row by row, true for a dark module
 
-  bool Escuro(int linha, int coluna) const { return Modulos[size_t(linha * Tamanho + coluna)]; }
+  bool Escuro(int linha, int coluna) const { return Modulos.testBit(linha * Tamanho + coluna); }
 
   // The symbol of the text's UTF-8 bytes (no byte-order mark), error correction level M;
   // raises EOvException when the text does not fit a QR Code.
