@@ -72,6 +72,18 @@ function(zun_library)
 endfunction()
 
 # zun_tests(LIBS <targets...>)
+# The folders of the checkout are given to a program only when its source names them: a path in
+# the compiler's command line makes the object differ from one checkout to another, so the
+# compiler cache could not serve the other programs.
+function(zun_pastas_no_codigo alvo texto)
+  if(texto MATCHES "ZUN_(FIXTURES|SOURCE|BINARY)_DIR")
+    target_compile_definitions(${alvo} PRIVATE
+      ZUN_FIXTURES_DIR="${ZUN_FIXTURES_DIR}"
+      ZUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      ZUN_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  endif()
+endfunction()
+
 # Every test_*.cpp of the calling folder becomes one test program, discovered by CTest. A test
 # whose source runs the command-line driver ("dfe-cli") has the driver built first.
 function(zun_tests)
@@ -86,11 +98,8 @@ function(zun_tests)
     add_executable(${exe} ${src})
     zun_target_defaults(${exe})
     target_link_libraries(${exe} PRIVATE ${Z_LIBS} zun_test_support Qt6::Test GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${exe} PRIVATE
-      ZUN_FIXTURES_DIR="${ZUN_FIXTURES_DIR}"
-      ZUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      ZUN_BINARY_DIR="${CMAKE_BINARY_DIR}")
     file(READ ${src} texto)
+    zun_pastas_no_codigo(${exe} "${texto}")
     if(TARGET dfe-cli AND texto MATCHES "dfe-cli")
       add_dependencies(${exe} dfe-cli)
     endif()
@@ -108,6 +117,11 @@ function(zun_benchmark)
   add_executable(${Z_NAME} ${Z_SOURCES})
   zun_target_defaults(${Z_NAME})
   target_link_libraries(${Z_NAME} PRIVATE ${Z_LIBS} benchmark::benchmark)
-  target_compile_definitions(${Z_NAME} PRIVATE
-    ZUN_FIXTURES_DIR="${ZUN_FIXTURES_DIR}" ZUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(texto "")
+  foreach(src IN LISTS Z_SOURCES)
+    get_filename_component(caminho ${src} ABSOLUTE)
+    file(READ ${caminho} parte)
+    string(APPEND texto "${parte}")
+  endforeach()
+  zun_pastas_no_codigo(${Z_NAME} "${texto}")
 endfunction()

@@ -21,7 +21,7 @@
 namespace zuntest {
 
 // The base schema script of the project.
-inline QString baseSchemaPath() { return QStringLiteral(ZUN_SUPPORT_DIR "/../../db/base-schema.sql"); }
+inline QString baseSchemaPath() { return supportDir() + QStringLiteral("/../../db/base-schema.sql"); }
 
 // Creates a fresh database file (base schema, then extraSql) in a new temporary folder and
 // returns its path. Raises EDatabaseError when a statement fails.
