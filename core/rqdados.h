@@ -121,6 +121,10 @@ class TRQDados : public TRQDadosConexao {
   int CampoConfigInteger(const QString& Campo);
   double CampoConfigReal(const QString& Campo);
   TDateTime CampoConfigHora(const QString& Campo);
+  // The store's opening and closing hours (HORAABERTURA/HORAFECHAMENTO): the default start and
+  // end times of the time-range filters; 0 when not set.
+  TDateTime HoraAbertura();
+  TDateTime HoraFechamento();
   // Fills blank formulas and percentages of the current store's row.
   void validaconfig();
   // The store to work in: the only one, or the one chosen in the picker; with none, an

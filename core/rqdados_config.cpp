@@ -59,6 +59,10 @@ TDateTime TRQDados::CampoConfigHora(const QString& Campo) {
   return TDateTime::fromQDateTime(QDateTime(QDate(1899, 12, 30), v.toTime())).TimeOf();
 }
 
+TDateTime TRQDados::HoraAbertura() { return CampoConfigHora(QStringLiteral("HORAABERTURA")); }
+
+TDateTime TRQDados::HoraFechamento() { return CampoConfigHora(QStringLiteral("HORAFECHAMENTO")); }
+
 void TRQDados::validaconfig() {
   if (!TBConfig->Active()) TBConfig->Open();
   auto ajusta = [this](const char* coluna, const std::function<bool(zun::data::TField&)>& precisa,

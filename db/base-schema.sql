@@ -91,7 +91,9 @@ CREATE TABLE CONFSISTEMA (
   NFE_TIPOEMISSAOUNIDADEQUANT INTEGER,
   CNAEFISCAL VARCHAR(20),
   OPTANTEDOSIMPLES INTEGER,
-  INSC_MUNICIPAL VARCHAR(20)
+  INSC_MUNICIPAL VARCHAR(20),
+  -- Period filters with the store's hours (1) or whole days.
+  FILTROPORHORA INTEGER
 );
 
 -- Access levels and users.
@@ -799,7 +801,8 @@ CREATE TABLE PDV (
   CODLOJA INTEGER,
   CAMINHOBANCO VARCHAR(255),
   SERVIDOR VARCHAR(60),
-  ATIVO INTEGER
+  ATIVO INTEGER,
+  NOME VARCHAR(10)
 );
 
 -- Generators of keys and numbers (the key generators raise them to the tables' maxima).

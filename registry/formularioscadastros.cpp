@@ -10,6 +10,11 @@
 #include "registry/master/frmrqcadastro_tributos_saida.h"
 #include "registry/master/frmrqcadastrounidades.h"
 #include "registry/master/registronomeform.h"
+#include "registry/pickers/frmrq_selecionar_geral.h"
+#include "registry/pickers/frmrq_selecionar_pdv.h"
+#include "registry/pickers/frmrq_selecionarmesano.h"
+#include "registry/pickers/frmselecionafornecedores.h"
+#include "registry/pickers/frmselecionar_data_loja.h"
 
 void RegistrarFormulariosCadastros() {
   TRegistroFormularios::Registrar<tfrmrq_cadastro_cidades>();
@@ -22,4 +27,9 @@ void RegistrarFormulariosCadastros() {
   TRegistroFormularios::Registrar<tfrmrq_cadastro_banco>();
   TRegistroFormularios::Registrar<TfrmCadSetorRegional>();
   TRegistroFormularios::Registrar<tfrmrq_cad_tipocli_telemarketing>();
+  TRegistroFormularios::Registrar<tfrmrq_selecionarmesano>();
+  TRegistroFormularios::Registrar<TfrmSelecionar_Data_Loja>();
+  TRegistroFormularios::Registrar<TfrmSelecionaFornecedores>();
+  TRegistroFormularios::Registrar<tfrmrq_selecionar_geral>();
+  TRegistroFormularios::Registrar<tfrmrq_selecionar_pdv>();
 }
