@@ -30,15 +30,26 @@ qint64 dividirArredondando(__int128 num, __int128 den) {
   if ((num % den) * 2 >= den) ++q;
   return dentroDosLimites(neg ? -q : q, "resultado de multiplicação ou divisão");
 }
-}  // namespace
 
-Currency::Currency(double v) {
-  // The scaled value is rounded at 9 significant places first, so 2.345 (2.34499999...) scales to 23450.
-  const double scaled = std::round(v * double(kEscala) * 1e5) / 1e5;
+// The value scaled by 10^4, rounded at 9 decimal places first, so 2.345 (2.34499999...) scales
+// to 23450 exactly; a value beyond the type's range raises.
+double escalado(double v) {
+  const double scaled = std::round(v * double(Currency::kEscala) * 1e5) / 1e5;
   // 2^63 is exactly representable; every double below it in magnitude fits.
   if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0)
     estouro(QStringLiteral(": ") + QString::number(v, 'g', 17));
-  raw_ = qint64(std::llround(scaled));
+  return scaled;
+}
+}  // namespace
+
+Currency::Currency(double v) { raw_ = qint64(std::llround(escalado(v))); }
+
+Currency Currency::fromDoubleHalfEven(double v) {
+  const double scaled = escalado(v);
+  double inteiro = std::floor(scaled);
+  const double resto = scaled - inteiro;
+  if (resto > 0.5 || (resto == 0.5 && std::fmod(inteiro, 2.0) != 0.0)) inteiro += 1.0;
+  return fromRaw(qint64(inteiro));
 }
 
 Currency::Currency(qint64 v) { raw_ = dentroDosLimites(__int128(v) * kEscala, "inteiro"); }

@@ -22,6 +22,10 @@ class Currency {
     return c;
   }
   static Currency fromDouble(double v) { return Currency(v); }
+  // A product or quotient computed in double, rounded to money half to even at the fourth
+  // place (0.20625 gives 0.2062, 0.20635 gives 0.2064). The scaled value is first cleaned at
+  // 9 decimal places, as the constructor does, so that a tie written in decimal stays a tie.
+  static Currency fromDoubleHalfEven(double v);
 
   constexpr qint64 raw() const { return raw_; }
   double toDouble() const { return double(raw_) / double(kEscala); }

@@ -43,6 +43,33 @@ TEST(Currency, RoundsHalfAwayAndKeepsFourPlaces) {
   EXPECT_THROW(Currency(1) / Currency(0), std::domain_error);
 }
 
+// Products and quotients rounded half to even: a tie goes to the even fourth place, anything
+// past the tie rounds as usual, and the constructor's half away from zero is left as it was.
+TEST(Currency, HalfEvenRoundsTiesToTheEvenPlace) {
+  struct Caso {
+    double v;
+    qint64 par, longeDoZero;
+  } casos[] = {
+      {2.0625 * 10 / 100, 2062, 2063},  // 0.20625: a tie down to the even 2
+      {0.20635, 2064, 2064},            // a tie up to the even 4
+      {-0.20625, -2062, -2063},         // negative ties keep their sign
+      {-0.20635, -2064, -2064},
+      {708.75 * 12.5 / 100, 885938, 885938},  // 88.59375
+      {0.206251, 2063, 2063},                 // just past the tie
+      {0.206249, 2062, 2062},
+      {0.00005, 0, 1},
+      {-0.00015, -2, -2},
+      {100 * 20.0, 20000000, 20000000},
+      {0, 0, 0},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(Currency::fromDoubleHalfEven(c.v).raw(), c.par) << c.v;
+    EXPECT_EQ(Currency(c.v).raw(), c.longeDoZero) << c.v;
+  }
+  EXPECT_THROW(Currency::fromDoubleHalfEven(1e20), EEstouroDeValor);
+  EXPECT_THROW(Currency::fromDoubleHalfEven(std::numeric_limits<double>::quiet_NaN()), EEstouroDeValor);
+}
+
 // At the edges of the range every operation that can leave it raises; the largest and the
 // smallest value themselves are kept exactly.
 TEST(Currency, OverflowRaisesInEveryOperation) {
