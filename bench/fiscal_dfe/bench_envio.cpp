@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "base/ansi.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/services/envio.h"
@@ -94,13 +93,12 @@ void BM_PisoPostagemHttps(benchmark::State& st) {
     n->NFe().Ide.tpAmb = taHomologacao;
   }
   nfe.NotasFiscais().Assinar();
-  QString envelope = QStringLiteral(
+  QByteArray corpo(
       "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
       "<soap12:Body><enviNFe>");
-  for (int i = 0; i < kNotas; ++i) envelope += nfe.NotasFiscais().GetItem(i)->XMLAssinado();
-  envelope += QStringLiteral("</enviNFe></soap12:Body></soap12:Envelope>");
+  for (int i = 0; i < kNotas; ++i) corpo += nfe.NotasFiscais().GetItem(i)->XMLAssinado();
+  corpo += "</enviNFe></soap12:Body></soap12:Envelope>";
   const QString url = Servidor().baseUrl() + "/ws/eco";
-  const QByteArray corpo = ConverterParaAnsi(envelope);
   for (auto _ : st) benchmark::DoNotOptimize(nfe.SSL().Enviar(corpo, url, QStringLiteral("eco"), {}));
   st.SetItemsProcessed(st.iterations() * kNotas);
 }

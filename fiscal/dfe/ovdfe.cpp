@@ -8,7 +8,6 @@
 #include <QSaveFile>
 
 #include "base/ansi.h"
-#include "base/textocodificado.h"
 #include "fiscal/dfe/security/transportehttps.h"
 #include "fiscal/util/ovxmlutil.h"
 #include "net/mail/ovmail.h"
@@ -64,13 +63,8 @@ void TOvDFe::GerarException(const QString& Msg, const std::exception* E) {
   if (!tratado) throw EOvDFeException(texto);
 }
 
-bool TOvDFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, const QString& aPath,
-                    bool ConteudoEhUTF8) {
-  QString conteudo = ConteudoXML;
-  conteudo.remove(QStringLiteral("<-><->"));
-  // A note-list text may also be Unicode text set by hand: a character outside the single-byte
-  // code page tells which.
-  return Gravar(NomeArquivo, ConteudoEhUTF8 ? BytesDoTextoCodificado(conteudo) : conteudo.toUtf8(), aPath);
+bool TOvDFe::Gravar(const QString& NomeArquivo, const QString& ConteudoXML, const QString& aPath) {
+  return Gravar(NomeArquivo, ConteudoXML.toUtf8(), aPath);
 }
 
 bool TOvDFe::Gravar(const QString& NomeArquivo, const QByteArray& ConteudoXML, const QString& aPath) {

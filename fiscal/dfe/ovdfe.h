@@ -57,10 +57,8 @@ class TOvDFe {
   // Writes one XML file: the UTF-8 bytes as they are, behind a UTF-8 declaration when they
   // have none; false when a handled failure occurred.
   bool Gravar(const QString& NomeArquivo, const QByteArray& ConteudoXML, const QString& aPath = {});
-  // The same for a text: ConteudoEhUTF8 says it holds UTF-8 bytes one per character (the form
-  // of the note list's texts), else it is Unicode text, written as UTF-8.
-  bool Gravar(const QString& NomeArquivo, const QString& ConteudoXML, const QString& aPath = {},
-              bool ConteudoEhUTF8 = true);
+  // The same for a text, written as UTF-8.
+  bool Gravar(const QString& NomeArquivo, const QString& ConteudoXML, const QString& aPath = {});
   virtual void EnviarEmail(const QString& sPara, const QString& sAssunto,
                            const QStringList* sMensagem = nullptr, const QStringList* sCC = nullptr,
                            const QStringList* Anexos = nullptr, QIODevice* StreamNFe = nullptr,

@@ -6,7 +6,6 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
-#include "base/ansi.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/nfe/nfer.h"
 #include "fiscal/nfe/nfew.h"
@@ -19,13 +18,6 @@
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
-
-// Bytes that are already UTF-8, held one per character behind a UTF-8 declaration.
-QString TextoDeBytesUTF8(const QByteArray& bytes) {
-  const QString texto = AnsiParaTexto(bytes);
-  if (CabecalhoIndicaUTF8(texto)) return texto;
-  return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + texto;
-}
 
 // The value of the attribute that follows the marker (`Reference URI="#NFe..."`).
 QString ValorAposMarca(const QString& xml, const QString& marca) {
@@ -91,15 +83,15 @@ void NotaFiscal::Assign(const NotaFiscal& origem) {
   FNomeArq = origem.FNomeArq;
 }
 
-void NotaFiscal::SetXMLOriginal(const QString& AValue) {
-  FXMLOriginal = GarantirCabecalhoUTF8(AValue);
-  if (FXMLOriginal.toLower().contains(QLatin1String("<signature")))
+void NotaFiscal::SetXMLOriginal(const QByteArray& AValue) {
+  FXMLOriginal = XMLEmUTF8(AValue);
+  if (QLatin1StringView(FXMLOriginal).contains(QLatin1StringView("<signature"), Qt::CaseInsensitive))
     FXMLAssinado = FXMLOriginal;
   else
     FXMLAssinado.clear();
 }
 
-const QString& NotaFiscal::XMLAssinado() {
+const QByteArray& NotaFiscal::XMLAssinado() {
   if (FXMLAssinado.isEmpty()) Assinar();
   return FXMLAssinado;
 }
@@ -132,11 +124,11 @@ void NotaFiscal::PrepararWriter(bool gerarTXT) {
   }
 }
 
-QString NotaFiscal::GerarXML() {
+const QByteArray& NotaFiscal::GerarXML() {
   const QString idAnterior = FNFe->infNFe.ID;
   PrepararWriter(false);
   FNFeW->GerarXml();
-  SetXMLOriginal(FNFeW->Gerador.ArquivoFormatoXML);
+  SetXMLOriginal(FNFeW->Gerador.ArquivoFormatoXML.toUtf8());
   // A new access key renames the file within its folder.
   if (!FNomeArq.isEmpty() && idAnterior != FNFe->infNFe.ID)
     FNomeArq = CalcularNomeArquivoCompleto(QString(), PastaDe(FNomeArq));
@@ -148,7 +140,7 @@ QString NotaFiscal::GerarTXT() {
   const QString idAnterior = FNFe->infNFe.ID;
   PrepararWriter(true);
   FNFeW->GerarXml();
-  SetXMLOriginal(FNFeW->Gerador.ArquivoFormatoXML);
+  SetXMLOriginal(FNFeW->Gerador.ArquivoFormatoXML.toUtf8());
   if (!FNomeArq.isEmpty() && idAnterior != FNFe->infNFe.ID)
     FNomeArq = CalcularNomeArquivoCompleto(QString(), PastaDe(FNomeArq));
   FAlertas = FNFeW->Gerador.ListaDeAlertas.join(kCRLF);
@@ -161,11 +153,11 @@ void NotaFiscal::Assinar() {
   TConfiguracoesNFe& c = Configuracoes();
   if (!comp.OnAntesDeAssinar()) comp.SSL().ValidarCNPJCertificado(FNFe->Emit.CNPJCPF);
 
-  const QByteArray xml = ConverterParaAnsi(GarantirCabecalhoUTF8(GerarXML()));
-  FXMLAssinado = TextoDeBytesUTF8(comp.SSL().Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe")));
+  const QByteArray xml = GerarXML();
+  FXMLAssinado = ComDeclaracaoUTF8(comp.SSL().Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe")));
   FXMLOriginal = FXMLAssinado;
 
-  const QString texto = DecodificarXMLUTF8(FXMLAssinado);
+  const QString texto = QString::fromUtf8(FXMLAssinado);
   TSignature& s = FNFe->signature;
   s.URI = ValorAposMarca(texto, QStringLiteral("Reference URI="));
   s.DigestValue = ExtrairConteudoTag(texto, QStringLiteral("DigestValue")).trimmed();
@@ -187,18 +179,16 @@ void NotaFiscal::Assinar() {
 
   if (c.Arquivos().Salvar && !c.Arquivos().SalvarApenasNFeProcessadas) {
     const QString nome = FNomeArq.isEmpty() ? CalcularNomeArquivoCompleto() : FNomeArq;
-    comp.Gravar(nome, FXMLAssinado, QString(), true);
+    comp.Gravar(nome, FXMLAssinado, QString());
   }
 }
 
 QByteArray NotaFiscal::XMLIsolado() const {
-  const QString xml = FXMLAssinado.isEmpty() ? FXMLOriginal : FXMLAssinado;
-  const QString marca = QStringLiteral("<NFe xmlns");
-  const qsizetype a = xml.indexOf(marca);
-  if (a < 0) return ConverterParaAnsi(xml);
-  const qsizetype b = xml.indexOf(QLatin1String("</NFe>"), a);
-  const QString corpo = b < 0 ? xml.mid(a + marca.size()) : xml.mid(a + marca.size(), b - a - marca.size());
-  return ConverterParaAnsi(DeclaracaoDoXML(xml) + marca + corpo + QStringLiteral("</NFe>"));
+  const QByteArray& xml = FXMLAssinado.isEmpty() ? FXMLOriginal : FXMLAssinado;
+  const qsizetype a = xml.indexOf("<NFe xmlns");
+  if (a < 0) return xml;
+  const qsizetype b = xml.indexOf("</NFe>", a);
+  return DeclaracaoDoXML(xml) + (b < 0 ? xml.mid(a) : xml.mid(a, b - a)) + "</NFe>";
 }
 
 void NotaFiscal::Validar() {
@@ -236,11 +226,11 @@ bool NotaFiscal::ValidarRegrasdeNegocios() {
   return ::ValidarRegrasdeNegocios(*FNFe, regras, TDateTime::Now(), FErroRegrasdeNegocios);
 }
 
-bool NotaFiscal::LerXML(const QString& AXML) {
+bool NotaFiscal::LerXML(const QByteArray& AXML) {
   SetXMLOriginal(AXML);
   // A reload replaces the model: the reader appends list entries to what it finds.
   *FNFe = TNFe();
-  FNFeR->LerXmlDeBytes(ConverterParaAnsi(FXMLOriginal));
+  FNFeR->LerXmlDeBytes(FXMLOriginal);
   return true;
 }
 
@@ -266,7 +256,7 @@ QString NotaFiscal::CalcularNomeArquivoCompleto(const QString& NomeArquivo, cons
 bool NotaFiscal::GravarXML(const QString& NomeArquivo, const QString& PathArquivo) {
   if (FXMLOriginal.isEmpty()) GerarXML();
   FNomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
-  return OvNFe().Gravar(FNomeArq, FXMLOriginal, QString(), true);
+  return OvNFe().Gravar(FNomeArq, FXMLOriginal, QString());
 }
 
 bool NotaFiscal::GravarTXT(const QString& NomeArquivo, const QString& PathArquivo) {
@@ -275,7 +265,8 @@ bool NotaFiscal::GravarTXT(const QString& NomeArquivo, const QString& PathArquiv
   FNomeArq = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
   const QFileInfo fi(FNomeArq);
   const QString nomeTxt = PastaDe(FNomeArq) + fi.completeBaseName() + QStringLiteral(".txt");
-  return OvNFe().Gravar(nomeTxt, txt, QString(), true);
+  // As UTF-8 behind the UTF-8 declaration that heads every file the component writes.
+  return OvNFe().Gravar(nomeTxt, txt.toUtf8(), QString());
 }
 
 bool NotaFiscal::GravarStream(QIODevice* AStream) {
@@ -289,7 +280,7 @@ bool NotaFiscal::GravarStream(QIODevice* AStream) {
     f->resize(0);
     f->seek(0);
   }
-  AStream->write(ConverterParaAnsi(FXMLOriginal));
+  AStream->write(FXMLOriginal);
   return true;
 }
 

@@ -4,9 +4,9 @@
 // the file name under which the note is stored; the authority's answer lives in the model's
 // protocol group (NFe().procNFe), from which the note's state is read.
 //
-// XML texts are held as the rest of the engine holds them: "UTF-8 form with its declaration",
-// the UTF-8 bytes one per character (see GarantirCabecalhoUTF8 in fiscal/util/ovxmlutil.h);
-// ConverterParaAnsi of such a text gives the bytes to send or sign.
+// A note's XML is held as the engine holds documents: the UTF-8 bytes of the document behind its
+// UTF-8 declaration, exactly the bytes that are signed, sent and saved.
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -35,15 +35,16 @@ class NotaFiscal {
   TNFe& NFe() { return *FNFe; }
   const TNFe& NFe() const { return *FNFe; }
 
-  // Last generated or loaded XML. Setting it keeps a UTF-8 declared text as it is and encodes
-  // any other; XMLAssinado follows it when the text holds a signature and is cleared otherwise.
-  const QString& XMLOriginal() const { return FXMLOriginal; }
-  void SetXMLOriginal(const QString& AValue);
-  // The same text; setting it loads the note from it (LerXML).
-  const QString& XML() const { return FXMLOriginal; }
-  void SetXML(const QString& AValue) { LerXML(AValue); }
+  // Last generated or loaded XML. Setting it takes the bytes of an XML document in its own
+  // encoding (XMLEmUTF8): UTF-8 bytes stay as they are, others are written again as UTF-8;
+  // XMLAssinado follows it when the document holds a signature and is cleared otherwise.
+  const QByteArray& XMLOriginal() const { return FXMLOriginal; }
+  void SetXMLOriginal(const QByteArray& AValue);
+  // The same document; setting it loads the note from it (LerXML).
+  const QByteArray& XML() const { return FXMLOriginal; }
+  void SetXML(const QByteArray& AValue) { LerXML(AValue); }
   // The signed XML; a note not yet signed is signed first (and may be saved).
-  const QString& XMLAssinado();
+  const QByteArray& XMLAssinado();
 
   const QString& Alertas() const { return FAlertas; }
   const QString& ErroValidacao() const { return FErroValidacao; }
@@ -73,8 +74,9 @@ class NotaFiscal {
   bool VerificarAssinatura();
   // Local business rules; false with ErroRegrasdeNegocios set.
   bool ValidarRegrasdeNegocios();
-  bool LerXML(const QString& AXML);
-  QString GerarXML();
+  // Loads the note from the bytes of an XML document (any declared encoding).
+  bool LerXML(const QByteArray& AXML);
+  const QByteArray& GerarXML();
   QString GerarTXT();
   bool GravarXML(const QString& NomeArquivo = {}, const QString& PathArquivo = {});
   bool GravarTXT(const QString& NomeArquivo = {}, const QString& PathArquivo = {});
@@ -103,8 +105,8 @@ class NotaFiscal {
   std::unique_ptr<TNFe> FNFe;
   std::unique_ptr<TNFeW> FNFeW;
   std::unique_ptr<TNFeR> FNFeR;
-  QString FXMLOriginal;
-  QString FXMLAssinado;
+  QByteArray FXMLOriginal;
+  QByteArray FXMLAssinado;
   QString FAlertas;
   QString FErroValidacao;
   QString FErroValidacaoCompleto;
@@ -147,6 +149,7 @@ class TNotasFiscais {
   void ImprimirResumidoPDF();
   bool LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe = false);
   bool LoadFromStream(QIODevice* AStream, bool AGerarNFe = false);
+  // A text of one or more notes (decoded characters, with or without a declaration).
   bool LoadFromString(const QString& AXMLString, bool AGerarNFe = false);
   // Note INI text: defined with the note INI layout (NotaFiscal::LerArqIni / GerarNFeIni).
   bool LoadFromIni(const QString& AIniString);
@@ -155,6 +158,9 @@ class TNotasFiscais {
   bool GravarTXT(const QString& APathNomeArquivo = {});
 
  private:
+  // One or more notes in the UTF-8 bytes of one document, each loaded with its own bytes.
+  bool CarregarBytesUTF8(const QByteArray& xml, bool AGerarNFe);
+
   TOvNFe* FOvNFe;
   std::vector<std::unique_ptr<NotaFiscal>> FItems;
 };

@@ -90,20 +90,20 @@ void TNotasFiscais::ImprimirResumido() { DanfeDaLista(*FOvNFe)->ImprimirDANFERes
 void TNotasFiscais::ImprimirPDF() { DanfeDaLista(*FOvNFe)->ImprimirDANFEPDF(nullptr); }
 void TNotasFiscais::ImprimirResumidoPDF() { DanfeDaLista(*FOvNFe)->ImprimirDANFEResumidoPDF(nullptr); }
 
-bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe) {
-  QString texto = AXMLString;
-  if (CabecalhoIndicaUTF8(texto)) texto = DecodificarXMLUTF8(texto);
-  const QString fimNFe = QStringLiteral("</NFe>");
-  while (texto.contains(fimNFe)) {
-    qsizetype fim = texto.indexOf(QLatin1String("</nfeProc>"));
+bool TNotasFiscais::CarregarBytesUTF8(const QByteArray& xml, bool AGerarNFe) {
+  qsizetype inicio = 0;
+  while (xml.indexOf("</NFe>", inicio) >= 0) {
+    qsizetype fim = xml.indexOf("</nfeProc>", inicio);
     qsizetype tam = 10;
-    if (fim < 0) fim = texto.indexOf(QLatin1String("</procNFe>"));
+    if (fim < 0) fim = xml.indexOf("</procNFe>", inicio);
     if (fim < 0) {
-      fim = texto.indexOf(fimNFe);
-      tam = fimNFe.size();
+      fim = xml.indexOf("</NFe>", inicio);
+      tam = 6;
     }
-    const QString nota = texto.left(fim + tam);
-    texto = texto.mid(fim + tam).trimmed();
+    // Each note keeps its own bytes; the blanks between two notes belong to neither.
+    while (inicio < fim && QChar::isSpace(uchar(xml[inicio]))) ++inicio;
+    const QByteArray nota = xml.mid(inicio, fim + tam - inicio);
+    inicio = fim + tam;
     NotaFiscal* n = Add();
     n->LerXML(nota);
     if (AGerarNFe) n->GerarXML();
@@ -111,14 +111,18 @@ bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe) {
   return Count() > 0;
 }
 
+bool TNotasFiscais::LoadFromString(const QString& AXMLString, bool AGerarNFe) {
+  return CarregarBytesUTF8(SemDeclaracaoXML(AXMLString).toUtf8(), AGerarNFe);
+}
+
 bool TNotasFiscais::LoadFromFile(const QString& CaminhoArquivo, bool AGerarNFe) {
   QFile f(CaminhoArquivo);
   if (!f.open(QIODevice::ReadOnly))
     throw EOvNFeException(QStringLiteral("Não foi possível abrir o arquivo: ") + CaminhoArquivo);
-  // The file's bytes in their own encoding (byte-order mark, else declaration, else UTF-8).
-  const QString texto = SemDeclaracaoXML(DecodificarXML(f.readAll()));
+  // The file's bytes in their own encoding (byte-order mark, else declaration, else UTF-8);
+  // UTF-8 bytes are loaded as they are.
   const int antes = Count();
-  const bool ok = LoadFromString(texto, AGerarNFe);
+  const bool ok = CarregarBytesUTF8(SemDeclaracaoXML(XMLEmUTF8(f.readAll())), AGerarNFe);
   if (ok)
     for (int i = antes; i < Count(); ++i) GetItem(i)->SetNomeArq(CaminhoArquivo);
   return ok;
@@ -128,7 +132,7 @@ bool TNotasFiscais::LoadFromStream(QIODevice* AStream, bool AGerarNFe) {
   if (!AStream) return false;
   if (!AStream->isOpen()) AStream->open(QIODevice::ReadOnly);
   AStream->seek(0);
-  return LoadFromString(SemDeclaracaoXML(DecodificarXML(AStream->readAll())), AGerarNFe);
+  return CarregarBytesUTF8(SemDeclaracaoXML(XMLEmUTF8(AStream->readAll())), AGerarNFe);
 }
 
 bool TNotasFiscais::GravarXML(const QString& APathNomeArquivo) {

@@ -171,6 +171,30 @@ bool CabecalhoIndicaUTF8(const QString& xml) {
   return p >= 0 && inicio.indexOf(QLatin1String("utf-8"), p + 8) >= 0;
 }
 
+namespace {
+
+// The encoding named by the declaration at the head of XML bytes, lower-cased; empty without one.
+QByteArray CodificacaoDeclarada(const QByteArray& xml) {
+  if (!xml.startsWith("<?xml")) return {};
+  const qsizetype fim = xml.indexOf("?>");
+  const QByteArray declaracao = xml.left(fim < 0 ? 200 : fim).toLower();
+  const qsizetype p = declaracao.indexOf("encoding");
+  if (p < 0) return {};
+  qsizetype a = p + 8;
+  while (a < declaracao.size() && (declaracao[a] == ' ' || declaracao[a] == '=')) ++a;
+  if (a < declaracao.size() && (declaracao[a] == '"' || declaracao[a] == '\'')) {
+    const qsizetype f = declaracao.indexOf(declaracao[a], a + 1);
+    if (f > a) return declaracao.mid(a + 1, f - a - 1).trimmed();
+  }
+  return {};
+}
+
+bool NomeDeUTF8(const QByteArray& codificacao) {
+  return codificacao.isEmpty() || codificacao == "utf-8" || codificacao == "utf8";
+}
+
+}  // namespace
+
 QString DecodificarXML(const QByteArray& xml, bool* emUTF8) {
   if (emUTF8) *emUTF8 = true;
   if (std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(xml)) {
@@ -183,21 +207,8 @@ QString DecodificarXML(const QByteArray& xml, bool* emUTF8) {
     }
     return QString::fromUtf8(xml.constData() + 3, xml.size() - 3);
   }
-  QByteArray codificacao;
-  if (xml.startsWith("<?xml")) {
-    const qsizetype fim = xml.indexOf("?>");
-    const QByteArray declaracao = xml.left(fim < 0 ? 200 : fim).toLower();
-    const qsizetype p = declaracao.indexOf("encoding");
-    if (p >= 0) {
-      qsizetype a = p + 8;
-      while (a < declaracao.size() && (declaracao[a] == ' ' || declaracao[a] == '=')) ++a;
-      if (a < declaracao.size() && (declaracao[a] == '"' || declaracao[a] == '\'')) {
-        const qsizetype f = declaracao.indexOf(declaracao[a], a + 1);
-        if (f > a) codificacao = declaracao.mid(a + 1, f - a - 1).trimmed();
-      }
-    }
-  }
-  if (codificacao.isEmpty() || codificacao == "utf-8" || codificacao == "utf8") return QString::fromUtf8(xml);
+  const QByteArray codificacao = CodificacaoDeclarada(xml);
+  if (NomeDeUTF8(codificacao)) return QString::fromUtf8(xml);
   if (emUTF8) *emUTF8 = false;
   if (codificacao == "iso-8859-1" || codificacao == "latin1" || codificacao == "windows-1252" ||
       codificacao == "cp1252")
@@ -206,6 +217,13 @@ QString DecodificarXML(const QByteArray& xml, bool* emUTF8) {
   if (d.isValid()) return d(xml);
   if (emUTF8) *emUTF8 = true;
   return QString::fromUtf8(xml);
+}
+
+QByteArray XMLEmUTF8(const QByteArray& xml) {
+  if (xml.startsWith("\xEF\xBB\xBF")) return ComDeclaracaoUTF8(xml.mid(3));
+  if (!QStringConverter::encodingForData(xml) && NomeDeUTF8(CodificacaoDeclarada(xml)))
+    return ComDeclaracaoUTF8(xml);
+  return kDeclaracaoUTF8.toUtf8() + SemDeclaracaoXML(DecodificarXML(xml)).toUtf8();
 }
 
 QString GarantirCabecalhoUTF8(const QString& xml) {

@@ -56,6 +56,11 @@ QByteArray DeclaracaoDoXML(const QByteArray& xml);
 // The bytes behind a UTF-8 declaration when they begin with neither a declaration of their own
 // nor a byte-order mark.
 QByteArray ComDeclaracaoUTF8(const QByteArray& xml);
+// The bytes of an XML document as UTF-8 behind a declaration: UTF-8 bytes (by their byte-order
+// mark, their declaration or the XML default) are kept as they are, without the mark and with a
+// UTF-8 declaration when they have none; bytes in another encoding are decoded and written again
+// as UTF-8 behind a UTF-8 declaration.
+QByteArray XMLEmUTF8(const QByteArray& xml);
 QString SemDeclaracaoXML(const QString& texto);
 QByteArray SemDeclaracaoXML(const QByteArray& xml);
 QString AcrescentarDeclaracaoXML(const QString& texto, const QString& declaracao);

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QTextStream>
 
-#include "base/ansi.h"
 #include "clicomponente.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
@@ -62,7 +61,7 @@ int Query(const QStringList& a) {
       // folder; the file given is only read.
       const QString entrada = CaminhoCli(o.valores.value("nfe"));
       QFile f(entrada);
-      if (!f.open(QIODevice::ReadOnly) || !nfe.NotasFiscais().LoadFromString(AnsiParaTexto(f.readAll())))
+      if (!f.open(QIODevice::ReadOnly) || !nfe.NotasFiscais().LoadFromStream(&f))
         throw EOvDFeException(QStringLiteral("Nenhuma NF-e no arquivo: ") + entrada);
       if (nfe.Configuracoes().Arquivos().Salvar &&
           MesmoArquivoCli(nfe.NotasFiscais().Items(0)->CalcularNomeArquivoCompleto(), entrada))
@@ -75,7 +74,7 @@ int Query(const QStringList& a) {
       NotaFiscal* nota = nfe.NotasFiscais().Items(0);
       cliOut(QStringLiteral("Situação da nota: ") + QString::number(nota->cStat()) + QStringLiteral(" - ") +
              nota->Msg());
-      if (nota->Processada() && !nota->XMLOriginal().contains(QLatin1String("<nfeProc"))) {
+      if (nota->Processada() && !nota->XMLOriginal().contains("<nfeProc")) {
         // Only the signed note that the protocol authorises is wrapped and saved.
         cliErr(
             QStringLiteral("A nota do arquivo não está assinada: o protocolo não foi anexado a ela e nenhuma "

@@ -8,10 +8,7 @@
 
 namespace {
 
-void escrever(const QString& texto) {
-  const QByteArray b = texto.toUtf8();
-  fwrite(b.constData(), 1, size_t(b.size()), stdout);
-}
+void escrever(const QByteArray& b) { fwrite(b.constData(), 1, size_t(b.size()), stdout); }
 
 int cmdIni2Xml(const QStringList& a) {
   if (a.size() != 1) {
@@ -40,7 +37,7 @@ int cmdXml2Ini(const QStringList& a) {
       cliErr(QStringLiteral("O arquivo não contém uma NF-e: ") + a[0]);
       return 1;
     }
-    escrever(componente.NotasFiscais().GerarIni());
+    escrever(componente.NotasFiscais().GerarIni().toUtf8());
   } catch (const EOvException& e) {
     cliErr(QStringLiteral("Não foi possível converter a nota: ") + e.Message());
     return 1;

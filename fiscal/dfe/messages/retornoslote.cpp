@@ -89,6 +89,7 @@ bool TRetConsReciDFe::LerXML() {
         item->verAplic = Texto(Leitor, "verAplic");
         item->chDFe = Leitor.rCampo(tcStr, QStringLiteral("ch") + FtagGrupoMsg).toString();
         item->dhRecbto = DataHora(Leitor, "dhRecbto");
+        item->dhRecbtoFuso.Ler(item->dhRecbto, Leitor.rFuso(QStringLiteral("dhRecbto")));
         item->nProt = Texto(Leitor, "nProt");
         item->digVal = Texto(Leitor, "digVal");
         item->cStat = Inteiro(Leitor, "cStat");

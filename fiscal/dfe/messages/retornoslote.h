@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/tdatetime.h"
+#include "fiscal/nfe/fusolido.h"
 #include "fiscal/nfe/leitor.h"
 #include "fiscal/util/enumeracoes.h"
 
@@ -61,6 +62,7 @@ class TProtDFeCollectionItem {
   QString verAplic;
   QString chDFe;
   TDateTime dhRecbto;
+  TFusoLido dhRecbtoFuso;  // the offset the authority wrote
   QString nProt;
   QString digVal;
   int cStat = 0;

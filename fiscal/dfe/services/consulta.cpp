@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 
-#include "base/ansi.h"
 #include "fiscal/dfe/messages/pedidosconsulta.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
@@ -219,6 +218,7 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& ret, bool resultado) {
     prot.verAplic = r.verAplic;
     prot.chNFe = r.chNFe;
     prot.dhRecbto = r.dhRecbto;
+    prot.dhRecbtoFuso = r.dhRecbtoFuso;
     prot.nProt = r.nProt;
     prot.digVal = r.digVal;
     prot.cStat = r.cStat;
@@ -230,11 +230,11 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& ret, bool resultado) {
     if (assinada) {
       TProcNFe proc;
       ConfigurarOpcoesGerador(proc.Gerador.Opcoes);
-      proc.XML_NFe = SemDeclaracaoXML(nota->XMLOriginal());
-      proc.XML_prot = ProtocoloComoBytesUTF8(ret.XMLprotNFe);
+      proc.XML_NFe = QString::fromUtf8(SemDeclaracaoXML(nota->XMLOriginal()));
+      proc.XML_prot = ret.XMLprotNFe;
       proc.Versao = r.Versao.isEmpty() ? VersaoServico : r.Versao;
       proc.GerarXML();
-      nota->SetXMLOriginal(proc.Gerador.ArquivoFormatoXML);
+      nota->SetXMLOriginal(proc.Gerador.ArquivoFormatoXML.toUtf8());
     }
   }
 
@@ -244,7 +244,7 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& ret, bool resultado) {
     const qsizetype fim = RetWS.indexOf("</retConsSitNFe", inicioEventos);
     const QByteArray eventos = RetWS.mid(inicioEventos, fim < 0 ? -1 : fim - inicioEventos);
     const QString textoNota =
-        ExtrairConteudoTag(DecodificarXMLUTF8(nota->XMLOriginal()), QStringLiteral("nfeProc"));
+        ExtrairConteudoTag(QString::fromUtf8(nota->XMLOriginal()), QStringLiteral("nfeProc"));
     const QString v = NFeXml::Atributo(QStringLiteral("versao"), versao);
     RetNFeDFe = ComDeclaracaoUTF8((QStringLiteral("<NFeDFe><procNFe ") + v + QLatin1Char('>') + textoNota +
                                    QStringLiteral("</procNFe><procEventoNFe ") + v + QLatin1Char('>'))

@@ -2,7 +2,6 @@
 // compressed), and the synchronous and asynchronous answers.
 #include "fiscal/dfe/services/envio.h"
 
-#include "base/ansi.h"
 #include "fiscal/dfe/messages/pedidosconsulta.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
@@ -120,13 +119,18 @@ void TNFeRecepcao::DefinirDadosMsg() {
   if (FPLayout == LayNfeAutorizacao || FPConfiguracoesNFe->Geral().ModeloDF() == moNFCe || FVersaoDF >= ve310)
     sinc = QStringLiteral("<indSinc>") + (Sincrono ? QLatin1Char('1') : QLatin1Char('0')) +
            QStringLiteral("</indSinc>");
-  // Each note goes as its signed bytes (the note list holds them one per character).
+  // Each note goes as its signed bytes.
   QByteArray notas;
-  for (NotaFiscal* n : NotasDoLote())
-    notas += "<NFe" +
-             ConverterParaAnsi(
-                 TrechoEntreMarcas(n->XMLAssinado(), QStringLiteral("<NFe"), QStringLiteral("</NFe>"))) +
-             "</NFe>";
+  for (NotaFiscal* n : NotasDoLote()) {
+    const QByteArray& assinado = n->XMLAssinado();
+    const qsizetype a = assinado.indexOf("<NFe");
+    const qsizetype b = a < 0 ? -1 : assinado.indexOf("</NFe>", a);
+    if (a >= 0 && b >= 0)
+      notas += QByteArrayView(assinado).sliced(a, b - a);
+    else
+      notas += "<NFe";
+    notas += "</NFe>";
+  }
   DadosMsg = (QStringLiteral("<enviNFe ") + NameSpaceNFeAtributo() + QStringLiteral(" versao=\"") +
               VersaoServico + QStringLiteral("\"><idLote>") + FLote + QStringLiteral("</idLote>") + sinc)
                  .toUtf8() +
@@ -228,6 +232,7 @@ bool TNFeRecepcao::TratarResposta() {
     p.verAplic = ret.verAplic;
     p.chNFe = ret.protNFe.chNFe;
     p.dhRecbto = ret.protNFe.dhRecbto;
+    p.dhRecbtoFuso = ret.protNFe.dhRecbtoFuso;
     p.nProt = ret.protNFe.nProt;
     p.digVal = ret.protNFe.digVal;
     p.cStat = ret.protNFe.cStat;

@@ -175,6 +175,7 @@ struct TProtocoloNota {
   TfisTipoAmbiente tpAmb = taProducao;
   QString verAplic, chNFe, nProt, digVal, xMotivo, xMsg, XMLprot;
   TDateTime dhRecbto;
+  TFusoLido dhRecbtoFuso;
   int cStat = 0, cMsg = 0;
 };
 void GravarProtocoloNaNota(TNFeWebService& Servico, NotaFiscal& Nota, const TProtocoloNota& Prot,
@@ -185,6 +186,3 @@ void GravarProtocoloNaNota(TNFeWebService& Servico, NotaFiscal& Nota, const TPro
 // EOvNFeException with the reason otherwise. Other statuses (rejections) are not checked.
 void ConferirProtocolo(NotaFiscal& Nota, int cStat, const QString& chNFe, const QString& nProt,
                        const QString& digVal, bool ValidarDigest);
-// A protocol's XML read from an answer (Unicode text) in the form the note list holds its texts
-// (UTF-8 bytes one per character), so that a processed note is built from one encoding.
-QString ProtocoloComoBytesUTF8(const QString& xml);

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QThread>
 
-#include "base/ansi.h"
 #include "fiscal/dfe/messages/pedidosconsulta.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
@@ -21,6 +20,7 @@ void CopiarProtocolo(const TProtDFeCollectionItem& i, TProtocoloNota& p) {
   p.verAplic = i.verAplic;
   p.chNFe = i.chDFe;
   p.dhRecbto = i.dhRecbto;
+  p.dhRecbtoFuso = i.dhRecbtoFuso;
   p.nProt = i.nProt;
   p.digVal = i.digVal;
   p.cStat = i.cStat;
@@ -40,12 +40,6 @@ const QStringList& ElementosResultadoRecibo() {
 }  // namespace
 
 // ---- Protocol into a note -------------------------------------------------------------------
-
-QString ProtocoloComoBytesUTF8(const QString& xml) {
-  for (const QChar ch : xml)
-    if (ch.unicode() > 0x7F) return AnsiParaTexto(xml.toUtf8());
-  return xml;
-}
 
 void ConferirProtocolo(NotaFiscal& Nota, int cStat, const QString& chNFe, const QString& nProt,
                        const QString& digVal, bool ValidarDigest) {
@@ -72,6 +66,8 @@ void GravarProtocoloNaNota(TNFeWebService& Servico, NotaFiscal& Nota, const TPro
   p.verAplic = Prot.verAplic;
   p.chNFe = Prot.chNFe;
   p.dhRecbto = Prot.dhRecbto;
+  // The authority's offset stays with the time it wrote, so the note writes it back as received.
+  p.dhRecbtoFuso = Prot.dhRecbtoFuso;
   p.nProt = Prot.nProt;
   p.digVal = Prot.digVal;
   p.cStat = Prot.cStat;
@@ -81,17 +77,19 @@ void GravarProtocoloNaNota(TNFeWebService& Servico, NotaFiscal& Nota, const TPro
 
   if (!TOvNFe::CstatProcessado(Prot.cStat)) return;
   TProcNFe proc;
-  proc.XML_NFe = SemDeclaracaoXML(Nota.XMLAssinado());
-  proc.XML_prot = ProtocoloComoBytesUTF8(Prot.XMLprot);
+  // The processed note is built as text around the signed note and the protocol as received;
+  // the note's bytes come back unchanged from their UTF-8 text.
+  proc.XML_NFe = QString::fromUtf8(SemDeclaracaoXML(Nota.XMLAssinado()));
+  proc.XML_prot = Prot.XMLprot;
   proc.Versao = VersaoServico;
   Servico.ConfigurarOpcoesGerador(proc.Gerador.Opcoes);
   proc.GerarXML();
-  Nota.SetXMLOriginal(proc.Gerador.ArquivoFormatoXML);
+  Nota.SetXMLOriginal(proc.Gerador.ArquivoFormatoXML.toUtf8());
 
   if (!c.Arquivos().Salvar || (c.Arquivos().SalvarApenasNFeProcessadas && !Nota.Processada())) return;
   TOvNFe& ov = *Servico.OvNFe();
   if (!Nota.NomeArq().isEmpty() && QFile::exists(Nota.NomeArq()))
-    ov.Gravar(Nota.NomeArq(), Nota.XMLOriginal(), {}, true);
+    ov.Gravar(Nota.NomeArq(), Nota.XMLOriginal(), {});
   if (Nota.NomeArq() != Nota.CalcularNomeArquivoCompleto()) Nota.GravarXML();
 }
 

@@ -246,7 +246,7 @@ QString TNFeEnvioWebService::GerarVersaoDadosSoap() {
 }
 
 bool TNFeEnvioWebService::TratarResposta() {
-  RetWS = ExtrairConteudoTag(DecodificarXML(RetornoWS), QStringLiteral("soap:Body")).toUtf8();
+  ExtrairRetWS({QStringLiteral("soap:Body")});
   ExigirResposta();
   return true;
 }

@@ -32,26 +32,24 @@ TEST(Componente, GravarDecideAPastaEACodificacao) {
   struct Caso {
     const char* nome;
     QString arquivo, pasta, conteudo;
-    bool utf8;
     QString caminho;
     QByteArray esperado;
   };
   const Caso casos[] = {
-      {"nome com pasta ignora as outras", base + "/propria/a.xml", base + "/outra", "<a>1</a>", true,
+      {"nome com pasta ignora as outras", base + "/propria/a.xml", base + "/outra", "<a>1</a>",
        base + "/propria/a.xml", decl + "<a>1</a>"},
-      {"nome só vai para a pasta dada", "b.xml", base + "/dada", "<b/>", true, base + "/dada/b.xml",
-       decl + "<b/>"},
-      {"sem pasta vai para PathSalvar", "c.xml", "", "<c/>", true, base + "/salvar/c.xml", decl + "<c/>"},
-      {"texto não UTF-8 é codificado", "d.xml", "", QString::fromUtf8("<d>ç</d>"), false,
-       base + "/salvar/d.xml", decl + "<d>\xC3\xA7</d>"},
-      {"bytes UTF-8 ficam como estão", "e.xml", "", QString::fromLatin1("<e>\xC3\xA7<-><-></e>"), true,
-       base + "/salvar/e.xml", decl + "<e>\xC3\xA7</e>"},
-      {"já declarado fica igual", "f.xml", "", "<?xml version=\"1.0\" encoding=\"utf-8\"?><f/>", true,
+      {"nome só vai para a pasta dada", "b.xml", base + "/dada", "<b/>", base + "/dada/b.xml", decl + "<b/>"},
+      {"sem pasta vai para PathSalvar", "c.xml", "", "<c/>", base + "/salvar/c.xml", decl + "<c/>"},
+      {"texto vai em UTF-8", "d.xml", "", QString::fromUtf8("<d>ç</d>"), base + "/salvar/d.xml",
+       decl + "<d>\xC3\xA7</d>"},
+      {"sem <-><->", "e.xml", "", QString::fromUtf8("<e>ç<-><-></e>"), base + "/salvar/e.xml",
+       decl + "<e>\xC3\xA7</e>"},
+      {"já declarado fica igual", "f.xml", "", "<?xml version=\"1.0\" encoding=\"utf-8\"?><f/>",
        base + "/salvar/f.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?><f/>"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    EXPECT_TRUE(nfe.Gravar(c.arquivo, c.conteudo, c.pasta, c.utf8));
+    EXPECT_TRUE(nfe.Gravar(c.arquivo, c.conteudo, c.pasta));
     EXPECT_EQ(zuntest::readFile(c.caminho), c.esperado);
   }
   // Bytes are written as they are: a UTF-8 declaration only where they have none of their own.

@@ -440,7 +440,7 @@ TEST(NFeIniRegras, ListaDeNotas) {
   ASSERT_TRUE(notas.LoadFromIni(ini));
   ASSERT_EQ(notas.Count(), 1);
   EXPECT_EQ(notas[0]->NFe().infNFe.ID, modelo.infNFe.ID);
-  EXPECT_TRUE(notas[0]->XMLOriginal().contains(modelo.infNFe.ID));
+  EXPECT_TRUE(notas[0]->XMLOriginal().contains(modelo.infNFe.ID.toUtf8()));
   EXPECT_EQ(notas.GerarIni(), ini);
   EXPECT_THROW(notas.LoadFromIni(QStringLiteral("[Identificacao]\nEmissao=x")), EConvertError);
 }

@@ -55,7 +55,7 @@ QString Mensagem(const std::function<void()>& f) {
   return {};
 }
 
-QString TextoDoArquivo(const QString& caminho) { return AnsiParaTexto(zuntest::readFile(caminho)); }
+QString TextoDoArquivo(const QString& caminho) { return DecodificarXML(zuntest::readFile(caminho)); }
 
 // Records what the list and the notes ask of a DANFE.
 class DanfeRegistro : public TOvDFeDANFeReport {
@@ -113,12 +113,19 @@ TEST(NotaFiscal, NovaNotaTomaOsPadroesDaConfiguracao) {
 TEST(NotaFiscal, XMLOriginalDecideOAssinado) {
   TOvNFe comp;
   NotaFiscal* n = comp.NotasFiscais().Add();
-  n->SetXMLOriginal(QStringLiteral("<NFe><infNFe>Ação</infNFe><Signature>x</Signature></NFe>"));
-  EXPECT_TRUE(CabecalhoIndicaUTF8(n->XMLOriginal()));
-  EXPECT_EQ(DecodificarXMLUTF8(n->XMLOriginal()), "<NFe><infNFe>Ação</infNFe><Signature>x</Signature></NFe>");
+  // UTF-8 bytes without a declaration gain it and keep their bytes.
+  const QByteArray assinado =
+      QStringLiteral("<NFe><infNFe>Ação</infNFe><Signature>x</Signature></NFe>").toUtf8();
+  n->SetXMLOriginal(assinado);
+  EXPECT_EQ(n->XMLOriginal(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + assinado);
   EXPECT_EQ(n->XMLAssinado(), n->XMLOriginal());
-  n->SetXMLOriginal(QStringLiteral("<NFe><infNFe/></NFe>"));
-  EXPECT_TRUE(n->XMLOriginal().endsWith("<NFe><infNFe/></NFe>"));
+  // Bytes in another declared encoding are written again as UTF-8; a UTF-8 byte-order mark goes.
+  n->SetXMLOriginal("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><NFe><infNFe>A\xE7\xE3o</infNFe></NFe>");
+  EXPECT_EQ(
+      n->XMLOriginal(),
+      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe><infNFe>Ação</infNFe></NFe>").toUtf8());
+  n->SetXMLOriginal("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><NFe><infNFe/></NFe>");
+  EXPECT_EQ(n->XMLOriginal(), "<?xml version=\"1.0\" encoding=\"utf-8\"?><NFe><infNFe/></NFe>");
   // Unsigned: reading the signed text would sign it, so only the stored state is looked at here.
   NotaFiscal copia(&comp.NotasFiscais());
   copia.Assign(*n);
@@ -196,12 +203,24 @@ TEST(NotaFiscal, AssinaValidaEVerifica) {
   const QByteArray bytes = zuntest::readFile(salvo);
   EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
   EXPECT_TRUE(bytes.contains(QStringLiteral("ÇÃO É ÚTIL").toUtf8())) << bytes.right(400).constData();
-  EXPECT_EQ(bytes, ConverterParaAnsi(n->XMLAssinado()));
+  EXPECT_EQ(bytes, n->XMLAssinado());
+  {
+    // Loaded back from its file or from its text, the note holds the very bytes that were signed.
+    TOvNFe outro;
+    outro.Configuracoes().Geral().SetSSLLib(libOpenSSL);
+    ASSERT_TRUE(outro.NotasFiscais().LoadFromFile(salvo));
+    ASSERT_TRUE(outro.NotasFiscais().LoadFromString(QString::fromUtf8(bytes)));
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(outro.NotasFiscais()[i]->XMLOriginal(), bytes) << i;
+      EXPECT_TRUE(outro.NotasFiscais()[i]->VerificarAssinatura()) << outro.NotasFiscais()[i]->ErroValidacao();
+    }
+    EXPECT_EQ(outro.NotasFiscais()[0]->NFe().InfAdic.infCpl, QStringLiteral("ÇÃO É ÚTIL"));
+  }
 
   // A changed signed text fails the signature check with the note number.
-  const QString comoBytes = AnsiParaTexto(QStringLiteral("ÇÃO É ÚTIL").toUtf8());
-  ASSERT_TRUE(n->XMLOriginal().contains(comoBytes));
-  n->SetXMLOriginal(QString(n->XMLOriginal()).replace(comoBytes, "OUTRO TEXTO"));
+  const QByteArray acentuado = QStringLiteral("ÇÃO É ÚTIL").toUtf8();
+  ASSERT_TRUE(n->XMLOriginal().contains(acentuado));
+  n->SetXMLOriginal(QByteArray(n->XMLOriginal()).replace(acentuado, "OUTRO TEXTO"));
   EXPECT_FALSE(n->VerificarAssinatura());
   EXPECT_TRUE(n->ErroValidacao().startsWith(
       "Falha na validação da assinatura da nota: " + QString::number(n->NFe().Ide.nNF) + "\r\n"))
@@ -282,7 +301,7 @@ TEST(NotaFiscal, ValidarMostraOuEscondeODetalhe) {
     NotaFiscal* n = NovaNota(comp);
     n->Assinar();
     n->SetXMLOriginal(
-        QString(n->XMLOriginal()).replace("<mod>55</mod>", "<mod>99</mod>"));  // outside the schema
+        QByteArray(n->XMLOriginal()).replace("<mod>55</mod>", "<mod>99</mod>"));  // outside the schema
     const QString msg = Mensagem([&] { n->Validar(); });
     const QString curto =
         "Falha na validação dos dados da nota: " + QString::number(n->NFe().Ide.nNF) + "\r\n" + n->Alertas();
@@ -363,7 +382,7 @@ TEST(NotasFiscais, GravarXMLDaListaEDaNota) {
   ASSERT_TRUE(comp.NotasFiscais().GravarXML());  // each under its own default name
   for (NotaFiscal* n : {a, b}) {
     EXPECT_EQ(QFileInfo(n->NomeArq()).fileName(), n->NumID() + "-nfe.xml");
-    EXPECT_EQ(zuntest::readFile(n->NomeArq()), ConverterParaAnsi(n->XMLOriginal()));
+    EXPECT_EQ(zuntest::readFile(n->NomeArq()), n->XMLOriginal());
   }
   ASSERT_TRUE(a->GravarXML("copia.xml", pasta + "/outra"));
   EXPECT_EQ(a->NomeArq(), pasta + "/outra/copia.xml");
@@ -379,7 +398,7 @@ TEST(NotasFiscais, GravarXMLDaListaEDaNota) {
   buf.open(QIODevice::ReadWrite);
   buf.write("lixo anterior que deve sumir");
   ASSERT_TRUE(a->GravarStream(&buf));
-  EXPECT_EQ(buf.data(), ConverterParaAnsi(a->XMLOriginal()));
+  EXPECT_EQ(buf.data(), a->XMLOriginal());
 }
 
 TEST(NotasFiscais, ListaVaziaEOperacoesEmTodas) {

@@ -25,8 +25,7 @@ const QString kChave = QStringLiteral("43180906929383000163550010000000261000010
 const QString kDigest = QStringLiteral("Hwr3X8T6PR7EUzdSHZYeHpn14e4=");
 
 QString Amostra() {
-  // As a file is loaded: its bytes one per character.
-  return AnsiParaTexto(
+  return DecodificarXML(
       zuntest::readFile(zuntest::fixturesDir() + QStringLiteral("/nfe-samples/nfe/spednfe_nfe_layout4.xml")));
 }
 
@@ -110,7 +109,7 @@ TEST(ConsultaChave, AuthorisedNoteGetsItsProcessedXmlAndIsSaved) {
   EXPECT_EQ(nota->cStat(), 100);
   EXPECT_EQ(nota->NFe().procNFe.nProt, QStringLiteral("143180000000001"));
   EXPECT_TRUE(nota->Confirmada());
-  EXPECT_TRUE(nota->XMLOriginal().contains(QLatin1String("<nfeProc versao=\"4.00\"")));
+  EXPECT_TRUE(nota->XMLOriginal().contains("<nfeProc versao=\"4.00\""));
 
   // The request: the key of the note in a consSitNFe, to the key's state (Rio Grande do Sul).
   const QJsonArray pedidos = c.sefaz.Pedidos();
@@ -135,6 +134,8 @@ TEST(ConsultaChave, AuthorisedNoteGetsItsProcessedXmlAndIsSaved) {
   EXPECT_TRUE(docs.join(' ').contains(kChave + QStringLiteral("-ped-sit.xml")))
       << docs.join(' ').toStdString();
   EXPECT_TRUE(docs.join(' ').contains(kChave + QStringLiteral("-sit.xml"))) << docs.join(' ').toStdString();
+  // Written again, the protocol's time keeps the authority's offset, whatever the machine's.
+  EXPECT_TRUE(nota->GerarXML().contains("<dhRecbto>2018-09-25T15:20:00-03:00</dhRecbto>"));
 }
 
 TEST(ConsultaChave, CancelledNoteFollowsTheCancellationEvent) {
@@ -144,7 +145,7 @@ TEST(ConsultaChave, CancelledNoteFollowsTheCancellationEvent) {
         {Resposta(101, QStringLiteral("Cancelamento de NF-e homologado"), Protocolo(kDigest) + Evento())}));
     c.nfe.Configuracoes().Geral().AtualizarXMLCancelado = atualizarCancelado;
     NotaFiscal* nota = c.Carregar();
-    const QString original = nota->XMLOriginal();
+    const QByteArray original = nota->XMLOriginal();
 
     ASSERT_TRUE(c.nfe.Consultar()) << atualizarCancelado;
     TNFeConsulta& q = c.nfe.WebServices().Consulta();
@@ -208,7 +209,7 @@ TEST(ConsultaChave, DigestThatDoesNotMatchLeavesTheNoteAlone) {
   ASSERT_TRUE(c.Iniciar(
       {Resposta(100, QStringLiteral("Autorizado o uso da NF-e"), Protocolo(QStringLiteral("b3V0cm8=")))}));
   NotaFiscal* nota = c.Carregar();
-  const QString original = nota->XMLOriginal();
+  const QByteArray original = nota->XMLOriginal();
   const QString m = zuntest::MensagemDe([&] { c.nfe.Consultar(); });
   EXPECT_TRUE(
       m.contains(QStringLiteral("DigestValue do documento ") + kChave + QStringLiteral(" não confere.")))

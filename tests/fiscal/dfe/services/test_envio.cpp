@@ -160,9 +160,12 @@ QString Mensagem(const std::function<void()>& f) {
 TEST(EnvioLote, DuasNotasAssincronasComEsperaEProtocolos) {
   Loja a;
   ASSERT_TRUE(a.Iniciar([](const Loja& l) {
-    const QString prots = Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"), l.Digest(0),
-                               QStringLiteral("135260000000001")) +
-                          Prot(l.Chave(1), 204, QStringLiteral("Rejeição: Duplicidade de NF-e"));
+    // The first protocol comes from an authority in another time zone than the store's.
+    const QString prots =
+        Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"), l.Digest(0),
+             QStringLiteral("135260000000001"))
+            .replace(QStringLiteral("-03:00</dhRecbto>"), QStringLiteral("-04:00</dhRecbto>")) +
+        Prot(l.Chave(1), 204, QStringLiteral("Rejeição: Duplicidade de NF-e"));
     return Cenario({Resposta(Recebido())},
                    {Resposta(Processando()), Resposta(Processando()),
                     Resposta(RetReci(104, QStringLiteral("Lote processado"), prots))},
@@ -216,6 +219,8 @@ TEST(EnvioLote, DuasNotasAssincronasComEsperaEProtocolos) {
   const QByteArray salvo = zuntest::readFile(arquivo);
   EXPECT_TRUE(salvo.contains("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"));
   EXPECT_EQ(zuntest::errosDeEsquema(salvo, kSchemas + QStringLiteral("/procNFe_v4.00.xsd")), QStringList());
+  // Its protocol's time keeps the authority's offset when the note is written again.
+  EXPECT_TRUE(n1.GerarXML().contains("<dhRecbto>2026-12-16T10:00:01-04:00</dhRecbto>"));
   // The second was a duplicate: an earlier send of it arrived, so its key is asked (never sent
   // again) and the first send's protocol applied, with its processed note.
   NotaFiscal& n2 = a.Nota(1);
@@ -239,9 +244,11 @@ TEST(EnvioLote, SincronoAutorizaSemConsultarRecibo) {
   Loja a;
   ASSERT_TRUE(a.Iniciar(
       [](const Loja& l) {
-        return Cenario({Resposta(RetEnvi(104, QStringLiteral("Lote processado"),
-                                         Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"),
-                                              l.Digest(0), QStringLiteral("135260000000009"))))});
+        return Cenario({Resposta(RetEnvi(
+            104, QStringLiteral("Lote processado"),
+            Prot(l.Chave(0), 100, QStringLiteral("Autorizado o uso da NF-e"), l.Digest(0),
+                 QStringLiteral("135260000000009"))
+                .replace(QStringLiteral("-03:00</dhRecbto>"), QStringLiteral("-04:00</dhRecbto>"))))});
       },
       1));
   ASSERT_TRUE(a.ws->Envia(2, true));
@@ -253,6 +260,8 @@ TEST(EnvioLote, SincronoAutorizaSemConsultarRecibo) {
   EXPECT_TRUE(a.Nota(0).Confirmada());
   EXPECT_EQ(a.Nota(0).NFe().procNFe.nProt, QStringLiteral("135260000000009"));
   EXPECT_TRUE(zuntest::readFile(a.Nota(0).CalcularNomeArquivoCompleto()).contains("<nfeProc"));
+  // The protocol's time keeps the offset the authority wrote, not the store's.
+  EXPECT_TRUE(a.Nota(0).GerarXML().contains("<dhRecbto>2026-12-16T10:00:01-04:00</dhRecbto>"));
 }
 
 TEST(EnvioLote, SincronoRespondidoComReciboSegueParaAConsulta) {
@@ -306,9 +315,8 @@ TEST(EnvioLote, AmbienteDiferenteETamanhoExcedidoNaoEnviamNada) {
                            "(Configuracoes.WebServices.Ambiente)"));
   a.Nota(0).NFe().Ide.tpAmb = taHomologacao;
   // A signed note padded past the limit of the request message.
-  QString grande = a.Nota(0).XMLOriginal();
-  grande.replace(QStringLiteral("</infNFe>"),
-                 QString(520000, QLatin1Char(' ')) + QStringLiteral("</infNFe>"));
+  QByteArray grande = a.Nota(0).XMLOriginal();
+  grande.replace("</infNFe>", QByteArray(520000, ' ') + "</infNFe>");
   a.Nota(0).SetXMLOriginal(grande);
   const QString m = Mensagem([&] { a.ws->Envia(1); });
   EXPECT_TRUE(
@@ -337,9 +345,9 @@ TEST(EnvioLote, ProtocoloComDigestDiferenteRecusadoSemPerderOsOutros) {
       << m;
   EXPECT_EQ(a.Nota(0).cStat(), 0);
   EXPECT_TRUE(a.Nota(0).NFe().procNFe.nProt.isEmpty());
-  EXPECT_FALSE(a.Nota(0).XMLOriginal().contains(QLatin1String("nfeProc")));
+  EXPECT_FALSE(a.Nota(0).XMLOriginal().contains("nfeProc"));
   EXPECT_TRUE(a.Nota(1).Confirmada());
-  EXPECT_TRUE(a.Nota(1).XMLOriginal().contains(QLatin1String("nfeProc")));
+  EXPECT_TRUE(a.Nota(1).XMLOriginal().contains("nfeProc"));
   // The refused note is authorised at the authority as far as anyone knows: not sent again.
   EXPECT_TRUE(a.ws->SemResposta().Contem(a.Chave(0), TEnviosSemResposta::TipoNFe()));
   EXPECT_FALSE(a.ws->SemResposta().Contem(a.Chave(1), TEnviosSemResposta::TipoNFe()));
@@ -428,7 +436,7 @@ TEST(EnvioLote, EnvioSemRespostaFicaPendenteAteAConsulta) {
   TOvNFe outro;
   outro.Configuracoes().Assign(a.nfe.Configuracoes());
   outro.SSL().ArquivoCAsHTTP = a.nfe.SSL().ArquivoCAsHTTP;
-  outro.NotasFiscais().LoadFromString(a.Nota(0).XMLOriginal());
+  outro.NotasFiscais().LoadFromString(QString::fromUtf8(a.Nota(0).XMLOriginal()));
   ASSERT_TRUE(outro.WebServices().Envia(14)) << outro.WebServices().Consulta().Msg;
   NotaFiscal& n = *outro.NotasFiscais().Items(0);
   EXPECT_TRUE(n.Confirmada());
