@@ -4,6 +4,7 @@
 #include "core/recusa.h"
 #include "core/rqdados.h"
 #include "documents/cfopvenda.h"
+#include "documents/linhadataset.h"
 #include "platform/data/dberro.h"
 
 const char* const MensagemNotaAutorizadaNaoExclui =
@@ -72,16 +73,9 @@ void prepara(TLXQuery& q, TRQDados& dados, int codvenda) {
   q.Open();
 }
 
-TVenda linhaAtual(zun::data::TDataSet& d) {
-  TVenda v;
-  for (int i = 0; i < d.FieldCount(); ++i) v.Definir(d.Fields(i).FieldName(), d.Fields(i).Value());
-  return v;
-}
+TVenda linhaAtual(zun::data::TDataSet& d) { return zun::documentos::LeLinha<TVenda>(d); }
 
-void escreve(zun::data::TDataSet& d, const TVenda& v) {
-  for (const QString& c : v.Colunas())
-    if (zun::data::TField* f = d.FindField(c); f && !f->Calculated()) f->SetValue(v.Valor(c));
-}
+void escreve(zun::data::TDataSet& d, const TVenda& v) { zun::documentos::EscreveLinha(d, v); }
 }  // namespace
 
 TRepositorioVenda::TRepositorioVenda(TRQDados& dados) : dados_(dados) {}

@@ -179,9 +179,12 @@ TEST_F(RepositorioVenda, CFOPEscolhidoVaiParaOsItensEParaOCabecalho) {
   v.Definir(QStringLiteral("OBSERVACOES"), QStringLiteral("X"));
   const int chave = repo.Inserir(v);
   Executa(QStringLiteral("delete from prodvenda"));
-  Executa(QStringLiteral("insert into prodvenda (id, codvenda, cefop) values (1, %1, 1)").arg(chave));
-  Executa(QStringLiteral("insert into prodvenda (id, codvenda, cefop) values (2, %1, 1)").arg(chave));
-  Executa(QStringLiteral("insert into prodvenda (id, codvenda, cefop) values (3, %1, 1)").arg(chave + 1));
+  const QString item = QStringLiteral(
+      "insert into prodvenda (codvenda, codpdv, codproduto, indicevenda, codmovpdv, datavenda, cefop) "
+      "values (%1, -1, 1, %2, -1, '2026-12-17', 1)");
+  Executa(item.arg(chave).arg(1));
+  Executa(item.arg(chave).arg(2));
+  Executa(item.arg(chave + 1).arg(3));
   const QString q = QStringLiteral("\r\n");
   struct Passo {
     int cfop;
@@ -204,5 +207,5 @@ TEST_F(RepositorioVenda, CFOPEscolhidoVaiParaOsItensEParaOCabecalho) {
                   .toInt(),
               2);
   }
-  EXPECT_EQ(Valor(QStringLiteral("select cefop from prodvenda where id=3")).toInt(), 1);
+  EXPECT_EQ(Valor(QStringLiteral("select cefop from prodvenda where indicevenda=3")).toInt(), 1);
 }

@@ -108,8 +108,11 @@ class NotasLancadas : public zuntest::DadosSuite {
                   .arg(l.codvenda == 1 ? QStringLiteral("'100'") : QStringLiteral("null"))
                   .arg(l.codvenda == 1 ? 3 : 0));
     }
-    Executa(QStringLiteral("insert into prodvenda (id, codvenda, codproduto) values (1, 2, 1)"));
-    Executa(QStringLiteral("insert into prodvenda (id, codvenda, codproduto) values (2, 8, 2)"));
+    const QString item = QStringLiteral(
+        "insert into prodvenda (codvenda, codpdv, codproduto, indicevenda, codmovpdv, datavenda) "
+        "values (%1, -1, %2, 1, -1, '2026-12-17')");
+    Executa(item.arg(2).arg(1));
+    Executa(item.arg(8).arg(2));
   }
 
  protected:

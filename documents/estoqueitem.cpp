@@ -1,0 +1,129 @@
+#include "documents/estoqueitem.h"
+
+#include <QDate>
+#include <cmath>
+
+#include "core/lxquery.h"
+#include "core/rqdados.h"
+#include "documents/prodvenda.h"
+#include "platform/data/transacao.h"
+
+namespace {
+
+void executa(TRQDados& dados, const QString& sql, const QVariantList& valores) {
+  TLXCommand c(nullptr, dados.ZConnection1);
+  c.SetCommandText(sql);
+  for (int i = 0; i < valores.size(); ++i) c.Params().Items(i).Value = valores.at(i);
+  c.Execute();
+}
+
+double comSinal(QChar sinal, double q) { return sinal == QLatin1Char('-') ? -q : q; }
+
+// The product's stock moved by q (already signed), then its digest.
+void movimentaProduto(TRQDados& dados, int codproduto, double q) {
+  executa(dados,
+          QStringLiteral("update PRODUTOS set ESTOQUE = coalesce(ESTOQUE, 0) + :q where CODPRODUTO = :p"),
+          {q, codproduto});
+  dados.gravamd5(codproduto, QStringLiteral("produtos"));
+}
+
+}  // namespace
+
+void AtualizaPrecoVenda(TRQDados& dados, int codproduto, double preco) {
+  if (!(preco > 0)) return;
+  executa(dados,
+          QStringLiteral(
+              "update PRODUTOS set PRECOVENDA = :p, DATAMODIFICACAO = :d, RESPALT = :u, MODIFICADO = 1 "
+              "where CODPRODUTO = :c"),
+          {preco, QDate::currentDate(), dados.codigousuarioatual, codproduto});
+  dados.gravamd5(codproduto, QStringLiteral("produtos"));
+}
+
+void MovimentaItemEstoque(TRQDados& dados, QChar sinal, int codproduto, int indicevenda, int codvenda,
+                          double quantidade, double fator) {
+  const double f = FatorUnidade(fator);
+  const double q = comSinal(sinal, quantidade * f);
+
+  if (codproduto > 0) {
+    movimentaProduto(dados, codproduto, q);
+
+    TLXQuery p(nullptr, dados.ZConnection1);
+    p.SetSQL(QStringLiteral("select IDPRODUTODESOSSA, IDGRADE from PRODUTOS where CODPRODUTO = :p"));
+    p.ParamByName(QStringLiteral("p")).SetAsInteger(codproduto);
+    p.Open();
+    const int origem = p.IsEmpty() ? 0 : p.Fields(0).AsInteger();
+    const int idgrade = p.IsEmpty() ? 0 : p.Fields(1).AsInteger();
+    p.Close();
+    if (origem > 0) movimentaProduto(dados, origem, q);
+
+    TLXQuery grade(nullptr, dados.ZConnection1);
+    grade.SetSQL(
+        QStringLiteral("select ID, QUANTIDADE from GRADENOTA where COD_NOT_E = :v and COD_PROD = :p and "
+                       "INDICE = :i order by ID"));
+    grade.ParamByName(QStringLiteral("v")).SetAsInteger(codvenda);
+    grade.ParamByName(QStringLiteral("p")).SetAsInteger(codproduto);
+    grade.ParamByName(QStringLiteral("i")).SetAsInteger(indicevenda);
+    grade.Open();
+    const QString celula = QStringLiteral(
+        "update GRADEPROD set QUANTIDADE = coalesce(QUANTIDADE, 0) + :q where ID = :id and CODPRODUTO = :p");
+    if (grade.IsEmpty()) {
+      executa(dados, celula, {q, idgrade, codproduto});
+    } else {
+      QList<QPair<int, double>> celulas;
+      for (grade.First(); !grade.Eof(); grade.Next())
+        celulas.append({grade.Fields(0).AsInteger(), grade.Fields(1).AsFloat()});
+      grade.Close();
+      for (const auto& [id, quantidadeCelula] : celulas)
+        executa(dados, celula, {comSinal(sinal, quantidadeCelula * f), id, codproduto});
+    }
+  }
+
+  TLXQuery cortes(nullptr, dados.ZConnection1);
+  cortes.SetSQL(
+      QStringLiteral("select IDPRODUTODESOSSA, QUANTIDADE, PRECOVENDANOVO from PRODDESOSSA "
+                     "where IDVENDA = :v and INDICE = :i order by ID"));
+  cortes.ParamByName(QStringLiteral("v")).SetAsInteger(codvenda);
+  cortes.ParamByName(QStringLiteral("i")).SetAsInteger(indicevenda);
+  cortes.Open();
+  struct TCorte {
+    int produto;
+    double quantidade, preco;
+  };
+  QList<TCorte> lista;
+  for (cortes.First(); !cortes.Eof(); cortes.Next())
+    lista.append({cortes.Fields(0).AsInteger(), cortes.Fields(1).AsFloat(), cortes.Fields(2).AsFloat()});
+  cortes.Close();
+  for (const TCorte& c : lista) {
+    movimentaProduto(dados, c.produto, comSinal(sinal, c.quantidade));
+    AtualizaPrecoVenda(dados, c.produto, std::round(c.preco * 10000.0) / 10000.0);
+  }
+}
+
+bool MovimentaEstoqueItem(TRQDados& dados, QChar sinal, const TProdVenda& item) {
+  const bool entrada = sinal != QLatin1Char('-');
+  zun::data::TTransacaoEscopo escopo(*dados.ZConnection1);
+  TLXQuery f(nullptr, dados.ZConnection1);
+  f.SetSQL(
+      QStringLiteral("select BAIXOUESTOQUE from PRODVENDA where CODVENDA = :v and INDICEVENDA = :i and "
+                     "CODPRODUTO = :p"));
+  f.ParamByName(QStringLiteral("v")).SetAsInteger(item.CODVENDA());
+  f.ParamByName(QStringLiteral("i")).SetAsInteger(item.INDICEVENDA());
+  f.ParamByName(QStringLiteral("p")).SetAsInteger(item.CODPRODUTO());
+  f.Open();
+  const bool movido = !f.IsEmpty() && f.Fields(0).AsInteger() == 1;
+  f.Close();
+  if (movido == entrada) {
+    escopo.Commit();
+    return false;
+  }
+
+  MovimentaItemEstoque(dados, sinal, item.CODPRODUTO(), item.INDICEVENDA(), item.CODVENDA(),
+                       item.QUANTIDADE(), item.Fator());
+  executa(
+      dados,
+      QStringLiteral("update PRODVENDA set BAIXOUESTOQUE = :b where CODVENDA = :v and INDICEVENDA = :i and "
+                     "CODPRODUTO = :p"),
+      {entrada ? 1 : 0, item.CODVENDA(), item.INDICEVENDA(), item.CODPRODUTO()});
+  escopo.Commit();
+  return true;
+}
