@@ -228,6 +228,11 @@ class TRQDados : public TRQDadosConexao {
   void gravamd5(int ID, const QString& tipo);
   bool getsystemdirectory(QString& s);
   QString unidadeproduto(int cod);
+  // The product of a text: the key of the current store's product whose code equals the text;
+  // otherwise the product search (PesquisaProduto, when set) pre-filled with the text gives the
+  // key chosen, or 0 when cancelled. The price table chooses the price the search shows.
+  int ProcuraProduto(int tabelaPreco, const QString& texto);
+  std::function<int(int tabelaPreco, const QString& texto)> PesquisaProduto;
 
   // --- text, number and date helpers
   QString strzero(int avalue, int alength);

@@ -156,3 +156,18 @@ QString TRQDados::unidadeproduto(int cod) {
   IBOQuery1->Close();
   return u.trimmed().isEmpty() ? QStringLiteral("UN") : u;
 }
+
+int TRQDados::ProcuraProduto(int tabelaPreco, const QString& texto) {
+  const QString codigo = texto.trimmed();
+  if (!codigo.isEmpty()) {
+    TLXQuery q(this, ZConnection1);
+    q.SetSQL(
+        QStringLiteral("select first 1 codproduto from produtos where codigo = :codigo and "
+                       "coalesce(codloja, 0) = :codloja order by codproduto"));
+    q.ParamByName(QStringLiteral("codigo")).SetAsString(codigo);
+    q.ParamByName(QStringLiteral("codloja")).SetAsInteger(varcodigolojaatual);
+    q.Open();
+    if (!q.IsEmpty()) return q.Fields(0).AsInteger();
+  }
+  return PesquisaProduto ? PesquisaProduto(tabelaPreco, texto) : 0;
+}
