@@ -164,6 +164,12 @@ tfrminseriralterarprodutosnota::tfrminseriralterarprodutosnota(QWidget* parent,
         static_cast<QWidget*>(ui->edBaseIPI_Percentual), static_cast<QWidget*>(ui->edVenda),
         static_cast<QWidget*>(ui->edPrecoVendaNOVO), static_cast<QWidget*>(ui->gbLancamentos)})
     oculto->hide();
+  for (QLineEdit* valor : {ui->edTotal, ui->edValorICMS, ui->edValorICMSSubst, ui->edValorIPI, ui->edPISValor,
+                           ui->edCOFINSValor, ui->edValorCIDE, ui->edEstoque, ui->edCompra, ui->edCustoMedio}) {
+    zun::itemnota::PreparaEditNumerico(valor);
+    valor->setMinimumWidth(80);
+  }
+  ui->cbModBaseCST->setMinimumWidth(170);
   paineis_ = {ui->pnTributos, ui->pnCombustivel, ui->pnDesossaEditor, ui->pnDetalhes};
   for (QLabel* p : paineis_) p->installEventFilter(this);
   montaListas();
@@ -245,21 +251,22 @@ void tfrminseriralterarprodutosnota::liga() {
   };
   for (const TNumero& n : numeros) {
     zun::itemnota::PreparaEditNumerico(n.edit);
-    connect(n.edit, &QLineEdit::textChanged, this, [this, n](const QString& t) {
+    connect(n.edit, &QLineEdit::textEdited, this, [this, n](const QString& t) {
       *n.valor = LeNumero(t);
       editor_->calculavalores(n.campo);
     });
   }
   zun::itemnota::PreparaEditNumerico(ui->edQuantidade);
-  connect(ui->edQuantidade, &QLineEdit::textChanged, this, [this, &v](const QString& t) {
+  // A quantity typed by the operator is the taxable quantity too.
+  connect(ui->edQuantidade, &QLineEdit::textEdited, this, [this, &v](const QString& t) {
     v.edQuantidade = LeNumero(t);
-    if (ui->edQuantidade->hasFocus()) v.edQuantidadeTrib = v.edQuantidade;
+    v.edQuantidadeTrib = v.edQuantidade;
     editor_->calculavalores(CampoEditado::Quantidade);
   });
   zun::itemnota::PreparaEditNumerico(ui->edDesconto);
-  connect(ui->edDesconto, &QLineEdit::textChanged, this, [this, &v](const QString& t) {
+  connect(ui->edDesconto, &QLineEdit::textEdited, this, [this, &v](const QString& t) {
     v.edDesconto = LeNumero(t);
-    if (ui->edDesconto->hasFocus()) editor_->varDesconto = v.edDesconto;
+    editor_->varDesconto = v.edDesconto;
     editor_->calculavalores(CampoEditado::Desconto);
   });
   struct TSoValor {
@@ -279,7 +286,7 @@ void tfrminseriralterarprodutosnota::liga() {
   };
   for (const TSoValor& n : outros) {
     zun::itemnota::PreparaEditNumerico(n.edit);
-    connect(n.edit, &QLineEdit::textChanged, this, [this, n](const QString& t) {
+    connect(n.edit, &QLineEdit::textEdited, this, [this, n](const QString& t) {
       *n.valor = LeNumero(t);
       if (n.depois) (editor_->*n.depois)();
       if (n.depois == &zun::itemnota::TEditorItemNota::RecalculaRegistro) Mostra();
@@ -324,7 +331,7 @@ void tfrminseriralterarprodutosnota::liga() {
   connect(ui->cbEstadosCombustivel, &QComboBox::currentIndexChanged, this,
           [this, &r] { r.UFCONS = valorCombo(ui->cbEstadosCombustivel); });
   connect(ui->cbANP, &QComboBox::activated, this, [this] {
-    if (ui->cbANP->hasFocus()) editor_->EscolheANP(ui->cbANP->currentData().toLongLong());
+    editor_->EscolheANP(ui->cbANP->currentData().toLongLong());
   });
   connect(ui->cbCSOSN, &QComboBox::currentIndexChanged, this,
           [this, &v] { v.cbCSOSN = ui->cbCSOSN->currentData().toInt(); });
