@@ -203,6 +203,7 @@ TfrmRQ_Entr_Nota_Fiscal::TfrmRQ_Entr_Nota_Fiscal(QWidget* parent, const QStringL
     }
   montaTela();
   montaNotas();
+  montaItens();
   UserControl1StartApplication();
   // 1. The debug memo in developer mode.
   Memo1->setVisible(ModoDesenvolvedor());

@@ -27,6 +27,10 @@ class TNotasLancadas;
 class TPainelCabecalho;
 class TPainelNotas;
 class TPainelTransportadora;
+class TItensNota;
+class TPainelItens;
+class TPainelDesossa;
+class TVisaoDesossa;
 class QToolButton;
 class TComponenteNFe;
 class TConfigLoja;
@@ -124,6 +128,15 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   TPainelNotas* PainelNotas = nullptr;
   TPainelCabecalho* PainelCabecalho = nullptr;
   TPainelTransportadora* PainelTransportadora = nullptr;
+  // The items of the document on "Produtos" and the cut view of the selected item (null without a
+  // data module).
+  TItensNota* Itens = nullptr;
+  TPainelItens* PainelItens = nullptr;
+  TVisaoDesossa* VisaoDesossa = nullptr;
+  TPainelDesossa* PainelDesossa = nullptr;
+  // TBProdEntradaAfterOpen and DTProdEntDataChange: the cut view of the selected item, the
+  // "Desossa" tab only when it has cut lines, and the view's title.
+  void AtualizaDesossaDoItem();
   // The number/key bar of "EDICAO".
   QLabel *lbNumeroCompra = nullptr, *lbNumeroNota = nullptr;
   QLineEdit *edNumeroNota = nullptr, *edChaveNFe = nullptr;
@@ -235,6 +248,7 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void tmUpdateTimer();
   void montaConfiguracaoNFe();
   void montaNotas();
+  void montaItens();
   void montaBarraNumero();
   void voltaDasConfiguracoes();
   void botaoCertificado(const QString& botao);

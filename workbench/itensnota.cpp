@@ -84,6 +84,10 @@ void TItensNota::AbreItens(int codvenda) {
   TBProdEntrada->Close();
   TBProdEntrada->ParamByName(QStringLiteral("CODIGO")).SetAsInteger(codvenda);
   TBProdEntrada->Open();
+  TBProdEntrada->FieldByName(QStringLiteral("PRECOCUSTO")).DisplayFormat = QStringLiteral("#,##0.00##");
+  TBProdEntrada->FieldByName(QStringLiteral("QUANTIDADE")).DisplayFormat = QStringLiteral("#,##0.###");
+  for (const char* c : {"TOTAL", "OUTROS", "DESCONTOVALOR"})
+    TBProdEntrada->FieldByName(QLatin1String(c)).DisplayFormat = QStringLiteral("#,##0.00");
   emit itensReabertos();
 }
 
