@@ -72,10 +72,33 @@ void TRepositorioProdVenda::Inserir(TProdVenda& item) {
         dados_, QStringLiteral("select NOTA_EMISSAO_DATA from VENDA where CODVENDA = :c"), {item.CODVENDA()});
     item.Definir(QStringLiteral("DATAVENDA"), data.isNull() ? QVariant(QDate::currentDate()) : data);
   }
-  TLXQuery& q = TBProdEd(item.CODVENDA(), item.INDICEVENDA());
-  q.Append();
-  zun::documentos::EscreveLinha(q, item);
-  q.Post();
+  // One INSERT of the columns the item holds that the table has, prepared once for a set of
+  // columns and rebound for the next item while the transaction lasts.
+  QStringList colunas, marcas;
+  for (const QString& c : item.Colunas())
+    if (colunasTabela().contains(c)) {
+      colunas << c;
+      marcas << QStringLiteral(":P%1").arg(marcas.size());
+    }
+  const QString sql = QStringLiteral("insert into PRODVENDA (%1) values (%2)")
+                          .arg(colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
+  if (!insercao_ || insercao_->CommandText() != sql) {
+    insercao_ = std::make_unique<TLXCommand>(nullptr, dados_.ZConnection1);
+    insercao_->SetCommandText(sql);
+  }
+  for (int i = 0; i < colunas.size(); ++i) insercao_->Params().Items(i).Value = item.Valor(colunas.at(i));
+  insercao_->Execute();
+}
+
+const QSet<QString>& TRepositorioProdVenda::colunasTabela() {
+  if (colunas_.isEmpty()) {
+    TLXQuery q(nullptr, dados_.ZConnection1);
+    q.SetSQL(QStringLiteral(
+        "select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'PRODVENDA'"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) colunas_.insert(q.Fields(0).AsString().toUpper());
+  }
+  return colunas_;
 }
 
 void TRepositorioProdVenda::Atualizar(const TProdVenda& item) {

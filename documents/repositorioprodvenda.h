@@ -3,6 +3,7 @@
 // document, the next item number, writing and deleting items, and the columns set on every item
 // of a document at once. The workbench, its NF-e builder and the purchase import write the same
 // rows through it.
+#include <QSet>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 class TRQDados;
 class TLXQuery;
+class TLXCommand;
 
 class TRepositorioProdVenda {
  public:
@@ -47,9 +49,13 @@ class TRepositorioProdVenda {
 
  private:
   void executa(const QString& sql, const QVariantList& valores);
+  // The columns of PRODVENDA, in upper case (read once).
+  const QSet<QString>& colunasTabela();
 
   TRQDados& dados_;
   std::unique_ptr<TLXQuery> tbProdEd_;
+  std::unique_ptr<TLXCommand> insercao_;
+  QSet<QString> colunas_;
 };
 
 // Prepares the item view TBProdEntrada of a document (parameter CODIGO): every PRODVENDA column
