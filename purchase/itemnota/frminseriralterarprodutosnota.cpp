@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QUrl>
 
@@ -164,8 +165,9 @@ tfrminseriralterarprodutosnota::tfrminseriralterarprodutosnota(QWidget* parent,
         static_cast<QWidget*>(ui->edBaseIPI_Percentual), static_cast<QWidget*>(ui->edVenda),
         static_cast<QWidget*>(ui->edPrecoVendaNOVO), static_cast<QWidget*>(ui->gbLancamentos)})
     oculto->hide();
-  for (QLineEdit* valor : {ui->edTotal, ui->edValorICMS, ui->edValorICMSSubst, ui->edValorIPI, ui->edPISValor,
-                           ui->edCOFINSValor, ui->edValorCIDE, ui->edEstoque, ui->edCompra, ui->edCustoMedio}) {
+  for (QLineEdit* valor :
+       {ui->edTotal, ui->edValorICMS, ui->edValorICMSSubst, ui->edValorIPI, ui->edPISValor, ui->edCOFINSValor,
+        ui->edValorCIDE, ui->edEstoque, ui->edCompra, ui->edCustoMedio}) {
     zun::itemnota::PreparaEditNumerico(valor);
     valor->setMinimumWidth(80);
   }
@@ -252,6 +254,7 @@ void tfrminseriralterarprodutosnota::liga() {
   for (const TNumero& n : numeros) {
     zun::itemnota::PreparaEditNumerico(n.edit);
     connect(n.edit, &QLineEdit::textEdited, this, [this, n](const QString& t) {
+      const QScopedValueRollback<QLineEdit*> digitando(editando_, n.edit);
       *n.valor = LeNumero(t);
       editor_->calculavalores(n.campo);
     });
@@ -259,12 +262,14 @@ void tfrminseriralterarprodutosnota::liga() {
   zun::itemnota::PreparaEditNumerico(ui->edQuantidade);
   // A quantity typed by the operator is the taxable quantity too.
   connect(ui->edQuantidade, &QLineEdit::textEdited, this, [this, &v](const QString& t) {
+    const QScopedValueRollback<QLineEdit*> digitando(editando_, ui->edQuantidade);
     v.edQuantidade = LeNumero(t);
     v.edQuantidadeTrib = v.edQuantidade;
     editor_->calculavalores(CampoEditado::Quantidade);
   });
   zun::itemnota::PreparaEditNumerico(ui->edDesconto);
   connect(ui->edDesconto, &QLineEdit::textEdited, this, [this, &v](const QString& t) {
+    const QScopedValueRollback<QLineEdit*> digitando(editando_, ui->edDesconto);
     v.edDesconto = LeNumero(t);
     editor_->varDesconto = v.edDesconto;
     editor_->calculavalores(CampoEditado::Desconto);
@@ -287,6 +292,7 @@ void tfrminseriralterarprodutosnota::liga() {
   for (const TSoValor& n : outros) {
     zun::itemnota::PreparaEditNumerico(n.edit);
     connect(n.edit, &QLineEdit::textEdited, this, [this, n](const QString& t) {
+      const QScopedValueRollback<QLineEdit*> digitando(editando_, n.edit);
       *n.valor = LeNumero(t);
       if (n.depois) (editor_->*n.depois)();
       if (n.depois == &zun::itemnota::TEditorItemNota::RecalculaRegistro) Mostra();
@@ -330,9 +336,8 @@ void tfrminseriralterarprodutosnota::liga() {
           [&r](int i) { r.PRODESPECIFICO = qMax(i, 0); });
   connect(ui->cbEstadosCombustivel, &QComboBox::currentIndexChanged, this,
           [this, &r] { r.UFCONS = valorCombo(ui->cbEstadosCombustivel); });
-  connect(ui->cbANP, &QComboBox::activated, this, [this] {
-    editor_->EscolheANP(ui->cbANP->currentData().toLongLong());
-  });
+  connect(ui->cbANP, &QComboBox::activated, this,
+          [this] { editor_->EscolheANP(ui->cbANP->currentData().toLongLong()); });
   connect(ui->cbCSOSN, &QComboBox::currentIndexChanged, this,
           [this, &v] { v.cbCSOSN = ui->cbCSOSN->currentData().toInt(); });
   connect(ui->cbModBaseCST, &QComboBox::currentIndexChanged, this, [&v](int i) { v.cbModBaseCST = i; });
@@ -383,8 +388,9 @@ void tfrminseriralterarprodutosnota::Mostra() {
   const QList<QWidget*> todos = findChildren<QWidget*>();
   QList<std::shared_ptr<QSignalBlocker>> bloqueios;
   for (QWidget* w : todos) bloqueios.append(std::make_shared<QSignalBlocker>(w));
-  auto numero = [](QLineEdit* e, double x) {
-    if (LeNumero(e->text()) != x || e->text().isEmpty()) e->setText(MostraNumero(x));
+  // The edit the operator is typing in keeps its text as typed.
+  auto numero = [this](QLineEdit* e, double x) {
+    if (e != editando_ && (LeNumero(e->text()) != x || e->text().isEmpty())) e->setText(MostraNumero(x));
   };
   ui->edNome->setText(v.edNome);
   ui->edNomeResumido->setText(v.edNomeResumido);

@@ -59,4 +59,6 @@ class tfrminseriralterarprodutosnota : public QDialog {
   zun::itemnota::TEditorItemNota* editor_ = nullptr;
   QVector<QLabel*> paineis_;
   bool mostrando_ = false;
+  // The numeric edit whose typing is being recomputed.
+  QLineEdit* editando_ = nullptr;
 };

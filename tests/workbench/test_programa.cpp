@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -401,6 +402,47 @@ TEST(Programa, RightsDecideTheActionsAndLogOffShowsTheLoginAgain) {
   EXPECT_EQ(p.Valor(QStringLiteral("select list(uciduser) from uctabuserslogged")).toString(),
             QStringLiteral("2"));
   EXPECT_EQ(p.Valor(QStringLiteral("select count(*) from logsistema where evento = 'logoff'")).toInt(), 1);
+}
+
+// An item by its code on a fixture document, through the real item editor: the document
+// edited, "Produtos", the code and Enter, a quantity typed in the editor and F8; every dialog
+// opened was answered and the grid shows the item.
+TEST(Programa, ItemPeloCodigoNoEditorDeItens) {
+  zuntest::qtApp();
+  Programa p(QStringLiteral("retaguarda"));
+  const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+  p.Sql(QStringLiteral(
+            "insert into venda (codvenda, codloja, tiporegistro, saidaentrada, tipocliforn, cod_cli, "
+            "cefop, nota_emissao_data, entradasaida) values (300, 0, 6, 0, 0, 5, 1102, '%1', '%1')")
+            .arg(hoje));
+  p.Sql(QStringLiteral("insert into unidades (codunidade, unidade, fator, codloja) values (1, 'UN', 1, 0)"));
+  p.Sql(QStringLiteral(
+      "insert into produtos (codproduto, codigo, nome, codunidade, precocompra, codigoncm) values "
+      "(1, '100', 'CERVEJA LATA', 1, 3.2, '22030000')"));
+  const auto log = p.Rodar({
+      passo(R"({"esperar":["frmRQ_Entr_Nota_Fiscal",120]})"),
+      passo(R"({"acao":"actEditaProduto"})"),
+      passo(R"({"clicar":"Produtos"})"),
+      passo(R"({"texto":["edPesquisaProduto","100"]})"),
+      passo(R"({"tecla":["edPesquisaProduto","Return"]})"),
+      passo(R"({"esperar":["tfrminseriralterarprodutosnota",30]})"),
+      passo(R"({"texto":["edQuantidade","4"]})"),
+      passo(R"({"tecla":["edQuantidade","F8"]})"),
+      passo(R"({"ler":["grdItens","itens.tsv"]})"),
+      kSair,
+  });
+  EXPECT_EQ(falhas(log), QString());
+  EXPECT_EQ(modais(log), QStringList{QStringLiteral("tfrminseriralterarprodutosnota")});
+  for (const QJsonObject& l : log)
+    if (l.contains(QStringLiteral("dialogo")) && l.contains(QStringLiteral("respondido")))
+      EXPECT_TRUE(l.value(QStringLiteral("respondido")).toBool()) << QJsonDocument(l).toJson().toStdString();
+  EXPECT_TRUE(mensagens(log).isEmpty()) << mensagens(log).join(QLatin1Char('|')).toStdString();
+  const QString itens = p.Ler("itens.tsv");
+  EXPECT_TRUE(itens.contains(QStringLiteral("CERVEJA LATA"))) << itens.toStdString();
+  EXPECT_DOUBLE_EQ(
+      p.Valor(QStringLiteral("select quantidade from prodvenda where codvenda = 300")).toDouble(), 4);
+  EXPECT_DOUBLE_EQ(p.Valor(QStringLiteral("select total from prodvenda where codvenda = 300")).toDouble(),
+                   12.8);
 }
 
 TEST(Programa, TheHookLogsEveryStepAndDialog) {

@@ -21,7 +21,8 @@ namespace {
 // A picture to look at, saved when the run names a folder in ZUN_CAPTURAS.
 void Captura(QWidget& w, const QString& nome) {
   const QString pasta = qEnvironmentVariable("ZUN_CAPTURAS");
-  if (!pasta.isEmpty() && QDir().mkpath(pasta)) w.grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
+  if (!pasta.isEmpty() && QDir().mkpath(pasta))
+    w.grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
 }
 
 class FormEditorItem : public zuntest::DadosSuite {
@@ -29,13 +30,16 @@ class FormEditorItem : public zuntest::DadosSuite {
   void SetUp() override {
     for (const char* t : {"produtos", "unidades", "clasfiscal", "confdesossa", "confdesossaitens"})
       Executa(QStringLiteral("delete from %1").arg(QLatin1String(t)));
-    Executa(QStringLiteral("insert into unidades (codunidade, unidade, fator, codloja) values (1, 'UN', 1, 0)"));
-    Executa(QStringLiteral("insert into unidades (codunidade, unidade, fator, codloja) values (2, 'CX', 12, 0)"));
+    Executa(
+        QStringLiteral("insert into unidades (codunidade, unidade, fator, codloja) values (1, 'UN', 1, 0)"));
+    Executa(
+        QStringLiteral("insert into unidades (codunidade, unidade, fator, codloja) values (2, 'CX', 12, 0)"));
     Executa(QStringLiteral("insert into clasfiscal values ('000', '0', '00')"));
     Executa(QStringLiteral("insert into clasfiscal values ('060', '0', '60')"));
-    Executa(QStringLiteral("insert into produtos (codproduto, codigo, nome, nomepeq, codunidade, unidadecompra, "
-                           "idunidadetributavel, precocompra, codigoncm, situacaotributaria, estoque) values (1, '100', "
-                           "'PICANHA', 'PIC', 1, 2, 1, 3.5, '02013000', '060', 12)"));
+    Executa(QStringLiteral(
+        "insert into produtos (codproduto, codigo, nome, nomepeq, codunidade, unidadecompra, "
+        "idunidadetributavel, precocompra, codigoncm, situacaotributaria, estoque) values (1, '100', "
+        "'PICANHA', 'PIC', 1, 2, 1, 3.5, '02013000', '060', 12)"));
     editor_ = std::make_unique<zun::itemnota::TEditorItemNota>(Dados());
     editor_->codproduto = 1;
     editor_->VendendoComprando = QLatin1Char('C');
@@ -69,11 +73,15 @@ TEST_F(FormEditorItem, MostraAlimentaEConfere) {
   EXPECT_EQ(controle<QLineEdit>(d, "edEstoque")->text(), QStringLiteral("12,00"));
   EXPECT_FALSE(controle<QLineEdit>(d, "edBaseICMS")->isVisible());
 
-  // Typed values go into the logic and the totals follow, once.
+  // Typed values go into the logic and the totals follow; the edit being typed in keeps what
+  // is typed, also when it was emptied first.
   QLineEdit* qtd = controle<QLineEdit>(d, "edQuantidade");
   qtd->setFocus();
   qtd->selectAll();
+  QTest::keyClick(qtd, Qt::Key_Delete);
+  EXPECT_EQ(qtd->text(), QString());
   QTest::keyClicks(qtd, QStringLiteral("2"));
+  EXPECT_EQ(qtd->text(), QStringLiteral("2"));
   EXPECT_DOUBLE_EQ(editor_->v.edQuantidade, 2);
   EXPECT_DOUBLE_EQ(editor_->v.edQuantidadeTrib, 2);  // typed in edQuantidade: the taxable one follows
   EXPECT_EQ(controle<QLineEdit>(d, "edTotal")->text(), QStringLiteral("84,00"));
