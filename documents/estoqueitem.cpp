@@ -5,23 +5,19 @@
 
 #include "core/lxquery.h"
 #include "core/rqdados.h"
+#include "documents/comandos.h"
 #include "documents/prodvenda.h"
 #include "platform/data/transacao.h"
 
 namespace {
 
-void executa(TRQDados& dados, const QString& sql, const QVariantList& valores) {
-  TLXCommand c(nullptr, dados.ZConnection1);
-  c.SetCommandText(sql);
-  for (int i = 0; i < valores.size(); ++i) c.Params().Items(i).Value = valores.at(i);
-  c.Execute();
-}
+using zun::documentos::Executa;
 
 double comSinal(QChar sinal, double q) { return sinal == QLatin1Char('-') ? -q : q; }
 
 // The product's stock moved by q (already signed), then its digest.
 void movimentaProduto(TRQDados& dados, int codproduto, double q) {
-  executa(dados,
+  Executa(dados,
           QStringLiteral("update PRODUTOS set ESTOQUE = coalesce(ESTOQUE, 0) + :q where CODPRODUTO = :p"),
           {q, codproduto});
   dados.gravamd5(codproduto, QStringLiteral("produtos"));
@@ -31,7 +27,7 @@ void movimentaProduto(TRQDados& dados, int codproduto, double q) {
 
 void AtualizaPrecoVenda(TRQDados& dados, int codproduto, double preco) {
   if (!(preco > 0)) return;
-  executa(dados,
+  Executa(dados,
           QStringLiteral(
               "update PRODUTOS set PRECOVENDA = :p, DATAMODIFICACAO = :d, RESPALT = :u, MODIFICADO = 1 "
               "where CODPRODUTO = :c"),
@@ -67,14 +63,14 @@ void MovimentaItemEstoque(TRQDados& dados, QChar sinal, int codproduto, int indi
     const QString celula = QStringLiteral(
         "update GRADEPROD set QUANTIDADE = coalesce(QUANTIDADE, 0) + :q where ID = :id and CODPRODUTO = :p");
     if (grade.IsEmpty()) {
-      executa(dados, celula, {q, idgrade, codproduto});
+      Executa(dados, celula, {q, idgrade, codproduto});
     } else {
       QList<QPair<int, double>> celulas;
       for (grade.First(); !grade.Eof(); grade.Next())
         celulas.append({grade.Fields(0).AsInteger(), grade.Fields(1).AsFloat()});
       grade.Close();
       for (const auto& [id, quantidadeCelula] : celulas)
-        executa(dados, celula, {comSinal(sinal, quantidadeCelula * f), id, codproduto});
+        Executa(dados, celula, {comSinal(sinal, quantidadeCelula * f), id, codproduto});
     }
   }
 
@@ -119,7 +115,7 @@ bool MovimentaEstoqueItem(TRQDados& dados, QChar sinal, const TProdVenda& item) 
 
   MovimentaItemEstoque(dados, sinal, item.CODPRODUTO(), item.INDICEVENDA(), item.CODVENDA(),
                        item.QUANTIDADE(), item.Fator());
-  executa(
+  Executa(
       dados,
       QStringLiteral("update PRODVENDA set BAIXOUESTOQUE = :b where CODVENDA = :v and INDICEVENDA = :i and "
                      "CODPRODUTO = :p"),

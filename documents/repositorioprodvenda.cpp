@@ -4,6 +4,7 @@
 
 #include "core/lxquery.h"
 #include "core/rqdados.h"
+#include "documents/comandos.h"
 #include "documents/linhadataset.h"
 #include "platform/data/dberro.h"
 #include "platform/data/transacao.h"
@@ -11,13 +12,7 @@
 namespace {
 const QString kChaves = QStringLiteral("CODVENDA;CODPDV;CODPRODUTO;INDICEVENDA;CODMOVPDV;DATAVENDA");
 
-QVariant valorUnico(TRQDados& dados, const QString& sql, const QVariantList& valores) {
-  TLXQuery q(nullptr, dados.ZConnection1);
-  q.SetSQL(sql);
-  for (int i = 0; i < valores.size(); ++i) q.Params().Items(i).Value = valores.at(i);
-  q.Open();
-  return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
-}
+using zun::documentos::ValorConsulta;
 }  // namespace
 
 TRepositorioProdVenda::TRepositorioProdVenda(TRQDados& dados) : dados_(dados) {}
@@ -55,7 +50,7 @@ std::vector<TProdVenda> TRepositorioProdVenda::Itens(int codvenda) {
 }
 
 int TRepositorioProdVenda::ProximoIndiceItem(int codvenda) {
-  return valorUnico(
+  return ValorConsulta(
              dados_,
              QStringLiteral("select coalesce(max(INDICEVENDA), 0) + 1 from PRODVENDA where CODVENDA = :c"),
              {codvenda})
@@ -68,7 +63,7 @@ void TRepositorioProdVenda::Inserir(TProdVenda& item) {
   if (item.INDICEVENDA() <= 0)
     item.Definir(QStringLiteral("INDICEVENDA"), ProximoIndiceItem(item.CODVENDA()));
   if (item.Valor(QStringLiteral("DATAVENDA")).isNull()) {
-    const QVariant data = valorUnico(
+    const QVariant data = ValorConsulta(
         dados_, QStringLiteral("select NOTA_EMISSAO_DATA from VENDA where CODVENDA = :c"), {item.CODVENDA()});
     item.Definir(QStringLiteral("DATAVENDA"), data.isNull() ? QVariant(QDate::currentDate()) : data);
   }
@@ -113,10 +108,7 @@ void TRepositorioProdVenda::Atualizar(const TProdVenda& item) {
 }
 
 void TRepositorioProdVenda::executa(const QString& sql, const QVariantList& valores) {
-  TLXCommand c(nullptr, dados_.ZConnection1);
-  c.SetCommandText(sql);
-  for (int i = 0; i < valores.size(); ++i) c.Params().Items(i).Value = valores.at(i);
-  c.Execute();
+  zun::documentos::Executa(dados_, sql, valores);
 }
 
 void TRepositorioProdVenda::Apagar(int codvenda, int codproduto, int indicevenda) {

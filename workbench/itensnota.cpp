@@ -10,10 +10,12 @@
 #include "core/lxquery.h"
 #include "core/messagedlgs.h"
 #include "core/rqdados.h"
+#include "documents/comandos.h"
 #include "documents/prodvenda.h"
 #include "documents/repositorioprodvenda.h"
 #include "platform/data/transacao.h"
 #include "platform/ui/uiservicos.h"
+#include "purchase/itemnota/cadastrorapido.h"
 #include "purchase/itemnota/editoritemnota.h"
 #include "purchase/itemnota/frminseriralterarprodutosnota.h"
 
@@ -28,19 +30,9 @@ double casas(double v, int n) {
   return std::round(v * f) / f;
 }
 
-void executa(TRQDados& dados, const QString& sql, const QVariantList& valores) {
-  TLXCommand c(nullptr, dados.ZConnection1);
-  c.SetCommandText(sql);
-  for (int i = 0; i < valores.size(); ++i) c.Params().Items(i).Value = valores.at(i);
-  c.Execute();
-}
-
+using zun::documentos::Executa;
 QVariant valor(TRQDados& dados, const QString& sql, const QVariantList& valores) {
-  TLXQuery q(nullptr, dados.ZConnection1);
-  q.SetSQL(sql);
-  for (int i = 0; i < valores.size(); ++i) q.Params().Items(i).Value = valores.at(i);
-  q.Open();
-  return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
+  return zun::documentos::ValorConsulta(dados, sql, valores);
 }
 
 // A CST combo's value read as a number and stored as its decimal text (0 when not a number).
@@ -145,21 +137,11 @@ QString TItensNota::NomeProduto(int codproduto, bool curto) {
 
 bool TItensNota::CadastraProdutoRapido(const QString& codigo, int& chave) {
   chave = 0;
-  TPreparoFormulario p;
-  p.propriedades = {{QStringLiteral("ApenasUmItem"), 1}};
-  p.preparar = [codigo](QWidget& w) {
-    if (auto* e = w.findChild<QLineEdit*>(QStringLiteral("edCodigo"))) e->setText(codigo);
-    ChamarRotina(w, "EditaProdutodoCodigo", {codigo});
-  };
-  p.ler = {QStringLiteral("UltimoID")};
-  try {
-    const TResultadoFormulario r = abremodal(QStringLiteral("TfrmCad_Produtos_Fast"), p);
-    if (r.resultado != QDialog::Accepted) return false;
-    chave = r.lidos.value(QStringLiteral("UltimoID")).toInt();
-    return true;
-  } catch (const EFormularioIndisponivel&) {
-    return false;
-  }
+  const std::optional<TResultadoFormulario> r =
+      zun::itemnota::AbreCadastroRapido(codigo, {QStringLiteral("UltimoID")});
+  if (!r || r->resultado != QDialog::Accepted) return false;
+  chave = r->lidos.value(QStringLiteral("UltimoID")).toInt();
+  return true;
 }
 
 bool TItensNota::SimplesNacional() {
@@ -439,7 +421,7 @@ void TItensNota::preencheItem(TProdVenda& item, const ItemEditorResult& r, bool 
 
 void TItensNota::gravaCortes(int indice, const ItemEditorResult& r, bool edicao) {
   if (r.TBDesossa.isEmpty()) {
-    executa(dados_, QStringLiteral("delete from PRODDESOSSA where IDVENDA = :v and INDICE = :i"),
+    Executa(dados_, QStringLiteral("delete from PRODDESOSSA where IDVENDA = :v and INDICE = :i"),
             {codvenda_, indice});
     return;
   }
@@ -447,7 +429,7 @@ void TItensNota::gravaCortes(int indice, const ItemEditorResult& r, bool edicao)
     const QVariantList valores = {l.PERCENTUAL, l.QUEBRA, l.CUSTO,           l.PRECOVENDAATUAL,
                                   l.QUANTIDADE, l.LUCRO,  l.LUCROPERCENTUAL, l.PRECOVENDANOVO};
     if (edicao) {
-      executa(dados_,
+      Executa(dados_,
               QStringLiteral(
                   "update PRODDESOSSA set PERCENTUAL = :a, QUEBRA = :b, CUSTO = :c, PRECOVENDAATUAL = :d, "
                   "QUANTIDADE = :e, LUCRO = :f, LUCROPERCENTUAL = :g, PRECOVENDANOVO = :h "
@@ -456,7 +438,7 @@ void TItensNota::gravaCortes(int indice, const ItemEditorResult& r, bool edicao)
     } else {
       const int id = dados_.GravaCampoMestre_2(QStringLiteral("GEN_PRODDESOSSA"),
                                                QStringLiteral("PRODDESOSSA"), QStringLiteral("ID"));
-      executa(dados_,
+      Executa(dados_,
               QStringLiteral(
                   "insert into PRODDESOSSA (ID, IDVENDA, IDPRODUTODESOSSA, INDICE, PERCENTUAL, QUEBRA, "
                   "CUSTO, PRECOVENDAATUAL, QUANTIDADE, LUCRO, LUCROPERCENTUAL, PRECOVENDANOVO) values "
@@ -479,13 +461,13 @@ void TItensNota::passoGrade(int codproduto, int indice, double quantidade, const
 
   zun::data::TTransacaoEscopo grade(*dados_.ZConnection1);
   // The item's rows in line with the product's cells: one per cell, the quantities entered kept.
-  executa(dados_,
+  Executa(dados_,
           QStringLiteral(
               "delete from GRADENOTA where COD_NOT_E = :v and COD_PROD = :p and INDICE = :i and ID not in "
               "(select ID from GRADEPROD where CODPRODUTO = :q)"),
           {codvenda_, codproduto, indice, codproduto});
   for (int id : ids)
-    executa(dados_,
+    Executa(dados_,
             QStringLiteral(
                 "insert into GRADENOTA (COD_NOT_E, COD_PROD, INDICE, ID, QUANTIDADE) select :v, :p, :i, :id, "
                 "0 from RDB$DATABASE where not exists (select 1 from GRADENOTA where COD_NOT_E = :v2 and "

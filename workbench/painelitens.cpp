@@ -16,6 +16,7 @@
 #include "core/lxquery.h"
 #include "core/rqdados.h"
 #include "platform/data/datasetmodel.h"
+#include "purchase/itemnota/cadastrorapido.h"
 #include "workbench/itensnota.h"
 #include "workbench/visaodesossa.h"
 
@@ -216,18 +217,7 @@ void TPainelItens::pesquisa() {
 }
 
 void TPainelItens::AbreCadastroRapido(const QString& codigo) {
-  TPreparoFormulario p;
-  p.propriedades = {{QStringLiteral("ApenasUmItem"), 1}};
-  p.preparar = [codigo](QWidget& w) {
-    if (auto* e = w.findChild<QLineEdit*>(QStringLiteral("edCodigo"))) e->setText(codigo);
-    ChamarRotina(w, "EditaProdutodoCodigo", {codigo});
-  };
-  try {
-    abremodal(QStringLiteral("TfrmCad_Produtos_Fast"), p);
-  } catch (const EFormularioIndisponivel&) {
-    return;
-  }
-  itens_.AbreItens(itens_.CodVenda());
+  if (zun::itemnota::AbreCadastroRapido(codigo)) itens_.AbreItens(itens_.CodVenda());
 }
 
 void TPainelItens::mostraDetalhe() {

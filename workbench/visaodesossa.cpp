@@ -8,6 +8,7 @@
 #include "core/lxquery.h"
 #include "core/rqdados.h"
 #include "documents/prodvenda.h"
+#include "purchase/itemnota/cadastrorapido.h"
 
 using zun::data::TFieldType;
 
@@ -117,23 +118,12 @@ QString TVisaoDesossa::TextoMargemGeral() const {
 void TVisaoDesossa::EditaProdutoDesossa() {
   if (!TemCortes()) return;
   const QString codigo = TBDesossa->FieldByName(QStringLiteral("CODIGO")).AsString();
-  TPreparoFormulario p;
-  p.propriedades = {{QStringLiteral("ApenasUmItem"), 1}};
-  p.preparar = [codigo](QWidget& w) {
-    if (auto* e = w.findChild<QLineEdit*>(QStringLiteral("edCodigo"))) e->setText(codigo);
-    ChamarRotina(w, "EditaProdutodoCodigo", {codigo});
-  };
-  p.ler = {QStringLiteral("TBPEditPRECOVENDA")};
-  TResultadoFormulario r;
-  try {
-    r = abremodal(QStringLiteral("TfrmCad_Produtos_Fast"), p);
-  } catch (const EFormularioIndisponivel&) {
-    return;
-  }
+  const std::optional<TResultadoFormulario> r =
+      zun::itemnota::AbreCadastroRapido(codigo, {QStringLiteral("TBPEditPRECOVENDA")});
   // Only a registration closed with OK gives the line its price: a cancelled one changed nothing.
-  if (r.resultado != QDialog::Accepted) return;
+  if (!r || r->resultado != QDialog::Accepted) return;
   if (TBDesossa->State() == zun::data::TDataSetState::dsBrowse) TBDesossa->Edit();
   TBDesossa->FieldByName(QStringLiteral("PRECOVENDAATUAL"))
-      .SetAsFloat(r.lidos.value(QStringLiteral("TBPEditPRECOVENDA")).toDouble());
+      .SetAsFloat(r->lidos.value(QStringLiteral("TBPEditPRECOVENDA")).toDouble());
   TBDesossa->Post();
 }

@@ -4,6 +4,7 @@
 
 #include "core/lxquery.h"
 #include "core/rqdados.h"
+#include "documents/comandos.h"
 #include "documents/prodvenda.h"
 #include "platform/data/memtable.h"
 #include "purchase/itemnota/previadesossa.h"
@@ -265,11 +266,8 @@ ItemEditorResult TEditorItemNota::Resultado() {
 void TEditorItemNota::TimerDesossaTimer() { previa_->Reconstroi(); }
 
 void GravaDadosNoCadastro(TRQDados& dados, int codproduto, const ItemEditorResult& r) {
-  auto executa = [&](const QString& sql, const QVariantList& valores) {
-    TLXCommand c(nullptr, dados.ZConnection1);
-    c.SetCommandText(sql);
-    for (int i = 0; i < valores.size(); ++i) c.Params().Items(i).Value = valores.at(i);
-    c.Execute();
+  auto executa = [&dados](const QString& sql, const QVariantList& valores) {
+    zun::documentos::Executa(dados, sql, valores);
   };
   if (r.chkMudaNomeCadastro)
     executa(QStringLiteral("update PRODUTOS set NOME = :n, MODIFICADO = 1 where CODPRODUTO = :p"),

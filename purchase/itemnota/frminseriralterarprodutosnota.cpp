@@ -14,6 +14,7 @@
 #include "platform/data/datasetmodel.h"
 #include "platform/data/memtable.h"
 #include "platform/ui/uiservicos.h"
+#include "purchase/itemnota/cadastrorapido.h"
 #include "purchase/itemnota/numeroedit.h"
 #include "purchase/itemnota/previadesossa.h"
 #include "ui_frminseriralterarprodutosnota.h"
@@ -604,17 +605,7 @@ void tfrminseriralterarprodutosnota::editaProduto() {
   const QString codigo = editor_->TBPCadastro->Active()
                              ? editor_->TBPCadastro->FieldByName(QStringLiteral("CODIGO")).AsString()
                              : QString();
-  TPreparoFormulario p;
-  p.propriedades = {{QStringLiteral("ApenasUmItem"), 1}};
-  p.preparar = [codigo](QWidget& w) {
-    if (auto* e = w.findChild<QLineEdit*>(QStringLiteral("edCodigo"))) e->setText(codigo);
-    ChamarRotina(w, "EditaProdutodoCodigo", {codigo});
-  };
-  try {
-    abremodal(QStringLiteral("TfrmCad_Produtos_Fast"), p);
-    editor_->atualizadadosproduto();
-  } catch (const EFormularioIndisponivel&) {
-  }
+  if (zun::itemnota::AbreCadastroRapido(codigo)) editor_->atualizadadosproduto();
 }
 
 void tfrminseriralterarprodutosnota::editaDesossa() {
