@@ -7,26 +7,7 @@
 
 #include "base/currency.h"
 #include "fiscal/nfe/nfe.h"
-
-// A component that tells the components registered with it when it goes away.
-class TOvComponente {
- public:
-  TOvComponente() = default;
-  TOvComponente(const TOvComponente&) = delete;
-  TOvComponente& operator=(const TOvComponente&) = delete;
-  virtual ~TOvComponente();
-  virtual QString ClassName() const { return QStringLiteral("TOvComponente"); }
-  // Registers (or withdraws) the removal notice of outro about this component.
-  void FreeNotification(TOvComponente* outro);
-  void RemoveFreeNotification(TOvComponente* outro);
-
- protected:
-  // Called on each registered component when this one is destroyed.
-  virtual void Notification(TOvComponente* removido) { (void)removido; }
-
- private:
-  std::vector<TOvComponente*> avisar_;
-};
+#include "fiscal/util/ovcomponente.h"
 
 class TOvDFeDANFeReport;
 
