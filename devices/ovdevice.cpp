@@ -514,6 +514,10 @@ void TOvDevice::SetParamsString(const QString& valor) {
 
 // ---------- Sending ----------
 
+qsizetype TOvDevice::tamanhoDoPedaco(qsizetype resta) const {
+  return SendBytesCount > 0 ? qMin<qsizetype>(SendBytesCount, resta) : resta;
+}
+
 void TOvDevice::pausa() {
   if (SendBytesInterval <= 0) return;
   GravaLog(QStringLiteral("  Sleep(") + QString::number(SendBytesInterval) + QLatin1Char(')'));
@@ -554,8 +558,7 @@ void TOvDevice::enviaStringSerial(const QByteArray& dados) {
   qsizetype pos = 0;
   int falhas = 0;
   while (pos < dados.size() && falhas < 10) {
-    const qsizetype n =
-        SendBytesCount > 0 ? qMin<qsizetype>(SendBytesCount, dados.size() - pos) : dados.size() - pos;
+    const qsizetype n = tamanhoDoPedaco(dados.size() - pos);
     GravaLog(QStringLiteral("  BytesToSend:") + QString::number(n));
     qint64 escritos = 0;
     try {
@@ -581,8 +584,7 @@ void TOvDevice::enviaStringTCP(const QByteArray& dados) {
   if (!b) DoException(EOvSocket(msg("Erro ao enviar dados para a porta: %1").arg(porta_)));
   qsizetype pos = 0;
   while (pos < dados.size()) {
-    const qsizetype n =
-        SendBytesCount > 0 ? qMin<qsizetype>(SendBytesCount, dados.size() - pos) : dados.size() - pos;
+    const qsizetype n = tamanhoDoPedaco(dados.size() - pos);
     GravaLog(QStringLiteral("  BytesToSend:") + QString::number(n));
     try {
       if (b->Escrever(dados.mid(pos, n)) != n)
@@ -660,8 +662,7 @@ void TOvDevice::enviaStringArquivo(const QByteArray& dados) {
     DoException(EOvArquivoPorta(arquivo.errorString()));
   qsizetype pos = 0;
   while (pos < dados.size()) {
-    const qsizetype n =
-        SendBytesCount > 0 ? qMin<qsizetype>(SendBytesCount, dados.size() - pos) : dados.size() - pos;
+    const qsizetype n = tamanhoDoPedaco(dados.size() - pos);
     if (arquivo.write(dados.constData() + pos, n) != n || !arquivo.flush()) {
       const QString erro = arquivo.errorString();
       arquivo.close();

@@ -164,6 +164,8 @@ class TOvDevice : public TOvComponente {
   QByteArray leHook(int numBytes, int tempoMs, const QByteArray& terminador);
   int tempoLeitura(int aTimeOut) const;
   void pausa();
+  // The next chunk of a send: SendBytesCount bytes, or all that remains when it is 0.
+  qsizetype tamanhoDoPedaco(qsizetype resta) const;
   TOvPortaBackend* backendAberto() const;
   [[noreturn]] void falhar(const QString& mensagem);
 

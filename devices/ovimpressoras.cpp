@@ -23,25 +23,30 @@ void acompanharServidor() {
 
 }  // namespace
 
-QStringList ImpressorasInstaladas() {
+namespace {
+
+// The server's queues in its order, and its default queue.
+QStringList filasDoServidor(QString* padrao) {
   acompanharServidor();
   cups_dest_t* destinos = nullptr;
   const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinos);
   QStringList filas;
-  for (int i = 0; i < n; ++i)
-    if (!destinos[i].instance) filas << QString::fromUtf8(destinos[i].name);
+  for (int i = 0; i < n; ++i) {
+    if (destinos[i].instance) continue;
+    filas << QString::fromUtf8(destinos[i].name);
+    if (padrao && destinos[i].is_default) *padrao = filas.last();
+  }
   cupsFreeDests(n, destinos);
   return filas;
 }
 
+}  // namespace
+
+QStringList ImpressorasInstaladas() { return filasDoServidor(nullptr); }
+
 QString ImpressoraPadrao() {
-  acompanharServidor();
-  cups_dest_t* destinos = nullptr;
-  const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinos);
   QString padrao;
-  for (int i = 0; i < n; ++i)
-    if (destinos[i].is_default) padrao = QString::fromUtf8(destinos[i].name);
-  cupsFreeDests(n, destinos);
+  filasDoServidor(&padrao);
   return padrao;
 }
 

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include "devices/ovdevice.h"
+#include "mensagemerro.h"
 #include "platform/registroestacao.h"
 #include "portaloopback.h"
 #include "portasteste.h"
@@ -18,15 +19,6 @@
 using zun::platform::TRegistroEstacao;
 
 namespace {
-
-QString erroDe(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EOvException& e) {
-    return e.Message();
-  }
-  return QString();
-}
 
 QStringList linhasDoLog(const QString& arquivo) {
   QString t = QString::fromLatin1(zuntest::readFile(arquivo));

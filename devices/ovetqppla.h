@@ -1,0 +1,40 @@
+#pragma once
+// The PPLA printer language: STX system commands around a label format of fixed-width digit
+// records.
+#include "devices/ovetqclass.h"
+
+class TOvETQPpla : public TOvETQClass {
+ public:
+  explicit TOvETQPpla(TOvComponente* owner);
+
+  QByteArray ComandoAbertura() override;
+  QByteArray ComandoUnidade() override;
+  QByteArray ComandoTemperatura() override;
+  QByteArray ComandoResolucao() override;
+  QByteArray ComandoVelocidade() override;
+  QByteArray TratarComandoAntesDeEnviar(const QByteArray& aCmd) override;
+  QByteArray ComandoLimparMemoria() override;
+  QByteArray ComandoCopias(int numCopias) override;
+  QByteArray ComandoImprimir() override;
+  QByteArray ComandoAvancarEtiqueta(int aAvancoEtq) override;
+  QByteArray ComandosFinalizarEtiqueta(int numCopias, int aAvancoEtq) override;
+  QByteArray ComandoImprimirTexto(TOvETQOrientacao aOrientacao, const QString& aFonte, int aMultHorizontal,
+                                  int aMultVertical, int aVertical, int aHorizontal, const QString& aTexto,
+                                  int aSubFonte, bool aImprimirReverso) override;
+  QString ConverterTipoBarras(TOvTipoCodBarra tipoBarras) override;
+  QByteArray ComandoImprimirBarras(TOvETQOrientacao aOrientacao, const QString& aTipoBarras, int aBarraLarga,
+                                   int aBarraFina, int aVertical, int aHorizontal, const QString& aTexto,
+                                   int aAlturaBarras, TOvETQBarraExibeCodigo aExibeCodigo) override;
+  QByteArray ComandoImprimirLinha(int aVertical, int aHorizontal, int aLargura, int aAltura) override;
+  QByteArray ComandoImprimirCaixa(int aVertical, int aHorizontal, int aLargura, int aAltura, int aEspVertical,
+                                  int aEspHorizontal) override;
+  QByteArray ComandoImprimirImagem(int aMultImagem, int aVertical, int aHorizontal,
+                                   const QString& aNomeImagem) override;
+  QByteArray ComandoCarregarImagem(QIODevice& aStream, const QString& aNomeImagem, bool aFlipped,
+                                   const QString& aTipo) override;
+
+ private:
+  int unidadePPLA(int valor);
+  QByteArray posicao(int aVertical, int aHorizontal);
+  bool fImprimirReverso = false;
+};
