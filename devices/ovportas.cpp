@@ -220,7 +220,8 @@ class TPortaTCP final : public TOvPortaBackend {
     const QString host = dp < 0 ? nome : nome.left(dp);
     const quint16 porta = dp < 0 ? 9100 : nome.mid(dp + 1).toUShort();
     socket_.connectToHost(host, porta);
-    if (!socket_.waitForConnected(ConnectTimeoutMs())) {
+    // A time-out of 0 leaves the wait to the system, as a blocking connect does.
+    if (!socket_.waitForConnected(ConnectTimeoutMs() > 0 ? ConnectTimeoutMs() : -1)) {
       const QString msg = socket_.errorString();
       socket_.abort();
       Falhar(msg, 1);

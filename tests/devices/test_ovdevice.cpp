@@ -112,19 +112,26 @@ TEST_F(Dispositivo, DeduzOTipoPeloNomeDaPorta) {
 }
 
 TEST_F(Dispositivo, PortaTcpPadraoEPortaInformada) {
-  zuntest::ReceptorTcp receptor;
-  ASSERT_TRUE(receptor.ok());
-  TOvDevice padrao;
-  padrao.SetPorta(QStringLiteral("TCP:127.0.0.1"));
-  // Nothing listens on 9100 here (or something does): only the parsed port matters.
-  (void)erroDe([&] { padrao.Ativar(); });
-  EXPECT_EQ(padrao.PortaTCP(), QStringLiteral("9100"));
-  TOvDevice outra;
-  outra.SetPorta(QStringLiteral("TCP:10.0.0.5:6101"));
-  outra.SetTimeOut(0);
-  (void)erroDe([&] { outra.Ativar(); });
-  EXPECT_EQ(outra.IpTCP(), QStringLiteral("10.0.0.5"));
-  EXPECT_EQ(outra.PortaTCP(), QStringLiteral("6101"));
+  struct Caso {
+    const char* porta;
+    const char* endereco;
+    const char* portaTcp;
+  } casos[] = {{"TCP:10.0.0.5", "10.0.0.5", "9100"},
+               {"TCP:10.0.0.5:6101", "10.0.0.5", "6101"},
+               {"TCP:impressora:", "impressora", "9100"}};
+  for (const Caso& c : casos) {
+    zuntest::PortaLoopback lb(QString::fromUtf8(c.porta));
+    TOvDevice d;
+    d.SetPorta(QString::fromUtf8(c.porta));
+    EXPECT_EQ(d.DeviceType(), dtTCP);
+    d.Ativar();
+    EXPECT_EQ(d.IpTCP(), QString::fromUtf8(c.endereco)) << c.porta;
+    EXPECT_EQ(d.PortaTCP(), QString::fromUtf8(c.portaTcp)) << c.porta;
+    EXPECT_EQ(lb.estado().aberta, d.IpTCP() + QLatin1Char(':') + d.PortaTCP());
+    d.SetTimeOut(0);
+    EXPECT_EQ(d.TimeOut(), 0);  // a TCP port keeps 0: the connect wait is the system's
+    EXPECT_EQ(d.TimeOutMilissegundos(), 0);
+  }
 }
 
 TEST_F(Dispositivo, SerialNumPseudoTerminal) {
