@@ -1,14 +1,11 @@
 #include "core/servicoaliquotas.h"
 
-#include <curl/curl.h>
-
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <memory>
 
 #include "base/excecoes.h"
+#include "net/transferenciacurl.h"
 
 namespace {
 const QLatin1String kHttp("http://"), kHttps("https://");
@@ -28,18 +25,6 @@ QString TConfServicoAliquotas::Url() const {
   return QStringLiteral("%1%2:%3%4").arg(Https() ? kHttps : kHttp, host).arg(Porta).arg(caminho);
 }
 
-namespace {
-size_t recebe(char* dados, size_t tamanho, size_t n, void* destino) {
-  static_cast<QByteArray*>(destino)->append(dados, qsizetype(tamanho * n));
-  return tamanho * n;
-}
-
-int progresso(void* dados, curl_off_t total, curl_off_t recebidos, curl_off_t, curl_off_t) {
-  const auto* p = static_cast<const TProgressoServico*>(dados);
-  return (*p)(qint64(recebidos), qint64(total)) ? 0 : 1;
-}
-}  // namespace
-
 long TServicoAliquotasHttp::envia(const QByteArray& corpo, QByteArray& resposta) {
   const bool comLogin = !conf_.Usuario.isEmpty() || !conf_.Senha.isEmpty();
   if (comLogin && !conf_.Https())
@@ -47,48 +32,32 @@ long TServicoAliquotasHttp::envia(const QByteArray& corpo, QByteArray& resposta)
         QStringLiteral("O servidor da tabela de alíquotas está configurado sem HTTPS (%1): o usuário e a "
                        "senha não são enviados sem criptografia.")
             .arg(conf_.Servidor.trimmed()));
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> c(curl_easy_init(), &curl_easy_cleanup);
-  if (!c) return 0;
-  const QByteArray url = conf_.Url().toUtf8();
-  const QByteArray usuario = conf_.Usuario.toUtf8(), senha = conf_.Senha.toUtf8();
-  const QByteArray cas = conf_.ArquivoCAs.trimmed().toLocal8Bit();
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> cabecalhos(
-      curl_slist_append(nullptr, "Content-Type: text/plain; charset=utf-8"), &curl_slist_free_all);
-  curl_easy_setopt(c.get(), CURLOPT_URL, url.constData());
-  curl_easy_setopt(c.get(), CURLOPT_PROTOCOLS_STR, conf_.Https() ? "https" : "http");
-  curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, cabecalhos.get());
-  curl_easy_setopt(c.get(), CURLOPT_POSTFIELDS, corpo.constData());
-  curl_easy_setopt(c.get(), CURLOPT_POSTFIELDSIZE, long(corpo.size()));
+  zun::net::TPedidoHttp pedido;
+  pedido.Metodo = "POST";
+  pedido.Url = conf_.Url();
+  pedido.Protocolos = {conf_.Https() ? QStringLiteral("https") : QStringLiteral("http")};
+  pedido.Cabecalhos << "Content-Type: text/plain; charset=utf-8";
+  pedido.Corpo = corpo;
+  pedido.UserAgent.clear();
   if (comLogin) {
-    curl_easy_setopt(c.get(), CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
-    curl_easy_setopt(c.get(), CURLOPT_USERNAME, usuario.constData());
-    curl_easy_setopt(c.get(), CURLOPT_PASSWORD, senha.constData());
+    pedido.Usuario = conf_.Usuario.toUtf8();
+    pedido.Senha = conf_.Senha.toUtf8();
   }
-  curl_easy_setopt(c.get(), CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c.get(), CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c.get(), CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-  if (!cas.isEmpty())
-    curl_easy_setopt(c.get(), QFileInfo(conf_.ArquivoCAs.trimmed()).isDir() ? CURLOPT_CAPATH : CURLOPT_CAINFO,
-                     cas.constData());
+  pedido.ArquivoCAs = conf_.ArquivoCAs;
   if (conf_.TempoLimiteMs > 0) {
-    curl_easy_setopt(c.get(), CURLOPT_TIMEOUT_MS, conf_.TempoLimiteMs);
-    curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT_MS, conf_.TempoLimiteMs);
+    pedido.TempoTotalMs = conf_.TempoLimiteMs;
+    pedido.TempoConexaoMs = conf_.TempoLimiteMs;
   }
-  curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, &recebe);
-  curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &resposta);
-  if (Progresso) {
-    curl_easy_setopt(c.get(), CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c.get(), CURLOPT_XFERINFOFUNCTION, &progresso);
-    curl_easy_setopt(c.get(), CURLOPT_XFERINFODATA, &Progresso);
-  }
-  const CURLcode r = curl_easy_perform(c.get());
-  if (r == CURLE_ABORTED_BY_CALLBACK)
-    throw EOvException(QStringLiteral("A consulta à tabela de alíquotas foi cancelada."));
-  if (r != CURLE_OK) return 0;
-  long status = 0;
-  curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &status);
-  return status;
+  if (Progresso)
+    pedido.Progresso = [this](qint64 recebidos, qint64 total, qint64, qint64) {
+      return Progresso(recebidos, total);
+    };
+  zun::net::TTransferenciaCurl transferencia;
+  const zun::net::TRespostaHttp r = transferencia.Executar(pedido);
+  if (r.Cancelado) throw EOvException(QStringLiteral("A consulta à tabela de alíquotas foi cancelada."));
+  if (!r.Completa()) return 0;
+  resposta = r.Corpo;
+  return r.Status;
 }
 
 bool TServicoAliquotasHttp::Conectar() {

@@ -1,0 +1,187 @@
+// The one request layer against the loopback stand-in: the TLS policy, cookies per owner,
+// answers, ranges and resume into a file, cancelling.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "httpstandin.h"
+#include "net/transferenciacurl.h"
+#include "qt_gtest_print.h"
+#include "testenv.h"
+
+using zun::net::TPedidoHttp;
+using zun::net::TRespostaHttp;
+using zun::net::TTransferenciaCurl;
+using zuntest::HttpStandIn;
+
+namespace {
+
+TRespostaHttp Get(TTransferenciaCurl& t, const QString& url, const QString& cas = {}) {
+  TPedidoHttp p;
+  p.Url = url;
+  p.ArquivoCAs = cas;
+  p.TempoConexaoMs = 5000;
+  p.TempoTotalMs = 20000;
+  return t.Executar(p);
+}
+
+}  // namespace
+
+TEST(TransferenciaCurl, HttpsSoComCertificadoValidoETls12) {
+  struct Caso {
+    HttpStandIn::Tls tls;
+    bool aceita;
+  };
+  const Caso casos[] = {{HttpStandIn::Tls::CaTeste, true},
+                        {HttpStandIn::Tls::OutraCa, false},
+                        {HttpStandIn::Tls::OutroHost, false},
+                        {HttpStandIn::Tls::SomenteTls10, false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(int(c.tls));
+    HttpStandIn s;
+    QString erro;
+    if (!s.Iniciar({{"/a", {HttpStandIn::Resposta(200, "ok")}}}, c.tls, &erro)) {
+      if (c.tls == HttpStandIn::Tls::SomenteTls10 && s.SemTls10()) continue;  // OpenSSL cannot serve it
+      FAIL() << erro.toStdString();
+    }
+    TTransferenciaCurl t;
+    const TRespostaHttp r = Get(t, s.Url("/a"), HttpStandIn::CaTestePem());
+    if (c.aceita) {
+      EXPECT_TRUE(r.Completa()) << r.TextoErro;
+      EXPECT_EQ(r.Status, 200);
+      EXPECT_EQ(r.Corpo, "ok");
+    } else {
+      EXPECT_FALSE(r.Completa());
+      EXPECT_EQ(r.Status, 0);
+      EXPECT_FALSE(r.TextoErro.isEmpty());
+      EXPECT_TRUE(s.Pedidos().isEmpty()) << "nothing may be sent over a refused connection";
+    }
+  }
+  // Without the test CA, the system's store does not know the stand-in's certificate.
+  HttpStandIn s;
+  ASSERT_TRUE(s.Iniciar({{"/a", {HttpStandIn::Resposta(200, "ok")}}}, HttpStandIn::Tls::CaTeste));
+  TTransferenciaCurl t;
+  EXPECT_FALSE(Get(t, s.Url("/a")).Completa());
+}
+
+TEST(TransferenciaCurl, ServidorQueSoFalaTls10FalaComClienteAntigo) {
+  // Makes sure the refusal above is the client's policy: an old client does get through.
+  HttpStandIn s;
+  if (!s.Iniciar({{"/a", {HttpStandIn::Resposta(200, "ok")}}}, HttpStandIn::Tls::SomenteTls10)) {
+    ASSERT_TRUE(s.SemTls10());
+    GTEST_SKIP() << "this machine's OpenSSL cannot serve TLS 1.0";
+  }
+  const auto r = zuntest::run(
+      zuntest::systemPython(),
+      {"-c",
+       "import ssl,socket,sys,warnings\n"
+       "warnings.simplefilter('ignore')\n"
+       "c=ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT);c.check_hostname=False;c.verify_mode=ssl.CERT_NONE\n"
+       "c.set_ciphers('DEFAULT:@SECLEVEL=0');c.minimum_version=ssl.TLSVersion.TLSv1\n"
+       "s=c.wrap_socket(socket.create_connection(('127.0.0.1',int(sys.argv[1]))))\n"
+       "print(s.version())",
+       QString::number(s.Porta())});
+  if (r.exitCode != 0) GTEST_SKIP() << "no TLS 1.0 client here: " << r.err.toStdString();
+  EXPECT_EQ(r.out.trimmed(), "TLSv1");
+}
+
+TEST(TransferenciaCurl, RespostaCabecalhosCookiesPorDonoEProtocolos) {
+  HttpStandIn s;
+  ASSERT_TRUE(
+      s.Iniciar({{"/cookie", {HttpStandIn::Resposta(200, "c", {{"Set-Cookie", "sessao=42; Path=/"}})}},
+                 {"/falta", {HttpStandIn::Resposta(404, "nada aqui")}},
+                 {"/volta", {HttpStandIn::Redirecionar(302, "/cookie")}},
+                 {"/eco", {HttpStandIn::Resposta(200, "eco", {{"X-Teste", " valor "}})}}}));
+  TTransferenciaCurl dono, outro;
+  EXPECT_EQ(Get(dono, s.Url("/cookie")).Status, 200);
+
+  TPedidoHttp p;
+  p.Metodo = "PUT";
+  p.Url = s.Url("/eco");
+  p.Corpo = "a=1&b=2";
+  p.Cabecalhos << "Content-Type: application/x-www-form-urlencoded";
+  p.Cookies = "flag=1";
+  const TRespostaHttp r = dono.Executar(p);
+  EXPECT_EQ(r.Status, 200);
+  EXPECT_EQ(r.TextoStatus, "OK");
+  EXPECT_EQ(r.Cabecalho("x-teste"), "valor");
+  EXPECT_EQ(Get(outro, s.Url("/eco")).Status, 200);
+
+  const TRespostaHttp nf = Get(dono, s.Url("/falta"));
+  EXPECT_TRUE(nf.Completa());
+  EXPECT_EQ(nf.Status, 404);
+  EXPECT_EQ(nf.TextoStatus, "Not Found");
+  EXPECT_EQ(nf.Corpo, "nada aqui");
+  // libcurl follows nothing by itself.
+  const TRespostaHttp v = Get(dono, s.Url("/volta"));
+  EXPECT_EQ(v.Status, 302);
+  EXPECT_EQ(v.Cabecalho("Location"), "/cookie");
+
+  const QJsonArray log = s.Pedidos();
+  ASSERT_EQ(log.size(), 5);
+  const QJsonObject put = log.at(1).toObject();
+  EXPECT_EQ(put["method"].toString(), "PUT");
+  EXPECT_EQ(put["body"].toString(), "a=1&b=2");
+  const QString cookies = HttpStandIn::Cabecalho(put, "Cookie");
+  EXPECT_TRUE(cookies.contains("sessao=42")) << cookies;
+  EXPECT_TRUE(cookies.contains("flag=1")) << cookies;
+  EXPECT_TRUE(HttpStandIn::Cabecalho(log.at(2).toObject(), "Cookie").isEmpty()) << "another owner's cookie";
+
+  // A protocol the request does not allow is refused before anything is sent.
+  TPedidoHttp ftp;
+  ftp.Url = QStringLiteral("file:///etc/hostname");
+  const TRespostaHttp rf = dono.Executar(ftp);
+  EXPECT_FALSE(rf.Completa());
+  EXPECT_TRUE(rf.Corpo.isEmpty());
+}
+
+TEST(TransferenciaCurl, IntervaloRetomadaEmArquivoECancelamento) {
+  const QByteArray dados = "0123456789abcdefghij";
+  HttpStandIn s;
+  QJsonObject arquivo = HttpStandIn::RespostaBytes(200, dados);
+  arquivo["ranges"] = true;
+  QJsonObject lento = HttpStandIn::Resposta(200, "tarde");
+  lento["delay"] = 5;
+  ASSERT_TRUE(s.Iniciar({{"/arq", {arquivo}}, {"/lento", {lento}}}));
+  TTransferenciaCurl t;
+
+  TPedidoHttp p;
+  p.Url = s.Url("/arq");
+  p.Intervalo = "2-5";
+  TRespostaHttp r = t.Executar(p);
+  EXPECT_EQ(r.Status, 206);
+  EXPECT_EQ(r.Corpo, "2345");
+
+  const QString destino = zuntest::makeTempDir("transf") + "/parte.bin";
+  ASSERT_TRUE(zuntest::writeFile(destino, dados.left(8)));
+  TPedidoHttp retoma;
+  retoma.Url = s.Url("/arq");
+  retoma.RetomarDe = 8;
+  retoma.ArquivoDestino = destino;
+  r = t.Executar(retoma);
+  EXPECT_EQ(r.Status, 206);
+  EXPECT_TRUE(r.Corpo.isEmpty());
+  EXPECT_EQ(zuntest::readFile(destino), dados);
+  EXPECT_EQ(HttpStandIn::Cabecalho(s.Pedidos().at(1).toObject(), "Range"), "bytes=8-");
+
+  std::atomic<bool> parar{false};
+  TPedidoHttp cancela;
+  cancela.Url = s.Url("/lento");
+  int chamadas = 0;
+  cancela.Progresso = [&](qint64, qint64, qint64, qint64) {
+    if (++chamadas > 3) parar = true;
+    return true;
+  };
+  cancela.Abortar = &parar;
+  r = t.Executar(cancela);
+  EXPECT_TRUE(r.Cancelado);
+  EXPECT_FALSE(r.Completa());
+
+  TPedidoHttp tempo;
+  tempo.Url = s.Url("/lento");
+  tempo.TempoTotalMs = 300;
+  r = t.Executar(tempo);
+  EXPECT_FALSE(r.Completa());
+  EXPECT_FALSE(r.Cancelado);
+  EXPECT_EQ(r.CodigoErro, 28);  // libcurl's time-out
+}
