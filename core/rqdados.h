@@ -206,6 +206,9 @@ class TRQDados : public TRQDadosConexao {
   void insereestados();
   void CarregaCidades();
   void CarregaNCMCest();
+  // Runs an SQL script of the program's folder in one transaction (all its statements or none);
+  // raises when the file is missing, empty or a statement fails.
+  void ExecutaScriptDoPrograma(const QString& nome);
   // Downloads the interstate rate table from the remote service into ESTADOS. A form that waits
   // on it passes progresso, which is told of the download and may cancel it.
   void ImportaTabelaSTdasNuvens(const TProgressoServico& progresso = {});

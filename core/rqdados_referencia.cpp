@@ -142,6 +142,8 @@ void TRQDados::CarregaCidades() { executaScriptDoPrograma(*this, QStringLiteral(
 
 void TRQDados::CarregaNCMCest() { executaScriptDoPrograma(*this, QStringLiteral("ncmcest.sql")); }
 
+void TRQDados::ExecutaScriptDoPrograma(const QString& nome) { executaScriptDoPrograma(*this, nome); }
+
 int TRQDados::Retorna_Cidade_IBGE(int CodigoIBGE) {
   TLXQuery q(this, ZConnection1);
   q.SetSQL(QStringLiteral("select cod_cidade as codigo from cidades where codmunicipio=:Codigo"));

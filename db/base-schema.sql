@@ -188,18 +188,18 @@ CREATE TABLE CEFOP (
   FORMTOTALNOTAENTR VARCHAR(255)
 );
 
--- NCM table (the upgrade turns NCM into its key).
+-- NCM table (the upgrade turns NCM into its key): descriptions and the IPI rate of the TIPI,
+-- the approximate federal tax burdens of the IBPT table, and the CEST of the NCM.
 CREATE TABLE TIPI (
   NCM VARCHAR(15) NOT NULL,
-  DESCRICAO VARCHAR(300),
-  ALIQUOTA NUMERIC(12,2),
-  ALIQNACIONAL NUMERIC(12,2),
-  -- National tax-burden rate of the NCM (the item's approximate taxes).
-  ALIQUOTANACIONAL NUMERIC(12,2),
-  ALIQIMPORTADO NUMERIC(12,2),
-  ALIQESTADUAL NUMERIC(12,2),
-  ALIQMUNICIPAL NUMERIC(12,2),
+  DESCRICAO VARCHAR(1100),
+  ALIQUOTA VARCHAR(3),
+  ID_CF INTEGER,
   CEST VARCHAR(7),
+  ALIQUOTANACIONAL NUMERIC(12,2),
+  ALIQUOTAINTERNACIONAL NUMERIC(12,2),
+  TABELA INTEGER,
+  EXCECAO VARCHAR(10),
   CONSTRAINT INTEG_271 PRIMARY KEY (NCM)
 );
 

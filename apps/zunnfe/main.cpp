@@ -12,6 +12,7 @@
 #include "platform/instanciaunica.h"
 #include "platform/ui/uiservicos.h"
 #include "registry/formularioscadastros.h"
+#include "services/formulariosservicos.h"
 #include "workbench/formulariosworkbench.h"
 #include "workbench/frmrq_entr_nota_fiscal.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   RegistrarInterfaceDFe();
   RegistrarFormulariosCore();
   RegistrarFormulariosCadastros();
+  RegistrarFormulariosServicos();
   RegistrarFormulariosWorkbench();
 
   auto* splash = new TEntradaNFe;

@@ -1,0 +1,14 @@
+#include "services/formulariosservicos.h"
+
+#include "core/registroformularios.h"
+#include "services/ncm/frmfcest.h"
+#include "services/ncm/frmimportaibpt.h"
+#include "services/ncm/frmpesquisacnpj.h"
+#include "services/ncm/frmselecionancm.h"
+
+void RegistrarFormulariosServicos() {
+  TRegistroFormularios::Registrar<TfrmPesquisaCNPJ>();
+  TRegistroFormularios::Registrar<tfrmSelecionaNCM>();
+  TRegistroFormularios::Registrar<TfrmFCEST>();
+  TRegistroFormularios::Registrar<TfrmImportaIBPT>();
+}
