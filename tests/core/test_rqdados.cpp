@@ -360,7 +360,7 @@ TEST_F(RQDadosTest, LengthStepsOfTheUpgradeTouchOnlyTheColumnsTheyName) {
   EXPECT_EQ(tamanho("VITIMA", "TEXTO"), 20);
   EXPECT_EQ(tamanho("PRODUTOS", "NOME"), 120);
   EXPECT_EQ(tamanho("PRODUTOS", "CODIGO"), 60);
-  EXPECT_EQ(tamanho("TIPI", "DESCRICAO"), 300);
+  EXPECT_EQ(tamanho("TIPI", "DESCRICAO"), 1100);
 }
 
 TEST_F(RQDadosTest, StoreChoice) {
