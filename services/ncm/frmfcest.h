@@ -17,6 +17,9 @@ class TfrmFCEST : public QDialog {
   Q_OBJECT
   Q_PROPERTY(QString ncm READ ncm)
   Q_PROPERTY(QString cest READ cest)
+  // The same under the names the note item editor reads.
+  Q_PROPERTY(QString TBCESTncm READ ncm)
+  Q_PROPERTY(QString TBCESTcest READ cest)
  public:
   explicit TfrmFCEST(QWidget* dono = nullptr);
   ~TfrmFCEST() override;

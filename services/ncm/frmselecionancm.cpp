@@ -122,6 +122,17 @@ QString tfrmSelecionaNCM::textoPesquisa() const { return edPesquisa->text(); }
 
 void tfrmSelecionaNCM::setTextoPesquisa(const QString& t) { edPesquisa->setText(t); }
 
+namespace {
+QString CampoAtual(TLXQuery& q, const char* campo) {
+  return q.Active() && !q.IsEmpty() ? q.FieldByName(QString::fromLatin1(campo)).AsString().trimmed()
+                                    : QString();
+}
+}  // namespace
+
+QString tfrmSelecionaNCM::ncmAtual() const { return CampoAtual(*logica_->IBQuery1, "NCM"); }
+
+QString tfrmSelecionaNCM::cestAtual() const { return CampoAtual(*logica_->IBQuery1, "CEST"); }
+
 void tfrmSelecionaNCM::Pesquisa() {
   lbResultado->clear();
   const int n = logica_->Pesquisa(

@@ -20,6 +20,9 @@ class tfrmSelecionaNCM : public QDialog {
   Q_OBJECT
   Q_PROPERTY(QString strCodigoNCM MEMBER strCodigoNCM)
   Q_PROPERTY(QString TextoPesquisa READ textoPesquisa WRITE setTextoPesquisa)
+  // The current row's NCM and CEST, under the names the note item editor reads.
+  Q_PROPERTY(QString TBTIPIncm READ ncmAtual)
+  Q_PROPERTY(QString TBTIPICEST READ cestAtual)
  public:
   explicit tfrmSelecionaNCM(QWidget* dono = nullptr);
   ~tfrmSelecionaNCM() override;
@@ -36,6 +39,8 @@ class tfrmSelecionaNCM : public QDialog {
   QPushButton *btEditar, *btNovo, *btExcluir, *btAjustar, *btOK, *btCancelar, *btFechar;
 
   QString textoPesquisa() const;
+  QString ncmAtual() const;
+  QString cestAtual() const;
   void setTextoPesquisa(const QString& t);
 
  protected:

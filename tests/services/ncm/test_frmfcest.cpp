@@ -79,6 +79,8 @@ TEST_F(FCEST, PreencheProcuraEConfirma) {
   EXPECT_EQ(f.grdCEST->model()->rowCount(), 1);
   EXPECT_EQ(f.cest(), "0300800");
   EXPECT_EQ(f.ncm(), "22021000");
+  EXPECT_EQ(f.property("TBCESTncm").toString(), "22021000");
+  EXPECT_EQ(f.property("TBCESTcest").toString(), "0300800");
   QTest::keyClick(&f, Qt::Key_F8);
   EXPECT_EQ(f.result(), QDialog::Accepted);
 }

@@ -148,6 +148,7 @@ TEST_F(SelecionaNCM, FormularioPesquisaGravaEOk) {
   f.btOK->click();
   EXPECT_EQ(f.result(), QDialog::Accepted);
   EXPECT_EQ(f.property("strCodigoNCM").toString(), "22021009");
+  EXPECT_EQ(f.property("TBTIPIncm").toString(), "22021009");
 }
 
 TEST_F(SelecionaNCM, FormularioOkSemLinhaEAjustarTodos) {
