@@ -3,7 +3,8 @@
 // new temporary folder, whose default database "dados/comercial.fdb" the data module makes from
 // db/base-schema.sql with the embedded engine and upgrades; the store table holds one row
 // (codloja 0, "LOJA TESTE LTDA", "LOJA TESTE"); the workstation settings live in that folder too.
-// The database is made once per suite.
+// The database is copied once per suite from a template that each build of the test program
+// makes once.
 //
 //   class CadastroCidades : public zuntest::DadosSuite {};
 //   TEST_F(CadastroCidades, Grava) { TCadastroCidades logica(Dados()); ... }
