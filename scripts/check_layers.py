@@ -11,7 +11,8 @@ Rule 1: a file includes only headers of its own library or of libraries listed b
         A quoted include is looked up beside the file first, then at ROOT; one found in neither
         (a generated header of the build folder) is left alone.
 Rule 2: fiscal/ uses Qt Core only: no Qt Widgets, Qt Sql, Qt Gui or Qt PrintSupport, except
-        fiscal/dfe/ui (Widgets) and fiscal/nfe/danfe (Gui and PrintSupport, not Widgets).
+        fiscal/dfe/ui (Widgets) and fiscal/nfe/danfe (Gui and PrintSupport, not Widgets);
+        platform/print, the shared page model, uses no Qt Widgets and no Qt Sql.
         A Qt header counts as every module it pulls in: <QPrintDialog> is Qt PrintSupport
         and Qt Widgets.
 
@@ -31,6 +32,7 @@ QT_FORBIDDEN = {
     "fiscal": {"Widgets", "Sql", "Gui", "PrintSupport"},
     "fiscal/dfe/ui": {"Sql"},
     "fiscal/nfe/danfe": {"Widgets", "Sql"},
+    "platform/print": {"Widgets", "Sql"},
 }
 # Modules whose headers include nothing but their own and Qt Core's: not scanned further.
 QT_LEAF_MODULES = ("Core",)

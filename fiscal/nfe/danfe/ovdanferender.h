@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "fiscal/nfe/danfe/ovdanferender_pagina.h"
+#include "platform/print/relatoriopreparado.h"
 
 class TOvTabelaMemoria;
 

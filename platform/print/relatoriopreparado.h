@@ -2,6 +2,7 @@
 // The pages of a prepared print: each page is a list of drawing steps in millimetres, laid out
 // once by a layout and then played on any device (PDF writer, printer, preview picture).
 // Text is measured on a fixed reference so that the layout does not depend on the device.
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -11,8 +12,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "fiscal/nfe/danfe/ovcodigobarras.h"
-#include "fiscal/nfe/danfe/ovqrcode.h"
+#include "platform/print/codigobarras.h"
+#include "platform/print/qrcode.h"
 
 class QPainter;
 class QPagedPaintDevice;
@@ -109,6 +110,8 @@ class TOvRelatorioPreparado {
   static void DesenharPagina(QPainter& painter, const TOvPaginaRelatorio& pagina, double dpi);
   // Writes every page to a PDF file; raises EOvException when the file cannot be written.
   void ExportarPDF(const QString& arquivo, const TOvMetadadosPDF& meta) const;
+  // The same PDF in memory (an attachment written to no file).
+  QByteArray PDF(const TOvMetadadosPDF& meta) const;
   // Sends every page to the printer, numCopias times.
   void Imprimir(QPrinter& impressora) const;
   // The picture of one page at the given resolution (preview, checks).

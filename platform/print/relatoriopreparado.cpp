@@ -1,5 +1,6 @@
-#include "fiscal/nfe/danfe/ovdanferender_pagina.h"
+#include "platform/print/relatoriopreparado.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -343,27 +344,44 @@ void TOvRelatorioPreparado::DesenharPagina(QPainter& painter, const TOvPaginaRel
   painter.restore();
 }
 
-void TOvRelatorioPreparado::ExportarPDF(const QString& arquivo, const TOvMetadadosPDF& meta) const {
-  QPdfWriter pdf(arquivo);
+namespace {
+// Plays every page on the PDF writer; false when the writer could not start.
+bool GravarPDF(QPdfWriter& pdf, const QList<TOvPaginaRelatorio>& paginas, const TOvMetadadosPDF& meta) {
   pdf.setTitle(meta.Titulo);
   pdf.setCreator(meta.Criador);
   pdf.setDocumentXmpMetadata(xmp(meta));
   pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-  if (!Paginas.isEmpty())
+  if (!paginas.isEmpty())
     pdf.setPageSize(
-        QPageSize(Paginas.first().Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        QPageSize(paginas.first().Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
   QPainter painter;
-  if (!painter.begin(&pdf))
-    throw EOvException(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(arquivo));
-  for (int i = 0; i < Paginas.size(); ++i) {
+  if (!painter.begin(&pdf)) return false;
+  for (int i = 0; i < paginas.size(); ++i) {
     if (i > 0) {
-      pdf.setPageSize(QPageSize(Paginas[i].Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+      pdf.setPageSize(QPageSize(paginas[i].Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
       pdf.newPage();
     }
-    DesenharPagina(painter, Paginas[i], pdf.resolution());
+    TOvRelatorioPreparado::DesenharPagina(painter, paginas[i], pdf.resolution());
   }
-  if (!painter.end() || !QFileInfo::exists(arquivo))
+  return painter.end();
+}
+}  // namespace
+
+void TOvRelatorioPreparado::ExportarPDF(const QString& arquivo, const TOvMetadadosPDF& meta) const {
+  QPdfWriter pdf(arquivo);
+  if (!GravarPDF(pdf, Paginas, meta) || !QFileInfo::exists(arquivo))
     throw EOvException(QStringLiteral("Não foi possível gravar o arquivo PDF \"%1\".").arg(arquivo));
+}
+
+QByteArray TOvRelatorioPreparado::PDF(const TOvMetadadosPDF& meta) const {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter pdf(&buffer);
+    if (!GravarPDF(pdf, Paginas, meta))
+      throw EOvException(QStringLiteral("Não foi possível gerar o PDF em memória."));
+  }
+  return buffer.data();
 }
 
 void TOvRelatorioPreparado::Imprimir(QPrinter& impressora) const {

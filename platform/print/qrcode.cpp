@@ -1,4 +1,4 @@
-#include "fiscal/nfe/danfe/ovqrcode.h"
+#include "platform/print/qrcode.h"
 
 #include <qrencode.h>
 
