@@ -392,6 +392,8 @@ const std::vector<const char*>& ScriptsAtualizacaoEstrutura() {
       "ALTER TABLE TIPI ADD EXCECAO VARCHAR(10)",
       "@DOMINIO TIPI DESCRICAO 1100",
       "ALTER TABLE PRODUTOS ADD CODIGONCM VARCHAR(15)",
+      // The store's e-mail password is kept enciphered ("CIFRA1:" and hexadecimal digits).
+      "ALTER TABLE CONFSISTEMA ALTER EMAIL_SENHA TYPE VARCHAR(200)",
   };
   return lista;
 }

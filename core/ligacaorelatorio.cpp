@@ -37,6 +37,19 @@ QVariant TLigacaoRelatorio::Valor(const QString& campo) const {
   return dataset_->FieldByName(campo).Value();
 }
 
+QString TLigacaoRelatorio::NomeDoAlias(const QString& nome) const {
+  for (const QString& par : aliases_) {
+    const int igual = int(par.indexOf(QLatin1Char('=')));
+    const QString campo = igual < 0 ? par : par.left(igual);
+    const QString legenda = igual < 0 ? par : par.mid(igual + 1);
+    if (legenda.compare(nome, Qt::CaseInsensitive) == 0 || campo.compare(nome, Qt::CaseInsensitive) == 0)
+      return campo;
+  }
+  if (dataset_ && dataset_->Active() && dataset_->FindField(nome))
+    return dataset_->FindField(nome)->FieldName();
+  return {};
+}
+
 TLigacaoRelatorio* TLigacaoRelatorio::Procurar(const QString& nomeUsuario) {
   // The newest link of that name wins (a second data module publishes over the first).
   const QList<TLigacaoRelatorio*>& l = publicadas();

@@ -28,6 +28,13 @@ class TLigacaoRelatorio : public QObject {
   // link does not publish or a closed dataset.
   QVariant Valor(const QString& campo) const;
 
+  // The field aliases as pairs "CAMPO=Legenda" (the preview's reset fills them): a layout may
+  // name a field by its legend.
+  const QStringList& Aliases() const { return aliases_; }
+  void SetAliases(const QStringList& pares) { aliases_ = pares; }
+  // The field a legend or a field name stands for (letter case ignored); empty when neither.
+  QString NomeDoAlias(const QString& nome) const;
+
   // The link published under a name (letter case ignored; the newest one), or nullptr.
   static TLigacaoRelatorio* Procurar(const QString& nomeUsuario);
 
@@ -35,4 +42,5 @@ class TLigacaoRelatorio : public QObject {
   QString nome_;
   zun::data::TDataSet* dataset_;
   QStringList campos_;
+  QStringList aliases_;
 };

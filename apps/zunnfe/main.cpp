@@ -6,6 +6,7 @@
 #include "core/encerramento.h"
 #include "core/entradanfe.h"
 #include "core/registroformularios.h"
+#include "core/report/registrorelatorios.h"
 #include "core/roteiroprograma.h"
 #include "core/rqdados.h"
 #include "fiscal/dfe/ui/interfacedfe.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   // The forms and pickers of every room, by class name.
   RegistrarInterfaceDFe();
   RegistrarFormulariosCore();
+  RegistrarRelatorios();
   RegistrarFormulariosCadastros();
   RegistrarFormulariosServicos();
   RegistrarFormulariosWorkbench();

@@ -1,14 +1,18 @@
 #include "core/report/relatoriolista.h"
 
 #include <QDateTime>
-#include <QPainter>
 #include <algorithm>
 
+#include "base/ansi.h"
+
 namespace {
-constexpr double kTitulo = 34, kCabecalho = 18, kLinha = 14, kRodape = 20;
+// The width the RTF table takes at most: an A4 sheet inside half-inch margins, in points.
+constexpr double kLarguraUtil = 595 - 72;
 
 QString escapaXml(const QString& t) { return t.toHtmlEscaped(); }
 
+// RTF text: the code page's characters as their byte, the others as \uN with "?" for readers
+// that do not know Unicode.
 QByteArray escapaRtf(const QString& t) {
   QByteArray r;
   for (QChar c : t) {
@@ -19,7 +23,9 @@ QByteArray escapaRtf(const QString& t) {
     } else if (u < 128) {
       r += char(u);
     } else {
-      r += "\\u" + QByteArray::number(qint16(u)) + "?";
+      const int ansi = CaractereParaAnsi(u);
+      r += "\\u" + QByteArray::number(qint16(u));
+      r += ansi >= 0 ? "\\'" + QByteArray::number(ansi, 16).rightJustified(2, '0') : QByteArray("?");
     }
   }
   return r;
@@ -33,64 +39,9 @@ QList<double> TRelatorioLista::larguras() const {
     l << std::max(c.largura, 10.0);
     total += l.last();
   }
-  const double disponivel = kLargura - 2 * kMargem;
-  if (total > disponivel)
-    for (double& v : l) v = v * disponivel / total;
+  if (total > kLarguraUtil)
+    for (double& v : l) v = v * kLarguraUtil / total;
   return l;
-}
-
-int TRelatorioLista::LinhasPorPagina() const {
-  return std::max(1, int((kAltura - 2 * kMargem - kTitulo - kCabecalho - kRodape) / kLinha));
-}
-
-int TRelatorioLista::PageCount() const {
-  const int n = int(Linhas.size());
-  return std::max(1, (n + LinhasPorPagina() - 1) / LinhasPorPagina());
-}
-
-void TRelatorioLista::PaintPage(QPainter& p, int pagina) const {
-  p.save();
-  p.fillRect(QRectF(0, 0, kLargura, kAltura), Qt::white);
-  p.setPen(Qt::black);
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setPixelSize(14);
-  f.setBold(true);
-  p.setFont(f);
-  double y = kMargem;
-  p.drawText(QRectF(kMargem, y, kLargura - 2 * kMargem, kTitulo - 8), Qt::AlignLeft | Qt::AlignVCenter,
-             Titulo);
-  y += kTitulo;
-  const QList<double> l = larguras();
-  f.setPixelSize(9);
-  p.setFont(f);
-  double x = kMargem;
-  for (int c = 0; c < Colunas.size(); ++c) {
-    p.drawText(QRectF(x + 2, y, l[c] - 4, kCabecalho),
-               (Colunas[c].direita ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, Colunas[c].titulo);
-    x += l[c];
-  }
-  y += kCabecalho;
-  p.drawLine(QPointF(kMargem, y), QPointF(kLargura - kMargem, y));
-  f.setBold(false);
-  p.setFont(f);
-  const int primeira = pagina * LinhasPorPagina();
-  const int ultima = std::min(int(Linhas.size()), primeira + LinhasPorPagina());
-  for (int r = primeira; r < ultima; ++r) {
-    x = kMargem;
-    for (int c = 0; c < Colunas.size(); ++c) {
-      const QString t = c < Linhas[r].size() ? Linhas[r][c] : QString();
-      const QRectF celula(x + 2, y, l[c] - 4, kLinha);
-      p.drawText(celula, (Colunas[c].direita ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                 p.fontMetrics().elidedText(t, Qt::ElideRight, int(celula.width())));
-      x += l[c];
-    }
-    y += kLinha;
-  }
-  const double rodape = kAltura - kMargem - kRodape;
-  p.drawLine(QPointF(kMargem, rodape), QPointF(kLargura - kMargem, rodape));
-  p.drawText(QRectF(kMargem, rodape, kLargura - 2 * kMargem, kRodape), Qt::AlignRight | Qt::AlignVCenter,
-             QStringLiteral("Página %1 de %2").arg(pagina + 1).arg(PageCount()));
-  p.restore();
 }
 
 QString TRelatorioLista::Texto() const {
@@ -157,8 +108,8 @@ QString TRelatorioLista::XmlPlanilha() const {
 }
 
 QByteArray TRelatorioLista::Rtf() const {
-  QByteArray r = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\fs18\n{\\b\\fs28 " + escapaRtf(Titulo) +
-                 "\\par}\n";
+  QByteArray r = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\fs18\n{\\b\\fs28 " +
+                 escapaRtf(Titulo) + "\\par}\n";
   const QList<double> l = larguras();
   auto linha = [&](const QStringList& valores, bool negrito) {
     r += "\\trowd\\trgaph60";

@@ -1,7 +1,5 @@
 // Showing and printing the prepared pages, and the template DANFE component.
-#include <QGuiApplication>
 #include <QPrinter>
-#include <QWindow>
 
 #include "fiscal/nfe/danfe/ovnfefr.h"
 #include "platform/ui/uiservicos.h"
@@ -30,32 +28,20 @@ void TOvNFeFRClass::DefinirPreviewPadrao(std::function<void(TOvRelatorio&)> prev
   previewPadrao() = std::move(preview);
 }
 
-namespace {
-// Whether something can own a preview: a shown window of the program, or UI services installed
-// in place of the screen's.
-bool haJanela() {
-  if (TUIServicos::Definidos()) return true;
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-  for (const QWindow* w : QGuiApplication::topLevelWindows())
-    if (w->isVisible()) return true;
-  return false;
-}
-}  // namespace
-
 void TOvNFeFRClass::exibir() {
-  // The preview is shown only where it has an owner: this object's own preview, or the
-  // program's while one of its windows is shown (or other UI services stand in for the
-  // screen). Elsewhere (no screen, a command-line tool) the
-  // pages are printed as without a preview.
-  if (DANFEClassOwner()->MostraPreview && MostrarPreview) {
-    MostrarPreview(relatorio_);
-  } else if (DANFEClassOwner()->MostraPreview && previewPadrao() && haJanela()) {
-    previewPadrao()(relatorio_);
-  } else {
-    if (Imprimir)
-      Imprimir(relatorio_);
+  // The preview is this object's own or the program's (installed at its start); a program
+  // without one (the command-line driver) cannot show a preview.
+  if (DANFEClassOwner()->MostraPreview) {
+    if (MostrarPreview)
+      MostrarPreview(relatorio_);
+    else if (previewPadrao())
+      previewPadrao()(relatorio_);
     else
-      imprimirNaImpressora(relatorio_);
+      throw EOvNFeDANFEFR(QStringLiteral("Visualização de impressão não disponível neste programa."));
+  } else if (Imprimir) {
+    Imprimir(relatorio_);
+  } else {
+    imprimirNaImpressora(relatorio_);
   }
 }
 

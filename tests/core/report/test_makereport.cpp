@@ -96,7 +96,7 @@ TEST_F(RelatorioTest, PreviewedListHoldsTheVisibleColumnsOnly) {
             0);
   const QString texto = QString::fromUtf8(zuntest::readFile(pasta + QStringLiteral("/lista.txt")));
   for (const char* esperado : {"Lista de produtos", "CODIGO", "NOME", "PRECO", "Produto número 1",
-                               "Produto número 80", "7890000000080", "118,5", "Página 2 de 2"})
+                               "Produto número 80", "7890000000080", "118,5", "página 2 de 2"})
     EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n"
                                                              << texto.left(1500).toStdString();
   EXPECT_FALSE(texto.contains(QStringLiteral("CUSTOSECRETO")));
@@ -122,80 +122,37 @@ TEST_F(RelatorioTest, PreviewedListHoldsTheVisibleColumnsOnly) {
   EXPECT_GT(escuros, 100);
 }
 
-TEST_F(RelatorioTest, NavigationStatusAndExports) {
+TEST_F(RelatorioTest, ListOfTheGridAsAReportOfTheEngine) {
   zun::data::TMemTable t;
   preenche(t, 120);
   zun::data::TDataSetModel modelo(&t);
   QTableView grade;
   grade.setModel(&modelo);
   grade.setColumnHidden(2, true);
-  const TRelatorioLista r = MontaRelatorioLista(&grade, QStringLiteral("Preços & <marcas>"));
-  ASSERT_EQ(r.Colunas.size(), 3);
-  EXPECT_TRUE(r.Colunas[2].direita);
-  EXPECT_EQ(r.PageCount(), (120 + r.LinhasPorPagina() - 1) / r.LinhasPorPagina());
-
-  tfrmPREVIEWModal p;
-  p.SetRelatorio(r);
-  EXPECT_EQ(p.windowTitle(), QStringLiteral("Preview"));
-  EXPECT_EQ(p.ZoomCB->count(), 14);
-  EXPECT_EQ(p.ZoomCB->currentText(), QStringLiteral("100%"));
-  p.MostraPagina(true);
-  EXPECT_EQ(p.Painel1->text(), QString::number(r.PageCount()));  // still laying out: the count only
-  p.Ultima();
-  EXPECT_EQ(p.PaginaAtual(), r.PageCount() - 1);
-  p.Proxima();
-  EXPECT_EQ(p.PaginaAtual(), r.PageCount() - 1);
-  p.Primeira();
-  p.Anterior();
-  EXPECT_EQ(p.PaginaAtual(), 0);
-  p.Proxima();
-  EXPECT_EQ(p.Painel1->text(), QStringLiteral("página 2 de %1").arg(r.PageCount()));
-  p.AplicaZoom(QStringLiteral("50 %"));
-  EXPECT_EQ(p.FPreview->pixmap().width(), int(TRelatorioLista::kLargura * 0.5 * 96 / 72));
-
-  const QString d = pasta;
-  struct Caso {
-    const char* tipo;
-    const char* arquivo;
-    const char* contem;
-  } casos[] = {{"txt", "l.txt", "Produto número 120"},
-               {"htm", "l.htm", "<td>Produto número 7</td>"},
-               {"htm", "l2.htm", "Preços &amp; &lt;marcas&gt;"},
-               {"xml", "l.xml", "<Data ss:Type=\"String\">Produto número 3</Data>"},
-               {"rtf", "l.rtf", "Produto n\\u250?mero 9"}};
-  for (const Caso& c : casos) {
-    const QString f = d + QLatin1Char('/') + QLatin1String(c.arquivo);
-    ASSERT_TRUE(p.ExportaPara(QLatin1String(c.tipo), f)) << c.tipo;
-    EXPECT_TRUE(QString::fromUtf8(zuntest::readFile(f)).contains(QString::fromUtf8(c.contem))) << c.tipo;
-    EXPECT_FALSE(QString::fromUtf8(zuntest::readFile(f)).contains(QStringLiteral("777"))) << c.tipo;
-  }
-  // The workbook: a zip package whose sheet holds the rows.
-  ASSERT_TRUE(p.ExportaPara(QStringLiteral("xls"), d + QStringLiteral("/l.xlsx")));
-  const auto folha = zuntest::run(
-      QStringLiteral("unzip"),
-      {QStringLiteral("-p"), d + QStringLiteral("/l.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml")});
-  ASSERT_EQ(folha.exitCode, 0);
-  EXPECT_TRUE(QString::fromUtf8(folha.out).contains(
-      QStringLiteral("<c r=\"B121\" t=\"inlineStr\"><is><t>Produto número 120</t>")));
-  EXPECT_FALSE(folha.out.contains("777"));
-  ASSERT_TRUE(p.ExportaPara(QStringLiteral("jpg"), d + QStringLiteral("/p.jpg")));
-  QImage img(d + QStringLiteral("/p.jpg"));
-  EXPECT_EQ(img.width(), int(TRelatorioLista::kLargura * 150 / 72));
-  EXPECT_TRUE(QFile::exists(d + QStringLiteral("/p_%1.jpg").arg(r.PageCount())));
-  // The export asks for the file name through the program's dialogs; an unknown kind does nothing.
-  ui.Responder(d + QStringLiteral("/escolhido.txt"));
-  p.exporta(QStringLiteral("txt"));
-  EXPECT_TRUE(zuntest::readFile(d + QStringLiteral("/escolhido.txt")).startsWith("Preços & <marcas>"));
-  ASSERT_EQ(ui.Vistos().size(), 1);
-  EXPECT_EQ(ui.Vistos()[0].titulo, QStringLiteral("Salvar como"));
-  EXPECT_EQ(ui.Vistos()[0].filtro, QStringLiteral("*.txt"));
-  EXPECT_EQ(ui.Vistos()[0].sufixo, QStringLiteral("txt"));
-  p.exporta(QStringLiteral("doc"));
-  EXPECT_EQ(ui.Vistos().size(), 1);
-  // A file that cannot be written is reported.
-  ui.Responder(mrOk);
-  EXPECT_FALSE(p.ExportaPara(QStringLiteral("txt"), d + QStringLiteral("/sem/pasta/x.txt")));
-  EXPECT_EQ(ui.Mensagens().size(), 1);
+  const TRelatorioGerado g = MontaRelatorioLista(&grade, QStringLiteral("Preços & <marcas>")).Preparar();
+  ASSERT_EQ(g.Linhas.Colunas.size(), 3);
+  EXPECT_EQ(g.Linhas.Colunas[2].titulo, QStringLiteral("PRECO"));
+  EXPECT_TRUE(g.Linhas.Colunas[2].direita);
+  EXPECT_FALSE(g.Linhas.Colunas[1].direita);
+  ASSERT_EQ(g.Linhas.Linhas.size(), 120);
+  EXPECT_EQ(g.Linhas.Linhas[119][1], QStringLiteral("Produto número 120"));
+  EXPECT_GE(g.Paginas.Count(), 2);
+  // Every page ends with its number and the count.
+  for (int i = 0; i < g.Paginas.Count(); ++i)
+    EXPECT_TRUE(g.Paginas.Paginas[i].Textos().contains(
+        QStringLiteral("página %1 de %2").arg(i + 1).arg(g.Paginas.Count())));
+  // A hand-built list is shown as the same report.
+  TRelatorioLista lista;
+  lista.Titulo = QStringLiteral("Lista à mão");
+  lista.Colunas = {{QStringLiteral("Nome"), 200, false}, {QStringLiteral("Valor"), 80, true}};
+  lista.Linhas = {{QStringLiteral("A"), QStringLiteral("1,00")},
+                  {QStringLiteral("B"), QStringLiteral("2,00"), QStringLiteral("extra")}};
+  const TRelatorioGerado m = RelatorioDaLista(lista).Preparar();
+  EXPECT_EQ(m.Linhas.Titulo, QStringLiteral("Lista à mão"));
+  ASSERT_EQ(m.Linhas.Linhas.size(), 2);
+  EXPECT_EQ(m.Linhas.Linhas[1],
+            (QStringList{QStringLiteral("B"), QStringLiteral("2,00"), QStringLiteral("extra")}));
+  EXPECT_TRUE(m.Linhas.Html().contains(QStringLiteral("Lista à mão")));
 }
 
 TEST_F(RelatorioTest, ClosedDatasetIsOpenedFirst) {
@@ -205,8 +162,8 @@ TEST_F(RelatorioTest, ClosedDatasetIsOpenedFirst) {
   QTableView grade;
   grade.setModel(&modelo);
   ASSERT_FALSE(t.Active());
-  const TRelatorioLista r = MontaRelatorioLista(&grade, QStringLiteral("Vazio"));
+  const TRelatorioGerado g = MontaRelatorioLista(&grade, QStringLiteral("Vazio")).Preparar();
   EXPECT_TRUE(t.Active());
-  EXPECT_EQ(r.PageCount(), 1);
-  EXPECT_TRUE(r.Linhas.isEmpty());
+  EXPECT_EQ(g.Paginas.Count(), 1);
+  EXPECT_TRUE(g.Linhas.Linhas.isEmpty());
 }

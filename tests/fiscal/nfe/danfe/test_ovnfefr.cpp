@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QWindow>
 
 #include "fiscal/nfe/danfe/ovnfefr.h"
 #include "fiscal/nfe/nfer.h"
@@ -218,9 +217,9 @@ TEST(OvNFeFR, DialogoDeImpressaoEPreviewPeloPrograma) {
   TOvNFeFRClass::DefinirPreviewPadrao(nullptr);
 }
 
-// The program's preview is shown only while a window of the program can own it; without one
-// (none installed, or no window shown) the pages go to the printer instead.
-TEST(OvNFeFR, PreviewDoProgramaSoComJanela) {
+// The preview is this object's own or the program's; a program without one raises instead of
+// printing or showing a window.
+TEST(OvNFeFR, PreviewDoProgramaOuErro) {
   zuntest::qtApp();
   TNFe nfe;
   danfeteste::notaDeTeste(nfe, 2);
@@ -230,16 +229,19 @@ TEST(OvNFeFR, PreviewDoProgramaSoComJanela) {
   int previews = 0, impressas = 0;
   danfe.Dados().Imprimir = [&](TOvRelatorio&) { ++impressas; };
   TOvNFeFRClass::DefinirPreviewPadrao(nullptr);
-  danfe.ImprimirDANFE(&nfe);
+  try {
+    danfe.ImprimirDANFE(&nfe);
+    ADD_FAILURE() << "sem preview instalado a visualização deveria falhar";
+  } catch (const EOvNFeDANFEFR& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Visualização de impressão não disponível neste programa."));
+  }
   TOvNFeFRClass::DefinirPreviewPadrao([&](TOvRelatorio& r) { previews += r.Paginas.Count() > 0; });
   danfe.ImprimirDANFE(&nfe);
-  EXPECT_EQ(previews, 0);
-  EXPECT_EQ(impressas, 2);
-  QWindow janela;
-  janela.show();
-  danfe.ImprimirDANFE(&nfe);
   EXPECT_EQ(previews, 1);
-  EXPECT_EQ(impressas, 2);
+  EXPECT_EQ(impressas, 0);
+  danfe.MostraPreview = false;
+  danfe.ImprimirDANFE(&nfe);
+  EXPECT_EQ(impressas, 1);
   TOvNFeFRClass::DefinirPreviewPadrao(nullptr);
 }
 
