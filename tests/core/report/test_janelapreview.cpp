@@ -132,9 +132,8 @@ TEST_F(JanelaPreview, CadaEntradaDoMenuDeExportacao) {
   EXPECT_EQ(emOrdem(textoDoPdf(arquivo(QStringLiteral("r.pdf"))), QStringLiteral("Cliente número %1\n")), 0);
   const auto rtf =
       zuntest::run(QStringLiteral("unrtf"), {QStringLiteral("--text"), arquivo(QStringLiteral("r.rtf"))});
-  EXPECT_EQ(emOrdem(QString::fromLatin1(rtf.out),  // unrtf writes Latin-1
-                    QStringLiteral("Cliente número %1\n")),
-            0);
+  // unrtf writes Latin-1, a tab before each cell.
+  EXPECT_EQ(emOrdem(QString::fromLatin1(rtf.out), QStringLiteral("Cliente número %1\t")), 0);
   const QString txt = texto(QStringLiteral("r.txt"));
   EXPECT_EQ(emOrdem(txt, QStringLiteral("Cliente número %1 ")), 0);
   EXPECT_EQ(txt.count(QStringLiteral("Cliente número")), 60);
