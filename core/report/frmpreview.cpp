@@ -186,7 +186,7 @@ void tfrmpreview::EnviarEmail() {
   anexo->Description = QStringLiteral("Relatório");
   anexo->Disposition = adInline;
   anexo->Stream =
-      Gerado().Paginas.PDF(MetadadosPDF(Gerado().Linhas.Titulo, QStringLiteral("ZUN TI - Relatório")));
+      Pronto().Paginas.PDF(MetadadosPDF(Pronto().Linhas.Titulo, QStringLiteral("ZUN TI - Relatório")));
   mail.Send(false);
   // 7. The dialog goes with the scope, also when a step raised.
 }

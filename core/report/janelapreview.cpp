@@ -171,13 +171,19 @@ void TJanelaPreview::Executa(const std::function<void()>& comando) {
 void TJanelaPreview::SetRelatorio(const TRelatorio& r) {
   relatorio_ = r;
   temRelatorio_ = true;
+  preparado_ = false;
   if (isVisible()) Preparar();
+}
+
+void TJanelaPreview::garantePreparado() {
+  if (temRelatorio_ && !preparado_) Preparar();
 }
 
 void TJanelaPreview::SetRelatorio(const TRelatorioLista& lista) { SetRelatorio(RelatorioDaLista(lista)); }
 
 void TJanelaPreview::SetPaginas(const TRelatorioGerado& gerado) {
   temRelatorio_ = false;
+  preparado_ = true;
   gerado_ = gerado;
   mostraGerado();
 }
@@ -208,6 +214,7 @@ void TJanelaPreview::Preparar() {
     throw;
   }
   preparando_ = false;
+  preparado_ = true;
   mostraGerado();
 }
 
@@ -261,6 +268,7 @@ void TJanelaPreview::MostraPagina(bool preparando) {
 }
 
 void TJanelaPreview::Imprimir() {
+  garantePreparado();
   const QList<QPrinterInfo> impressoras = QPrinterInfo::availablePrinters();
   if (impressoras.isEmpty()) {
     messagedlgs(QStringLiteral("atenção! não existem impressoras instaladas no sistema, não será possivel "
@@ -288,6 +296,7 @@ void TJanelaPreview::exporta(const QString& tipo) {
 }
 
 bool TJanelaPreview::ExportaPara(const QString& tipo, const QString& arquivo) {
+  garantePreparado();
   const QString falha = QStringLiteral("Não foi possível gravar o arquivo \"%1\".");
   auto grava = [&](const QByteArray& dados) {
     QFile f(arquivo);

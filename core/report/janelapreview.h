@@ -33,8 +33,14 @@ class TJanelaPreview : public QDialog {
   bool CarregaModelo(const QString& nome, const QString& pasta = QString());
   TRelatorio& Relatorio() { return relatorio_; }
   const TRelatorioGerado& Gerado() const { return gerado_; }
+  // The pages, laid out first when the report was not yet.
+  const TRelatorioGerado& Pronto() {
+    garantePreparado();
+    return gerado_;
+  }
 
-  // Lays the report out now, the status showing the count as pages come.
+  // Lays the report out now, the status showing the count as pages come. Printing, exporting and
+  // sending lay out a report not yet laid out.
   void Preparar();
 
   int PaginaAtual() const;
@@ -80,11 +86,13 @@ class TJanelaPreview : public QDialog {
 
  private:
   void mostraGerado();
+  void garantePreparado();
   TRelatorio relatorio_;
   TRelatorioGerado gerado_;
   bool temRelatorio_ = false;
   bool preparando_ = false;
   bool legendas_ = true;
+  bool preparado_ = false;
   QHBoxLayout* botoes_;
   QWidget* barra_;
 };
