@@ -14,6 +14,12 @@ function(zun_target_defaults target)
   target_compile_options(${target} PRIVATE ${ZUN_WARNINGS})
 endfunction()
 
+# Test programs and benchmarks link every static library with its debug information: compressed,
+# a build folder takes less than half the disk, and debuggers still read it.
+function(zun_comprimir_depuracao target)
+  target_link_options(${target} PRIVATE -Wl,--compress-debug-sections=zlib)
+endfunction()
+
 # Publishes headers to the targets that link <target>, under their paths from the source root
 # ("fiscal/util/ovtexto.h"): each library gets a folder of links to its own headers only, so a
 # target sees the headers of the libraries it links and no others. Refreshed at every configure.
@@ -97,6 +103,7 @@ function(zun_tests)
     set(exe "t_${prefix}_${base}")
     add_executable(${exe} ${src})
     zun_target_defaults(${exe})
+    zun_comprimir_depuracao(${exe})
     target_link_libraries(${exe} PRIVATE ${Z_LIBS} zun_test_support Qt6::Test GTest::gtest GTest::gmock GTest::gtest_main)
     file(READ ${src} texto)
     zun_pastas_no_codigo(${exe} "${texto}")
@@ -116,6 +123,7 @@ function(zun_benchmark)
   cmake_parse_arguments(Z "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${Z_NAME} ${Z_SOURCES})
   zun_target_defaults(${Z_NAME})
+  zun_comprimir_depuracao(${Z_NAME})
   target_link_libraries(${Z_NAME} PRIVATE ${Z_LIBS} benchmark::benchmark)
   set(texto "")
   foreach(src IN LISTS Z_SOURCES)
