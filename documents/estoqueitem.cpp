@@ -96,7 +96,10 @@ void MovimentaItemEstoque(TRQDados& dados, QChar sinal, int codproduto, int indi
 }
 
 bool MovimentaEstoqueItem(TRQDados& dados, QChar sinal, const TProdVenda& item) {
-  const bool entrada = sinal != QLatin1Char('-');
+  return MovimentaEstoqueItem(dados, sinal, item, sinal != QLatin1Char('-'));
+}
+
+bool MovimentaEstoqueItem(TRQDados& dados, QChar sinal, const TProdVenda& item, bool baixa) {
   zun::data::TTransacaoEscopo escopo(*dados.ZConnection1);
   TLXQuery f(nullptr, dados.ZConnection1);
   f.SetSQL(
@@ -108,7 +111,7 @@ bool MovimentaEstoqueItem(TRQDados& dados, QChar sinal, const TProdVenda& item) 
   f.Open();
   const bool movido = !f.IsEmpty() && f.Fields(0).AsInteger() == 1;
   f.Close();
-  if (movido == entrada) {
+  if (movido == baixa) {
     escopo.Commit();
     return false;
   }
@@ -119,7 +122,7 @@ bool MovimentaEstoqueItem(TRQDados& dados, QChar sinal, const TProdVenda& item) 
       dados,
       QStringLiteral("update PRODVENDA set BAIXOUESTOQUE = :b where CODVENDA = :v and INDICEVENDA = :i and "
                      "CODPRODUTO = :p"),
-      {entrada ? 1 : 0, item.CODVENDA(), item.INDICEVENDA(), item.CODPRODUTO()});
+      {baixa ? 1 : 0, item.CODVENDA(), item.INDICEVENDA(), item.CODPRODUTO()});
   escopo.Commit();
   return true;
 }

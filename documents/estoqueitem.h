@@ -29,3 +29,7 @@ void AtualizaPrecoVenda(TRQDados& dados, int codproduto, double preco);
 // a move; 0 or empty for a reversal) is skipped. Returns whether the item moved. A failure rolls
 // the item's movement and flag back and goes on to the caller.
 bool MovimentaEstoqueItem(TRQDados& dados, QChar sinal, const TProdVenda& item);
+// The same step with the flag given apart from the sign: baixa true moves an item not yet moved
+// and sets BAIXOUESTOQUE 1 (a sale subtracts and is moved too); false reverses a moved item and
+// sets 0.
+bool MovimentaEstoqueItem(TRQDados& dados, QChar sinal, const TProdVenda& item, bool baixa);
