@@ -26,14 +26,16 @@ using Variaveis = std::vector<std::pair<const char*, double>>;
 
 enum class Falha { Zero, MenosUm };
 
-// Compiles and evaluates one formula. Names match without regard to letter case: the variables
-// are bound in lower case and the formula is read in lower case. A value that is not a number
-// gives -1; one that cannot be written as a number (infinite) gives the failure value.
-double avalia(const QString& funcao, Variaveis vars, Falha falha) {
+// Compiles and evaluates one formula. Names match without regard to letter case: the values
+// are bound in lower case and the formula is read in lower case. They are bound as constants,
+// so that a formula cannot assign them ("total_produtos = 5" is an error, not 5). A value that is not a
+// number gives -1; one that cannot be written as a number (infinite) gives the failure value.
+double avalia(const QString& funcao, const Variaveis& vars, Falha falha) {
   mu::Parser p;
   double resultado = 0;
   try {
-    for (auto& [nome, valor] : vars) p.DefineVar(QString::fromLatin1(nome).toLower().toStdString(), &valor);
+    for (const auto& [nome, valor] : vars)
+      p.DefineConst(QString::fromLatin1(nome).toLower().toStdString(), valor);
     p.SetExpr(funcao.toLower().toStdString());
     resultado = p.Eval();
   } catch (const mu::Parser::exception_type& e) {

@@ -12,6 +12,7 @@
 #include "fiscal/dfe/ui/interfacedfe.h"
 #include "platform/instanciaunica.h"
 #include "platform/ui/uiservicos.h"
+#include "purchase/formularioscompras.h"
 #include "registry/formularioscadastros.h"
 #include "services/formulariosservicos.h"
 #include "workbench/formulariosworkbench.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   RegistrarFormulariosCore();
   RegistrarRelatorios();
   RegistrarFormulariosCadastros();
+  RegistrarFormulariosCompras();
   RegistrarFormulariosServicos();
   RegistrarFormulariosWorkbench();
 

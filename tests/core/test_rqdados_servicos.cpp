@@ -102,8 +102,16 @@ TEST_F(ServicosTest, FormulasEvaluateOverNamedNumbers) {
       300);
   // A value that is not a number gives -1.
   EXPECT_DOUBLE_EQ(d.calcula_preco_custo(QStringLiteral("sqrt(-1)"), 0, 0, 0, 0), -1);
-  for (const char* ruim : {"", "preco_compra +", "preco_compra * desconhecida"})
+  // The bound values cannot be assigned: "x = 5" is an error, not 5.
+  for (const char* ruim :
+       {"", "preco_compra +", "preco_compra * desconhecida", "preco_compra = 5", "preco_compra := 5"})
     EXPECT_THROW(d.calcula_preco_custo(QLatin1String(ruim), 0, 100, 0, 0), EOvException) << ruim;
+  EXPECT_THROW(
+      d.calcula_total_nota(QStringLiteral("Total_Produtos = 5"), 0, 0, 0, 0, 1000, 0, 0, 0, 0, 0, 0, 0, 0),
+      EOvException);
+  // Comparisons still give 0 or 1.
+  EXPECT_DOUBLE_EQ(d.calcula_preco_custo(QStringLiteral("preco_compra >= 100"), 0, 100, 0, 0), 1);
+  EXPECT_DOUBLE_EQ(d.calcula_preco_custo(QStringLiteral("preco_compra < 100"), 0, 100, 0, 0), 0);
 }
 
 TEST_F(ServicosTest, TaxRateCodes) {

@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 
 #include "core/atualizacaoestrutura.h"
+#include "core/lxquery.h"
 #include "core/rqdados.h"
+#include "purchase/desossa/gradedesossas.h"
 #include "tests/support/dados/dadossuite.h"
 
 namespace {
@@ -88,4 +90,17 @@ TEST_F(EsquemaDesossa, EarlierBaseIsUpgradedOnceKeepingItsColumns) {
                      "values (1, 1, 7, 4.3875)"));
   EXPECT_GT(Valor(QStringLiteral("select ID from PRODDESOSSA where IDVENDA = 1")).toInt(), 0);
   EXPECT_DOUBLE_EQ(Valor(QStringLiteral("select QUANTIDADE from PRODDESOSSA")).toDouble(), 4.3875);
+
+  // The layouts work on the upgraded tables.
+  Executa(QStringLiteral(
+      "insert into PRODUTOS (CODPRODUTO, CODIGO, NOME, CODLOJA) values (900, '900', 'PORCO', 0)"));
+  TGradeDesossas grade(Dados());
+  grade.Abrir();
+  grade.NovaDesossa(QStringLiteral("PORCO INTEIRO"), 900, 6);
+  EXPECT_EQ(grade.TBItensDesossa->RecordCount(), 6);
+  grade.PesoTotal = 80;
+  grade.TBItensDesossa->Edit();
+  grade.TBItensDesossa->FieldByName(QStringLiteral("PERCENTUAL")).SetAsFloat(25);
+  grade.TBItensDesossa->Post();
+  EXPECT_DOUBLE_EQ(Valor(QStringLiteral("select max(PESO) from CONFDESOSSAITENS")).toDouble(), 20);
 }
