@@ -1,19 +1,22 @@
 // One INSERT executed 10,000 times in one transaction (a point-of-sale load executes one
-// statement per row): through TCommand, which prepares once and rebinds, against the floor of
-// Firebird's client library doing the same (isc_dsql_prepare once, isc_dsql_execute with new
-// values each time) on the same embedded database, in the same run. The ratio is printed at
-// the end; the aim is at most 1.5. Qt Sql alone with one prepared statement runs beside them:
-// its Firebird driver closes a cursor the statement never opened on every execution and then
-// turns the error into a message (reading the engine's message file), which is most of the gap.
+// statement per row), three ways in every iteration, one after the other on the same embedded
+// database: Firebird's client library alone (isc_dsql_prepare once, isc_dsql_execute with new
+// values each time), the floor; TCommand, which prepares once and rebinds, on the data layer's
+// driver; and Qt's own Firebird driver with one prepared statement, for comparison. Each side's
+// rollback is outside its clock. The medians and the ratio TCommand / fbclient (counter
+// "razao", the aim is at most 1.5) are printed at the end.
 #include <benchmark/benchmark.h>
 #include <ibase.h>
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@ namespace {
 constexpr int kExecucoes = 10000;
 const char* kInsertNomeado = "INSERT INTO CARGA (ID, NOME, PRECO) VALUES (:ID, :NOME, :PRECO)";
 const char* kInsert = "INSERT INTO CARGA (ID, NOME, PRECO) VALUES (?, ?, ?)";
+using Relogio = std::chrono::steady_clock;
 
 struct Banco {
   QTemporaryDir dir;
@@ -42,13 +46,6 @@ Banco& banco() {
   return b;
 }
 
-// The data layer's connection to the benchmark's database, on the embedded engine.
-void abre(TDBConnection& con) {
-  con.Params = QStringList{"Database=" + banco().caminho, "User_Name=SYSDBA", "Server=", "DriverID=FB"};
-  con.ForceEmbedded = true;
-  con.Open();
-}
-
 void verifica(const ISC_STATUS* status, const char* onde) {
   if (status[0] == 1 && status[1]) {
     char buf[512];
@@ -61,42 +58,47 @@ void verifica(const ISC_STATUS* status, const char* onde) {
 
 std::string nome(int i) { return "Produto de carga número " + std::to_string(i); }
 
-// Floor: the client library alone, one prepared statement, values rebound on every execution.
-void BM_FloorFbclientPreparadoUmaVez(benchmark::State& st) {
-  const QByteArray caminho = banco().caminho.toUtf8();
-  const char dpb[] = {isc_dpb_version1,
-                      isc_dpb_user_name,
-                      6,
-                      'S',
-                      'Y',
-                      'S',
-                      'D',
-                      'B',
-                      'A',
-                      isc_dpb_lc_ctype,
-                      4,
-                      'U',
-                      'T',
-                      'F',
-                      '8'};
-  ISC_STATUS_ARRAY status{};
-  isc_db_handle db = 0;
-  isc_attach_database(status, short(caminho.size()), caminho.constData(), &db, short(sizeof dpb), dpb);
-  verifica(status, "attach");
-  for (auto _ : st) {
+double ms(Relogio::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The floor: the client library alone, one prepared statement, values rebound on every execution.
+class Piso {
+ public:
+  Piso() {
+    const QByteArray caminho = banco().caminho.toUtf8();
+    const char dpb[] = {isc_dpb_version1,
+                        isc_dpb_user_name,
+                        6,
+                        'S',
+                        'Y',
+                        'S',
+                        'D',
+                        'B',
+                        'A',
+                        isc_dpb_lc_ctype,
+                        4,
+                        'U',
+                        'T',
+                        'F',
+                        '8'};
+    isc_attach_database(status_, short(caminho.size()), caminho.constData(), &db_, short(sizeof dpb), dpb);
+    verifica(status_, "attach");
+  }
+  ~Piso() { isc_detach_database(status_, &db_); }
+  double Carga() {
     isc_tr_handle tr = 0;
-    isc_start_transaction(status, &tr, 1, &db, 0, nullptr);
-    verifica(status, "start");
     isc_stmt_handle stmt = 0;
-    isc_dsql_allocate_statement(status, &db, &stmt);
-    isc_dsql_prepare(status, &tr, &stmt, 0, kInsert, SQL_DIALECT_V6, nullptr);
-    verifica(status, "prepare");
+    const auto inicio = Relogio::now();
+    isc_start_transaction(status_, &tr, 1, &db_, 0, nullptr);
+    verifica(status_, "start");
+    isc_dsql_allocate_statement(status_, &db_, &stmt);
+    isc_dsql_prepare(status_, &tr, &stmt, 0, kInsert, SQL_DIALECT_V6, nullptr);
+    verifica(status_, "prepare");
     std::vector<char> buffer(XSQLDA_LENGTH(3));
     auto* in = reinterpret_cast<XSQLDA*>(buffer.data());
     in->version = SQLDA_VERSION1;
     in->sqln = 3;
-    isc_dsql_describe_bind(status, &stmt, SQL_DIALECT_V6, in);
-    verifica(status, "describe");
+    isc_dsql_describe_bind(status_, &stmt, SQL_DIALECT_V6, in);
+    verifica(status_, "describe");
     ISC_LONG id = 0;
     ISC_INT64 preco = 0;
     struct {
@@ -119,26 +121,32 @@ void BM_FloorFbclientPreparadoUmaVez(benchmark::State& st) {
       varchar.tamanho = short(n.size());
       std::memcpy(varchar.texto, n.data(), n.size());
       preco = ISC_INT64(i) * 12500;  // i * 1.25
-      isc_dsql_execute(status, &tr, &stmt, SQL_DIALECT_V6, in);
-      verifica(status, "execute");
+      isc_dsql_execute(status_, &tr, &stmt, SQL_DIALECT_V6, in);
+      verifica(status_, "execute");
     }
-    st.PauseTiming();
-    isc_dsql_free_statement(status, &stmt, DSQL_drop);
-    isc_rollback_transaction(status, &tr);
-    verifica(status, "rollback");
-    st.ResumeTiming();
+    const double t = ms(Relogio::now() - inicio);
+    isc_dsql_free_statement(status_, &stmt, DSQL_drop);
+    isc_rollback_transaction(status_, &tr);
+    verifica(status_, "rollback");
+    return t;
   }
-  isc_detach_database(status, &db);
-  st.SetItemsProcessed(st.iterations() * kExecucoes);
-}
-BENCHMARK(BM_FloorFbclientPreparadoUmaVez)->Unit(benchmark::kMillisecond);
 
-// TCommand: the statement is prepared at the first execution and rebound at every later one.
-void BM_TCommandPreparadoUmaVez(benchmark::State& st) {
-  TDBConnection con;
-  abre(con);
-  for (auto _ : st) {
-    TCommand c(nullptr, &con);
+ private:
+  ISC_STATUS_ARRAY status_{};
+  isc_db_handle db_ = 0;
+};
+
+// TCommand on the data layer's connection: prepared at the first execution, rebound at every later one.
+class Comando {
+ public:
+  Comando() {
+    con_.Params = QStringList{"Database=" + banco().caminho, "User_Name=SYSDBA", "Server=", "DriverID=FB"};
+    con_.ForceEmbedded = true;
+    con_.Open();
+  }
+  double Carga() {
+    const auto inicio = Relogio::now();
+    TCommand c(nullptr, &con_);
     c.SetCommandText(kInsertNomeado);
     TParam& id = c.ParamByName("ID");
     TParam& n = c.ParamByName("NOME");
@@ -149,86 +157,89 @@ void BM_TCommandPreparadoUmaVez(benchmark::State& st) {
       preco.SetAsCurrency(Currency::fromRaw(qint64(i) * 12500));
       c.Execute();
     }
-    st.PauseTiming();
-    con.Rollback();
-    st.ResumeTiming();
+    const double t = ms(Relogio::now() - inicio);
+    con_.Rollback();
+    return t;
   }
-  st.SetItemsProcessed(st.iterations() * kExecucoes);
-}
-BENCHMARK(BM_TCommandPreparadoUmaVez)->Unit(benchmark::kMillisecond);
 
-// One execution of the prepared Qt query with the values of row i.
-void executaQt(QSqlQuery& q, int i) {
-  q.bindValue(0, i);
-  q.bindValue(1, QString::fromStdString(nome(i)));
-  q.bindValue(2, double(i) * 1.25);
-  if (!q.exec()) throw std::runtime_error("exec");
-}
+ private:
+  TDBConnection con_;
+};
 
-// For comparison: Qt Sql alone with one prepared statement (the driver TCommand stands on).
-void BM_QtSqlPreparadoUmaVez(benchmark::State& st) {
-  TDBConnection con;
-  abre(con);
-  for (auto _ : st) {
-    con.StartTransaction();
-    {
-      QSqlQuery q(con.Database());
-      q.prepare(kInsert);
-      for (int i = 0; i < kExecucoes; ++i) executaQt(q, i);
-    }
-    st.PauseTiming();
-    con.Rollback();
-    st.ResumeTiming();
-  }
-  st.SetItemsProcessed(st.iterations() * kExecucoes);
-}
-BENCHMARK(BM_QtSqlPreparadoUmaVez)->Unit(benchmark::kMillisecond);
-
-// For comparison: Qt Sql preparing the statement again on every execution.
-void BM_QtSqlPreparadoACadaVez(benchmark::State& st) {
-  TDBConnection con;
-  abre(con);
-  for (auto _ : st) {
-    con.StartTransaction();
-    for (int i = 0; i < kExecucoes; ++i) {
-      QSqlQuery q(con.Database());
-      q.prepare(kInsert);
-      executaQt(q, i);
-    }
-    st.PauseTiming();
-    con.Rollback();
-    st.ResumeTiming();
-  }
-  st.SetItemsProcessed(st.iterations() * kExecucoes);
-}
-BENCHMARK(BM_QtSqlPreparadoACadaVez)->Unit(benchmark::kMillisecond);
-
-// Keeps the real time of each run by name, to print the ratio after the usual report.
-class Relatorio : public benchmark::ConsoleReporter {
+// Qt's own Firebird driver, one prepared statement.
+class QtIbase {
  public:
-  std::map<std::string, double> tempos;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) tempos[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+  QtIbase() {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "bench_qibase");
+    db.setDatabaseName(banco().caminho);
+    db.setUserName("SYSDBA");
+    db.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+    if (!db.open()) throw std::runtime_error(db.lastError().text().toStdString());
+  }
+  ~QtIbase() {
+    QSqlDatabase::database("bench_qibase", false).close();
+    QSqlDatabase::removeDatabase("bench_qibase");
+  }
+  double Carga() {
+    QSqlDatabase db = QSqlDatabase::database("bench_qibase", false);
+    const auto inicio = Relogio::now();
+    db.transaction();
+    {
+      QSqlQuery q(db);
+      q.prepare(kInsert);
+      for (int i = 0; i < kExecucoes; ++i) {
+        q.bindValue(0, i);
+        q.bindValue(1, QString::fromStdString(nome(i)));
+        q.bindValue(2, double(i) * 1.25);
+        if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
+      }
+    }
+    const double t = ms(Relogio::now() - inicio);
+    db.rollback();
+    return t;
   }
 };
+
+double mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+struct Medianas {
+  double piso = 0, comando = 0, qt = 0;
+} medianas;
+
+void BM_InsertsAlternados(benchmark::State& st) {
+  Piso piso;
+  Comando comando;
+  QtIbase qt;
+  std::vector<double> tPiso, tComando, tQt;
+  for (auto _ : st) {
+    tPiso.push_back(piso.Carga());
+    tComando.push_back(comando.Carga());
+    tQt.push_back(qt.Carga());
+  }
+  medianas = {mediana(tPiso), mediana(tComando), mediana(tQt)};
+  st.counters["fbclient_ms"] = medianas.piso;
+  st.counters["TCommand_ms"] = medianas.comando;
+  st.counters["QIBASE_ms"] = medianas.qt;
+  st.counters["razao"] = medianas.piso > 0 ? medianas.comando / medianas.piso : 0;
+}
+BENCHMARK(BM_InsertsAlternados)->Unit(benchmark::kMillisecond)->Iterations(15);
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  Relatorio relatorio;
-  benchmark::RunSpecifiedBenchmarks(&relatorio);
-  const double piso = relatorio.tempos["BM_FloorFbclientPreparadoUmaVez"];
-  const double comando = relatorio.tempos["BM_TCommandPreparadoUmaVez"];
-  const double qt = relatorio.tempos["BM_QtSqlPreparadoUmaVez"];
-  if (piso > 0 && comando > 0)
-    std::printf("TCommand / fbclient (%d INSERTs numa transação): %.2fx (meta: no máximo 1.5x)\n", kExecucoes,
-                comando / piso);
-  // What Qt's Firebird driver alone costs over the client library: the part of the ratio that
-  // TCommand cannot remove while it executes through Qt Sql.
-  if (piso > 0 && qt > 0) std::printf("Qt Sql, um comando preparado / fbclient: %.2fx\n", qt / piso);
+  benchmark::RunSpecifiedBenchmarks();
+  if (medianas.piso > 0) {
+    std::printf(
+        "medianas de %d INSERTs numa transação: fbclient %.1f ms, TCommand %.1f ms, QIBASE do Qt %.1f ms\n",
+        kExecucoes, medianas.piso, medianas.comando, medianas.qt);
+    std::printf("TCommand / fbclient: %.2fx (meta: no máximo 1.5x); QIBASE do Qt / fbclient: %.2fx\n",
+                medianas.comando / medianas.piso, medianas.qt / medianas.piso);
+  }
   benchmark::Shutdown();
   return 0;
 }

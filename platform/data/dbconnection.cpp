@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include "platform/data/dberro.h"
+#include "platform/data/driverfirebird.h"
 
 namespace zun::data {
 
@@ -66,7 +67,7 @@ QString TDBConnection::QtDriverFor(const QString& driverId) {
   if (d == QLatin1String("PG")) return QStringLiteral("QPSQL");
   if (d == QLatin1String("MYSQL")) return QStringLiteral("QMYSQL");
   if (d == QLatin1String("MSSQL")) return QStringLiteral("QODBC");
-  return QStringLiteral("QIBASE");
+  return TDriverFirebird::Nome();
 }
 
 bool TDBConnection::ServidorLocal(const QString& servidor) {
@@ -100,7 +101,7 @@ void TDBConnection::EnsureConnected() {
 
 void TDBConnection::VerificaErro(const QSqlError& erro) {
   if (erro.type() == QSqlError::NoError || !QSqlDatabase::contains(name_)) return;
-  if (Database().driverName() == QLatin1String("QIBASE") && erro.nativeErrorCode() == QLatin1String("-902")) {
+  if (Database().driverName() == TDriverFirebird::Nome() && erro.nativeErrorCode() == QLatin1String("-902")) {
     perdida_ = true;
     inTransaction_ = false;
   }
@@ -135,6 +136,8 @@ void TDBConnection::Open() {
   if (perdida_) Close();
   if (BeforeConnect) BeforeConnect(*this);
   const QString driver = QtDriverFor(Param(QStringLiteral("DriverID")));
+  const bool firebird = driver == TDriverFirebird::Nome();
+  if (firebird) TDriverFirebird::Registra();
   if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
   QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
   if (!db.isValid())
@@ -142,7 +145,7 @@ void TDBConnection::Open() {
   db.setDatabaseName(Param(QStringLiteral("Database")));
   db.setUserName(Param(QStringLiteral("User_Name")));
   db.setPassword(Param(QStringLiteral("Password")));
-  if (driver == QLatin1String("QIBASE")) {
+  if (firebird) {
     openFirebird(db);
   } else {
     embedded_ = false;

@@ -40,7 +40,7 @@ class TDBConnection : public QObject {
 
   // True when the last connect used Firebird's embedded engine.
   bool Embedded() const { return embedded_; }
-  // The Qt driver name chosen from DriverID ("QIBASE", "QPSQL", "QMYSQL", "QODBC").
+  // The Qt driver name chosen from DriverID: the data layer's own for Firebird, "QPSQL", "QMYSQL", "QODBC".
   static QString QtDriverFor(const QString& driverId);
   static bool ServidorLocal(const QString& servidor);
   // Before the first embedded attach: when Firebird's shared lock folder exists but this user

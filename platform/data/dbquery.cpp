@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 
 #include "platform/data/dberro.h"
+#include "platform/data/driverfirebird.h"
 
 namespace zun::data {
 
@@ -17,11 +18,10 @@ QString mensagem(const QSqlError& e) {
   return m.isEmpty() ? e.text().trimmed() : m;
 }
 
-// Whether the driver can count the rows a statement changed. Firebird's driver counts them only
-// for the data statements (and warns on the console for any other kind): the others changed no
-// rows of their own.
+// Whether the driver can count the rows a statement changed. On Firebird only the data statements
+// change rows of their own.
 bool contaLinhas(const QSqlQuery& q, const QString& sql) {
-  if (!q.driver() || q.driver()->dbmsType() != QSqlDriver::Interbase) return true;
+  if (!EhFirebird(q.driver())) return true;
   static const QRegularExpression dados(
       QStringLiteral(
           R"(^(?:\s*(?:--[^\n]*(?:\n|$)|/\*.*?\*/))*\s*\(*\s*(INSERT|UPDATE|DELETE|MERGE|SELECT)\b)"),
@@ -151,7 +151,7 @@ void TQuery::fechaCursor() {
 
 std::vector<TDataSet::DefinicaoCampo> TQuery::InternalOpen() {
   TDBConnection& c = conexao();
-  firebird_ = c.Database().driverName() == QLatin1String("QIBASE");
+  firebird_ = EhFirebird(c.Database().driver());
   QSqlQuery* q = &preparaComando();
   if (!q->exec()) {
     const QSqlError erro = q->lastError();
@@ -231,7 +231,7 @@ namespace {
 QString identificador(QSqlDriver* drv, const QString& nome, QSqlDriver::IdentifierType tipo) {
   if (drv->isIdentifierEscaped(nome, tipo)) return nome;
   QString n = nome;
-  if (drv->dbmsType() == QSqlDriver::Interbase)
+  if (EhFirebird(drv))
     n = n.toUpper();
   else if (drv->dbmsType() == QSqlDriver::PostgreSQL)
     n = n.toLower();

@@ -105,7 +105,7 @@ TEST_F(ConexaoTest, ParameterLinesFollowTheProtocolTable) {
     EXPECT_EQ(dados.ZConnection1->Params, esperado) << c.protocolo;
     EXPECT_EQ(dados.vTipoConecao, c.protocolo);
   }
-  EXPECT_EQ(TDBConnection::QtDriverFor("FB"), "QIBASE");
+  EXPECT_EQ(TDBConnection::QtDriverFor("FB"), "ZUNFIREBIRD");
   EXPECT_EQ(TDBConnection::QtDriverFor("PG"), "QPSQL");
   EXPECT_EQ(TDBConnection::QtDriverFor("MySQL"), "QMYSQL");
   EXPECT_EQ(TDBConnection::QtDriverFor("MSSQL"), "QODBC");
