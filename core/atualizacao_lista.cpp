@@ -394,6 +394,8 @@ const std::vector<const char*>& ScriptsAtualizacaoEstrutura() {
       "ALTER TABLE PRODUTOS ADD CODIGONCM VARCHAR(15)",
       // The store's e-mail password is kept enciphered ("CIFRA1:" and hexadecimal digits).
       "ALTER TABLE CONFSISTEMA ALTER EMAIL_SENHA TYPE VARCHAR(200)",
+      // The clients registry lists its clients by name.
+      "CREATE INDEX CLIENTES_IDXNOME ON CLIENTES (NOME_RAZAOSOCIAL)",
   };
   return lista;
 }

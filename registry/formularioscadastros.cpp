@@ -1,6 +1,7 @@
 #include "registry/formularioscadastros.h"
 
 #include "core/registroformularios.h"
+#include "registry/clients/frmrq_editarclientesmdi.h"
 #include "registry/master/frmcadsetorregional.h"
 #include "registry/master/frmrq_cadastro_banco.h"
 #include "registry/master/frmrq_cadastro_cidades.h"
@@ -32,4 +33,5 @@ void RegistrarFormulariosCadastros() {
   TRegistroFormularios::Registrar<TfrmSelecionaFornecedores>();
   TRegistroFormularios::Registrar<tfrmrq_selecionar_geral>();
   TRegistroFormularios::Registrar<tfrmrq_selecionar_pdv>();
+  TRegistroFormularios::Registrar<tfrmRQ_EditarClientesMDI>();
 }

@@ -15,7 +15,7 @@ const char* const kSqlFornecedor =
     "ci.codmunicipio from fornecedores f left join cidades ci on ci.cod_cidade = f.cod_cidade "
     "where f.cod_forn = :codigo";
 const char* const kSqlCliente =
-    "select c.cod_cli as cod_forn, c.nome_razaosocial, c.nomefantasia as nome_fantasia, c.fisica_juridica, "
+    "select c.cod_cli as cod_forn, c.nome_razaosocial, c.nome_fantasia, c.fisica_juridica, "
     "c.endereco, c.numero, c.bairro, c.cep, c.email, c.estado as uf, ci.cidade, ci.estado, ci.codmunicipio "
     "from clientes c left join cidades ci on ci.cod_cidade = c.cod_cidade where c.cod_cli = :codigo";
 const char* const kSqlTransportadora =

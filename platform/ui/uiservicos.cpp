@@ -1,6 +1,7 @@
 #include "platform/ui/uiservicos.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QUrl>
 #include <QWidget>
 #include <memory>
 
@@ -141,6 +143,14 @@ bool TUIServicos::EscolherImpressora(QPrinter& impressora) {
 int TUIServicos::ExecutarModal(QDialog& dialogo) { return dialogo.exec(); }
 
 void TUIServicos::Mostrar(QWidget& janela) { janela.show(); }
+
+void TUIServicos::AbrirNoShell(const QString& documento) {
+  const QString doc = documento.trimmed();
+  if (doc.isEmpty()) return;
+  const QUrl url =
+      QFileInfo::exists(doc) ? QUrl::fromLocalFile(QFileInfo(doc).absoluteFilePath()) : QUrl(doc);
+  QDesktopServices::openUrl(url);
+}
 
 TUIServicos& TUIServicos::Atual() {
   static TUIServicos reais;

@@ -39,6 +39,8 @@ class TUIServicos {
   virtual int ExecutarModal(QDialog& dialogo);
   // Shows a window without modality.
   virtual void Mostrar(QWidget& janela);
+  // Opens a file or an address in the desktop's own program for it (a page in the browser).
+  virtual void AbrirNoShell(const QString& documento);
 
   // The services in use (the real dialogs unless a test installed others).
   static TUIServicos& Atual();

@@ -29,6 +29,8 @@ const char* nomeDa(TRoteiroUI::TPergunta p) {
       return "diálogo";
     case TRoteiroUI::TPergunta::Janela:
       return "janela";
+    case TRoteiroUI::TPergunta::AbrirNoShell:
+      return "abrir no shell";
   }
   return "?";
 }
@@ -249,6 +251,10 @@ void TRoteiroUI::Mostrar(QWidget& janela) {
   TVisto v = visto(TPergunta::Janela, janela.windowTitle());
   v.classe = QString::fromLatin1(janela.metaObject()->className());
   registra(std::move(v));
+}
+
+void TRoteiroUI::AbrirNoShell(const QString& documento) {
+  registra(visto(TPergunta::AbrirNoShell, QString(), documento));
 }
 
 }  // namespace zuntest

@@ -35,13 +35,14 @@ class TRoteiroUI : public TUIServicos {
     PedirTexto,
     EscolherImpressora,
     Modal,
-    Janela
+    Janela,
+    AbrirNoShell
   };
 
   // One thing shown, with the answer it got.
   struct TVisto {
     TPergunta pergunta = TPergunta::Mensagem;
-    QString texto;   // message text; prompt label; print job's name
+    QString texto;   // message text; prompt label; print job's name; document opened
     QString titulo;  // title of the chooser, prompt, standard box, dialog or window
     TMsgDlgType tipo = mtCustom;
     TMsgDlgButtons botoes;
@@ -94,6 +95,8 @@ class TRoteiroUI : public TUIServicos {
                                     const QString& inicial) override;
   int ExecutarModal(QDialog& dialogo) override;
   void Mostrar(QWidget& janela) override;
+  // Recorded with the document as its text; nothing is opened.
+  void AbrirNoShell(const QString& documento) override;
 
  private:
   using TResposta = TFilaRespostas::TResposta;

@@ -1,0 +1,265 @@
+#include "registry/clients/cadastroclientes.h"
+
+#include "base/formato.h"
+#include "core/lxquery.h"
+#include "core/rqdados.h"
+#include "platform/data/memtable.h"
+#include "registry/base/registro.h"
+#include "registry/people/consultapessoa.h"
+
+using zun::data::TDataSet;
+using zun::data::TDataSetState;
+using zun::data::TFieldType;
+
+namespace {
+
+// The list: active clients with their city, state, salesperson and kind of person.
+const char* const kLista =
+    "select ci.CIDADE, ci.ESTADO as UF, u.NOME as VENDEDOR, "
+    "case when c.FISICA_JURIDICA = 'F' then 'Física' else 'Jurídica' end as PESSOA, c.SITCREDITO, "
+    "c.COD_CLI, c.SEXO, c.CONTATO_NOME, c.ATIVO, c.BLOQUEADO, c.NOME_RAZAOSOCIAL, c.NOME_RAZAOSOCIAL as "
+    "NOME, "
+    "c.ENDERECO, c.CEP, c.BAIRRO, c.COMPLEMENTO, c.DATA_CADASTRADO, c.FISICA_JURIDICA, c.COD_CIDADE, "
+    "c.INSC_ESTADUAL, c.CPF_CNPJ, c.FONE_RESIDENCIAL, c.FONE_COMERCIAL, c.FONE_FAX, c.FONE_CELULAR, "
+    "c.FONE_CONTATO, c.EMAIL from CLIENTES c left join CIDADES ci on ci.COD_CIDADE = c.COD_CIDADE "
+    "left join USUARIOS u on u.CODUSUARIO = c.VENDEDORRESP where c.ATIVO = 0 and c.COD_CLI > 0";
+
+TConfigPessoa configuracao() {
+  TConfigPessoa c;
+  c.tabela = QStringLiteral("CLIENTES");
+  c.campoChave = QStringLiteral("COD_CLI");
+  c.parametroChave = QStringLiteral("cod_cli");
+  c.gerador = QStringLiteral("clientes_cod_cli_gen");
+  c.nomeRegistro = QStringLiteral("TBClientes");
+  c.nomeLista = QStringLiteral("TBPesquisa");
+  c.sqlRegistro = QStringLiteral("select c.* from CLIENTES c where c.COD_CLI = :cod_cli");
+  c.sqlLista = QString::fromUtf8(kLista);
+  c.ordemPadrao = QStringLiteral("c.NOME_RAZAOSOCIAL");
+  c.modo = TModoPesquisaPessoa::Contendo;
+  const QString nome = QStringLiteral("c.NOME_RAZAOSOCIAL");
+  c.camposPesquisa = {
+      {QStringLiteral("Nome"), {nome}, nome},
+      {QStringLiteral("CPF/CNPJ"), {QStringLiteral("c.CPF_CNPJ")}, QStringLiteral("c.CPF_CNPJ")},
+      {QStringLiteral("Telefone"),
+       {QStringLiteral("c.FONE_RESIDENCIAL"), QStringLiteral("c.FONE_COMERCIAL"),
+        QStringLiteral("c.FONE_FAX"), QStringLiteral("c.FONE_CELULAR"), QStringLiteral("c.FONE_CONTATO")},
+       nome},
+      {QStringLiteral("Contato"), {QStringLiteral("c.CONTATO_NOME")}, QStringLiteral("c.CONTATO_NOME")},
+      {QStringLiteral("Vendedor"), {QStringLiteral("u.NOME")}, QStringLiteral("u.NOME")},
+      {QStringLiteral("Endereço"), {QStringLiteral("c.ENDERECO")}, QStringLiteral("c.ENDERECO")},
+      {QStringLiteral("Bairro"), {QStringLiteral("c.BAIRRO")}, QStringLiteral("c.BAIRRO")},
+      {QStringLiteral("Cidade"), {QStringLiteral("ci.CIDADE")}, QStringLiteral("ci.CIDADE")},
+  };
+  c.perguntaBloqueio = QStringLiteral("Confirma Bloqueio deste cliente?");
+  c.perguntaDesbloqueio = QStringLiteral("Confirma Desbloqueio deste cliente?");
+  return c;
+}
+
+QString textoData(const QVariant& v) {
+  return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+}  // namespace
+
+TCadastroClientes::TCadastroClientes(TRQDados& dados, QObject* dono)
+    : TCadastroPessoa(dados, configuracao(), dono) {
+  TBClientes = &Registro();
+  TBPesquisa = &Lista();
+  TBClientes->AddCalcField(QStringLiteral("idade"), TFieldType::ftString, 40);
+  TBClientes->AddCalcField(QStringLiteral("cidadeestado"), TFieldType::ftString, 70);
+  TBClientes->OnCalcFields = [this](TDataSet& d) { calcula(d); };
+
+  ramo_ = dados.campoconfigstring(QStringLiteral("RAMOATIVIDADE")).trimmed().toUpper();
+  ocultaBloqueados_ = dados.CampoConfigInteger(QStringLiteral("OCULTACLIBLOQUEADOS")) == 1;
+  filtroPorHora_ = dados.CampoConfigInteger(QStringLiteral("FILTROPORHORA")) == 1;
+
+  TBTabelaPrecos = new zun::data::TMemTable(this);
+  TBTabelaPrecos->setObjectName(QStringLiteral("TBTabelaPrecos"));
+  TBTabelaPrecos->AddField(QStringLiteral("CODIGO"), TFieldType::ftInteger);
+  TBTabelaPrecos->AddField(QStringLiteral("DESCRICAO"), TFieldType::ftString, 30);
+  TBTabelaPrecos->CreateDataSet();
+  const struct {
+    const char* campo;
+    const char* padrao;
+  } tabelas[] = {{"DESCPRECOA", "Revenda A"},
+                 {"DESCPRECOB", "Revenda B"},
+                 {"DESCPRECOC", "Revenda C"},
+                 {"DESCPRECOD", "Revenda D"}};
+  auto adiciona = [this](int codigo, const QString& descricao) {
+    TBTabelaPrecos->Append();
+    TBTabelaPrecos->FieldByName(QStringLiteral("CODIGO")).SetAsInteger(codigo);
+    TBTabelaPrecos->FieldByName(QStringLiteral("DESCRICAO")).SetAsString(descricao);
+    TBTabelaPrecos->Post();
+  };
+  adiciona(0, QStringLiteral("PREÇO DE VENDA"));
+  for (int i = 0; i < 4; ++i) {
+    const QString d = dados.campoconfigstring(QLatin1String(tabelas[i].campo)).trimmed();
+    adiciona(i + 1, d.isEmpty() ? QString::fromUtf8(tabelas[i].padrao) : d);
+  }
+  TBTabelaPrecos->SetIndexFieldNames(QStringLiteral("CODIGO"));
+  TBTabelaPrecos->First();
+
+  TBVendedores = new TLXQuery(this, dados.ZConnection1);
+  TBVendedores->setObjectName(QStringLiteral("TBVendedores"));
+  TBVendedores->SetSQL(
+      QStringLiteral("select CODUSUARIO, NOME from USUARIOS where TIPO = 'U' order by NOME"));
+}
+
+QString TCadastroClientes::CondicoesLista() const {
+  return ocultaBloqueados_ ? QStringLiteral(" and coalesce(c.BLOQUEADO, 0) = 0") : QString();
+}
+
+void TCadastroClientes::calcula(TDataSet& d) {
+  d.FieldByName(QStringLiteral("idade"))
+      .SetAsString(TextoIdade(d.FieldByName(QStringLiteral("DATANASCIMENTO")).AsDateTime()));
+  const QVariant cidade = d.FieldByName(QStringLiteral("COD_CIDADE")).Value();
+  const int codigo = cidade.isNull() ? 0 : cidade.toInt();
+  if (codigo != cidadeCalculada_) {
+    cidadeCalculada_ = codigo;
+    const QVariantList l = LinhaConsulta(
+        Dados(), QStringLiteral("select CIDADE, ESTADO from CIDADES where COD_CIDADE = :c"), {codigo});
+    textoCidade_ = l.isEmpty() ? QString() : l.at(0).toString() + QStringLiteral(" / ") + l.at(1).toString();
+  }
+  d.FieldByName(QStringLiteral("cidadeestado")).SetAsString(textoCidade_);
+}
+
+void TCadastroClientes::NovoRegistro(TDataSet& d) {
+  d.FieldByName(QStringLiteral("VENDEDORRESP")).SetAsInteger(Dados().codigousuarioatual);
+  d.FieldByName(QStringLiteral("ATIVO")).SetAsInteger(0);
+  d.FieldByName(QStringLiteral("BLOQUEADO")).SetAsInteger(0);
+  d.FieldByName(QStringLiteral("END_COB_MESMO")).SetAsInteger(0);
+  d.FieldByName(QStringLiteral("DATA_CADASTRADO")).SetAsDateTime(TDateTime::Today());
+  d.FieldByName(QStringLiteral("FISICA_JURIDICA")).SetAsString(QStringLiteral("F"));
+  d.FieldByName(QStringLiteral("TABELAPRECOPADRAO")).SetAsInteger(0);
+  d.FieldByName(QStringLiteral("NAOPERMITIRDESCONTO")).SetAsInteger(0);
+}
+
+void TCadastroClientes::AoAbrirRegistro() {
+  TLXQuery& r = *TBClientes;
+  cadastradoPor_.clear();
+  estatisticas_ = {};
+  if (r.IsEmpty()) return;
+  const QVariant usuario = r.FieldByName(QStringLiteral("CADASTRADOPOR")).Value();
+  if (!usuario.isNull()) {
+    const QVariantList l = LinhaConsulta(
+        Dados(), QStringLiteral("select NOME from USUARIOS where CODUSUARIO = :u"), {usuario.toInt()});
+    if (!l.isEmpty()) cadastradoPor_ = l.first().toString();
+  }
+  const int codigo = r.FieldByName(QStringLiteral("COD_CLI")).AsInteger();
+  if (codigo >= 1) estatisticas_ = CalculaEstatisticas(codigo);
+}
+
+TEstatisticasPessoa TCadastroClientes::CalculaEstatisticas(int codcli) const {
+  TEstatisticasPessoa e;
+  // A supplier of the same key never counts as the client: purchases from suppliers
+  // (TIPOCLIFORN 0) and receivables of other kinds of person are left out.
+  const QVariantList v = LinhaConsulta(
+      Dados(),
+      QStringLiteral(
+          "select max(DATAVENDA), min(DATAVENDA), max(VALORTOTAL), min(VALORTOTAL), count(*) from VENDA "
+          "where COD_CLI = :c and coalesce(TIPOCLIFORN, 1) <> 0"),
+      {codcli});
+  if (!v.isEmpty() && v.at(4).toInt() > 0) {
+    e.ultimaCompra = textoData(v.at(0));
+    e.primeiraCompra = textoData(v.at(1));
+    e.maiorCompra = TextoMoeda(v.at(2).toDouble());
+    e.menorCompra = TextoMoeda(v.at(3).toDouble());
+  }
+  const QVariantList a = LinhaConsulta(
+      Dados(),
+      QStringLiteral(
+          "select coalesce(sum(VALOR), 0), count(*) from CONTASPR where COD_FORN = :c and RD = 0 and "
+          "FECHOUCAIXA = 0 and coalesce(TIPOCLIFORN, 1) = 1"),
+      {codcli});
+  e.emAberto = TextoMoeda(a.value(0).toDouble(), a.value(1).toInt());
+  return e;
+}
+
+void TCadastroClientes::Verificar(TDataSet& d) {
+  const bool novo = d.State() == TDataSetState::dsInsert;
+  // 1. A name.
+  if (d.FieldByName(QStringLiteral("NOME_RAZAOSOCIAL")).AsString().trimmed().isEmpty())
+    throw ERecusa(QStringLiteral("O nome do cliente é inválido"), QStringLiteral("edNome"));
+  // 2. The key; the document checked where it changed (an untouched legacy document passes),
+  // and a new client's document looked for among the others by its digits.
+  const QString documento = d.FieldByName(QStringLiteral("CPF_CNPJ")).AsString();
+  if (novo)
+    codigocliente = Dados().GravaCampoMestre(Config().gerador, QStringLiteral("clientes"),
+                                             QStringLiteral("cod_cli"), TBClientes);
+  else
+    codigocliente = d.FieldByName(QStringLiteral("COD_CLI")).AsInteger();
+  if (!documento.trimmed().isEmpty() && (novo || DocumentoAlterado())) {
+    if (!DocumentoValido(documento, Fisica()))
+      throw ERecusa(QStringLiteral("CPF ou CNPJ inválidos"), QStringLiteral("edCPF"));
+    if (novo && Dados().CampoConfigInteger(QStringLiteral("VALIDACPFCNPJ")) == 0) {
+      if (const auto nome = NomeDocumentoDuplicado(documento, codigocliente)) {
+        const QString pergunta = QStringLiteral("O CPF/CNPJ lançado já está cadastrado em nome de (") +
+                                 *nome + QStringLiteral("), deseja gravar mesmo assim?");
+        if (!Confirmar || !Confirmar(pergunta)) throw EAbortSilencioso();
+      }
+    }
+  }
+  // 3. The change stamp.
+  d.FieldByName(QStringLiteral("DATA_MODIFICADO")).SetAsDateTime(TDateTime::Today());
+  d.FieldByName(QStringLiteral("MODIFICADO")).SetAsInteger(1);
+  // 4. A new client's name not yet registered, unless the store allows it.
+  if (novo && Dados().CampoConfigInteger(QStringLiteral("PERMITEDUPLICARFANTASIA")) == 0) {
+    const QVariantList l = LinhaConsulta(
+        Dados(),
+        QStringLiteral(
+            "select first 1 COD_CLI from CLIENTES where upper(NOME_RAZAOSOCIAL) = upper(cast(:n as "
+            "varchar(100))) and COD_CLI <> :c"),
+        {d.FieldByName(QStringLiteral("NOME_RAZAOSOCIAL")).AsString().toUpper(), codigocliente});
+    if (!l.isEmpty())
+      throw ERecusaAviso(QStringLiteral("já existe um cliente cadastrado com este nome!"),
+                         QStringLiteral("edNome"));
+  }
+  // 5. No deactivation while a cheque or promissory note is unpaid.
+  if (d.FieldByName(QStringLiteral("ATIVO")).AsInteger() == 1) {
+    const QVariantList l = LinhaConsulta(
+        Dados(),
+        QStringLiteral("select first 1 COD_C_R from CONTASRECEBER where QUITADO = 0 and COD_CLI = :c"),
+        {codigocliente});
+    if (!l.isEmpty())
+      throw ERecusa(
+          QStringLiteral("este cliente possui pendências de cheques-pré ou promissórias. não é possível "
+                         "desativá-lo."),
+          QString());
+  }
+  // 6. Who registered the client, and when.
+  if (novo || d.FieldByName(QStringLiteral("CADASTRADOPOR")).IsNull()) {
+    d.FieldByName(QStringLiteral("CADASTRADOPOR")).SetAsInteger(Dados().codigousuarioatual);
+    d.FieldByName(QStringLiteral("HORACADASTRO")).SetAsDateTime(TDateTime::Now());
+  }
+}
+
+QString TCadastroClientes::ConsultarCNPJ() {
+  if (!Editando()) return {};
+  TLXQuery& r = *TBClientes;
+  const QString cnpj = r.FieldByName(QStringLiteral("CPF_CNPJ")).AsString();
+  if (cnpj.trimmed().isEmpty())
+    throw ERecusaAviso(QStringLiteral("Digite um CNPJ para ser consultado."), QStringLiteral("edCPF"));
+  TDadosConsultaCNPJ c;
+  if (!IServicoConsultaCNPJ::Atual().Consultar(cnpj, c)) return {};
+  // The company's texts are cut to the columns' sizes.
+  auto texto = [&r](const char* campo, const QString& valor) {
+    zun::data::TField& f = r.FieldByName(QLatin1String(campo));
+    f.SetAsString(f.Size() > 0 ? valor.left(f.Size()) : valor);
+  };
+  texto("NOME_RAZAOSOCIAL", c.RazaoSocial);
+  if (c.Abertura.isValid())
+    r.FieldByName(QStringLiteral("DATANASCIMENTO")).SetAsDateTime(TDateTime::fromQDate(c.Abertura));
+  else
+    r.FieldByName(QStringLiteral("DATANASCIMENTO")).Clear();
+  texto("NOME_FANTASIA", c.Fantasia);
+  texto("ENDERECO", c.Endereco);
+  texto("NUMERO", c.Numero);
+  texto("COMPLEMENTO", c.Complemento);
+  texto("BAIRRO", c.Bairro);
+  r.FieldByName(QStringLiteral("COD_CIDADE")).SetAsInteger(Dados().RetornaCidadeEstado(c.Cidade, c.UF));
+  texto("ESTADO", c.UF);
+  texto("CEP", c.CEP);
+  texto("EMAIL", c.EndEletronico);
+  texto("FONE_COMERCIAL", c.Telefone);
+  return QStringLiteral("A situação atual desta empresa é ") + c.Situacao;
+}

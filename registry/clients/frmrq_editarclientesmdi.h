@@ -1,0 +1,45 @@
+#pragma once
+// "Clientes": the clients registry on the people frame. The list of active clients with its
+// search over eight fields, and the edit page with "&1 - Dados", "&2 - Referências",
+// "&3 - Crédito", "&4 - Dados pessoais" and the hidden "TELEMARKETING" page. Its openers set
+// `apenasedicao`, prepare TBClientes (new, or opened on a client and in edit) and read
+// `codigocliente` after an accepted close.
+#include "registry/people/personform.h"
+
+class TCadastroClientes;
+
+class tfrmRQ_EditarClientesMDI : public PersonForm {
+  Q_OBJECT
+ public:
+  explicit tfrmRQ_EditarClientesMDI(QWidget* dono = nullptr);
+
+  TCadastroClientes& Clientes() const;
+  QComboBox* ComboPessoa;  // "Pessoa"
+  QLineEdit *edCodigo, *edNome, *edNomeFantasia, *edCPF, *edRG, *edOrgExp, *edInscricaoPF;
+  QLabel *lbDocumento, *lbIdade, *lbCadastradoPor;
+  QPushButton *btConsultar, *btCidade, *btCidadeCobranca, *btCEP, *btVerNoMapa, *btSetor, *btLimparSetor,
+      *btAdicionarBanco1, *btAdicionarBanco2, *btEditarTelemarketing, *btLimparTelemarketing, *btLimparTabela;
+  QCheckBox *chkPromoter, *chkEnderecoCobranca;
+  QGroupBox* grCobranca;
+  QComboBox *cbEstado, *cbCidade, *cbSetor, *cbBanco1, *cbBanco2, *cbTelemarketing;
+  QWidget *tsDados, *tsReferencias, *tsCredito, *tsPessoais, *TELEMARKETING;
+
+ protected:
+  void AtualizaEstado() override;
+  void RegistroAberto() override;
+
+ private:
+  QWidget* montaDados();
+  QWidget* montaReferencias();
+  QWidget* montaCredito();
+  QWidget* montaPessoais();
+  QWidget* montaTelemarketing();
+  void montaMenu();
+  void consultarCNPJ();
+  void escolherCidade(bool cobranca);
+  void reabreLista(QComboBox* combo, TLXQuery* lista, const QString& campo, const QString& chave,
+                   const QString& texto);
+  void nomeParaFantasia();
+  void conferirDocumento();
+  TLXQuery *TBSetores, *TBBancos, *TBTelemarketing, *TBCidadesCobranca;
+};

@@ -1,0 +1,178 @@
+#pragma once
+// The widget base of the people registries: the list page "GRADE" (search box, search field,
+// the grid over the logic's list query) and the edit page "EDITA" (a row of tab buttons over
+// the member's pages), the ribbon whose commands and F-keys follow the record's state, the
+// edit-only mode of the openers (`apenasedicao`: the first save closes accepted, a cancel
+// refused), Esc and closing with an edit pending ("deseja cancelar?"), the natural/legal
+// captions as data, the photo, the state and city lists, the block toggle, the purchase
+// figures panel and the print menu. A member builds its pages, binds them and adds its rules.
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <memory>
+
+#include "registry/people/cadastropessoa.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QSpinBox;
+class QGridLayout;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class TGradeLista;
+class TLXQuery;
+namespace zun::data {
+class TDataBinder;
+}
+
+class PersonForm : public QDialog {
+  Q_OBJECT
+  Q_PROPERTY(bool apenasedicao MEMBER apenasedicao)
+  Q_PROPERTY(int codigocliente READ CodigoCliente WRITE SetCodigoCliente)
+  Q_PROPERTY(bool resultadook MEMBER resultadook)
+ public:
+  // The logic becomes a child of the form, so that its queries are found by object name.
+  PersonForm(QWidget* dono, TCadastroPessoa* logica);
+  ~PersonForm() override;
+
+  TCadastroPessoa& Logica() const { return *logica_; }
+  bool apenasedicao = false;
+  bool resultadook = false;
+  int CodigoCliente() const { return logica_->codigocliente; }
+  void SetCodigoCliente(int c) { logica_->codigocliente = c; }
+
+  // The pages and the ribbon, under their object names.
+  QStackedWidget* pgPrincipal;  // pages "GRADE" and "EDITA"
+  QWidget *GRADE, *EDITA;
+  QStackedWidget* pgEdicao;  // the member's edit pages
+  QWidget* pnAbas;           // their tab buttons
+  QPushButton *btNovo, *btEditar, *btGravar, *btCancelar, *btBloquear, *btImprimir, *btFechar, *btCargaPDV,
+      *btCapturar, *btDigital;
+  QLineEdit* edPesquisa;
+  QComboBox* cbCampoPesquisa;
+  QPushButton* btPesquisar;
+  TGradeLista* gradePesquisa;
+  QMenu* menuImprimir;
+  zun::data::TDataBinder* ligacoes;  // the record query's controls
+
+  // The ribbon's commands, as buttons and keys run them.
+  Q_INVOKABLE void Novo();
+  Q_INVOKABLE void Editar();
+  Q_INVOKABLE void Gravar();
+  // Esc: asks "deseja cancelar?" first.
+  Q_INVOKABLE void Cancelar();
+  Q_INVOKABLE void Pesquisar();
+  void AlternarBloqueio();
+  void CargaPDV();
+  // Shows an edit page and focuses its first field.
+  void MostraPagina(int indice);
+  bool NaLista() const;
+
+ protected:
+  // A page of the edit notebook with its tab button; `primeiro` is the field it focuses.
+  QWidget* AdicionaPagina(const char* nome, const char* nomeBotao, const QString& caption);
+  void PrimeiroCampo(QWidget* pagina, QWidget* campo);
+  // A page that no tab button opens.
+  QWidget* AdicionaPaginaOculta(const char* nome);
+  QPushButton* BotaoAba(int indice) const;
+  // The grid's columns.
+  void MontaGrade(const QStringList& campos, const QStringList& titulos);
+
+  // The caption of a label, group or check box for a natural and for a legal person.
+  void Legenda(QWidget* w, const QString& fisica, const QString& juridica);
+  // Shown only for a natural person (hidden for a legal one; the values stay as loaded).
+  void SoFisica(QWidget* w);
+  void AplicaLegendas(bool fisica);
+
+  // Labelled controls in a grid cell (label above), bound to a field of the record.
+  QLineEdit* Texto(QGridLayout* g, int linha, int coluna, const QString& rotulo, const char* nome,
+                   const QString& campo, int tamanho, bool maiusculas = true, int colunas = 1);
+  QLabel* Rotulo(QGridLayout* g, int linha, int coluna, const QString& texto, QWidget* buddy);
+  // A fixed choice of values, each with its text (stored: the value).
+  using TOpcoes = QList<QPair<QVariant, QString>>;
+  QComboBox* Opcoes(QGridLayout* g, int linha, int coluna, const QString& rotulo, const char* nome,
+                    const QString& campo, const TOpcoes& opcoes, int colunas = 1);
+  // A choice over a dataset (key field stored, result field shown).
+  QComboBox* Lista(QGridLayout* g, int linha, int coluna, const QString& rotulo, const char* nome,
+                   const QString& campo, zun::data::TDataSet* lista, const QString& chave,
+                   const QString& texto, int colunas = 1);
+  // Radio buttons in a group box, one per value.
+  QGroupBox* Radios(const char* nome, const QString& titulo, const QString& campo, const TOpcoes& opcoes,
+                    bool horizontal = true);
+  QDateEdit* Data(QGridLayout* g, int linha, int coluna, const QString& rotulo, const char* nome,
+                  const QString& campo);
+  QDoubleSpinBox* Dinheiro(QGridLayout* g, int linha, int coluna, const QString& rotulo, const char* nome,
+                           const QString& campo, int casas = 2);
+  QSpinBox* Inteiro(QGridLayout* g, int linha, int coluna, const QString& rotulo, const char* nome,
+                    const QString& campo);
+  QCheckBox* Marca(QWidget* dono, const char* nome, const QString& texto, const QString& campo,
+                   const QVariant& marcado = 1, const QVariant& desmarcado = 0);
+  // A group box with a grid.
+  QGroupBox* Grupo(QWidget* dono, const char* nome, const QString& titulo, QGridLayout*& g);
+
+  // The photo box (FOTO): a click loads a picture file, a double click clears it.
+  QWidget* MontaFoto();
+  // The side panel of the purchase figures.
+  QWidget* MontaEstatisticas();
+  void MostraEstatisticas();
+  // The state and city lists (ESTADOS, the cities of the chosen state) bound to the fields.
+  void LigaEstadoCidade(QComboBox* estado, QComboBox* cidade, const QString& campoEstado,
+                        const QString& campoCidade);
+  void RecarregaCidades();
+
+  // Follows the record's state: pages, enabling, captions; members extend it.
+  virtual void AtualizaEstado();
+  // After the record (re)opened.
+  virtual void RegistroAberto();
+  // The form sees its controls' keys first; true when the key was used.
+  virtual bool Tecla(QWidget* alvo, QKeyEvent* e);
+  // Runs a step; a refusal is shown (its page brought forward, its control focused) and gives false.
+  bool Executa(const std::function<void()>& passo);
+  // Controls enabled only while editing / only while browsing.
+  void SoEditando(QWidget* w) { soEditando_ << w; }
+  void SoNavegando(QWidget* w) { soNavegando_ << w; }
+  // The photo was changed by the operator (members may react).
+  void CarregaFotoDeArquivo();
+  void CarregaFotoDeBytes(const QByteArray& jpeg);
+
+  void done(int r) override;
+  void reject() override;
+  bool eventFilter(QObject* alvo, QEvent* evento) override;
+  void showEvent(QShowEvent* e) override;
+
+  QLabel* imgFoto = nullptr;
+  QLabel *lbUltimaCompra = nullptr, *lbPrimeiraCompra = nullptr, *lbMaiorCompra = nullptr,
+         *lbMenorCompra = nullptr, *lbEmAberto = nullptr;
+  TLXQuery* TBEstados = nullptr;
+  TLXQuery* TBCidades = nullptr;
+
+ private:
+  void mostraFoto();
+  void aplicaEstado();
+  void mostraRadios();
+  struct TRadios {
+    QPointer<QGroupBox> grupo;
+    QString campo;
+    TOpcoes opcoes;
+  };
+  QList<TRadios> radios_;
+  struct TLegenda {
+    QPointer<QWidget> w;
+    QString fisica, juridica;
+  };
+  TCadastroPessoa* logica_;
+  QList<TLegenda> legendas_;
+  QList<QPointer<QWidget>> soFisica_, soEditando_, soNavegando_;
+  QList<QWidget*> primeiros_;
+  QList<QPushButton*> abas_;
+  QPointer<QComboBox> cbEstado_, cbCidade_;
+  QString campoEstado_, campoCidade_;
+  bool fechando_ = false;
+};
