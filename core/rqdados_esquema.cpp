@@ -201,18 +201,15 @@ void TRQDados::ExecutaAtualizacaoEstrutura() {
 }
 
 void TRQDados::AtualizaNomes_Financeiro() {
-  const struct {
-    int tipo;
-    const char* origem;
-  } fontes[] = {
-      {1, "(select c.nome_razaosocial from clientes c where c.cod_cli = contaspr.cod_forn)"},
-      {2, "(select f.nome_razaosocial from fornecedores f where f.cod_forn = contaspr.cod_forn)"},
-      {3, "(select u.nome from usuarios u where u.codusuario = contaspr.cod_forn)"},
-      {4, "(select t.nome_razaosocial from transportadora t where t.cod_forn = contaspr.cod_forn)"},
-  };
-  for (const auto& f : fontes)
-    scripts_atualizacao_dados(QByteArray("update contaspr set nomecredor = ") + f.origem +
-                              " where nomecredor is null and tipocliforn = " + QByteArray::number(f.tipo));
+  // The creditor's name of receivables and payables without one, from the registry its type names:
+  // one statement for the four registries (each start runs it).
+  scripts_atualizacao_dados(QByteArrayLiteral(
+      "update contaspr set nomecredor = case tipocliforn"
+      " when 1 then (select c.nome_razaosocial from clientes c where c.cod_cli = contaspr.cod_forn)"
+      " when 2 then (select f.nome_razaosocial from fornecedores f where f.cod_forn = contaspr.cod_forn)"
+      " when 3 then (select u.nome from usuarios u where u.codusuario = contaspr.cod_forn)"
+      " when 4 then (select t.nome_razaosocial from transportadora t where t.cod_forn = contaspr.cod_forn)"
+      " end where nomecredor is null and tipocliforn in (1, 2, 3, 4)"));
 }
 
 void TRQDados::CorrigeNomesSetorCategoria() {

@@ -206,7 +206,7 @@ class TResultadoFirebird : public QSqlResult {
                            QSqlError::ConnectionError, QStringLiteral("-902")));
     return false;
   }
-  bool iniciaPropria();
+  bool iniciaPropria(bool leitura);
   void terminaPropria(bool confirma);
   void fechaCursor();
   void liberaComando(bool confirma);
@@ -225,6 +225,9 @@ class TResultadoFirebird : public QSqlResult {
   isc_tr_handle propria_ = 0;
   // Whether an execution ran in it (one started for the prepare alone serves the first execution).
   bool propriaUsada_ = false;
+  bool propriaLeitura_ = false;
+  // A select that wrote (a selectable procedure): it runs in a transaction that may write.
+  bool escreveAoLer_ = false;
   // The transaction the open cursor reads in (its blobs are read there too).
   isc_tr_handle trCursor_ = 0;
   int tipo_ = 0;
@@ -246,9 +249,15 @@ class TResultadoFirebird : public QSqlResult {
   std::vector<QVariantList> cache_;
 };
 
-bool TResultadoFirebird::iniciaPropria() {
+// A transaction of the statement's own: for reading, read-only and read-committed (the server starts
+// it as already committed: ending it writes nothing to disk); for writing, the default snapshot.
+bool TResultadoFirebird::iniciaPropria(bool leitura) {
   if (propria_) return true;
-  if (isc_start_transaction(status(), &propria_, 1, &drv_->d_->db, 0, nullptr)) {
+  static const char leituraTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                    isc_tpb_rec_version};
+  propriaLeitura_ = leitura;
+  if (isc_start_transaction(status(), &propria_, 1, &drv_->d_->db, leitura ? sizeof leituraTpb : 0,
+                            leitura ? leituraTpb : nullptr)) {
     propria_ = 0;
     return erro(QStringLiteral("Não foi possível iniciar a transação"), QSqlError::TransactionError);
   }
@@ -347,9 +356,10 @@ bool TResultadoFirebird::prepare(const QString& sql) {
     stmt_ = 0;
     return erro(QStringLiteral("Não foi possível preparar o comando"));
   }
+  escreveAoLer_ = false;
   isc_tr_handle tr = drv_->d_->tr;
   if (!tr) {
-    if (!iniciaPropria()) return false;
+    if (!iniciaPropria(true)) return false;
     tr = propria_;
   }
   saida_ = novaSqlda(bufSaida_, 16);
@@ -577,9 +587,13 @@ bool TResultadoFirebird::exec() {
     // The connection's transaction holds the statement from now on.
     terminaPropria(true);
   } else {
-    // A new execution reads what was committed since the last one.
-    if (propriaUsada_) terminaPropria(true);
-    if (!iniciaPropria()) return false;
+    // A select reads in a read-only transaction, unless it has shown that it writes (a selectable
+    // procedure) or it carries a blob, which is written before it runs.
+    bool leitura = isSelect() && tipo_ != isc_info_sql_stmt_exec_procedure && !escreveAoLer_;
+    for (int i = 0; leitura && i < entrada_->sqld; ++i)
+      if (entradas_[size_t(i)].tipo == SQL_BLOB) leitura = false;
+    if (propria_ && (propriaUsada_ || propriaLeitura_ != leitura)) terminaPropria(true);
+    if (!iniciaPropria(leitura)) return false;
     propriaUsada_ = true;
     tr = propria_;
   }
@@ -761,6 +775,14 @@ bool TResultadoFirebird::leProxima() {
   } else {
     if (!cursorAberto_) return false;
     const ISC_STATUS r = isc_dsql_fetch(status(), &stmt_, kDialeto, saida_);
+    if (r != 0 && r != 100 && status()[1] == isc_read_only_trans && lidas_ == 0 && propria_ &&
+        propriaLeitura_ && trCursor_ == propria_) {
+      // It writes as it reads: nothing was read yet, so it runs again where it may write.
+      fechaCursor();
+      terminaPropria(false);
+      escreveAoLer_ = true;
+      return exec() && leProxima();
+    }
     if (r == 100) {
       fechaCursor();
       terminaPropria(true);

@@ -142,6 +142,40 @@ TEST_F(RQDadosTest, SecondStartChangesNothing) {
   EXPECT_FALSE(QFile::exists(dm.ArquivoLogEstrutura()));
 }
 
+void executa(TRQDados& dm, const QString& sql);
+
+// Receivables and payables without the creditor's name take it at the start from the registry of
+// their type (customer, supplier, user, carrier); a name already there and other types stay.
+TEST_F(RQDadosTest, StartFillsTheCreditorsNameFromTheRegistryOfItsType) {
+  {
+    TRQDados dm(nullptr, pasta());
+    for (const char* sql :
+         {"insert into clientes (cod_cli, nome_razaosocial) values (70, 'CLIENTE SETENTA')",
+          "insert into fornecedores (cod_forn, nome_razaosocial) values (70, 'FORNECEDOR SETENTA')",
+          "insert into usuarios (codusuario, nome) values (70, 'USUARIO SETENTA')",
+          "insert into transportadora (cod_forn, nome_razaosocial) values (70, 'TRANSPORTADORA SETENTA')",
+          "insert into contaspr (codconta, cod_forn, tipocliforn) values (901, 70, 1)",
+          "insert into contaspr (codconta, cod_forn, tipocliforn) values (902, 70, 2)",
+          "insert into contaspr (codconta, cod_forn, tipocliforn) values (903, 70, 3)",
+          "insert into contaspr (codconta, cod_forn, tipocliforn) values (904, 70, 4)",
+          "insert into contaspr (codconta, cod_forn, tipocliforn) values (905, 70, 5)",
+          "insert into contaspr (codconta, cod_forn, tipocliforn) values (906, 71, 2)",
+          "insert into contaspr (codconta, cod_forn, tipocliforn, nomecredor) values (907, 70, 1, 'OUTRO')"})
+      executa(dm, QString::fromLatin1(sql));
+  }
+  TRQDados dm(nullptr, pasta());
+  TLXQuery q(&dm, dm.ZConnection1);
+  q.SetSQL(
+      QStringLiteral("select codconta, nomecredor from contaspr where codconta > 900 order by codconta"));
+  q.Open();
+  QStringList nomes;
+  for (; !q.Eof(); q.Next())
+    nomes << q.Fields(0).AsString() + QLatin1Char('=') +
+                 (q.Fields(1).IsNull() ? QStringLiteral("<nulo>") : q.Fields(1).AsString());
+  EXPECT_EQ(nomes, (QStringList{"901=CLIENTE SETENTA", "902=FORNECEDOR SETENTA", "903=USUARIO SETENTA",
+                                "904=TRANSPORTADORA SETENTA", "905=<nulo>", "906=<nulo>", "907=OUTRO"}));
+}
+
 // Firebird's number of the next transaction, read through the data module's own connection.
 qint64 proximaTransacao(TRQDados& dm) {
   return conta(dm, QStringLiteral("select mon$next_transaction from mon$database"));

@@ -29,10 +29,13 @@ CREATE TABLE TIPOS (
 CREATE TABLE CHAVE2 (A INTEGER NOT NULL, B VARCHAR(10) NOT NULL, C VARCHAR(5), PRIMARY KEY (A, B));
 CREATE VIEW VISTA AS SELECT ID FROM TIPOS;
 CREATE TABLE RASTRO (X INTEGER);
+CREATE SEQUENCE SEQ_TESTE;
 SET TERM ^ ;
 CREATE PROCEDURE DOBRO (X INTEGER) RETURNS (Y INTEGER) AS BEGIN Y = X * 2; END^
 CREATE PROCEDURE LISTA (N INTEGER) RETURNS (I INTEGER) AS BEGIN I = 1; WHILE (I <= N) DO BEGIN SUSPEND; I = I + 1; END END^
 CREATE TRIGGER CHAVE2_RASTRO FOR CHAVE2 AFTER INSERT AS BEGIN INSERT INTO RASTRO VALUES (NEW.A); UPDATE RASTRO SET X = X; END^
+CREATE PROCEDURE GRAVA_E_LISTA RETURNS (N INTEGER) AS BEGIN INSERT INTO RASTRO VALUES (7);
+  SELECT COUNT(*) FROM RASTRO WHERE X = 7 INTO :N; SUSPEND; END^
 SET TERM ; ^
 )";
 
@@ -259,6 +262,27 @@ TEST_F(DriverFirebird, ASelectOutsideATransactionReadsWhatWasCommittedSince) {
   ASSERT_TRUE(q.exec());
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0), 2);
+}
+
+TEST_F(DriverFirebird, ReadsOutsideATransactionDrawKeysAndRunProceduresThatWrite) {
+  QSqlQuery q(db());
+  q.setForwardOnly(true);
+  ASSERT_TRUE(q.prepare("SELECT GEN_ID(SEQ_TESTE, 1) FROM RDB$DATABASE"));
+  ASSERT_TRUE(q.exec());
+  ASSERT_TRUE(q.next());
+  const qlonglong primeira = q.value(0).toLongLong();
+  ASSERT_TRUE(q.exec());
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toLongLong(), primeira + 1);
+  // A selectable procedure that writes: its rows come, and what it wrote is kept.
+  const int antes = contaFora("SELECT COUNT(*) FROM RASTRO WHERE X = 7");
+  for (int vez = 1; vez <= 2; ++vez) {
+    ASSERT_TRUE(q.exec("SELECT N FROM GRAVA_E_LISTA"));
+    ASSERT_TRUE(q.next()) << q.lastError().databaseText().toStdString();
+    EXPECT_EQ(q.value(0), antes + vez);
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(contaFora("SELECT COUNT(*) FROM RASTRO WHERE X = 7"), antes + vez);
+  }
 }
 
 TEST_F(DriverFirebird, RowCountsReturningAndProcedures) {
