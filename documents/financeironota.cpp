@@ -165,7 +165,8 @@ void GravaFaturasNota(TRQDados& dados, int codvenda, ICamposVenda* cabecalho) {
       QStringLiteral("update VENDA set %1 where CODVENDA = :c").arg(atribuicoes.join(QStringLiteral(", "))),
       valores);
   if (cabecalho)
-    for (const auto& [coluna, valor] : colunas) cabecalho->Definir(coluna, valor);
+    for (const auto& [coluna, valor] : colunas)
+      if (cabecalho->Aceita(coluna)) cabecalho->Definir(coluna, valor);
 }
 
 void LancaFinanceiroDocumento(TRQDados& dados, ICamposVenda& venda, int tipoPagamento,

@@ -28,6 +28,7 @@
 #include "core/abreformularios.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
+#include "documents/venda.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "platform/data/dbdataset.h"
 #include "platform/ui/uiservicos.h"
@@ -204,6 +205,7 @@ TfrmRQ_Entr_Nota_Fiscal::TfrmRQ_Entr_Nota_Fiscal(QWidget* parent, const QStringL
   montaTela();
   montaNotas();
   montaItens();
+  montaEmissao();
   UserControl1StartApplication();
   // 1. The debug memo in developer mode.
   Memo1->setVisible(ModoDesenvolvedor());
@@ -636,6 +638,9 @@ void TfrmRQ_Entr_Nota_Fiscal::aplicaModo(const QString& nomeExecutavel) {
     tmUpdate->start();
   else
     tmUpdate->stop();
+  // The documents' side follows the mode.
+  TipoEntrada_Saida = standalone_ ? QStringLiteral("S") : QStringLiteral("E");
+  if (Notas) Notas->TipoEntrada_Saida = TipoEntrada_Saida;
 }
 
 // ---- pages

@@ -31,6 +31,10 @@ class TItensNota;
 class TPainelItens;
 class TPainelDesossa;
 class TVisaoDesossa;
+class TPainelParcelas;
+class TEmissaoNFe;
+class TCamposVendaDataSet;
+class NotaFiscal;
 class QToolButton;
 class TComponenteNFe;
 class TConfigLoja;
@@ -216,6 +220,26 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   // "<cStat> - <xMotivo>".
   QString StatusDoServico();
 
+  // --- the NF-e road
+  // The "Parcelas" tab with its plan (null without a data module).
+  TPainelParcelas* PainelParcelas = nullptr;
+  // Set by "Gerar XML": the next confirmation builds, signs and saves the note without sending.
+  bool GerarNovoXMLdaNota = false;
+  // "Confirmar [F9]": an authorised note is reprinted from its stored XML (after the question);
+  // the standalone program issues the NF-e; any other program confirms the purchase.
+  void ConfirmaDocumento();
+  // "Criar e enviar NFe": the road of the current document; true when authorised and completed.
+  bool EnviaNFe();
+  // "Enviar NFe Email" > "Nota Atual" and "Escolher XML".
+  void EnviaEmailNotaAtual();
+  void EnviaEmailEscolherXML();
+  // The road over the current header (put into edit mode) with the settings of the page.
+  std::unique_ptr<TEmissaoNFe> NovaEmissao();
+  // The DANFE print of the road (empty: the note's printer); a test logs it.
+  std::function<void(NotaFiscal&)> ImprimeDANFE;
+  // The purchase confirmation (the purchase import part fills it); empty: nothing.
+  std::function<void()> ConfirmaCompra;
+
   // Routines that later parts fill (search, totals, quick product); empty: nothing.
   std::function<void()> Pesquisar;
   std::function<void()> AtualizaTotaisNota;
@@ -249,6 +273,7 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void montaConfiguracaoNFe();
   void montaNotas();
   void montaItens();
+  void montaEmissao();
   void montaBarraNumero();
   void voltaDasConfiguracoes();
   void botaoCertificado(const QString& botao);
@@ -256,6 +281,7 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
 
   std::unique_ptr<TComponenteNFe> componenteNFe_;
   std::unique_ptr<TConfiguracaoNFe> configuracaoNFe_;
+  std::unique_ptr<TCamposVendaDataSet> camposEmissao_;
 
   QHash<QString, QAction*> acoes_;
   QStringList nomesAcoes_;
