@@ -396,6 +396,11 @@ const std::vector<const char*>& ScriptsAtualizacaoEstrutura() {
       "ALTER TABLE CONFSISTEMA ALTER EMAIL_SENHA TYPE VARCHAR(200)",
       // The clients registry lists its clients by name.
       "CREATE INDEX CLIENTES_IDXNOME ON CLIENTES (NOME_RAZAOSOCIAL)",
+      // The users: the name column the lists read, kept equal to NOME (old rows filled once),
+      // and the salted hash of the back-office password beside the digits the terminals read.
+      "ALTER TABLE USUARIOS ADD NOME_RAZAOSOCIAL VARCHAR(50)",
+      "UPDATE USUARIOS SET NOME_RAZAOSOCIAL = NOME WHERE NOME_RAZAOSOCIAL IS NULL AND NOME IS NOT NULL",
+      "ALTER TABLE USUARIOS ADD SENHAHASH VARCHAR(128)",
   };
   return lista;
 }

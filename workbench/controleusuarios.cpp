@@ -106,11 +106,12 @@ void TControleUsuarios::DefineSenhaAdmin(const QString& senha) {
   } else {
     const int cod = dados_.GravaCampoMestre_2(QStringLiteral("USUARIOS_CODUSUARIO_GEN"),
                                               QStringLiteral("usuarios"), QStringLiteral("codusuario"));
-    c.SetCommandText(QStringLiteral(
-        "insert into usuarios (codusuario, nome, login, senhauc, email, privilegiado, tipo, codnivel, ativo, "
-        "bloqueado, ucinative, ucuserexpired) values (:codusuario, 'Admin', 'Admin', :senhauc, :email, 1, "
-        "'U', "
-        "0, 0, 0, 0, 0)"));
+    c.SetCommandText(
+        QStringLiteral("insert into usuarios (codusuario, nome, nome_razaosocial, login, senhauc, email, "
+                       "privilegiado, tipo, "
+                       "codnivel, ativo, bloqueado, ucinative, ucuserexpired) values (:codusuario, 'Admin', "
+                       "'Admin', 'Admin', "
+                       ":senhauc, :email, 1, 'U', 0, 0, 0, 0, 0)"));
     c.ParamByName(QStringLiteral("codusuario")).SetAsInteger(cod);
   }
   c.ParamByName(QStringLiteral("senhauc")).SetAsString(hash);
@@ -338,16 +339,19 @@ int TControleUsuarios::GravaUsuario(const TDadosUsuario& u, const QString& novaS
     cod = dados_.GravaCampoMestre_2(QStringLiteral("USUARIOS_CODUSUARIO_GEN"), QStringLiteral("usuarios"),
                                     QStringLiteral("codusuario"));
     c.SetCommandText(QStringLiteral(
-        "insert into usuarios (codusuario, login, nome, email, privilegiado, ucinative, ucuserexpired, tipo) "
-        "values (:codusuario, :login, :nome, :email, :privilegiado, :ucinative, 0, 'U')"));
+        "insert into usuarios (codusuario, login, nome, nome_razaosocial, email, privilegiado, ucinative, "
+        "ucuserexpired, tipo) values (:codusuario, :login, :nome, :nome_razaosocial, :email, :privilegiado, "
+        ":ucinative, 0, 'U')"));
   } else {
     c.SetCommandText(QStringLiteral(
-        "update usuarios set login = :login, nome = :nome, email = :email, privilegiado = :privilegiado, "
-        "ucinative = :ucinative where codusuario = :codusuario"));
+        "update usuarios set login = :login, nome = :nome, nome_razaosocial = :nome_razaosocial, email = "
+        ":email, privilegiado = :privilegiado, ucinative = :ucinative where codusuario = :codusuario"));
   }
   c.ParamByName(QStringLiteral("codusuario")).SetAsInteger(cod);
   c.ParamByName(QStringLiteral("login")).SetAsString(login.left(15));
   c.ParamByName(QStringLiteral("nome")).SetAsString(u.nome.left(50));
+  // The lists read the name from NOME_RAZAOSOCIAL: both columns agree.
+  c.ParamByName(QStringLiteral("nome_razaosocial")).SetAsString(u.nome.left(50));
   c.ParamByName(QStringLiteral("email")).SetAsString(u.email.left(60));
   c.ParamByName(QStringLiteral("privilegiado")).SetAsInteger(u.privilegiado ? 1 : 0);
   c.ParamByName(QStringLiteral("ucinative")).SetAsInteger(u.inativo ? 1 : 0);

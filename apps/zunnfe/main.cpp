@@ -15,6 +15,7 @@
 #include "purchase/formularioscompras.h"
 #include "registry/formularioscadastros.h"
 #include "services/formulariosservicos.h"
+#include "services/lookups/servicocependerecos.h"
 #include "workbench/formulariosworkbench.h"
 #include "workbench/frmrq_entr_nota_fiscal.h"
 
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
   RegistrarFormulariosCompras();
   RegistrarFormulariosServicos();
   RegistrarFormulariosWorkbench();
+  // The registries' postal-code lookup over the online service.
+  InstalarServicoCEP();
 
   auto* splash = new TEntradaNFe;
   splash->show();

@@ -171,6 +171,14 @@ TEST_F(ControleUsuarios, UsersEditedByTheRightsEntry) {
   EXPECT_EQ(c.Entrar(QStringLiteral("novo"), QStringLiteral("n1"), logado),
             TControleUsuarios::TResultado::Aceito);
   EXPECT_EQ(logado.nome, QStringLiteral("RENOMEADO"));
+  // The lists read NOME_RAZAOSOCIAL: it follows every rename.
+  EXPECT_EQ(Valor(QStringLiteral("select nome_razaosocial from usuarios where codusuario = %1").arg(cod))
+                .toString(),
+            QStringLiteral("RENOMEADO"));
+  EXPECT_EQ(Valor(QStringLiteral("select count(*) from usuarios where upper(login) = 'ADMIN' and "
+                                 "nome_razaosocial is distinct from nome"))
+                .toInt(),
+            0);
 }
 
 }  // namespace

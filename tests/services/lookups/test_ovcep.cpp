@@ -6,6 +6,7 @@
 #include "platform/registroestacao.h"
 #include "qt_gtest_print.h"
 #include "services/lookups/ovcep.h"
+#include "services/lookups/servicocependerecos.h"
 #include "testenv.h"
 
 using zuntest::HttpStandIn;
@@ -116,4 +117,23 @@ TEST(OvCEPEndereco, IbgeUfECredenciais) {
   EXPECT_EQ(mensagem(), "Senha não informada.");
   dono.Senha = "s";
   EXPECT_EQ(mensagem(), "");
+}
+
+// The registries' postal-code lookup installed over the same service: the street with its
+// kind, nothing for an unknown CEP, the service's error for a failing one.
+TEST_F(OvCEP, ServicoDosCadastrosSobreOServicoConfigurado) {
+  EXPECT_EQ(ServicoCEP(), nullptr);
+  InstalarServicoCEP();
+  ASSERT_NE(ServicoCEP(), nullptr);
+  const QList<TEnderecoCEP> e = ServicoCEP()->BuscarPorCEP(QStringLiteral("01310-100"));
+  ASSERT_EQ(e.size(), 1);
+  EXPECT_EQ(e[0].Logradouro, QStringLiteral("Avenida Paulista"));
+  EXPECT_EQ(e[0].Complemento, QStringLiteral("- de 612 a 1510 - lado par"));
+  EXPECT_EQ(e[0].Bairro, QStringLiteral("Bela Vista"));
+  EXPECT_EQ(e[0].Municipio, QStringLiteral("São Paulo"));
+  EXPECT_EQ(e[0].UF, QStringLiteral("SP"));
+  EXPECT_TRUE(ServicoCEP()->BuscarPorCEP(QStringLiteral("99999-999")).isEmpty());
+  EXPECT_THROW(ServicoCEP()->BuscarPorCEP(QStringLiteral("12345-678")), EOvException);
+  DefineServicoCEP(nullptr);
+  EXPECT_EQ(ServicoCEP(), nullptr);
 }
