@@ -16,6 +16,7 @@
 #include "registry/pickers/frmrq_selecionarmesano.h"
 #include "registry/pickers/frmselecionafornecedores.h"
 #include "registry/pickers/frmselecionar_data_loja.h"
+#include "registry/users/frmrq_editarfuncionariosmdi.h"
 
 void RegistrarFormulariosCadastros() {
   TRegistroFormularios::Registrar<tfrmrq_cadastro_cidades>();
@@ -34,4 +35,5 @@ void RegistrarFormulariosCadastros() {
   TRegistroFormularios::Registrar<tfrmrq_selecionar_geral>();
   TRegistroFormularios::Registrar<tfrmrq_selecionar_pdv>();
   TRegistroFormularios::Registrar<tfrmRQ_EditarClientesMDI>();
+  TRegistroFormularios::Registrar<tfrmRQ_EditarFuncionariosMDI>();
 }

@@ -104,7 +104,7 @@ class TCadastroPessoa : public QObject {
   int Bloqueio(bool naLista) const;
   // Sets the other state: on the list page written at once through a bound statement and the
   // list refreshed; on the edit page set in the record, saved with it.
-  void AlternarBloqueio(bool naLista);
+  virtual void AlternarBloqueio(bool naLista);
   QString PerguntaBloqueio(bool naLista) const;
 
   // Loads a picture file (any format Qt reads) into FOTO; raises when it is no picture.

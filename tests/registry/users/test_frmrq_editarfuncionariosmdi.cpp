@@ -1,0 +1,180 @@
+// The users registry offscreen, prepared as its openers prepare it: a new user saved in
+// edit-only mode with its level and passwords, "Exibir Bloqueados", the bar-code password with
+// its badge, the financial summary with the salary typed and its report, and pictures of pages.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "../captura.h"
+#include "core/lxquery.h"
+#include "core/rqdados.h"
+#include "registry/base/gradelista.h"
+#include "registry/users/cadastrofuncionarios.h"
+#include "registry/users/frmrq_editarfuncionariosmdi.h"
+#include "tests/support/dados/dadossuite.h"
+#include "tests/support/qt_gtest_print.h"
+#include "tests/support/ui/roteiroui.h"
+
+namespace {
+
+using TPergunta = zuntest::TRoteiroUI::TPergunta;
+
+class FormFuncionarios : public zuntest::DadosSuite {
+ protected:
+  void SetUp() override {
+    for (const char* t : {"contasreceber", "contaspr", "venda", "historicobloqueiofuncionario"})
+      Executa(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    Executa(QStringLiteral("delete from usuarios where codusuario <> 7"));
+    Executa(QStringLiteral(
+        "update or insert into usuarios (codusuario, nome, nome_razaosocial, tipo, ativo, codnivel) values "
+        "(7, 'VERA VENDAS', 'VERA VENDAS', 'U', 0, 0) matching (codusuario)"));
+    Executa(
+        QStringLiteral("insert into usuarios (codusuario, nome, nome_razaosocial, tipo, ativo, codnivel, "
+                       "limitedecredito, salario) values (20, 'BRUNO', 'BRUNO', 'U', 1, 3, 300, 1000)"));
+    Dados().codigousuarioatual = 7;
+    // The program's templates beside the data module's folder.
+    QDir(Pasta()).mkpath(QStringLiteral("rel"));
+    for (const char* m : {"crachafuncionario.xml", "resumofinanceirofuncionario.xml"}) {
+      const QString destino = Pasta() + QStringLiteral("/rel/") + QLatin1String(m);
+      QFile::remove(destino);
+      QFile::copy(QStringLiteral(ZUN_SOURCE_DIR "/apps/zunnfe/rel/") + QLatin1String(m), destino);
+    }
+  }
+  static void Prepara(tfrmRQ_EditarFuncionariosMDI& f, int codigo) {
+    f.setProperty("apenasedicao", true);
+    auto* q = f.findChild<TLXQuery*>(QStringLiteral("tbFuncionarios"));
+    ASSERT_NE(q, nullptr);
+    q->Close();
+    q->ParamByName(QStringLiteral("CODUSUARIO")).SetAsInteger(codigo);
+    q->Open();
+    if (codigo > 0)
+      q->Edit();
+    else
+      q->Append();
+  }
+  static int Janelas(const zuntest::TRoteiroUI& ui) {
+    int n = 0;
+    for (const auto& v : ui.Vistos()) n += v.pergunta == TPergunta::Janela;
+    return n;
+  }
+};
+
+TEST_F(FormFuncionarios, NovoComNivelESenhasFechaAceito) {
+  zuntest::TRoteiroUI ui;
+  tfrmRQ_EditarFuncionariosMDI f;
+  Prepara(f, 0);
+  f.show();
+  EXPECT_EQ(f.pgPrincipal->currentWidget(), f.EDITA);
+  QTest::keyClicks(f.edNome, QStringLiteral("dora lima"));
+  Q_EMIT f.edNome->editingFinished();
+  // Without a level the save goes to "Segurança".
+  ui.Responder(mrOk);
+  QTest::keyClick(f.edNome, Qt::Key_F8);
+  EXPECT_EQ(ui.Mensagens().last(), QStringLiteral("Nível de acesso inválido"));
+  EXPECT_EQ(f.pgEdicao->currentWidget(), f.tsSeguranca);
+  f.cbNivel->setCurrentIndex(f.cbNivel->findText(QStringLiteral("OPERADOR")));
+  Q_EMIT f.cbNivel->activated(f.cbNivel->currentIndex());
+  QTest::keyClicks(f.edSenha, QStringLiteral("1234"));
+  QTest::keyClicks(f.edConfirmaSenha, QStringLiteral("1235"));
+  ui.Responder(mrOk);
+  QTest::keyClick(f.edSenha, Qt::Key_F8);
+  EXPECT_EQ(ui.Mensagens().last(), QStringLiteral("A senha não confere, digite-a novamente, por favor."));
+  f.edConfirmaSenha->clear();
+  QTest::keyClicks(f.edConfirmaSenha, QStringLiteral("1234"));
+  zuntest::Captura(f, QStringLiteral("usuarios_seguranca"));
+  QTest::keyClick(f.edSenha, Qt::Key_F8);
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+  const int codigo = f.property("codigocliente").toInt();
+  EXPECT_EQ(
+      Valor(QStringLiteral("select nome || '/' || nome_fantasia || '/' || codnivel || '/' || senha from "
+                           "usuarios where codusuario = %1")
+                .arg(codigo))
+          .toString(),
+      QStringLiteral("DORA LIMA/DORA LIMA/3/1234"));
+}
+
+TEST_F(FormFuncionarios, ListaExibeBloqueadosSoQuandoMarcado) {
+  zuntest::TRoteiroUI ui;
+  tfrmRQ_EditarFuncionariosMDI f;
+  f.show();
+  EXPECT_EQ(f.gradePesquisa->model()->rowCount(), 1);  // BRUNO is blocked
+  f.chkExibirBloqueados->click();
+  EXPECT_EQ(f.gradePesquisa->model()->rowCount(), 2);
+  EXPECT_EQ(f.gradePesquisa->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Bloqueado"));
+  zuntest::Captura(f, QStringLiteral("usuarios_lista"));
+}
+
+TEST_F(FormFuncionarios, SenhaDeCodigoDeBarrasEImprimeCracha) {
+  zuntest::TRoteiroUI ui;
+  tfrmRQ_EditarFuncionariosMDI f;
+  Prepara(f, 20);
+  f.show();
+  f.MostraPagina(f.pgEdicao->indexOf(f.tsSeguranca));
+  ui.Responder(mrOk);
+  f.btSenhaCodigoBarras->click();
+  EXPECT_EQ(ui.Mensagens().last(), QStringLiteral("Para prosseguir digite uma senha válida"));
+  QTest::keyClicks(f.edSenha, QStringLiteral("1234"));
+  QTest::keyClicks(f.edConfirmaSenha, QStringLiteral("1234"));
+  ui.Responder(mrNo);
+  f.btSenhaCodigoBarras->click();
+  EXPECT_EQ(f.edSenha->text(), QStringLiteral("1234"));
+  ui.Responder(mrYes).Responder(mrOk);
+  f.btSenhaCodigoBarras->click();
+  EXPECT_EQ(f.edSenha->text(), QStringLiteral("12348"));
+  EXPECT_EQ(f.edConfirmaSenha->text(), QStringLiteral("12348"));
+  EXPECT_EQ(ui.Mensagens().last(), QStringLiteral("ATENÇÃO!!! Senha alterada para \"12348\" sem aspas. "));
+  EXPECT_EQ(Janelas(ui), 1);  // the badge's preview
+  QTest::keyClick(f.edSenha, Qt::Key_F8);
+  EXPECT_EQ(Valor(QStringLiteral("select senha from usuarios where codusuario = 20")).toInt(), 12348);
+}
+
+TEST_F(FormFuncionarios, FinanceiroSomaEImprimeResumo) {
+  const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  Executa(QStringLiteral("insert into venda (codvenda) values (500)"));
+  Executa(
+      QStringLiteral("insert into contaspr (codconta, cod_forn, tipocliforn, numerodoc, fechoucaixa, rd, "
+                     "descricao, valor, vencimento_data) values (1, 20, 3, '500', 0, 0, 'COMPRA', 50, '%1')")
+          .arg(hoje));
+  Executa(QStringLiteral("insert into contaspr (codconta, cod_forn, tipocliforn, numerodoc, fechoucaixa, rd, "
+                         "descricao, valor, vencimento_data) values (2, 20, 3, '9', 0, 0, 'VALE', 20, '%1')")
+              .arg(hoje));
+  zuntest::TRoteiroUI ui;
+  tfrmRQ_EditarFuncionariosMDI f;
+  Prepara(f, 20);
+  f.show();
+  EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lbEmAberto"))->text(), QStringLiteral("R$ 50,00"));
+  f.MostraPagina(f.pgEdicao->indexOf(f.tsHistorico));
+  f.pgHistorico->setCurrentWidget(f.tsFinanceiro);
+  EXPECT_EQ(f.gradeCompras->rowCount(), 1);
+  EXPECT_EQ(f.gradeVales->rowCount(), 1);
+  EXPECT_EQ(f.lbTotalAdiantamentos->text(), QStringLiteral("R$ 70,00"));
+  EXPECT_EQ(f.lbLimite->text(), QStringLiteral("R$ 300,00"));
+  EXPECT_EQ(f.lbSaldo->text(), QStringLiteral("R$ 930,00"));
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.edSalario->setFocus();
+  f.edSalario->setValue(0);
+  EXPECT_EQ(f.lbSaldo->text(), QStringLiteral("-R$ 70,00"));
+  zuntest::Captura(f, QStringLiteral("usuarios_financeiro"));
+  f.btImprimir->click();
+  EXPECT_EQ(Janelas(ui), 1);
+  // Balcão offers only its message.
+  ui.Responder(mrOk);
+  f.pgHistorico->setCurrentWidget(f.tsBalcao);
+  f.btPesquisarHistorico->click();
+  EXPECT_EQ(ui.Mensagens().last(), QStringLiteral("Esta função não está disponivel!"));
+  f.Logica().Cancelar();
+}
+
+}  // namespace
