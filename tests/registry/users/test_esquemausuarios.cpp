@@ -31,7 +31,8 @@ TEST_F(EsquemaUsuarios, BaseAnteriorGanhaNomeEHashUmaVez) {
   int passos = 0;
   for (const char* passo : ScriptsAtualizacaoEstrutura()) {
     const QString sql = QString::fromUtf8(passo);
-    if (!sql.contains(QLatin1String("SENHAHASH")) && !sql.contains(QLatin1String("NOME_RAZAOSOCIAL")))
+    if (!sql.contains(QLatin1String("USUARIOS")) ||
+        (!sql.contains(QLatin1String("SENHAHASH")) && !sql.contains(QLatin1String("NOME_RAZAOSOCIAL"))))
       continue;
     // The fill runs at every start and finds nothing left to fill (below).
     if (sql.startsWith(QLatin1String("UPDATE"))) continue;
