@@ -1,11 +1,17 @@
 #include "testenv.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace zuntest {
 
@@ -17,10 +23,35 @@ QString fixturesDir() {
 
 QString supportDir() { return QStringLiteral(ZUN_SUPPORT_DIR); }
 
+namespace {
+// The folders a test program made, removed when it ends: a test that keeps the path of a database
+// or a certificate to the last line leaves nothing behind. A child made by fork (a death test)
+// removes nothing of its parent's.
+class TPastasTemporarias {
+ public:
+  ~TPastasTemporarias() {
+    if (::getpid() != dono_) return;
+    std::error_code erro;
+    for (const std::string& pasta : pastas_) std::filesystem::remove_all(pasta, erro);
+  }
+  void Guardar(const QString& pasta) {
+    std::lock_guard<std::mutex> trava(mutex_);
+    pastas_.push_back(QFile::encodeName(pasta).toStdString());
+  }
+
+ private:
+  const pid_t dono_ = ::getpid();
+  std::mutex mutex_;
+  std::vector<std::string> pastas_;
+};
+}  // namespace
+
 QString makeTempDir(const QString& prefix) {
+  static TPastasTemporarias feitas;
   const QString path = QDir::tempPath() + QLatin1Char('/') + prefix + QLatin1Char('-') +
                        QUuid::createUuid().toString(QUuid::WithoutBraces);
   QDir().mkpath(path);
+  feitas.Guardar(path);
   return path;
 }
 
