@@ -15,6 +15,7 @@
 #include "core/rqdadosconexao.h"
 #include "core/servicoaliquotas.h"
 
+class QImage;
 class QTimer;
 class TLXQuery;
 class TLXCommand;
@@ -231,11 +232,62 @@ class TRQDados : public TRQDadosConexao {
   void gravamd5(int ID, const QString& tipo);
   bool getsystemdirectory(QString& s);
   QString unidadeproduto(int cod);
-  // The product of a text: the key of the current store's product whose code equals the text;
-  // otherwise the product search (PesquisaProduto, when set) pre-filled with the text gives the
-  // key chosen, or 0 when cancelled. The price table chooses the price the search shows.
-  int ProcuraProduto(int tabelaPreco, const QString& texto);
-  std::function<int(int tabelaPreco, const QString& texto)> PesquisaProduto;
+
+  // --- openers: the search dialogs, registries and pickers of the rooms above, reached by
+  // class name through the form registry. A search returns true with the chosen key and name;
+  // otherwise false, -1 and an empty name. A form that no library registered raises
+  // EFormularioIndisponivel.
+  bool PesquisaCliente(qint64& codigocliente, QString& nomecliente);
+  bool PesquisaFormadePagamento(qint64& codigocliente, QString& nomecliente);
+  bool PesquisaUsuario(qint64& codigocliente, QString& nomecliente);
+  bool pesquisaclientecadastrado(const QString& titulo, qint64& codigocliente, QString& nomecliente);
+  bool pesquisaservico(const QString& titulo, qint64& codigocliente, QString& nomecliente);
+  bool pesquisatransportadora(int codigoatual, qint64& codigocliente, QString& nomecliente);
+  bool pesquisa_fornecedor(int codigoatual, qint64& codigocliente, QString& nomecliente);
+  // The registries opened for one record; the inserters return the new key, or -1 (NovoCliente:
+  // 0) when nothing was saved.
+  void EditaCliente(int codigocliente);
+  void EditaFornecedor(int CodigoFornecedor);
+  void EditaOperador(int codigocliente);
+  int InserirCliente();
+  int InserirFornecedor();
+  int InserirUsuario();
+  int InserirTransportadora();
+  int NovoCliente();
+  // The return prompt: a new client, or the client search (-1 when nothing was chosen).
+  int CadastraouPesquisaCliente();
+  // The services registry on a service, or on a new one (its key, -1 when cancelled); the
+  // caller's dataset is reopened after a save.
+  void editarservico(int codigocliente, TLXQuery* banco);
+  int inserirservico(TLXQuery* banco);
+
+  // --- products
+  // The key of the product of a code: -1 when none, -2 when several share it.
+  int ConverteCodigoProdutoparaID(const QString& Codigo);
+  // The product search over the caller's dataset (parameter "codigo" = a product key): true
+  // with the chosen key when the dataset stands on it.
+  bool ProcuraProduto_RQ(TLXQuery* bancoprodutos, const QString& string_pesquisa, int& varcodigoencontrado);
+  // The product of a text: the current store's product whose code equals the text, else the
+  // one chosen in the product search pre-filled with the text (Campo chooses the price shown:
+  // 0 sale price, 1 to 4 price tables A to D, 5 purchase price); 0 when none or cancelled, or
+  // when the product is deactivated (the operator is told). TBProdPesquisa stands on it.
+  int ProcuraProduto(int Campo, const QString& varprocura);
+  // Reloads TBProdutos with the products whose name starts with the text; true when any.
+  bool PesquisaProduto_NOME(const QString& NomePesuisa);
+  // The list of products whose code holds other characters than digits.
+  void verificaalfanumericos();
+
+  // --- date ranges (the general period dialog); true on OK with the values read back
+  bool intervalodata(TDateTime& di, TDateTime& df, const QString& varcaption, const QString& texto);
+  bool IntervaloDataHora(TDateTime& di, TDateTime& df, TDateTime& HI, TDateTime& HF,
+                         const QString& varcaption, const QString& texto, bool FiltraHora);
+
+  // --- pictures stored in blob fields (JPEG)
+  // The picture of a blob field; empty when the field is empty or holds no picture.
+  void mostraimagemg(zun::data::TDataSet& tabela, const QString& Campo, QImage& imagem);
+  // Stores a JPEG file in a blob field of a record in edit or insert; raises EOvException when
+  // the file is not a readable JPEG picture.
+  void GravaImagem(TLXQuery* banco, const QString& Campo, const QString& Caminho);
 
   // --- text, number and date helpers
   QString strzero(int avalue, int alength);

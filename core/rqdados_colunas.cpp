@@ -26,7 +26,7 @@ QByteArray ColunasPesquisaProdutos() {
       "  pr.DESATIVADO as cancelado, pr.pesagem, pr.codigo, pr.ipientrada, pr.precovenda, pr.precocompra,\r\n"
       "  pr.estoque\r\n"
       "from produtos pr\r\n"
-      "where pr.codloja=:codloja ");
+      "where coalesce(pr.codloja,0)=:codloja ");
 }
 
 QByteArray ColunasNotas() {

@@ -5,7 +5,8 @@
 
 // Product columns of the point of sale, for the store 0 ("... where P.CODLOJA=0 ").
 QByteArray ColunasProdutosPdv();
-// Columns of the product search ("... where pr.codloja=:codloja ").
+// Columns of the product search ("... where coalesce(pr.codloja,0)=:codloja "; a product without
+// a store counts as the store 0).
 QByteArray ColunasPesquisaProdutos();
 // Document columns of VENDA ("... from venda "); callers append their where clause.
 QByteArray ColunasNotas();

@@ -1,13 +1,20 @@
 // Product codes (the next numeric code or an EAN-13 under the store's GS1 prefixes), the
-// EAN-13 check digit, the product digest and two small lookups.
+// EAN-13 check digit, the product digest, the product lookups by code and name and the openers
+// of the product search.
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QSet>
+#include <memory>
 
 #include "base/excecoes.h"
 #include "base/formato.h"
+#include "core/abreformularios.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
+#include "platform/ui/frmdialogo.h"
+#include "platform/ui/uiservicos.h"
 
 namespace {
 
@@ -84,10 +91,10 @@ bool TRQDados::GeraCodigoAutomaticoProdutos(QString& Codigo, double /*ComecaEm*/
       IBOQuery1->Close();
     } catch (...) {
     }
-    messagedlgs(QStringLiteral(
-                    "Erro ao Gerar código dos produtos.\r\nAlgum produto tem código do tipo string.\r\n\r\n"
-                    "Deseja arrumar os códigos agora?"),
-                mtWarning, {mbYes, mbNo});
+    if (messagedlgs(QStringLiteral("Erro ao Gerar código dos produtos.\r\nAlgum produto tem código do tipo "
+                                   "string.\r\n\r\nDeseja arrumar os códigos agora?"),
+                    mtWarning, {mbYes, mbNo}) == mrYes)
+      verificaalfanumericos();
     throw EAbortSilencioso();
   }
   const double contador = numeroOuZero(lechavestring(chave, QStringLiteral("1"), contadorChave));
@@ -157,17 +164,143 @@ QString TRQDados::unidadeproduto(int cod) {
   return u.trimmed().isEmpty() ? QStringLiteral("UN") : u;
 }
 
-int TRQDados::ProcuraProduto(int tabelaPreco, const QString& texto) {
-  const QString codigo = texto.trimmed();
-  if (!codigo.isEmpty()) {
-    TLXQuery q(this, ZConnection1);
-    q.SetSQL(
-        QStringLiteral("select first 1 codproduto from produtos where codigo = :codigo and "
-                       "coalesce(codloja, 0) = :codloja order by codproduto"));
-    q.ParamByName(QStringLiteral("codigo")).SetAsString(codigo);
-    q.ParamByName(QStringLiteral("codloja")).SetAsInteger(varcodigolojaatual);
-    q.Open();
-    if (!q.IsEmpty()) return q.Fields(0).AsInteger();
+namespace {
+
+const QString kPesquisaProdutos = QStringLiteral("tfrmrq_pesquisa_produtos");
+
+// The product search dialog of the registries, made by the form registry, behind the overlay.
+class TPesquisaProdutos {
+ public:
+  TPesquisaProdutos() : overlay_(std::make_unique<TfrmTransparente>()) {
+    TUIServicos::Atual().Mostrar(*overlay_);
+    form_.reset(TRegistroFormularios::Criar(kPesquisaProdutos));
+    dialogo_ = qobject_cast<QDialog*>(form_.get());
+    if (!dialogo_)
+      throw EOvException(QStringLiteral("O formulário \"%1\" não abre como diálogo.").arg(kPesquisaProdutos));
+    TTela::Registrar(dialogo_);
+    edPesquisa_ = dialogo_->findChild<QLineEdit*>(QStringLiteral("edPesquisa"));
+    for (TLXQuery* q : dialogo_->findChildren<TLXQuery*>())
+      if (q->objectName().compare(QLatin1String("TBProdutos"), Qt::CaseInsensitive) == 0) tbprodutos_ = q;
+    if (!edPesquisa_ || !tbprodutos_)
+      throw EOvException(
+          QStringLiteral("O formulário \"%1\" não tem a pesquisa de produtos.").arg(kPesquisaProdutos));
   }
-  return PesquisaProduto ? PesquisaProduto(tabelaPreco, texto) : 0;
+  ~TPesquisaProdutos() {
+    form_.reset();
+    overlay_.reset();
+  }
+  QDialog& Dialogo() const { return *dialogo_; }
+  QLineEdit& edPesquisa() const { return *edPesquisa_; }
+  TLXQuery& tbprodutos() const { return *tbprodutos_; }
+  void AbreProdutos(const QString& nome) const {
+    tbprodutos_->Close();
+    tbprodutos_->ParamByName(QStringLiteral("nome")).SetAsString(nome);
+    tbprodutos_->Open();
+  }
+  bool Executar() const { return TUIServicos::Atual().ExecutarModal(*dialogo_) == QDialog::Accepted; }
+
+ private:
+  std::unique_ptr<TfrmTransparente> overlay_;
+  std::unique_ptr<QWidget> form_;
+  QDialog* dialogo_ = nullptr;
+  QLineEdit* edPesquisa_ = nullptr;
+  TLXQuery* tbprodutos_ = nullptr;
+};
+
+// A deactivated product is refused with a message: the result becomes 0.
+int RecusaCancelado(zun::data::TDataSet& d, int resultado) {
+  if (d.IsEmpty() || d.FieldByName(QStringLiteral("cancelado")).AsInteger() != 1) return resultado;
+  TUIServicos::Atual().MensagemPadrao(
+      QStringLiteral("O produto \r\ncódigo: \"%1\" \r\nnome: \"%2\" \r\nestá cancelado, por favor, "
+                     "desbloqueie ele para continuar.")
+          .arg(d.FieldByName(QStringLiteral("codigo")).AsString(),
+               d.FieldByName(QStringLiteral("nome")).AsString()),
+      mtError, {mbOK}, QString());
+  return 0;
+}
+
+void AbreProdutoPorCodigo(TRQDados& dados, const QString& codigo) {
+  dados.TBProdPesquisa->Close();
+  dados.varCampos_Produtos_PesquisaMuda =
+      dados.varCampos_Produtos_Pesquisa + QByteArrayLiteral(" and pr.codigo=:codigo ");
+  dados.TBProdPesquisa->SetSQL(QString::fromLatin1(dados.varCampos_Produtos_PesquisaMuda));
+  dados.TBProdPesquisa->ParamByName(QStringLiteral("codigo")).SetAsString(codigo);
+  dados.TBProdPesquisa->Open();
+}
+
+}  // namespace
+
+int TRQDados::ProcuraProduto(int Campo, const QString& varprocura) {
+  AbreProdutoPorCodigo(*this, varprocura);
+  if (!TBProdPesquisa->IsEmpty())
+    return RecusaCancelado(*TBProdPesquisa,
+                           TBProdPesquisa->FieldByName(QStringLiteral("codproduto")).AsInteger());
+  // A program without the product search finds products by their exact code only.
+  if (!TRegistroFormularios::Registrado(kPesquisaProdutos)) return 0;
+  TPesquisaProdutos p;
+  p.edPesquisa().setText(varprocura);
+  DefinirPropriedades(p.Dialogo(), {{QStringLiteral("campoatual"), Campo}});
+  p.AbreProdutos(varprocura + QLatin1Char('%'));
+  ChamarRotina(p.Dialogo(), "edPesquisaChange");
+  if (!p.Executar()) return 0;
+  int resultado = p.Dialogo().property("vCodigo").toInt();
+  resultado = RecusaCancelado(p.tbprodutos(), resultado);
+  if (resultado > 0 && !p.tbprodutos().IsEmpty())
+    AbreProdutoPorCodigo(*this, p.tbprodutos().FieldByName(QStringLiteral("CODIGO")).AsString());
+  return resultado;
+}
+
+bool TRQDados::ProcuraProduto_RQ(TLXQuery* bancoprodutos, const QString& string_pesquisa,
+                                 int& varcodigoencontrado) {
+  const QString texto = string_pesquisa.trimmed().isEmpty() ? QStringLiteral("0") : string_pesquisa;
+  bancoprodutos->Close();
+  bancoprodutos->ParamByName(QStringLiteral("codigo")).SetAsString(texto);
+  bancoprodutos->Open();
+  TPesquisaProdutos p;
+  if (!bancoprodutos->IsEmpty()) {
+    p.edPesquisa().setText(bancoprodutos->FieldByName(QStringLiteral("codigo")).AsString());
+  } else {
+    p.AbreProdutos(texto);
+    p.edPesquisa().setText(texto);
+  }
+  p.edPesquisa().selectAll();
+  DefinirPropriedades(p.Dialogo(),
+                      {{QStringLiteral("Pesquisando"), true}, {QStringLiteral("Editando"), true}});
+  ChamarRotina(p.Dialogo(), "PesquisaProduto", {texto});
+  if (p.Executar() && !p.tbprodutos().IsEmpty()) {
+    const int escolhido = p.tbprodutos().FieldByName(QStringLiteral("CODPRODUTO")).AsInteger();
+    bancoprodutos->Close();
+    bancoprodutos->ParamByName(QStringLiteral("codigo")).SetAsString(QString::number(escolhido));
+    bancoprodutos->Open();
+    if (!bancoprodutos->IsEmpty()) {
+      varcodigoencontrado = escolhido;
+      return true;
+    }
+  }
+  varcodigoencontrado = -1;
+  return false;
+}
+
+int TRQDados::ConverteCodigoProdutoparaID(const QString& Codigo) {
+  TLXQuery q(this, ZConnection1);
+  q.SetSQL(QStringLiteral("select codproduto from produtos where codigo=:codigo order by codigo"));
+  q.ParamByName(QStringLiteral("codigo")).SetAsString(Codigo);
+  q.Open();
+  const int linhas = q.RecordCount();
+  if (linhas >= 2) return -2;
+  return linhas == 1 ? q.Fields(0).AsInteger() : -1;
+}
+
+bool TRQDados::PesquisaProduto_NOME(const QString& NomePesuisa) {
+  TBProdutos->DisableControls();
+  struct TReligar {
+    TLXQuery* q;
+    ~TReligar() { q->EnableControls(); }
+  } religar{TBProdutos};
+  TBProdutos->Close();
+  TBProdutos->SetSQL(QString::fromLatin1(Campos_Produtos) +
+                     QStringLiteral(" and P.NOME STARTING WITH :nome  AND P.CANCELADO=0 order by P.NOME"));
+  TBProdutos->ParamByName(QStringLiteral("nome")).SetAsString(NomePesuisa);
+  TBProdutos->Open();
+  return !TBProdutos->IsEmpty();
 }

@@ -17,6 +17,7 @@
 #include "registry/pickers/frmselecionafornecedores.h"
 #include "registry/pickers/frmselecionar_data_loja.h"
 #include "registry/users/frmrq_editarfuncionariosmdi.h"
+#include "registry/search/formulariospesquisas.h"
 
 void RegistrarFormulariosCadastros() {
   TRegistroFormularios::Registrar<tfrmrq_cadastro_cidades>();
@@ -36,4 +37,5 @@ void RegistrarFormulariosCadastros() {
   TRegistroFormularios::Registrar<tfrmrq_selecionar_pdv>();
   TRegistroFormularios::Registrar<tfrmRQ_EditarClientesMDI>();
   TRegistroFormularios::Registrar<tfrmRQ_EditarFuncionariosMDI>();
+  RegistrarFormulariosPesquisas();
 }

@@ -10,8 +10,8 @@ using zun::data::TDataSetState;
 
 namespace {
 const char* const kSqlFornecedor =
-    "select f.cod_forn, f.nome_razaosocial, f.nomefantasia as nome_fantasia, cast(null as varchar(1)) as "
-    "fisica_juridica, f.endereco, f.numero, f.bairro, f.cep, f.email, f.estado as uf, ci.cidade, ci.estado, "
+    "select f.cod_forn, f.nome_razaosocial, f.nome_fantasia, f.fisica_juridica, f.endereco, f.numero, "
+    "f.bairro, f.cep, f.email, f.estado as uf, ci.cidade, ci.estado, "
     "ci.codmunicipio from fornecedores f left join cidades ci on ci.cod_cidade = f.cod_cidade "
     "where f.cod_forn = :codigo";
 const char* const kSqlCliente =
@@ -19,7 +19,7 @@ const char* const kSqlCliente =
     "c.endereco, c.numero, c.bairro, c.cep, c.email, c.estado as uf, ci.cidade, ci.estado, ci.codmunicipio "
     "from clientes c left join cidades ci on ci.cod_cidade = c.cod_cidade where c.cod_cli = :codigo";
 const char* const kSqlTransportadora =
-    "select t.cod_forn, t.nome_razaosocial, t.rg_ie as insc_estadual, t.cpf_cgc as cpf_cnpj, t.endereco, "
+    "select t.cod_forn, t.nome_razaosocial, t.insc_estadual, t.cpf_cnpj, t.endereco, "
     "ci.cidade, ci.estado, ci.codmunicipio from transportadora t left join cidades ci on ci.cod_cidade = "
     "t.cod_cidade where t.cod_forn = :codigo";
 }  // namespace

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the search dialogs and the services registry in the form registry.
+void RegistrarFormulariosPesquisas();
