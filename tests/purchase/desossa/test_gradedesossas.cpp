@@ -16,12 +16,34 @@
 
 #include "../../registry/captura.h"
 #include "core/lxquery.h"
+#include "core/registroformularios.h"
 #include "core/rqdados.h"
 #include "purchase/desossa/frmgradedesossas.h"
 #include "purchase/desossa/frmseltipodesossa.h"
 #include "purchase/desossa/gradedesossas.h"
 #include "tests/support/dados/dadossuite.h"
 #include "tests/support/ui/roteiroui.h"
+
+// A product search that picks a given product at once (0: cancelled); under the scripted UI its
+// modal run takes the queued answer.
+class TPesquisaProdutosRoteirizada : public QDialog {
+  Q_OBJECT
+  Q_PROPERTY(int vCodigo MEMBER vCodigo)
+  Q_PROPERTY(int campoatual MEMBER campoatual)
+ public:
+  explicit TPesquisaProdutosRoteirizada(int escolhido) : vCodigo(escolhido) {
+    (new QLineEdit(this))->setObjectName(QStringLiteral("edPesquisa"));
+    auto* produtos = new TLXQuery(this);
+    produtos->setObjectName(QStringLiteral("TBProdutos"));
+    produtos->SetSQL(
+        QStringLiteral("select CODPRODUTO, CODIGO, NOME, DESATIVADO as CANCELADO from PRODUTOS "
+                       "where CODPRODUTO = -1 and NOME like :nome"));
+  }
+  Q_INVOKABLE void edPesquisaChange() {}
+  int exec() override { return vCodigo > 0 ? QDialog::Accepted : QDialog::Rejected; }
+  int vCodigo = 0;
+  int campoatual = 0;
+};
 
 namespace {
 
@@ -40,11 +62,11 @@ class GradeDesossas : public zuntest::DadosSuite {
                   "insert into PRODUTOS (CODPRODUTO, CODIGO, NOME, CODLOJA) values (%1, '%1', '%2', 0)")
                   .arg(QLatin1String(p[0]), QLatin1String(p[1])));
     // The product search answers the next queued product.
-    Dados().PesquisaProduto = [this](int, const QString&) {
-      return escolhidos_.isEmpty() ? 0 : escolhidos_.takeFirst();
-    };
+    TRegistroFormularios::Registrar(QStringLiteral("tfrmrq_pesquisa_produtos"), [this](QWidget*) -> QWidget* {
+      return new TPesquisaProdutosRoteirizada(escolhidos_.isEmpty() ? 0 : escolhidos_.takeFirst());
+    });
   }
-  void TearDown() override { Dados().PesquisaProduto = nullptr; }
+  void TearDown() override { TRegistroFormularios::Remover(QStringLiteral("tfrmrq_pesquisa_produtos")); }
   int IdCorte(const QString& nome) {
     return Valor(QStringLiteral("select ID from CONFDESOSSAITENS where NOMESUGERIDO = '%1'").arg(nome))
         .toInt();
@@ -187,11 +209,11 @@ TEST_F(GradeDesossas, RecusasDoProdutoEPerguntaDeOutraDesossa) {
   ui.Limpar();
   l.TBItensDesossa->Locate(QStringLiteral("NOMESUGERIDO"), QStringLiteral("RETALHO"));
   escolhidos_ = {103};
-  ui.Responder(mrNo);
+  ui.Responder(int(QDialog::Accepted)).Responder(mrNo);
   f.LigarProduto();
   EXPECT_EQ(l.ProdutoCorte(), -1);
   escolhidos_ = {103};
-  ui.Responder(mrYes);
+  ui.Responder(int(QDialog::Accepted)).Responder(mrYes);
   f.LigarProduto();
   EXPECT_EQ(
       ui.Mensagens(),
@@ -385,3 +407,5 @@ TEST_F(GradeDesossas, CartoesComFotoEGradePreenchida) {
 }
 
 }  // namespace
+
+#include "test_gradedesossas.moc"
