@@ -16,8 +16,8 @@
 #include "registry/pickers/frmrq_selecionarmesano.h"
 #include "registry/pickers/frmselecionafornecedores.h"
 #include "registry/pickers/frmselecionar_data_loja.h"
-#include "registry/users/frmrq_editarfuncionariosmdi.h"
 #include "registry/search/formulariospesquisas.h"
+#include "registry/users/frmrq_editarfuncionariosmdi.h"
 
 void RegistrarFormulariosCadastros() {
   TRegistroFormularios::Registrar<tfrmrq_cadastro_cidades>();

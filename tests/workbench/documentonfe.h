@@ -44,9 +44,10 @@ DocumentoNFe GravaDocumentoNFe(Exec exec, int codvenda = DocumentoNFe::kCodigo, 
       "bairro, cod_cidade, cep, fone_comercial, email, fisica_juridica) values (5, "
       "'CLIENTE TESTE SA', '11.222.333/0001-81', '110042490114', 'AV PAULISTA', '1000', "
       "'BELA VISTA', 1, '01310-100', '1144445555', 'cliente@teste.com.br', 'J')"));
-  exec(QStringLiteral(
-      "insert into transportadora (cod_forn, nome_razaosocial, cpf_cgc, rg_ie, endereco, cod_cidade) values "
-      "(3, 'TRANSPORTES TESTE', '11.222.333/0001-81', '110042490114', 'RUA B, 5', 1)"));
+  exec(
+      QStringLiteral("insert into transportadora (cod_forn, nome_razaosocial, cpf_cnpj, insc_estadual, "
+                     "endereco, cod_cidade) values "
+                     "(3, 'TRANSPORTES TESTE', '11.222.333/0001-81', '110042490114', 'RUA B, 5', 1)"));
   exec(
       QStringLiteral("insert into unidades (codunidade, unidade, descricao, fator, codloja) values "
                      "(1, 'UN', 'UNIDADE', 1, 0)"));
