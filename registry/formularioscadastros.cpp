@@ -1,6 +1,8 @@
 #include "registry/formularioscadastros.h"
 
 #include "core/registroformularios.h"
+#include "registry/clients/frmeditarveiculos.h"
+#include "registry/clients/frmovetiquetasclientes.h"
 #include "registry/clients/frmrq_editarclientesmdi.h"
 #include "registry/master/frmcadsetorregional.h"
 #include "registry/master/frmrq_cadastro_banco.h"
@@ -11,6 +13,8 @@
 #include "registry/master/frmrqcadastro_tributos_saida.h"
 #include "registry/master/frmrqcadastrounidades.h"
 #include "registry/master/registronomeform.h"
+#include "registry/people/frmovcapturacam.h"
+#include "registry/people/frmvernomapa.h"
 #include "registry/pickers/frmrq_selecionar_geral.h"
 #include "registry/pickers/frmrq_selecionar_pdv.h"
 #include "registry/pickers/frmrq_selecionarmesano.h"
@@ -38,4 +42,8 @@ void RegistrarFormulariosCadastros() {
   TRegistroFormularios::Registrar<tfrmRQ_EditarClientesMDI>();
   TRegistroFormularios::Registrar<tfrmRQ_EditarFuncionariosMDI>();
   RegistrarFormulariosPesquisas();
+  TRegistroFormularios::Registrar<tfrmeditarveiculos>();
+  TRegistroFormularios::Registrar<tfrmovetiquetasclientes>();
+  TRegistroFormularios::Registrar<tfrmovcapturacam>();
+  TRegistroFormularios::Registrar<TfrmVernoMapa>();
 }

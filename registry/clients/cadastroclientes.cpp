@@ -99,6 +99,7 @@ TCadastroClientes::TCadastroClientes(TRQDados& dados, QObject* dono)
   TBTabelaPrecos->SetIndexFieldNames(QStringLiteral("CODIGO"));
   TBTabelaPrecos->First();
 
+  Veiculos = new TVeiculosCliente(dados, this);
   TBVendedores = new TLXQuery(this, dados.ZConnection1);
   TBVendedores->setObjectName(QStringLiteral("TBVendedores"));
   TBVendedores->SetSQL(
@@ -138,6 +139,8 @@ void TCadastroClientes::AoAbrirRegistro() {
   TLXQuery& r = *TBClientes;
   cadastradoPor_.clear();
   estatisticas_ = {};
+  const int cliente = r.IsEmpty() ? 0 : r.FieldByName(QStringLiteral("COD_CLI")).AsInteger();
+  Veiculos->AbrirCliente(cliente > 0 ? cliente : 0);
   if (r.IsEmpty()) return;
   const QVariant usuario = r.FieldByName(QStringLiteral("CADASTRADOPOR")).Value();
   if (!usuario.isNull()) {

@@ -5,6 +5,7 @@
 // the CNPJ lookup's mapping, the five default price tables and the store settings that
 // change the form, the registering user's name and the purchase figures.
 #include "core/consultacnpj.h"
+#include "registry/clients/veiculoscliente.h"
 #include "registry/people/cadastropessoa.h"
 
 namespace zun::data {
@@ -23,6 +24,7 @@ class TCadastroClientes : public TCadastroPessoa {
   TLXQuery* TBPesquisa;                  // the list
   zun::data::TMemTable* TBTabelaPrecos;  // the five default price tables (CODIGO, DESCRICAO)
   TLXQuery* TBVendedores;                // the salespeople (users of TIPO "U", by name)
+  TVeiculosCliente* Veiculos;            // the client's vehicles and oil changes
 
   // Store settings read at creation.
   QString RamoAtividade() const { return ramo_; }

@@ -28,13 +28,21 @@
 #include "registry/base/gradelista.h"
 #include "registry/base/maiusculas.h"
 #include "registry/clients/cadastroclientes.h"
+#include "registry/clients/frmovetiquetasclientes.h"
+#include "registry/clients/paginaoleo.h"
+#include "registry/clients/veiculoscliente.h"
 #include "registry/master/cadastrocidades.h"
 #include "registry/master/frmcadsetorregional.h"
 #include "registry/master/frmrq_cadastro_banco.h"
 #include "registry/master/frmrq_cadastro_cidades.h"
 #include "registry/master/registronomeform.h"
+#include "registry/people/frmvernomapa.h"
+#include "registry/people/relatoriopessoa.h"
+#include "registry/pickers/frmselecionar_data_loja.h"
 
 namespace {
+
+QWidget* filho(QWidget* f, const char* nome) { return f->findChild<QWidget*>(QLatin1String(nome)); }
 
 QLineEdit* somenteLeitura(QLineEdit* e) {
   e->setReadOnly(true);
@@ -70,6 +78,7 @@ tfrmRQ_EditarClientesMDI::tfrmRQ_EditarClientesMDI(QWidget* dono)
   tsReferencias = montaReferencias();
   tsCredito = montaCredito();
   tsPessoais = montaPessoais();
+  tsOleo = montaOleo();
   TELEMARKETING = montaTelemarketing();
   montaMenu();
 
@@ -86,6 +95,7 @@ tfrmRQ_EditarClientesMDI::tfrmRQ_EditarClientesMDI(QWidget* dono)
 
   // The store's line of business decides what shows.
   chkPromoter->setVisible(c.MostraPromoter());
+  filho(this, "btAba6")->setVisible(c.ControleOleo());
 
   MostraPagina(0);
   pgPrincipal->setCurrentWidget(GRADE);
@@ -244,6 +254,7 @@ QWidget* tfrmRQ_EditarClientesMDI::montaDados() {
   PrimeiroCampo(p, ComboPessoa);
 
   connect(btConsultar, &QPushButton::clicked, this, &tfrmRQ_EditarClientesMDI::consultarCNPJ);
+  connect(btVerNoMapa, &QPushButton::clicked, this, &tfrmRQ_EditarClientesMDI::VerNoMapa);
   connect(btCidade, &QPushButton::clicked, this, [this] { escolherCidade(false); });
   // The postal-code update of this registry does nothing.
   connect(btCEP, &QPushButton::clicked, this, [] {});
@@ -470,6 +481,18 @@ QWidget* tfrmRQ_EditarClientesMDI::montaPessoais() {
   return p;
 }
 
+QWidget* tfrmRQ_EditarClientesMDI::montaOleo() {
+  QWidget* p = AdicionaPagina("tsOleo", "btAba6", QStringLiteral("&6 - Controle de Óleo"));
+  auto* l = new QVBoxLayout(p);
+  pnOleo = new TPaginaOleo(p, *Clientes().Veiculos);
+  pnOleo->AposVeiculo = [this] {
+    if (edPesquisa->isVisible() && edPesquisa->isEnabled()) edPesquisa->setFocus(Qt::OtherFocusReason);
+  };
+  l->addWidget(pnOleo);
+  PrimeiroCampo(p, pnOleo->gradeVeiculos);
+  return p;
+}
+
 QWidget* tfrmRQ_EditarClientesMDI::montaTelemarketing() {
   QWidget* p = AdicionaPaginaOculta("TELEMARKETING");
   auto* g = new QGridLayout(p);
@@ -505,10 +528,44 @@ void tfrmRQ_EditarClientesMDI::montaMenu() {
                                 QStringLiteral("Etiquetas para mala direta"),
                                 QStringLiteral("Trocas de Óleo"),
                                 QStringLiteral("Histórico de Compras")};
-  for (const QString& e : entradas) menuImprimir->addAction(e);
+  for (const QString& e : entradas)
+    menuImprimir->addAction(e)->setObjectName(
+        QStringLiteral("mnImprimir%1").arg(menuImprimir->actions().size()));
   // "Clientes por endereço" and "Agenda" print nothing in this registry.
-  menuImprimir->actions().at(7)->setVisible(Clientes().ControleOleo());
+  const QList<QAction*> a = menuImprimir->actions();
+  connect(a.at(6), &QAction::triggered, this, &tfrmRQ_EditarClientesMDI::EtiquetasMalaDireta);
+  connect(a.at(7), &QAction::triggered, this, &tfrmRQ_EditarClientesMDI::ImprimirTrocasOleo);
+  a.at(7)->setVisible(Clientes().ControleOleo());
 }
+
+void tfrmRQ_EditarClientesMDI::VerNoMapa() {
+  TLXQuery& r = Logica().Registro();
+  if (!r.Active() || (r.IsEmpty() && !Logica().Editando())) return;
+  TfrmVernoMapa m(this);
+  m.edCidade->setText(cbCidade->currentText());
+  m.edEstado->setText(cbEstado->currentText());
+  m.edCEP->setText(r.FieldByName(QStringLiteral("CEP")).AsString());
+  m.edRua->setText(r.FieldByName(QStringLiteral("ENDERECO")).AsString() + QLatin1Char(' ') +
+                   r.FieldByName(QStringLiteral("NUMERO")).AsString());
+  m.lbNome->setText(r.FieldByName(QStringLiteral("NOME_RAZAOSOCIAL")).AsString());
+  TUIServicos::Atual().ExecutarModal(m);
+}
+
+void tfrmRQ_EditarClientesMDI::ImprimirTrocasOleo() {
+  TfrmSelecionar_Data_Loja periodo(this);
+  periodo.OcultaOperador();
+  if (TUIServicos::Atual().ExecutarModal(periodo) != QDialog::Accepted) return;
+  const QDate inicio = periodo.DataInicio(), fim = periodo.DataFim();
+  Executa([&] {
+    MostraRelatorioPessoa(
+        QStringLiteral("trocasoleo"), TVeiculosCliente::TituloTrocasPrevistas(inicio, fim),
+        {{QStringLiteral("Trocas"),
+          ConsultaRelatorio(TVeiculosCliente::SqlTrocasPrevistas(),
+                            {{QStringLiteral("inicio"), inicio}, {QStringLiteral("fim"), fim}})}});
+  });
+}
+
+void tfrmRQ_EditarClientesMDI::EtiquetasMalaDireta() { abremodal<tfrmovetiquetasclientes>(); }
 
 void tfrmRQ_EditarClientesMDI::reabreLista(QComboBox* combo, TLXQuery* lista, const QString& campo,
                                            const QString& chave, const QString& texto) {

@@ -7,6 +7,7 @@
 #include "registry/people/personform.h"
 
 class TCadastroClientes;
+class TPaginaOleo;
 
 class tfrmRQ_EditarClientesMDI : public PersonForm {
   Q_OBJECT
@@ -22,7 +23,12 @@ class tfrmRQ_EditarClientesMDI : public PersonForm {
   QCheckBox *chkPromoter, *chkEnderecoCobranca;
   QGroupBox* grCobranca;
   QComboBox *cbEstado, *cbCidade, *cbSetor, *cbBanco1, *cbBanco2, *cbTelemarketing;
-  QWidget *tsDados, *tsReferencias, *tsCredito, *tsPessoais, *TELEMARKETING;
+  QWidget *tsDados, *tsReferencias, *tsCredito, *tsPessoais, *tsOleo, *TELEMARKETING;
+  TPaginaOleo* pnOleo;
+  // The print menu's entries and the map, as the menu and the button run them.
+  void VerNoMapa();
+  void ImprimirTrocasOleo();
+  void EtiquetasMalaDireta();
 
  protected:
   void AtualizaEstado() override;
@@ -34,6 +40,7 @@ class tfrmRQ_EditarClientesMDI : public PersonForm {
   QWidget* montaCredito();
   QWidget* montaPessoais();
   QWidget* montaTelemarketing();
+  QWidget* montaOleo();
   void montaMenu();
   void consultarCNPJ();
   void escolherCidade(bool cobranca);

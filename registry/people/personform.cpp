@@ -33,6 +33,7 @@
 #include "registry/base/gradelista.h"
 #include "registry/base/maiusculas.h"
 #include "registry/base/registro.h"
+#include "registry/people/frmovcapturacam.h"
 
 using zun::data::TDataSet;
 
@@ -119,6 +120,7 @@ PersonForm::PersonForm(QWidget* dono, TCadastroPessoa* logica) : QDialog(dono), 
   connect(btCargaPDV, &QPushButton::clicked, this, &PersonForm::CargaPDV);
   connect(btPesquisar, &QPushButton::clicked, this, &PersonForm::Pesquisar);
   connect(btImprimir, &QPushButton::clicked, this, [this] { menuImprimir->popup(QCursor::pos()); });
+  connect(btCapturar, &QPushButton::clicked, this, &PersonForm::CapturarFoto);
   // The fingerprint reader is not part of this system: its command does nothing.
   connect(btDigital, &QPushButton::clicked, this, [] {});
   connect(gradePesquisa, &QAbstractItemView::doubleClicked, this, &PersonForm::Editar);
@@ -383,6 +385,16 @@ void PersonForm::CarregaFotoDeArquivo() {
           "*.JPEG *.BMP *.GIF)"));
   if (arquivo.isEmpty()) return;
   Executa([&] { logica_->CarregarFoto(arquivo); });
+  mostraFoto();
+}
+
+void PersonForm::CapturarFoto() {
+  if (!logica_->Editando()) return;
+  tfrmovcapturacam camera(this);
+  camera.ArquivoImagem = QStringLiteral("foto");
+  if (TUIServicos::Atual().ExecutarModal(camera) != QDialog::Accepted || camera.ArquivoCapturado().isEmpty())
+    return;
+  Executa([&] { logica_->CarregarFoto(camera.ArquivoCapturado()); });
   mostraFoto();
 }
 

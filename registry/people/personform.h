@@ -70,6 +70,8 @@ class PersonForm : public QDialog {
   Q_INVOKABLE void Cancelar();
   Q_INVOKABLE void Pesquisar();
   void AlternarBloqueio();
+  // "[F9] - Capturar": the webcam's JPEG into FOTO.
+  void CapturarFoto();
   void CargaPDV();
   // Shows an edit page and focuses its first field.
   void MostraPagina(int indice);
