@@ -3,7 +3,10 @@
 #include "core/registroformularios.h"
 #include "registry/clients/frmeditarveiculos.h"
 #include "registry/clients/frmovetiquetasclientes.h"
+#include "registry/clients/frmrelatoriotiopcliente.h"
 #include "registry/clients/frmrq_editarclientesmdi.h"
+#include "registry/clients/frmrq_fast_cliente.h"
+#include "registry/clients/frmsel_relclientes.h"
 #include "registry/master/frmcadsetorregional.h"
 #include "registry/master/frmrq_cadastro_banco.h"
 #include "registry/master/frmrq_cadastro_cidades.h"
@@ -14,6 +17,7 @@
 #include "registry/master/frmrqcadastrounidades.h"
 #include "registry/master/registronomeform.h"
 #include "registry/people/frmovcapturacam.h"
+#include "registry/people/frmrelaniversarios.h"
 #include "registry/people/frmvernomapa.h"
 #include "registry/pickers/frmrq_selecionar_geral.h"
 #include "registry/pickers/frmrq_selecionar_pdv.h"
@@ -43,6 +47,10 @@ void RegistrarFormulariosCadastros() {
   TRegistroFormularios::Registrar<tfrmRQ_EditarFuncionariosMDI>();
   RegistrarFormulariosPesquisas();
   TRegistroFormularios::Registrar<tfrmeditarveiculos>();
+  TRegistroFormularios::Registrar<TfrmRelatorioTiopCliente>();
+  TRegistroFormularios::Registrar<tfrmrq_fast_cliente>();
+  TRegistroFormularios::Registrar<TfrmSel_RelClientes>();
+  TRegistroFormularios::Registrar<TfrmRelAniversarios>();
   TRegistroFormularios::Registrar<tfrmovetiquetasclientes>();
   TRegistroFormularios::Registrar<tfrmovcapturacam>();
   TRegistroFormularios::Registrar<TfrmVernoMapa>();

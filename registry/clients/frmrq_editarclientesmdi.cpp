@@ -28,7 +28,12 @@
 #include "registry/base/gradelista.h"
 #include "registry/base/maiusculas.h"
 #include "registry/clients/cadastroclientes.h"
+#include "registry/clients/fichacliente.h"
 #include "registry/clients/frmovetiquetasclientes.h"
+#include "registry/clients/frmrelatoriotiopcliente.h"
+#include "registry/clients/frmsel_relclientes.h"
+#include "registry/clients/historicocliente.h"
+#include "registry/clients/paginahistorico.h"
 #include "registry/clients/paginaoleo.h"
 #include "registry/clients/veiculoscliente.h"
 #include "registry/master/cadastrocidades.h"
@@ -36,8 +41,10 @@
 #include "registry/master/frmrq_cadastro_banco.h"
 #include "registry/master/frmrq_cadastro_cidades.h"
 #include "registry/master/registronomeform.h"
+#include "registry/people/frmrelaniversarios.h"
 #include "registry/people/frmvernomapa.h"
 #include "registry/people/relatoriopessoa.h"
+#include "registry/pickers/frmrq_selecionarmesano.h"
 #include "registry/pickers/frmselecionar_data_loja.h"
 
 namespace {
@@ -73,11 +80,13 @@ tfrmRQ_EditarClientesMDI::tfrmRQ_EditarClientesMDI(QWidget* dono)
   TBCidadesCobranca->SetSQL(QStringLiteral(
       "select COD_CIDADE, CIDADE || ' / ' || ESTADO as NOME from CIDADES order by CIDADE, ESTADO"));
   c.TBVendedores->Open();
+  Relatorios = new TfrmRelAniversarios(this);
 
   tsDados = montaDados();
   tsReferencias = montaReferencias();
   tsCredito = montaCredito();
   tsPessoais = montaPessoais();
+  tsHistorico = montaHistorico();
   tsOleo = montaOleo();
   TELEMARKETING = montaTelemarketing();
   montaMenu();
@@ -481,6 +490,21 @@ QWidget* tfrmRQ_EditarClientesMDI::montaPessoais() {
   return p;
 }
 
+QWidget* tfrmRQ_EditarClientesMDI::montaHistorico() {
+  QWidget* p = AdicionaPagina("tsHistorico", "btAba5", QStringLiteral("&5 - Histórico do Cliente"));
+  auto* l = new QVBoxLayout(p);
+  Historico = new THistoricoCliente(Clientes().Dados(), this);
+  pnHistorico = new TPaginaHistorico(p, *Historico);
+  pnHistorico->Cliente = [this] { return ChaveAtual(); };
+  l->addWidget(pnHistorico);
+  PrimeiroCampo(p, pnHistorico->edInicio);
+  // Shown: the point-of-sale history of the client is loaded.
+  connect(pgEdicao, &QStackedWidget::currentChanged, this, [this, p](int) {
+    if (pgEdicao->currentWidget() == p) pnHistorico->Abrir();
+  });
+  return p;
+}
+
 QWidget* tfrmRQ_EditarClientesMDI::montaOleo() {
   QWidget* p = AdicionaPagina("tsOleo", "btAba6", QStringLiteral("&6 - Controle de Óleo"));
   auto* l = new QVBoxLayout(p);
@@ -533,6 +557,11 @@ void tfrmRQ_EditarClientesMDI::montaMenu() {
         QStringLiteral("mnImprimir%1").arg(menuImprimir->actions().size()));
   // "Clientes por endereço" and "Agenda" print nothing in this registry.
   const QList<QAction*> a = menuImprimir->actions();
+  connect(a.at(0), &QAction::triggered, this, &tfrmRQ_EditarClientesMDI::StatusClientes);
+  connect(a.at(2), &QAction::triggered, this, &tfrmRQ_EditarClientesMDI::Aniversariantes);
+  connect(a.at(4), &QAction::triggered, this, &tfrmRQ_EditarClientesMDI::FichaCliente);
+  connect(a.at(5), &QAction::triggered, this, &tfrmRQ_EditarClientesMDI::CartaoCliente);
+  connect(a.at(8), &QAction::triggered, this, &tfrmRQ_EditarClientesMDI::HistoricoCompras);
   connect(a.at(6), &QAction::triggered, this, &tfrmRQ_EditarClientesMDI::EtiquetasMalaDireta);
   connect(a.at(7), &QAction::triggered, this, &tfrmRQ_EditarClientesMDI::ImprimirTrocasOleo);
   a.at(7)->setVisible(Clientes().ControleOleo());
@@ -563,6 +592,66 @@ void tfrmRQ_EditarClientesMDI::ImprimirTrocasOleo() {
           ConsultaRelatorio(TVeiculosCliente::SqlTrocasPrevistas(),
                             {{QStringLiteral("inicio"), inicio}, {QStringLiteral("fim"), fim}})}});
   });
+}
+
+void tfrmRQ_EditarClientesMDI::StatusClientes() {
+  TfrmRelatorioTiopCliente status(this);
+  if (TUIServicos::Atual().ExecutarModal(status) != QDialog::Accepted) return;
+  Executa([&] {
+    switch (status.Escolha()) {
+      case TfrmRelatorioTiopCliente::stAtivos:
+        Relatorios->AtivoBloqueado(0, QStringLiteral("Relatório de Clientes Ativos"));
+        break;
+      case TfrmRelatorioTiopCliente::stDesativados:
+        Relatorios->AtivoBloqueado(1, QStringLiteral("Relatório de Clientes Desativos"));
+        break;
+      default:
+        Relatorios->Bloqueado(QStringLiteral("Relatório de Clientes Bloqueados"));
+    }
+  });
+}
+
+void tfrmRQ_EditarClientesMDI::Aniversariantes() {
+  tfrmrq_selecionarmesano mes(this);
+  if (TUIServicos::Atual().ExecutarModal(mes) != QDialog::Accepted) return;
+  Relatorios->vMes = mes.Mes();
+  Executa([&] { Relatorios->Aniversarios(TfrmRelAniversarios::TituloAniversarios(mes.NomeMes())); });
+}
+
+void tfrmRQ_EditarClientesMDI::FichaCliente() {
+  const int codigo = ChaveAtual();
+  Executa([&] { ImprimeFichaCliente(codigo); });
+}
+
+void tfrmRQ_EditarClientesMDI::CartaoCliente() {
+  const int codigo = ChaveAtual();
+  Executa([&] { ImprimeCartaoCliente(codigo); });
+}
+
+void tfrmRQ_EditarClientesMDI::HistoricoCompras() {
+  if (NaLista() && Logica().ListaVazia()) {
+    messagedlgs(QStringLiteral("É necessário escolher um cliente primeiro"), mtError, {mbOK});
+    return;
+  }
+  TfrmSel_RelClientes dialogo(this);
+  Executa([&] {
+    if (NaLista()) {
+      TLXQuery& l = Logica().Lista();
+      dialogo.Abrir(l.FieldByName(QStringLiteral("COD_CLI")).AsInteger(),
+                    l.FieldByName(QStringLiteral("NOME")).AsString(), QDate::currentDate(),
+                    QDate::currentDate());
+    } else {
+      TLXQuery& r = Logica().Registro();
+      const TPeriodoHistorico p = pnHistorico->Periodo();
+      dialogo.edHoraInicio->setTime(p.horaInicio);
+      dialogo.edHoraFim->setTime(p.horaFim);
+      dialogo.Abrir(r.FieldByName(QStringLiteral("COD_CLI")).AsInteger(),
+                    r.FieldByName(QStringLiteral("NOME_RAZAOSOCIAL")).AsString(), p.inicio, p.fim);
+      if (Historico->TBVendas->Active() && !Historico->TBVendas->IsEmpty())
+        dialogo.PosicionarVenda(Historico->VendaAtual());
+    }
+  });
+  TUIServicos::Atual().ExecutarModal(dialogo);
 }
 
 void tfrmRQ_EditarClientesMDI::EtiquetasMalaDireta() { abremodal<tfrmovetiquetasclientes>(); }

@@ -8,6 +8,9 @@
 
 class TCadastroClientes;
 class TPaginaOleo;
+class TPaginaHistorico;
+class THistoricoCliente;
+class TfrmRelAniversarios;
 
 class tfrmRQ_EditarClientesMDI : public PersonForm {
   Q_OBJECT
@@ -23,8 +26,16 @@ class tfrmRQ_EditarClientesMDI : public PersonForm {
   QCheckBox *chkPromoter, *chkEnderecoCobranca;
   QGroupBox* grCobranca;
   QComboBox *cbEstado, *cbCidade, *cbSetor, *cbBanco1, *cbBanco2, *cbTelemarketing;
-  QWidget *tsDados, *tsReferencias, *tsCredito, *tsPessoais, *tsOleo, *TELEMARKETING;
+  QWidget *tsDados, *tsReferencias, *tsCredito, *tsPessoais, *tsHistorico, *tsOleo, *TELEMARKETING;
   TPaginaOleo* pnOleo;
+  TPaginaHistorico* pnHistorico;
+  THistoricoCliente* Historico;
+  TfrmRelAniversarios* Relatorios;  // the report holder of the print menu
+  void StatusClientes();
+  void Aniversariantes();
+  void FichaCliente();
+  void CartaoCliente();
+  void HistoricoCompras();
   // The print menu's entries and the map, as the menu and the button run them.
   void VerNoMapa();
   void ImprimirTrocasOleo();
@@ -41,6 +52,7 @@ class tfrmRQ_EditarClientesMDI : public PersonForm {
   QWidget* montaPessoais();
   QWidget* montaTelemarketing();
   QWidget* montaOleo();
+  QWidget* montaHistorico();
   void montaMenu();
   void consultarCNPJ();
   void escolherCidade(bool cobranca);

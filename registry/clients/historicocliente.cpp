@@ -80,15 +80,28 @@ QTime THistoricoCliente::HoraFinal() const {
   return t == QTime(0, 0) ? QTime(23, 59) : t;
 }
 
+namespace {
+
+// The columns of a sale in the lists and reports (HORA: the time's first five characters).
+const char* const kColunasVenda =
+    "select p.NOME as PDV, v.DATAVENDA, v.HORAVENDA, substring(cast(v.HORAVENDA as varchar(13)) from 1 for "
+    "5) as "
+    "HORA, u.NOME as OPERADOR, v.VALORTOTAL, v.CODPDV, v.CODVENDA, c.NOME_RAZAOSOCIAL, case when "
+    "coalesce(v.CANCELADA, 0) = 0 then 'NÃO' else 'SIM' end as CANCELADA from VENDA v join CLIENTES c on "
+    "c.COD_CLI "
+    "= v.COD_CLI left join PDV p on p.CODPDV = v.CODPDV left join USUARIOS u on u.CODUSUARIO = "
+    "v.CODOPERADOR ";
+
+}  // namespace
+
 QString THistoricoCliente::SqlVendas(const TPeriodoHistorico& periodo) {
-  return QStringLiteral(
-             "select p.NOME as PDV, v.DATAVENDA, v.HORAVENDA, u.NOME as OPERADOR, v.VALORTOTAL, v.CODPDV, "
-             "v.CODVENDA, c.NOME_RAZAOSOCIAL, case when coalesce(v.CANCELADA, 0) = 0 then 'NÃO' else 'SIM' "
-             "end as "
-             "CANCELADA from VENDA v join CLIENTES c on c.COD_CLI = v.COD_CLI left join PDV p on p.CODPDV = "
-             "v.CODPDV left join USUARIOS u on u.CODUSUARIO = v.CODOPERADOR where ") +
-         periodo.Condicao() + QStringLiteral(" and ") + QLatin1String(kDoCliente) +
+  return QString::fromUtf8(kColunasVenda) + QStringLiteral("where ") + periodo.Condicao() +
+         QStringLiteral(" and ") + QLatin1String(kDoCliente) +
          QStringLiteral(" order by v.DATAVENDA, v.HORAVENDA, v.CODVENDA");
+}
+
+QString THistoricoCliente::SqlVenda() {
+  return QString::fromUtf8(kColunasVenda) + QStringLiteral("where v.CODVENDA = :codvenda");
 }
 
 QString THistoricoCliente::SqlItens() {
@@ -102,8 +115,9 @@ QString THistoricoCliente::SqlItens() {
 
 QString THistoricoCliente::SqlItensPeriodo(const TPeriodoHistorico& periodo) {
   return QStringLiteral(
-             "select v.DATAVENDA, v.HORAVENDA, u.NOME as USUARIO, p.NOME as PDV, pv.INDICEVENDA, pr.CODIGO, "
-             "pr.NOME "
+             "select v.DATAVENDA, v.HORAVENDA, substring(cast(v.HORAVENDA as varchar(13)) from 1 for 5) as "
+             "HORA, u.NOME "
+             "as USUARIO, p.NOME as PDV, pv.INDICEVENDA, pr.CODIGO, pr.NOME "
              "as PRODUTO, pv.PRECOVENDA, pv.QUANTIDADE, pv.TOTAL, case when coalesce(v.CANCELADA, 0) = 0 "
              "then 'NÃO' "
              "else 'SIM' end as CANCELADA from VENDA v join PRODVENDA pv on pv.CODVENDA = v.CODVENDA left "
@@ -182,14 +196,14 @@ TQuadroParcelas THistoricoCliente::ParcelasVendaAtual() const { return quadro(Ve
 TQuadroParcelas THistoricoCliente::ParcelasTodas() const { return quadro(-1); }
 
 TSomaParcelas THistoricoCliente::totais(bool canceladas) const {
-  QVariantMap p;
-  periodo_.Parametros(p);
-  const QString sql = QStringLiteral("select count(*), coalesce(sum(v.VALORTOTAL), 0) from VENDA v where ") +
-                      periodo_.Condicao() + QStringLiteral(" and ") + QLatin1String(kDoCliente) +
-                      (canceladas ? QStringLiteral(" and coalesce(v.CANCELADA, 0) = 1") : QString());
-  // The parameters in their first occurrence: :inicio, :fim, :cod_cli.
-  const QVariantList l = LinhaConsulta(
-      dados_, sql, {p.value(QStringLiteral("inicio")), p.value(QStringLiteral("fim")), cliente_});
+  // Over the period's dates, whatever its times (the parameters in their order: :inicio, :fim, :cod_cli).
+  const QString sql =
+      QStringLiteral(
+          "select count(*), coalesce(sum(v.VALORTOTAL), 0) from VENDA v where v.DATAVENDA between "
+          ":inicio and :fim and ") +
+      QLatin1String(kDoCliente) +
+      (canceladas ? QStringLiteral(" and coalesce(v.CANCELADA, 0) = 1") : QString());
+  const QVariantList l = LinhaConsulta(dados_, sql, {periodo_.inicio, periodo_.fim, cliente_});
   TSomaParcelas s;
   s.quantidade = l.value(0).toInt();
   s.valor = l.value(1).toDouble();

@@ -68,6 +68,8 @@ class THistoricoCliente : public QObject {
   // :inicio, :fim; the current sale's report :codvenda).
   static QString SqlVendas(const TPeriodoHistorico& periodo);
   static QString SqlItens();
+  // One sale by :codvenda, with the columns of the sales list.
+  static QString SqlVenda();
   static QString SqlItensPeriodo(const TPeriodoHistorico& periodo);
 
  private:

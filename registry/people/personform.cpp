@@ -475,6 +475,12 @@ void PersonForm::RecarregaCidades() {
                        QStringLiteral("CIDADE"));
 }
 
+int PersonForm::ChaveAtual() const {
+  TLXQuery& q = NaLista() ? logica_->Lista() : logica_->Registro();
+  if (!q.Active() || q.IsEmpty()) return 0;
+  return q.FieldByName(logica_->Config().campoChave).AsInteger();
+}
+
 bool PersonForm::NaLista() const { return pgPrincipal->currentWidget() == GRADE; }
 
 void PersonForm::aplicaEstado() { AtualizaEstado(); }

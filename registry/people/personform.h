@@ -76,6 +76,9 @@ class PersonForm : public QDialog {
   // Shows an edit page and focuses its first field.
   void MostraPagina(int indice);
   bool NaLista() const;
+  // The key of the person of the current page: the grid's on the list page, the record's on the
+  // edit page; 0 when there is none.
+  int ChaveAtual() const;
 
  protected:
   // A page of the edit notebook with its tab button; `primeiro` is the field it focuses.
