@@ -90,10 +90,10 @@ bool tfrmpreview::AbreModelo(const QString& nome, const QString& pasta) {
 }
 
 bool tfrmpreview::MostrarModelo(const QString& modelo, const QString& sql, const QVariantMap& parametros,
-                                QWidget* owner) {
+                                QWidget* owner, const QString& nomeDataSet, TMsgDlgType tipoFalta) {
   tfrmpreview p(owner);
   if (!p.AbreModelo(modelo)) {
-    messagedlgs(QStringLiteral("o arquivo deste relatório não foi encontrado"), mtError, {mbOK});
+    messagedlgs(QStringLiteral("o arquivo deste relatório não foi encontrado"), tipoFalta, {mbOK});
     return false;
   }
   p.TIBQuery->SetSQL(sql);
@@ -101,6 +101,7 @@ bool tfrmpreview::MostrarModelo(const QString& modelo, const QString& sql, const
     p.TIBQuery->ParamByName(it.key()).Value = it.value();
   p.TIBQuery->Open();
   p.reset(p.frxDBDataset1);
+  if (!nomeDataSet.isEmpty()) p.Relatorio().RegistrarDataSet(nomeDataSet, p.TIBQuery);
   TUIServicos::Atual().ExecutarModal(p);
   return true;
 }

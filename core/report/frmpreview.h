@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include "core/report/janelapreview.h"
+#include "platform/ui/tiposmensagem.h"
 
 class QTreeWidget;
 class TLigacaoRelatorio;
@@ -34,10 +35,12 @@ class tfrmpreview : public TJanelaPreview {
   // A report of the caller in a new window, shown non-modally; the window frees itself on close.
   static tfrmpreview* MostrarRelatorio(const TRelatorio& relatorio, QWidget* owner = nullptr);
   // A template of "rel" ("rel\clientes.fr3") over TIBQuery with the SQL and parameters, shown
-  // modally; a missing template gives "o arquivo deste relatório não foi encontrado" instead.
-  // False when the template was missing.
+  // modally; the layout reads the query as "frxDBDataset1" and also under `nomeDataSet` when one
+  // is given. A missing template gives "o arquivo deste relatório não foi encontrado" instead, in
+  // a message of kind `tipoFalta`. False when the template was missing.
   static bool MostrarModelo(const QString& modelo, const QString& sql, const QVariantMap& parametros = {},
-                            QWidget* owner = nullptr);
+                            QWidget* owner = nullptr, const QString& nomeDataSet = QString(),
+                            TMsgDlgType tipoFalta = mtError);
   // Loads a template and gives it the window's two datasets.
   bool AbreModelo(const QString& nome, const QString& pasta = QString());
 

@@ -4,11 +4,9 @@
 
 #include "base/excecoes.h"
 #include "core/lxquery.h"
-#include "core/messagedlgs.h"
 #include "core/report/frmpreview.h"
 #include "core/report/modelorelatorio.h"
 #include "core/rqdados.h"
-#include "platform/ui/uiservicos.h"
 
 std::shared_ptr<TLXQuery> ConsultaRelatorio(const QString& sql, const QVariantMap& parametros) {
   auto q = std::make_shared<TLXQuery>(nullptr, RQDados->ZConnection1);
@@ -34,19 +32,7 @@ const TTabelaPessoa& TTabelaPessoa::De(TTabelaPessoas t) {
 
 bool MostraModeloPessoa(const QString& modelo, const QString& sql, const QVariantMap& parametros,
                         const QString& nomeDataSet, TMsgDlgType tipoFalta) {
-  tfrmpreview p;
-  if (!p.AbreModelo(modelo)) {
-    messagedlgs(QStringLiteral("o arquivo deste relatório não foi encontrado"), tipoFalta, {mbOK});
-    return false;
-  }
-  p.TIBQuery->SetSQL(sql);
-  for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-    p.TIBQuery->ParamByName(it.key()).Value = it.value();
-  p.TIBQuery->Open();
-  p.reset(p.frxDBDataset1);
-  if (!nomeDataSet.isEmpty()) p.Relatorio().RegistrarDataSet(nomeDataSet, p.TIBQuery);
-  TUIServicos::Atual().ExecutarModal(p);
-  return true;
+  return tfrmpreview::MostrarModelo(modelo, sql, parametros, nullptr, nomeDataSet, tipoFalta);
 }
 
 // The layouts are resources of this static library: registered before their first use.
