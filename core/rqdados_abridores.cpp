@@ -18,46 +18,13 @@
 #include "core/abreformularios.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
+#include "core/rqdados_colunas.h"
 #include "platform/ui/frmdialogo.h"
 #include "platform/ui/uiservicos.h"
 
 using zun::data::TDataSet;
 
 namespace {
-
-// The statements the supplier and carrier searches open on (the opener adds the condition).
-const char* const kCamposFornecedores =
-    "select f.cod_forn,\r\n"
-    "f.nome_razaosocial,\r\n"
-    "f.endereco,\r\n"
-    "f.email,\r\n"
-    "f.bloqueado,\r\n"
-    "f.bairro,\r\n"
-    "f.cep,\r\n"
-    "f.fone_comercial,\r\n"
-    "f.cpf_cnpj,\r\n"
-    "f.insc_estadual,\r\n"
-    "f.representante,\r\n"
-    "f.fone_fax,\r\n"
-    "(select c.cidade from cidades c where c.cod_cidade=f.cod_cidade) cidade,\r\n"
-    "(select c.estado from cidades c where c.cod_cidade=f.cod_cidade) estado\r\n"
-    "from fornecedores f\r\n"
-    "left outer join cidades c on c.cod_cidade=f.cod_cidade";
-const char* const kCamposTransportadoras =
-    "select f.cod_forn,\r\n"
-    "f.nome_razaosocial,\r\n"
-    "f.endereco,\r\n"
-    "f.email,\r\n"
-    "f.bloqueado,\r\n"
-    "f.bairro,\r\n"
-    "f.cep,\r\n"
-    "f.fone_comercial,\r\n"
-    "f.cpf_cnpj,\r\n"
-    "f.insc_estadual,\r\n"
-    "f.fone_fax,\r\n"
-    "(select c.cidade from cidades c where c.cod_cidade=f.cod_cidade) cidade,\r\n"
-    "(select c.estado from cidades c where c.cod_cidade=f.cod_cidade) estado\r\n"
-    "from transportadora f";
 
 // A dialog of a room above, made by the form registry; freed with this object.
 class TDialogoRegistrado {
@@ -150,10 +117,9 @@ bool PesquisaComPrePesquisa(const QString& classe, const QString& chave, const Q
 }
 
 // The supplier and carrier searches open on the current record alone.
-bool PesquisaPosicionada(const QString& classe, const char* campos, int codigoatual, qint64& codigo,
+bool PesquisaPosicionada(const QString& classe, const QString& base, int codigoatual, qint64& codigo,
                          QString& nome) {
   TDialogoRegistrado d(classe);
-  const QString base = QString::fromLatin1(campos);
   d.Definir("camposclientes", base);
   TLXQuery& q = d.Consulta("tbclientes");
   q.Close();
@@ -245,13 +211,13 @@ bool TRQDados::pesquisaservico(const QString& titulo, qint64& codigocliente, QSt
 }
 
 bool TRQDados::pesquisatransportadora(int codigoatual, qint64& codigocliente, QString& nomecliente) {
-  return PesquisaPosicionada(QStringLiteral("tfrmrq_PesquisaTransportadoras"), kCamposTransportadoras,
-                             codigoatual, codigocliente, nomecliente);
+  return PesquisaPosicionada(QStringLiteral("tfrmrq_PesquisaTransportadoras"),
+                             ColunasPesquisaTransportadoras(), codigoatual, codigocliente, nomecliente);
 }
 
 bool TRQDados::pesquisa_fornecedor(int codigoatual, qint64& codigocliente, QString& nomecliente) {
-  return PesquisaPosicionada(QStringLiteral("tfrmrq_pesquisa_fornecedores"), kCamposFornecedores, codigoatual,
-                             codigocliente, nomecliente);
+  return PesquisaPosicionada(QStringLiteral("tfrmrq_pesquisa_fornecedores"), ColunasPesquisaFornecedores(),
+                             codigoatual, codigocliente, nomecliente);
 }
 
 void TRQDados::EditaCliente(int codigocliente) {

@@ -1,5 +1,5 @@
-// The column lists of the data module: product columns of the point of sale, the product
-// search and the document columns of VENDA.
+// The column lists of the data module: product columns of the point of sale, the product,
+// supplier and carrier searches and the document columns of VENDA.
 #include "core/rqdados_colunas.h"
 
 QByteArray ColunasProdutosPdv() {
@@ -70,4 +70,39 @@ QString ColunasConfiguracao() {
       "  formprecosuger, calcmarg_real_estimado, cep, email, despe_operar, formmargbruta, portasmtp,\r\n"
       "  endereconumero\r\n"
       "from confsistema where codloja=:codloja");
+}
+
+namespace {
+
+// The columns both searches show (the supplier's with its contact), then the table.
+QString ColunasPesquisaPessoa(bool representante, const QString& origem) {
+  return QStringLiteral(
+             "select f.cod_forn,\r\n"
+             "f.nome_razaosocial,\r\n"
+             "f.endereco,\r\n"
+             "f.email,\r\n"
+             "f.bloqueado,\r\n"
+             "f.bairro,\r\n"
+             "f.cep,\r\n"
+             "f.fone_comercial,\r\n"
+             "f.cpf_cnpj,\r\n"
+             "f.insc_estadual,\r\n") +
+         (representante ? QStringLiteral("f.representante,\r\n") : QString()) +
+         QStringLiteral(
+             "f.fone_fax,\r\n"
+             "(select c.cidade from cidades c where c.cod_cidade=f.cod_cidade) cidade,\r\n"
+             "(select c.estado from cidades c where c.cod_cidade=f.cod_cidade) estado\r\n") +
+         origem;
+}
+
+}  // namespace
+
+QString ColunasPesquisaFornecedores() {
+  return ColunasPesquisaPessoa(true,
+                               QStringLiteral("from fornecedores f\r\n"
+                                              "left outer join cidades c on c.cod_cidade=f.cod_cidade"));
+}
+
+QString ColunasPesquisaTransportadoras() {
+  return ColunasPesquisaPessoa(false, QStringLiteral("from transportadora f"));
 }

@@ -10,5 +10,9 @@ QByteArray ColunasProdutosPdv();
 QByteArray ColunasPesquisaProdutos();
 // Document columns of VENDA ("... from venda "); callers append their where clause.
 QByteArray ColunasNotas();
+// The statements of the supplier and carrier searches, the table as f, with the city and state of
+// the row's COD_CIDADE; callers add the condition (columns qualified with f).
+QString ColunasPesquisaFornecedores();
+QString ColunasPesquisaTransportadoras();
 // The store configuration row: the columns of CONFSISTEMA that TBConfig reads.
 QString ColunasConfiguracao();
