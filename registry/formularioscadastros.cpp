@@ -25,6 +25,7 @@
 #include "registry/pickers/frmselecionafornecedores.h"
 #include "registry/pickers/frmselecionar_data_loja.h"
 #include "registry/search/formulariospesquisas.h"
+#include "registry/suppliers/frmrq_editarfornecedoresmdi.h"
 #include "registry/users/frmrq_editarfuncionariosmdi.h"
 
 void RegistrarFormulariosCadastros() {
@@ -45,6 +46,8 @@ void RegistrarFormulariosCadastros() {
   TRegistroFormularios::Registrar<tfrmrq_selecionar_pdv>();
   TRegistroFormularios::Registrar<tfrmRQ_EditarClientesMDI>();
   TRegistroFormularios::Registrar<tfrmRQ_EditarFuncionariosMDI>();
+  TRegistroFormularios::Registrar<tfrmRQ_EditarFornecedoresMDI>();
+  TRegistroFormularios::Registrar<TfrmRQ_Editar_Transportadora>();
   RegistrarFormulariosPesquisas();
   TRegistroFormularios::Registrar<tfrmeditarveiculos>();
   TRegistroFormularios::Registrar<TfrmRelatorioTiopCliente>();

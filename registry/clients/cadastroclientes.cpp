@@ -36,27 +36,11 @@ TConfigPessoa configuracao() {
   c.sqlLista = QString::fromUtf8(kLista);
   c.ordemPadrao = QStringLiteral("c.NOME_RAZAOSOCIAL");
   c.modo = TModoPesquisaPessoa::Contendo;
-  const QString nome = QStringLiteral("c.NOME_RAZAOSOCIAL");
-  c.camposPesquisa = {
-      {QStringLiteral("Nome"), {nome}, nome},
-      {QStringLiteral("CPF/CNPJ"), {QStringLiteral("c.CPF_CNPJ")}, QStringLiteral("c.CPF_CNPJ")},
-      {QStringLiteral("Telefone"),
-       {QStringLiteral("c.FONE_RESIDENCIAL"), QStringLiteral("c.FONE_COMERCIAL"),
-        QStringLiteral("c.FONE_FAX"), QStringLiteral("c.FONE_CELULAR"), QStringLiteral("c.FONE_CONTATO")},
-       nome},
-      {QStringLiteral("Contato"), {QStringLiteral("c.CONTATO_NOME")}, QStringLiteral("c.CONTATO_NOME")},
-      {QStringLiteral("Vendedor"), {QStringLiteral("u.NOME")}, QStringLiteral("u.NOME")},
-      {QStringLiteral("Endereço"), {QStringLiteral("c.ENDERECO")}, QStringLiteral("c.ENDERECO")},
-      {QStringLiteral("Bairro"), {QStringLiteral("c.BAIRRO")}, QStringLiteral("c.BAIRRO")},
-      {QStringLiteral("Cidade"), {QStringLiteral("ci.CIDADE")}, QStringLiteral("ci.CIDADE")},
-  };
+  c.camposPesquisa = TCadastroPessoa::CamposPesquisaPadrao(
+      QStringLiteral("c"), QStringLiteral("NOME_RAZAOSOCIAL"), QStringLiteral("u"), QStringLiteral("ci"));
   c.perguntaBloqueio = QStringLiteral("Confirma Bloqueio deste cliente?");
   c.perguntaDesbloqueio = QStringLiteral("Confirma Desbloqueio deste cliente?");
   return c;
-}
-
-QString textoData(const QVariant& v) {
-  return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 }  // namespace
@@ -65,9 +49,7 @@ TCadastroClientes::TCadastroClientes(TRQDados& dados, QObject* dono)
     : TCadastroPessoa(dados, configuracao(), dono) {
   TBClientes = &Registro();
   TBPesquisa = &Lista();
-  TBClientes->AddCalcField(QStringLiteral("idade"), TFieldType::ftString, 40);
-  TBClientes->AddCalcField(QStringLiteral("cidadeestado"), TFieldType::ftString, 70);
-  TBClientes->OnCalcFields = [this](TDataSet& d) { calcula(d); };
+  LigaCamposCalculados(QStringLiteral("idade"), 40, QStringLiteral("cidadeestado"), 70);
 
   ramo_ = dados.campoconfigstring(QStringLiteral("RAMOATIVIDADE")).trimmed().toUpper();
   ocultaBloqueados_ = dados.CampoConfigInteger(QStringLiteral("OCULTACLIBLOQUEADOS")) == 1;
@@ -110,20 +92,6 @@ QString TCadastroClientes::CondicoesLista() const {
   return ocultaBloqueados_ ? QStringLiteral(" and coalesce(c.BLOQUEADO, 0) = 0") : QString();
 }
 
-void TCadastroClientes::calcula(TDataSet& d) {
-  d.FieldByName(QStringLiteral("idade"))
-      .SetAsString(TextoIdade(d.FieldByName(QStringLiteral("DATANASCIMENTO")).AsDateTime()));
-  const QVariant cidade = d.FieldByName(QStringLiteral("COD_CIDADE")).Value();
-  const int codigo = cidade.isNull() ? 0 : cidade.toInt();
-  if (codigo != cidadeCalculada_) {
-    cidadeCalculada_ = codigo;
-    const QVariantList l = LinhaConsulta(
-        Dados(), QStringLiteral("select CIDADE, ESTADO from CIDADES where COD_CIDADE = :c"), {codigo});
-    textoCidade_ = l.isEmpty() ? QString() : l.at(0).toString() + QStringLiteral(" / ") + l.at(1).toString();
-  }
-  d.FieldByName(QStringLiteral("cidadeestado")).SetAsString(textoCidade_);
-}
-
 void TCadastroClientes::NovoRegistro(TDataSet& d) {
   d.FieldByName(QStringLiteral("VENDEDORRESP")).SetAsInteger(Dados().codigousuarioatual);
   d.FieldByName(QStringLiteral("ATIVO")).SetAsInteger(0);
@@ -137,45 +105,20 @@ void TCadastroClientes::NovoRegistro(TDataSet& d) {
 
 void TCadastroClientes::AoAbrirRegistro() {
   TLXQuery& r = *TBClientes;
-  cadastradoPor_.clear();
+  cadastradoPor_ = NomeCadastradoPor();
   estatisticas_ = {};
   const int cliente = r.IsEmpty() ? 0 : r.FieldByName(QStringLiteral("COD_CLI")).AsInteger();
   Veiculos->AbrirCliente(cliente > 0 ? cliente : 0);
   if (r.IsEmpty()) return;
-  const QVariant usuario = r.FieldByName(QStringLiteral("CADASTRADOPOR")).Value();
-  if (!usuario.isNull()) {
-    const QVariantList l = LinhaConsulta(
-        Dados(), QStringLiteral("select NOME from USUARIOS where CODUSUARIO = :u"), {usuario.toInt()});
-    if (!l.isEmpty()) cadastradoPor_ = l.first().toString();
-  }
   const int codigo = r.FieldByName(QStringLiteral("COD_CLI")).AsInteger();
   if (codigo >= 1) estatisticas_ = CalculaEstatisticas(codigo);
 }
 
 TEstatisticasPessoa TCadastroClientes::CalculaEstatisticas(int codcli) const {
-  TEstatisticasPessoa e;
   // A supplier of the same key never counts as the client: purchases from suppliers
   // (TIPOCLIFORN 0) and receivables of other kinds of person are left out.
-  const QVariantList v = LinhaConsulta(
-      Dados(),
-      QStringLiteral(
-          "select max(DATAVENDA), min(DATAVENDA), max(VALORTOTAL), min(VALORTOTAL), count(*) from VENDA "
-          "where COD_CLI = :c and coalesce(TIPOCLIFORN, 1) <> 0"),
-      {codcli});
-  if (!v.isEmpty() && v.at(4).toInt() > 0) {
-    e.ultimaCompra = textoData(v.at(0));
-    e.primeiraCompra = textoData(v.at(1));
-    e.maiorCompra = TextoMoeda(v.at(2).toDouble());
-    e.menorCompra = TextoMoeda(v.at(3).toDouble());
-  }
-  const QVariantList a = LinhaConsulta(
-      Dados(),
-      QStringLiteral(
-          "select coalesce(sum(VALOR), 0), count(*) from CONTASPR where COD_FORN = :c and RD = 0 and "
-          "FECHOUCAIXA = 0 and coalesce(TIPOCLIFORN, 1) = 1"),
-      {codcli});
-  e.emAberto = TextoMoeda(a.value(0).toDouble(), a.value(1).toInt());
-  return e;
+  return FigurasCompras(QStringLiteral("COD_CLI = :c and coalesce(TIPOCLIFORN, 1) <> 0"),
+                        QStringLiteral("coalesce(TIPOCLIFORN, 1) = 1"), codcli);
 }
 
 void TCadastroClientes::Verificar(TDataSet& d) {
@@ -234,35 +177,4 @@ void TCadastroClientes::Verificar(TDataSet& d) {
     d.FieldByName(QStringLiteral("CADASTRADOPOR")).SetAsInteger(Dados().codigousuarioatual);
     d.FieldByName(QStringLiteral("HORACADASTRO")).SetAsDateTime(TDateTime::Now());
   }
-}
-
-QString TCadastroClientes::ConsultarCNPJ() {
-  if (!Editando()) return {};
-  TLXQuery& r = *TBClientes;
-  const QString cnpj = r.FieldByName(QStringLiteral("CPF_CNPJ")).AsString();
-  if (cnpj.trimmed().isEmpty())
-    throw ERecusaAviso(QStringLiteral("Digite um CNPJ para ser consultado."), QStringLiteral("edCPF"));
-  TDadosConsultaCNPJ c;
-  if (!IServicoConsultaCNPJ::Atual().Consultar(cnpj, c)) return {};
-  // The company's texts are cut to the columns' sizes.
-  auto texto = [&r](const char* campo, const QString& valor) {
-    zun::data::TField& f = r.FieldByName(QLatin1String(campo));
-    f.SetAsString(f.Size() > 0 ? valor.left(f.Size()) : valor);
-  };
-  texto("NOME_RAZAOSOCIAL", c.RazaoSocial);
-  if (c.Abertura.isValid())
-    r.FieldByName(QStringLiteral("DATANASCIMENTO")).SetAsDateTime(TDateTime::fromQDate(c.Abertura));
-  else
-    r.FieldByName(QStringLiteral("DATANASCIMENTO")).Clear();
-  texto("NOME_FANTASIA", c.Fantasia);
-  texto("ENDERECO", c.Endereco);
-  texto("NUMERO", c.Numero);
-  texto("COMPLEMENTO", c.Complemento);
-  texto("BAIRRO", c.Bairro);
-  r.FieldByName(QStringLiteral("COD_CIDADE")).SetAsInteger(Dados().RetornaCidadeEstado(c.Cidade, c.UF));
-  texto("ESTADO", c.UF);
-  texto("CEP", c.CEP);
-  texto("EMAIL", c.EndEletronico);
-  texto("FONE_COMERCIAL", c.Telefone);
-  return QStringLiteral("A situação atual desta empresa é ") + c.Situacao;
 }

@@ -4,7 +4,6 @@
 // city texts, the new-client defaults, the six save rules in their order, the block toggle,
 // the CNPJ lookup's mapping, the five default price tables and the store settings that
 // change the form, the registering user's name and the purchase figures.
-#include "core/consultacnpj.h"
 #include "registry/clients/veiculoscliente.h"
 #include "registry/people/cadastropessoa.h"
 
@@ -15,9 +14,6 @@ class TMemTable;
 class TCadastroClientes : public TCadastroPessoa {
   Q_OBJECT
  public:
-  // The items of "Campo de pesquisa", in order.
-  enum TCampo { pcNome, pcCPFCNPJ, pcTelefone, pcContato, pcVendedor, pcEndereco, pcBairro, pcCidade };
-
   explicit TCadastroClientes(TRQDados& dados, QObject* dono = nullptr);
 
   TLXQuery* TBClientes;                  // the record of one client (parameter cod_cli)
@@ -36,10 +32,6 @@ class TCadastroClientes : public TCadastroPessoa {
   QString CadastradoPor() const { return cadastradoPor_; }
   TEstatisticasPessoa Estatisticas() const override { return estatisticas_; }
 
-  // "Consultar": an empty document refuses; otherwise the lookup, whose accepted answer fills
-  // the record. Returns the registration status text, empty when the lookup was cancelled.
-  QString ConsultarCNPJ();
-
   // The figures of a client (shared by the statistics and the client file).
   TEstatisticasPessoa CalculaEstatisticas(int codcli) const;
 
@@ -50,12 +42,9 @@ class TCadastroClientes : public TCadastroPessoa {
   QString CondicoesLista() const override;
 
  private:
-  void calcula(zun::data::TDataSet& d);
   QString ramo_;
   bool ocultaBloqueados_ = false;
   bool filtroPorHora_ = false;
   QString cadastradoPor_;
   TEstatisticasPessoa estatisticas_;
-  int cidadeCalculada_ = -1;
-  QString textoCidade_;
 };

@@ -83,12 +83,13 @@ tfrmRQ_EditarClientesMDI::tfrmRQ_EditarClientesMDI(QWidget* dono)
   Relatorios = new TfrmRelAniversarios(this);
 
   tsDados = montaDados();
-  tsReferencias = montaReferencias();
+  tsReferencias = MontaReferencias(TBBancos);
   tsCredito = montaCredito();
-  tsPessoais = montaPessoais();
+  tsPessoais = MontaDadosPessoais({});
   tsHistorico = montaHistorico();
   tsOleo = montaOleo();
-  TELEMARKETING = montaTelemarketing();
+  TELEMARKETING = AdicionaPaginaOculta("TELEMARKETING");
+  MontaTelemarketing(TELEMARKETING, TBTelemarketing);
   montaMenu();
 
   MontaGrade(
@@ -121,27 +122,7 @@ QWidget* tfrmRQ_EditarClientesMDI::montaDados() {
   QWidget* p = AdicionaPagina("tsDados", "btAba1", QStringLiteral("&1 - Dados"));
   auto* lp = new QHBoxLayout(p);
 
-  // The strip at the left: photo, registration, purchase figures.
-  auto* faixa = new QWidget(p);
-  auto* lf = new QVBoxLayout(faixa);
-  lf->setContentsMargins(0, 0, 0, 0);
-  lf->addWidget(MontaFoto());
-  QGridLayout* gc;
-  QGroupBox* cadastro = Grupo(faixa, "grCadastro", QString(), gc);
-  Data(gc, 0, 0, QStringLiteral("Cadastro"), "edDataCadastro", QStringLiteral("DATA_CADASTRADO"));
-  auto* hora = Edit(cadastro, "edHoraCadastro");
-  somenteLeitura(hora);
-  ligacoes->Bind(hora, QStringLiteral("HORACADASTRO"));
-  gc->addWidget(hora, 2, 0);
-  auto* rotuloPor = new QLabel(QStringLiteral(" Cadastrado por "), cadastro);
-  gc->addWidget(rotuloPor, 3, 0);
-  lbCadastradoPor = Controle<QLabel>(cadastro, "lbCadastradoPor");
-  gc->addWidget(lbCadastradoPor, 4, 0);
-  Data(gc, 5, 0, QStringLiteral("Última alteração"), "edDataModificado", QStringLiteral("DATA_MODIFICADO"))
-      ->setReadOnly(true);
-  lf->addWidget(cadastro);
-  lf->addWidget(MontaEstatisticas());
-  lp->addWidget(faixa);
+  lp->addWidget(MontaFaixaCadastro());
 
   auto* corpo = new QWidget(p);
   auto* lc = new QVBoxLayout(corpo);
@@ -209,39 +190,12 @@ QWidget* tfrmRQ_EditarClientesMDI::montaDados() {
         false);
   lc->addWidget(fones);
 
-  QGroupBox* endereco = Grupo(corpo, "grEndereco", QStringLiteral("Endereço:"), g);
-  Texto(g, 0, 0, QStringLiteral("CEP"), "edCEP", QStringLiteral("CEP"), 9);
-  btCEP = Botao(endereco, "btCEP", QStringLiteral("CEP"));
-  btCEP->setToolTip(QStringLiteral("Atualizar endereço do CEP"));
-  g->addWidget(btCEP, 1, 1);
-  SoEditando(btCEP);
-  Texto(g, 0, 2, QStringLiteral("Logradouro"), "edEndereco", QStringLiteral("ENDERECO"), 60, true, 2);
-  Texto(g, 0, 4, QStringLiteral("Número"), "edNumero", QStringLiteral("NUMERO"), 10, false);
-  Texto(g, 0, 5, QStringLiteral("Complemento"), "edComplemento", QStringLiteral("COMPLEMENTO"), 20);
-  Texto(g, 2, 0, QStringLiteral("Bairro"), "edBairro", QStringLiteral("BAIRRO"), 60, true, 2);
-  cbEstado = Controle<QComboBox>(endereco, "cbEstado");
-  Rotulo(g, 2, 2, QStringLiteral("Estado"), cbEstado);
-  g->addWidget(cbEstado, 3, 2);
-  cbCidade = Controle<QComboBox>(endereco, "cbCidade");
-  Rotulo(g, 2, 3, QStringLiteral("Cidade"), cbCidade);
-  g->addWidget(cbCidade, 3, 3, 1, 2);
-  LigaEstadoCidade(cbEstado, cbCidade, QStringLiteral("ESTADO"), QStringLiteral("COD_CIDADE"));
-  btCidade = Botao(endereco, "btCidade", QStringLiteral("..."));
-  g->addWidget(btCidade, 3, 5);
-  SoEditando(btCidade);
-  TBSetores->Open();
-  cbSetor = Lista(g, 4, 0, QStringLiteral("Setor do cliente"), "cbSetor", QStringLiteral("ID_SETORCID"),
-                  TBSetores, QStringLiteral("ID"), QStringLiteral("NOME"), 2);
-  btSetor = Botao(endereco, "btSetor", QStringLiteral("..."));
-  btLimparSetor = Botao(endereco, "btLimparSetor", QStringLiteral("Limpar"));
-  g->addWidget(btSetor, 5, 2);
-  g->addWidget(btLimparSetor, 5, 3);
-  SoEditando(btSetor);
-  SoEditando(btLimparSetor);
+  QGroupBox* endereco = MontaEndereco(corpo,
+                                      {QStringLiteral("Endereço:"), 60, 10, TBSetores,
+                                       QStringLiteral("Setor do cliente"), QStringLiteral("Ver no Mapa")},
+                                      g);
   chkPromoter = Marca(endereco, "chkPromoter", QStringLiteral("Promoter"), QStringLiteral("PROMOTER"));
   g->addWidget(chkPromoter, 5, 4);
-  btVerNoMapa = Botao(endereco, "btVerNoMapa", QStringLiteral("Ver no Mapa"));
-  g->addWidget(btVerNoMapa, 5, 5);
   lc->addWidget(endereco);
 
   auto* linha = new QHBoxLayout;
@@ -263,86 +217,8 @@ QWidget* tfrmRQ_EditarClientesMDI::montaDados() {
   PrimeiroCampo(p, ComboPessoa);
 
   connect(btConsultar, &QPushButton::clicked, this, &tfrmRQ_EditarClientesMDI::consultarCNPJ);
-  connect(btVerNoMapa, &QPushButton::clicked, this, &tfrmRQ_EditarClientesMDI::VerNoMapa);
-  connect(btCidade, &QPushButton::clicked, this, [this] { escolherCidade(false); });
-  // The postal-code update of this registry does nothing.
-  connect(btCEP, &QPushButton::clicked, this, [] {});
-  connect(btSetor, &QPushButton::clicked, this, [this] {
-    abremodal<TfrmCadSetorRegional>();
-    reabreLista(cbSetor, TBSetores, QStringLiteral("ID_SETORCID"), QStringLiteral("ID"),
-                QStringLiteral("NOME"));
-  });
-  connect(btLimparSetor, &QPushButton::clicked, this, [this] {
-    if (Logica().Editando()) Logica().Registro().FieldByName(QStringLiteral("ID_SETORCID")).SetAsInteger(0);
-  });
-  connect(edNome, &QLineEdit::editingFinished, this, &tfrmRQ_EditarClientesMDI::nomeParaFantasia);
+  connect(edNome, &QLineEdit::editingFinished, this, &PersonForm::CopiaNomeParaFantasia);
   connect(edCPF, &QLineEdit::editingFinished, this, &tfrmRQ_EditarClientesMDI::conferirDocumento);
-  return p;
-}
-
-QWidget* tfrmRQ_EditarClientesMDI::montaReferencias() {
-  QWidget* p = AdicionaPagina("tsReferencias", "btAba2", QStringLiteral("&2 - Referências"));
-  auto* l = new QGridLayout(p);
-  QGridLayout* g;
-  for (int i = 1; i <= 2; ++i) {
-    const QByteArray n = QByteArray::number(i);
-    QGroupBox* com =
-        Grupo(p, ("grRefComercial" + n).constData(), QStringLiteral("Referencia Comercial %1").arg(i), g);
-    QLineEdit* primeiro = Texto(g, 0, 0, QStringLiteral("Empresa"), ("edRefComercial" + n).constData(),
-                                QStringLiteral("REFCOMERCIAL") + n, 50, true, 2);
-    Texto(g, 2, 0, QStringLiteral("Contato"), ("edContRefCom" + n).constData(),
-          QStringLiteral("CONTREFCOM") + n, 50);
-    Texto(g, 2, 1, QStringLiteral("Telefone"), ("edRefComFone" + n).constData(),
-          QStringLiteral("REFERCOMFONE") + n, 15, false);
-    Texto(g, 4, 0, QStringLiteral("Cargo"), ("edRefComCargo" + n).constData(),
-          QStringLiteral("REF_COM_CARGO") + n, 20);
-    l->addWidget(com, 0, i - 1);
-    if (i == 1) PrimeiroCampo(p, primeiro);
-  }
-  QGroupBox* pessoais = Grupo(p, "grPessoais", QStringLiteral("Pessoais"), g);
-  for (int i = 1; i <= 2; ++i) {
-    const QByteArray n = QByteArray::number(i);
-    QLineEdit* nome = Texto(g, 2 * (i - 1), 0, QStringLiteral("Nome (%1)").arg(i),
-                            ("edRefPessoal" + n).constData(), QStringLiteral("REFPESSOAL") + n, 50);
-    connect(nome, &QLineEdit::editingFinished, this, &tfrmRQ_EditarClientesMDI::nomeParaFantasia);
-    Texto(g, 2 * (i - 1), 1, QStringLiteral("Telefone"), ("edRefPessoalFone" + n).constData(),
-          QStringLiteral("REFPESSOALFONE") + n, 15, false);
-    Texto(g, 2 * (i - 1), 2, QStringLiteral("Grau de parentesco"), ("edRefGrPar" + n).constData(),
-          QStringLiteral("REF_COM_GRPAR") + n, 10);
-  }
-  l->addWidget(pessoais, 1, 0, 1, 2);
-  QGroupBox* bancarias = Grupo(p, "grBancarias", QStringLiteral("Bancárias"), g);
-  TBBancos->Open();
-  for (int i = 1; i <= 2; ++i) {
-    const QByteArray n = QByteArray::number(i);
-    const int r = 2 * (i - 1);
-    QComboBox* banco = Lista(g, r, 0, QStringLiteral("Banco (%1)").arg(i), ("cbBanco" + n).constData(),
-                             QStringLiteral("COD_REF_BANC") + n, TBBancos, QStringLiteral("CODBANCO"),
-                             QStringLiteral("BANCO"));
-    banco->setEditable(true);
-    banco->setInsertPolicy(QComboBox::NoInsert);
-    QPushButton* adicionar =
-        Botao(bancarias, ("btAdicionarBanco" + n).constData(), QStringLiteral("Adicionar"));
-    g->addWidget(adicionar, r + 1, 1);
-    SoEditando(adicionar);
-    Texto(g, r, 2, QStringLiteral("Agência"), ("edAgencia" + n).constData(),
-          QStringLiteral("REFBANC_AGENCIA") + n, 20, false);
-    Texto(g, r, 3, QStringLiteral("Conta"), ("edConta" + n).constData(),
-          i == 1 ? QStringLiteral("BANCO_CONTA") : QStringLiteral("BANCO_CONTA2"), 10, false);
-    Texto(g, r, 4, QStringLiteral("Telefone"), ("edBancoFone" + n).constData(),
-          QStringLiteral("REFBANC_FONE") + n, 15, false);
-    (i == 1 ? cbBanco1 : cbBanco2) = banco;
-    (i == 1 ? btAdicionarBanco1 : btAdicionarBanco2) = adicionar;
-    connect(adicionar, &QPushButton::clicked, this, [this] {
-      abremodal<tfrmrq_cadastro_banco>();
-      reabreLista(cbBanco1, TBBancos, QStringLiteral("COD_REF_BANC1"), QStringLiteral("CODBANCO"),
-                  QStringLiteral("BANCO"));
-      reabreLista(cbBanco2, TBBancos, QStringLiteral("COD_REF_BANC2"), QStringLiteral("CODBANCO"),
-                  QStringLiteral("BANCO"));
-    });
-  }
-  l->addWidget(bancarias, 2, 0, 1, 2);
-  l->setRowStretch(3, 1);
   return p;
 }
 
@@ -350,45 +226,13 @@ QWidget* tfrmRQ_EditarClientesMDI::montaCredito() {
   QWidget* p = AdicionaPagina("tsCredito", "btAba3", QStringLiteral("&3 - Crédito"));
   auto* l = new QGridLayout(p);
   QGridLayout* g;
-  QGroupBox* serasa = Grupo(p, "grSerasa", QStringLiteral("SERASA"), g);
-  QCheckBox* semSerasa = Marca(serasa, "chkSerasa", QStringLiteral("Sem cadastro"), QStringLiteral("SERASA"));
-  g->addWidget(semSerasa, 0, 0);
-  Data(g, 1, 0, QStringLiteral("Data da consulta"), "edSerasaData", QStringLiteral("SERASA_DATA"));
-  l->addWidget(serasa, 0, 0);
-  PrimeiroCampo(p, semSerasa);
-  QGroupBox* spc = Grupo(p, "grSPC", QStringLiteral("SPC"), g);
-  g->addWidget(Marca(spc, "chkSPC", QStringLiteral("Sem cadastro"), QStringLiteral("SPC")), 0, 0);
-  Data(g, 1, 0, QStringLiteral("Data da consulta"), "edSPCData", QStringLiteral("SPC_DATA"));
-  l->addWidget(spc, 0, 1);
+  MontaCredito(l, 0);
 
-  QGroupBox* valores = Grupo(p, "grValores", QString(), g);
-  Dinheiro(g, 0, 0, QStringLiteral("Limite crédito"), "edLimiteCredito", QStringLiteral("LIMITEDECREDITO"));
-  Dinheiro(g, 0, 1, QStringLiteral("Renda mensal"), "edRendaMensal", QStringLiteral("RENDAMENSAL"));
-  Dinheiro(g, 0, 2, QStringLiteral(" Crédito para troca "), "edCreditoTroca",
-           QStringLiteral("CREDITODETROCA"))
-      ->setReadOnly(true);
-  l->addWidget(valores, 0, 2);
+  MontaCobranca(l, 1, TBCidadesCobranca);
+  // The billing city button of this registry writes the main city.
+  connect(btCidadeCobranca, &QPushButton::clicked, this,
+          [this] { EscolherCidade(QStringLiteral("COD_CIDADE")); });
 
-  chkEnderecoCobranca = Marca(p, "chkEnderecoCobranca", QStringLiteral("Endereço de cobrança é o mesmo"),
-                              QStringLiteral("END_COB_MESMO"), 0, 1);
-  l->addWidget(chkEnderecoCobranca, 1, 0, 1, 3);
-  grCobranca = Grupo(p, "grCobranca", QStringLiteral("Endereço de cobrança"), g);
-  Texto(g, 0, 0, QStringLiteral("Endereço"), "edCobEndereco", QStringLiteral("END_COB_ENDERECO"), 50, true,
-        2);
-  Texto(g, 0, 2, QStringLiteral("CEP"), "edCobCEP", QStringLiteral("END_COB_CEP"), 9, false);
-  Texto(g, 2, 0, QStringLiteral("Bairro"), "edCobBairro", QStringLiteral("END_COB_BAIRRO"), 60);
-  TBCidadesCobranca->Open();
-  Lista(g, 2, 1, QStringLiteral("Cidade"), "cbCobCidade", QStringLiteral("END_COB_CIDADE"), TBCidadesCobranca,
-        QStringLiteral("COD_CIDADE"), QStringLiteral("NOME"));
-  btCidadeCobranca = Botao(grCobranca, "btCidadeCobranca", QStringLiteral("..."));
-  g->addWidget(btCidadeCobranca, 3, 2);
-  SoEditando(btCidadeCobranca);
-  l->addWidget(grCobranca, 2, 0, 1, 3);
-  connect(btCidadeCobranca, &QPushButton::clicked, this, [this] { escolherCidade(true); });
-
-  QCheckBox* nulas = Marca(p, "chkContasNulas", QStringLiteral("Lançamentos nulos no financeiro"),
-                           QStringLiteral("CONTASNULAS"));
-  nulas->hide();
   QGroupBox* pdv = Grupo(p, "grVendaPDV", QStringLiteral("Venda no PDV"), g);
   QGroupBox* compras = Radios("rgComprasPDV", QStringLiteral("Compras no PDV"), QStringLiteral("PDVDIAFIXO"),
                               {{0, QStringLiteral("* Configuração do Sistema")},
@@ -421,75 +265,6 @@ QWidget* tfrmRQ_EditarClientesMDI::montaCredito() {
   return p;
 }
 
-QWidget* tfrmRQ_EditarClientesMDI::montaPessoais() {
-  QWidget* p = AdicionaPagina("tsPessoais", "btAba4", QStringLiteral("&4 - Dados pessoais"));
-  auto* l = new QGridLayout(p);
-  QGridLayout* g;
-  QGroupBox* gerais = Grupo(p, "grDadosPessoais", QString(), g);
-  QSpinBox* dependentes =
-      Inteiro(g, 0, 0, QStringLiteral("Dependentes"), "edDependentes", QStringLiteral("QUANT_DEPENDENTES"));
-  Legenda(findChild<QLabel*>(QStringLiteral("lbDependentes")), QStringLiteral("Dependentes"),
-          QStringLiteral("Funcionários"));
-  PrimeiroCampo(p, dependentes);
-  QComboBox* sexo = Opcoes(g, 0, 1, QStringLiteral("Sexo"), "cbSexo", QStringLiteral("SEXO"),
-                           {{QStringLiteral("M"), QStringLiteral("Masculino")},
-                            {QStringLiteral("F"), QStringLiteral("Feminino")}});
-  QComboBox* civil =
-      Opcoes(g, 0, 2, QStringLiteral("Estado Civil"), "cbEstadoCivil", QStringLiteral("ESTADOCIVIL"),
-             {{0, QStringLiteral("Solteiro")},
-              {1, QStringLiteral("Divorciado")},
-              {2, QStringLiteral("Separado")},
-              {3, QStringLiteral("Casado")}});
-  for (QWidget* w : {static_cast<QWidget*>(sexo), static_cast<QWidget*>(civil),
-                     static_cast<QWidget*>(findChild<QLabel*>(QStringLiteral("lbSexo"))),
-                     static_cast<QWidget*>(findChild<QLabel*>(QStringLiteral("lbEstadoCivil")))})
-    SoFisica(w);
-  Opcoes(g, 0, 3, QStringLiteral("Imóvel"), "cbTipoMoradia", QStringLiteral("TIPOMORADIA"),
-         {{0, QStringLiteral("Própria")}, {1, QStringLiteral("Alugada")}, {2, QStringLiteral("Outros")}});
-  Opcoes(g, 0, 4, QStringLiteral("Tipo"), "cbRuralUrbano", QStringLiteral("RURAL_URBANO"),
-         {{QStringLiteral("U"), QStringLiteral("Urbana")}, {QStringLiteral("R"), QStringLiteral("Rural")}});
-  Data(g, 0, 5, QStringLiteral("Reside desde..."), "edTempoMoradia", QStringLiteral("TEMPOMORADIA"));
-  Texto(g, 2, 0, QStringLiteral("E-mail"), "edEmail2", QStringLiteral("EMAIL"), 100, false, 2);
-  Texto(g, 2, 2, QStringLiteral("MSN"), "edMSN", QStringLiteral("MSN"), 30, false);
-  Texto(g, 2, 3, QStringLiteral("Skype"), "edSkype", QStringLiteral("SKYPE"), 30, false);
-  l->addWidget(gerais, 0, 0, 1, 2);
-
-  QGroupBox* conjuge = Grupo(p, "grConjuge", QStringLiteral("Dados do cônjuge"), g);
-  Texto(g, 0, 0, QStringLiteral("Cônjuge"), "edConjuge", QStringLiteral("NOME_CONJUGE"), 50, true, 3);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbConjuge")), QStringLiteral("Cônjuge"),
-          QStringLiteral("Contador"));
-  Texto(g, 2, 0, QStringLiteral("Celular"), "edConjCelular", QStringLiteral("CONJ_CELULAR"), 15, false);
-  Texto(g, 2, 1, QStringLiteral("CPF"), "edConjCPF", QStringLiteral("CONJ_CPF"), 15, false);
-  Texto(g, 2, 2, QStringLiteral("RG"), "edConjRG", QStringLiteral("CONJ_RG"), 15, false);
-  Texto(g, 4, 0, QStringLiteral("Empresa em que trabalha"), "edConjEmpresa", QStringLiteral("CONJ_EMPRESA"),
-        40);
-  Texto(g, 4, 1, QStringLiteral("Cargo"), "edConjCargo", QStringLiteral("CONJ_CARGO"), 20);
-  Texto(g, 4, 2, QStringLiteral("Tempo de serviço"), "edConjTempServ", QStringLiteral("CONJ_TEMPSERV"), 15);
-  Texto(g, 6, 0, QStringLiteral("Endereço da empresa"), "edConjEndEmpresa",
-        QStringLiteral("CONJ_END_EMPRESA"), 60, true, 3);
-  l->addWidget(conjuge, 1, 0);
-
-  QGroupBox* filiacao = Grupo(p, "grFiliacao", QStringLiteral("Filiação"), g);
-  Legenda(filiacao, QStringLiteral("Filiação"), QStringLiteral("Sócios"));
-  Texto(g, 0, 0, QStringLiteral("Pai"), "edPai", QStringLiteral("PAI"), 50);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbPai")), QStringLiteral("Pai"), QStringLiteral("Sócio (1)"));
-  Texto(g, 2, 0, QStringLiteral("Mãe"), "edMae", QStringLiteral("MAE"), 50);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbMae")), QStringLiteral("Mãe"), QStringLiteral("Sócio (2)"));
-  l->addWidget(filiacao, 1, 1);
-
-  QGroupBox* trabalho = Grupo(p, "grEmpresaTrabalho", QStringLiteral("Empresa onde trabalha"), g);
-  Texto(g, 0, 0, QStringLiteral("Empresa Onde Trabalha"), "edEmpresaTrab",
-        QStringLiteral("EMPRESATRAB_RAMOATIV"), 50);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbEmpresaTrab")), QStringLiteral("Empresa Onde Trabalha"),
-          QStringLiteral("Ramo/Atividade"));
-  Texto(g, 0, 1, QStringLiteral("Contato"), "edContatoEmpTrab", QStringLiteral("CONTATOEMP_TRAB"), 50);
-  Texto(g, 2, 0, QStringLiteral("Endereço"), "edEnderecoEmpresa", QStringLiteral("ENDERECO_EMPRESA"), 60,
-        true, 2);
-  l->addWidget(trabalho, 2, 0, 1, 2);
-  l->setRowStretch(3, 1);
-  return p;
-}
-
 QWidget* tfrmRQ_EditarClientesMDI::montaHistorico() {
   QWidget* p = AdicionaPagina("tsHistorico", "btAba5", QStringLiteral("&5 - Histórico do Cliente"));
   auto* l = new QVBoxLayout(p);
@@ -517,31 +292,6 @@ QWidget* tfrmRQ_EditarClientesMDI::montaOleo() {
   return p;
 }
 
-QWidget* tfrmRQ_EditarClientesMDI::montaTelemarketing() {
-  QWidget* p = AdicionaPaginaOculta("TELEMARKETING");
-  auto* g = new QGridLayout(p);
-  TBTelemarketing->Open();
-  cbTelemarketing =
-      Lista(g, 0, 0, QStringLiteral("Tipo de cliente"), "cbTelemarketing", QStringLiteral("ID_TIPTMKT"),
-            TBTelemarketing, QStringLiteral("ID"), QStringLiteral("DESCRICAO"));
-  btEditarTelemarketing = Botao(p, "btEditarTelemarketing", QStringLiteral("Editar"));
-  btLimparTelemarketing = Botao(p, "btLimparTelemarketing", QStringLiteral("Limpar"));
-  g->addWidget(btEditarTelemarketing, 1, 1);
-  g->addWidget(btLimparTelemarketing, 1, 2);
-  g->setRowStretch(2, 1);
-  SoEditando(btEditarTelemarketing);
-  SoEditando(btLimparTelemarketing);
-  connect(btEditarTelemarketing, &QPushButton::clicked, this, [this] {
-    abremodal<tfrmrq_cad_tipocli_telemarketing>();
-    reabreLista(cbTelemarketing, TBTelemarketing, QStringLiteral("ID_TIPTMKT"), QStringLiteral("ID"),
-                QStringLiteral("DESCRICAO"));
-  });
-  connect(btLimparTelemarketing, &QPushButton::clicked, this, [this] {
-    if (Logica().Editando()) Logica().Registro().FieldByName(QStringLiteral("ID_TIPTMKT")).SetAsInteger(-1);
-  });
-  return p;
-}
-
 void tfrmRQ_EditarClientesMDI::montaMenu() {
   const QStringList entradas = {QStringLiteral("Status dos Clientes (Ativos, Desativados, Bloqueados)"),
                                 QStringLiteral("Clientes por endereço"),
@@ -565,19 +315,6 @@ void tfrmRQ_EditarClientesMDI::montaMenu() {
   connect(a.at(6), &QAction::triggered, this, &tfrmRQ_EditarClientesMDI::EtiquetasMalaDireta);
   connect(a.at(7), &QAction::triggered, this, &tfrmRQ_EditarClientesMDI::ImprimirTrocasOleo);
   a.at(7)->setVisible(Clientes().ControleOleo());
-}
-
-void tfrmRQ_EditarClientesMDI::VerNoMapa() {
-  TLXQuery& r = Logica().Registro();
-  if (!r.Active() || (r.IsEmpty() && !Logica().Editando())) return;
-  TfrmVernoMapa m(this);
-  m.edCidade->setText(cbCidade->currentText());
-  m.edEstado->setText(cbEstado->currentText());
-  m.edCEP->setText(r.FieldByName(QStringLiteral("CEP")).AsString());
-  m.edRua->setText(r.FieldByName(QStringLiteral("ENDERECO")).AsString() + QLatin1Char(' ') +
-                   r.FieldByName(QStringLiteral("NUMERO")).AsString());
-  m.lbNome->setText(r.FieldByName(QStringLiteral("NOME_RAZAOSOCIAL")).AsString());
-  TUIServicos::Atual().ExecutarModal(m);
 }
 
 void tfrmRQ_EditarClientesMDI::ImprimirTrocasOleo() {
@@ -656,14 +393,6 @@ void tfrmRQ_EditarClientesMDI::HistoricoCompras() {
 
 void tfrmRQ_EditarClientesMDI::EtiquetasMalaDireta() { abremodal<tfrmovetiquetasclientes>(); }
 
-void tfrmRQ_EditarClientesMDI::reabreLista(QComboBox* combo, TLXQuery* lista, const QString& campo,
-                                           const QString& chave, const QString& texto) {
-  lista->Close();
-  lista->Open();
-  ligacoes->Unbind(combo);
-  ligacoes->BindLookup(combo, campo, lista, chave, texto);
-}
-
 void tfrmRQ_EditarClientesMDI::consultarCNPJ() {
   if (!Logica().Editando()) return;
   if (ComboPessoa->currentIndex() != 1) return;
@@ -671,30 +400,6 @@ void tfrmRQ_EditarClientesMDI::consultarCNPJ() {
   if (!Executa([&] { situacao = Clientes().ConsultarCNPJ(); }) || situacao.isEmpty()) return;
   RecarregaCidades();
   messagedlgs(situacao, mtInformation, {mbOK});
-}
-
-void tfrmRQ_EditarClientesMDI::escolherCidade(bool cobranca) {
-  if (!Logica().Editando()) return;
-  tfrmrq_cadastro_cidades cidades(this);
-  if (TUIServicos::Atual().ExecutarModal(cidades) != QDialog::Accepted || cidades.CodCidade() == 0) return;
-  TLXQuery& r = Logica().Registro();
-  const QString estado = cidades.Cidades().TBUnidades->FieldByName(QStringLiteral("ESTADO")).AsString();
-  // The chosen city goes into the main address (its billing button does the same).
-  Q_UNUSED(cobranca);
-  r.FieldByName(QStringLiteral("ESTADO")).SetAsString(estado);
-  RecarregaCidades();
-  r.FieldByName(QStringLiteral("COD_CIDADE")).SetAsInteger(cidades.CodCidade());
-  ligacoes->Refresh();
-}
-
-void tfrmRQ_EditarClientesMDI::nomeParaFantasia() {
-  if (!Logica().Editando()) return;
-  TLXQuery& r = Logica().Registro();
-  if (r.FieldByName(QStringLiteral("NOME_FANTASIA")).AsString().isEmpty()) {
-    const QString nome = r.FieldByName(QStringLiteral("NOME_RAZAOSOCIAL")).AsString();
-    r.FieldByName(QStringLiteral("NOME_FANTASIA")).SetAsString(nome.left(50));
-    ligacoes->Refresh();
-  }
 }
 
 void tfrmRQ_EditarClientesMDI::conferirDocumento() {
@@ -708,8 +413,6 @@ void tfrmRQ_EditarClientesMDI::AtualizaEstado() {
   const bool temRegistro = r.Active() && (!r.IsEmpty() || Logica().Editando());
   lbIdade->setText(temRegistro ? r.FieldByName(QStringLiteral("idade")).AsString() : QString());
   btConsultar->setVisible(temRegistro && !Logica().Fisica());
-  grCobranca->setEnabled(Logica().Editando() && temRegistro &&
-                         r.FieldByName(QStringLiteral("END_COB_MESMO")).AsInteger() != 0);
 }
 
 void tfrmRQ_EditarClientesMDI::RegistroAberto() {

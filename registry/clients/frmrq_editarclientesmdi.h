@@ -20,12 +20,9 @@ class tfrmRQ_EditarClientesMDI : public PersonForm {
   TCadastroClientes& Clientes() const;
   QComboBox* ComboPessoa;  // "Pessoa"
   QLineEdit *edCodigo, *edNome, *edNomeFantasia, *edCPF, *edRG, *edOrgExp, *edInscricaoPF;
-  QLabel *lbDocumento, *lbIdade, *lbCadastradoPor;
-  QPushButton *btConsultar, *btCidade, *btCidadeCobranca, *btCEP, *btVerNoMapa, *btSetor, *btLimparSetor,
-      *btAdicionarBanco1, *btAdicionarBanco2, *btEditarTelemarketing, *btLimparTelemarketing, *btLimparTabela;
-  QCheckBox *chkPromoter, *chkEnderecoCobranca;
-  QGroupBox* grCobranca;
-  QComboBox *cbEstado, *cbCidade, *cbSetor, *cbBanco1, *cbBanco2, *cbTelemarketing;
+  QLabel *lbDocumento, *lbIdade;
+  QPushButton *btConsultar, *btLimparTabela;
+  QCheckBox* chkPromoter;
   QWidget *tsDados, *tsReferencias, *tsCredito, *tsPessoais, *tsHistorico, *tsOleo, *TELEMARKETING;
   TPaginaOleo* pnOleo;
   TPaginaHistorico* pnHistorico;
@@ -36,8 +33,7 @@ class tfrmRQ_EditarClientesMDI : public PersonForm {
   void FichaCliente();
   void CartaoCliente();
   void HistoricoCompras();
-  // The print menu's entries and the map, as the menu and the button run them.
-  void VerNoMapa();
+  // The print menu's entries, as the menu runs them.
   void ImprimirTrocasOleo();
   void EtiquetasMalaDireta();
 
@@ -47,18 +43,11 @@ class tfrmRQ_EditarClientesMDI : public PersonForm {
 
  private:
   QWidget* montaDados();
-  QWidget* montaReferencias();
   QWidget* montaCredito();
-  QWidget* montaPessoais();
-  QWidget* montaTelemarketing();
   QWidget* montaOleo();
   QWidget* montaHistorico();
   void montaMenu();
   void consultarCNPJ();
-  void escolherCidade(bool cobranca);
-  void reabreLista(QComboBox* combo, TLXQuery* lista, const QString& campo, const QString& chave,
-                   const QString& texto);
-  void nomeParaFantasia();
   void conferirDocumento();
   TLXQuery *TBSetores, *TBBancos, *TBTelemarketing, *TBCidadesCobranca;
 };

@@ -5,17 +5,19 @@
 #include <QImageReader>
 
 #include "base/formato.h"
+#include "core/consultacnpj.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
 #include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovvalidador.h"
+#include "registry/base/registro.h"
 #include "registry/people/consultapessoa.h"
 
 using zun::data::TDataSet;
 using zun::data::TDataSetState;
 
 TCadastroPessoa::TCadastroPessoa(TRQDados& dados, TConfigPessoa config, QObject* dono)
-    : QObject(dono), dados_(dados), config_(std::move(config)) {
+    : QObject(dono), dados_(dados), config_(std::move(config)), modo_(config_.modo) {
   registro_ = new TLXQuery(this, dados.ZConnection1);
   registro_->setObjectName(config_.nomeRegistro);
   registro_->SetSQL(config_.sqlRegistro);
@@ -49,6 +51,8 @@ QString TCadastroPessoa::PadraoPesquisa(TModoPesquisaPessoa modo, const QString&
   switch (modo) {
     case TModoPesquisaPessoa::Contendo:
       return QLatin1Char('%') + literal(texto) + QLatin1Char('%');
+    case TModoPesquisaPessoa::ContendoSemCaixa:
+      return QLatin1Char('%') + literal(texto.toUpper()) + QLatin1Char('%');
     case TModoPesquisaPessoa::PrefixoComCuringa:
       return texto.contains(QLatin1Char('%')) ? texto : texto + QLatin1Char('%');
     case TModoPesquisaPessoa::Inicio:
@@ -59,6 +63,28 @@ QString TCadastroPessoa::PadraoPesquisa(TModoPesquisaPessoa modo, const QString&
   return texto;
 }
 
+QList<TCampoPesquisaPessoa> TCadastroPessoa::CamposPesquisaPadrao(const QString& p, const QString& nome,
+                                                                  const QString& v, const QString& ci) {
+  auto col = [](const QString& alias, const char* coluna) {
+    return alias + QLatin1Char('.') + QLatin1String(coluna);
+  };
+  const QString n = p + QLatin1Char('.') + nome;
+  auto simples = [](const char* item, const QString& coluna) {
+    return TCampoPesquisaPessoa{QString::fromUtf8(item), {coluna}, coluna};
+  };
+  return {simples("Nome", n),
+          simples("CPF/CNPJ", col(p, "CPF_CNPJ")),
+          {QStringLiteral("Telefone"),
+           {col(p, "FONE_RESIDENCIAL"), col(p, "FONE_COMERCIAL"), col(p, "FONE_FAX"), col(p, "FONE_CELULAR"),
+            col(p, "FONE_CONTATO")},
+           n},
+          simples("Contato", col(p, "CONTATO_NOME")),
+          simples("Vendedor", col(v, "NOME")),
+          simples("Endereço", col(p, "ENDERECO")),
+          simples("Bairro", col(p, "BAIRRO")),
+          simples("Cidade", col(ci, "CIDADE"))};
+}
+
 QString TCadastroPessoa::SqlPesquisa(int campo, const QString& texto) const {
   QString sql = config_.sqlLista + CondicoesLista();
   if (texto.trimmed().isEmpty() || campo < 0 || campo >= config_.camposPesquisa.size())
@@ -67,18 +93,23 @@ QString TCadastroPessoa::SqlPesquisa(int campo, const QString& texto) const {
   QStringList condicoes;
   for (const QString& coluna : c.colunas) {
     // The pattern is cast so that a text longer than a short column never overflows its type.
-    switch (config_.modo) {
+    switch (modo_) {
       case TModoPesquisaPessoa::Exata:
         condicoes << coluna + QStringLiteral(" = cast(:texto as varchar(200))");
         break;
       case TModoPesquisaPessoa::PrefixoComCuringa:
         condicoes << coluna + QStringLiteral(" like cast(:texto as varchar(200))");
         break;
+      case TModoPesquisaPessoa::ContendoSemCaixa:
+        condicoes << QStringLiteral("upper(") + coluna +
+                         QStringLiteral(") like cast(:texto as varchar(200)) escape '\\'");
+        break;
       default:
         condicoes << coluna + QStringLiteral(" like cast(:texto as varchar(200)) escape '\\'");
         break;
     }
   }
+  // The conditions are grouped, so that the list's own filter applies to every one of them.
   return sql + QStringLiteral(" and (") + condicoes.join(QStringLiteral(" or ")) +
          QStringLiteral(") order by ") + c.ordem;
 }
@@ -86,14 +117,35 @@ QString TCadastroPessoa::SqlPesquisa(int campo, const QString& texto) const {
 void TCadastroPessoa::Pesquisar(int campo, const QString& texto) {
   campo_ = campo;
   texto_ = texto;
+  pesquisou_ = true;
   lista_->Close();
   lista_->SetSQL(SqlPesquisa(campo, texto));
   if (!texto.trimmed().isEmpty() && campo >= 0 && campo < config_.camposPesquisa.size())
-    lista_->ParamByName(QStringLiteral("texto")).SetAsString(PadraoPesquisa(config_.modo, texto));
+    lista_->ParamByName(QStringLiteral("texto")).SetAsString(PadraoPesquisa(modo_, texto));
   lista_->Open();
 }
 
-void TCadastroPessoa::PesquisarNovamente() { Pesquisar(campo_, texto_); }
+QString TCadastroPessoa::SqlListaInicial() const {
+  QString sql = config_.sqlLista + CondicoesLista() + QStringLiteral(" order by ") + config_.ordemPadrao;
+  if (config_.primeirosLista > 0) {
+    const int i = sql.indexOf(QStringLiteral("select "), 0, Qt::CaseInsensitive);
+    if (i >= 0) sql.insert(i + 7, QStringLiteral("first %1 ").arg(config_.primeirosLista));
+  }
+  return sql;
+}
+
+void TCadastroPessoa::AbrirListaInicial() {
+  lista_->Close();
+  lista_->SetSQL(SqlListaInicial());
+  lista_->Open();
+}
+
+void TCadastroPessoa::PesquisarNovamente() {
+  if (!pesquisou_ && config_.primeirosLista > 0)
+    AbrirListaInicial();
+  else
+    Pesquisar(campo_, texto_);
+}
 
 bool TCadastroPessoa::Editando() const {
   const TDataSetState s = registro_->State();
@@ -246,4 +298,98 @@ bool TCadastroPessoa::Fisica() const {
 
 bool TCadastroPessoa::DocumentoAlterado() const {
   return registro_->FieldByName(config_.campoDocumento).AsString().trimmed() != documentoCarregado_.trimmed();
+}
+
+void TCadastroPessoa::LigaCamposCalculados(const QString& idade, int tamanhoIdade, const QString& cidade,
+                                           int tamanhoCidade) {
+  campoIdade_ = idade;
+  campoCidade_ = cidade;
+  registro_->AddCalcField(idade, zun::data::TFieldType::ftString, tamanhoIdade);
+  registro_->AddCalcField(cidade, zun::data::TFieldType::ftString, tamanhoCidade);
+  registro_->OnCalcFields = [this](TDataSet& d) { calcula(d); };
+}
+
+void TCadastroPessoa::calcula(TDataSet& d) {
+  d.FieldByName(campoIdade_)
+      .SetAsString(TextoIdade(d.FieldByName(QStringLiteral("DATANASCIMENTO")).AsDateTime()));
+  const QVariant cidade = d.FieldByName(QStringLiteral("COD_CIDADE")).Value();
+  const int codigo = cidade.isNull() ? 0 : cidade.toInt();
+  // The city's text is read again only when the city changed.
+  if (codigo != cidadeCalculada_) {
+    cidadeCalculada_ = codigo;
+    const QVariantList l = LinhaConsulta(
+        dados_, QStringLiteral("select CIDADE, ESTADO from CIDADES where COD_CIDADE = :c"), {codigo});
+    textoCidade_ = l.isEmpty() ? QString() : l.at(0).toString() + QStringLiteral(" / ") + l.at(1).toString();
+  }
+  d.FieldByName(campoCidade_).SetAsString(textoCidade_);
+}
+
+QString TCadastroPessoa::NomeCadastradoPor() const {
+  if (!registro_->Active() || registro_->IsEmpty()) return {};
+  const QVariant usuario = registro_->FieldByName(QStringLiteral("CADASTRADOPOR")).Value();
+  if (usuario.isNull()) return {};
+  const QVariantList l = LinhaConsulta(
+      dados_, QStringLiteral("select NOME from USUARIOS where CODUSUARIO = :u"), {usuario.toInt()});
+  return l.isEmpty() ? QString() : l.first().toString();
+}
+
+QString TCadastroPessoa::ConsultarCNPJ() {
+  if (!Editando()) return {};
+  TLXQuery& r = *registro_;
+  const QString cnpj = r.FieldByName(config_.campoDocumento).AsString();
+  if (cnpj.trimmed().isEmpty())
+    throw ERecusaAviso(QStringLiteral("Digite um CNPJ para ser consultado."), QStringLiteral("edCPF"));
+  TDadosConsultaCNPJ c;
+  if (!IServicoConsultaCNPJ::Atual().Consultar(cnpj, c)) return {};
+  // The company's texts are cut to the columns' sizes.
+  auto texto = [&r](const char* campo, const QString& valor) {
+    zun::data::TField& f = r.FieldByName(QLatin1String(campo));
+    f.SetAsString(f.Size() > 0 ? valor.left(f.Size()) : valor);
+  };
+  texto("NOME_RAZAOSOCIAL", c.RazaoSocial);
+  if (c.Abertura.isValid())
+    r.FieldByName(QStringLiteral("DATANASCIMENTO")).SetAsDateTime(TDateTime::fromQDate(c.Abertura));
+  else
+    r.FieldByName(QStringLiteral("DATANASCIMENTO")).Clear();
+  texto("NOME_FANTASIA", c.Fantasia);
+  texto("ENDERECO", c.Endereco);
+  texto("NUMERO", c.Numero);
+  texto("COMPLEMENTO", c.Complemento);
+  texto("BAIRRO", c.Bairro);
+  r.FieldByName(QStringLiteral("COD_CIDADE")).SetAsInteger(dados_.RetornaCidadeEstado(c.Cidade, c.UF));
+  texto("ESTADO", c.UF);
+  texto("CEP", c.CEP);
+  texto("EMAIL", c.EndEletronico);
+  texto("FONE_COMERCIAL", c.Telefone);
+  return QStringLiteral("A situação atual desta empresa é ") + c.Situacao;
+}
+
+TEstatisticasPessoa TCadastroPessoa::FigurasCompras(const QString& vendas, const QString& contas,
+                                                    int codigo) const {
+  auto data = [](const QVariant& v) {
+    return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+  };
+  TEstatisticasPessoa e;
+  const QVariantList v = LinhaConsulta(
+      dados_,
+      QStringLiteral(
+          "select max(DATAVENDA), min(DATAVENDA), max(VALORTOTAL), min(VALORTOTAL), count(*) from VENDA "
+          "where ") +
+          vendas,
+      {codigo});
+  if (!v.isEmpty() && v.at(4).toInt() > 0) {
+    e.ultimaCompra = data(v.at(0));
+    e.primeiraCompra = data(v.at(1));
+    e.maiorCompra = TextoMoeda(v.at(2).toDouble());
+    e.menorCompra = TextoMoeda(v.at(3).toDouble());
+  }
+  const QVariantList a = LinhaConsulta(
+      dados_,
+      QStringLiteral(
+          "select coalesce(sum(VALOR), 0), count(*) from CONTASPR where COD_FORN = :c and RD = 0 and "
+          "FECHOUCAIXA = 0 and ") +
+          contas,
+      {codigo});
+  e.emAberto = TextoMoeda(a.value(0).toDouble(), a.value(1).toInt());
+  return e;
 }

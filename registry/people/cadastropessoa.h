@@ -25,7 +25,8 @@ enum class TModoPesquisaPessoa {
   Contendo,           // the text anywhere, taken as a literal ("%" and "_" escaped)
   PrefixoComCuringa,  // the text at the start, "%" appended when it holds none (the operator's own "%" works)
   Inicio,             // the text at the start, literal
-  Exata               // the whole value equals the text
+  Exata,              // the whole value equals the text
+  ContendoSemCaixa    // the text anywhere, literal, letter case ignored
 };
 
 // An item of "Campo de pesquisa": the columns compared (a row matches on any), and the order.
@@ -53,6 +54,9 @@ struct TConfigPessoa {
   QString ordemPadrao;  // the order of an empty search
   QList<TCampoPesquisaPessoa> camposPesquisa;
   TModoPesquisaPessoa modo = TModoPesquisaPessoa::Contendo;
+  // Before any search has run, the list holds the first `primeirosLista` people in the default
+  // order (0: every person).
+  int primeirosLista = 0;
   QString perguntaBloqueio;     // "Confirma Bloqueio deste cliente?"
   QString perguntaDesbloqueio;  // "Confirma Desbloqueio deste cliente?"
 };
@@ -65,8 +69,17 @@ struct TEstatisticasPessoa {
 class TCadastroPessoa : public QObject {
   Q_OBJECT
  public:
+  // The items of the standard "Campo de pesquisa", in order.
+  enum TCampo { pcNome, pcCPFCNPJ, pcTelefone, pcContato, pcVendedor, pcEndereco, pcBairro, pcCidade };
+
   TCadastroPessoa(TRQDados& dados, TConfigPessoa config, QObject* dono = nullptr);
   ~TCadastroPessoa() override;
+
+  // The eight standard fields over the list statement's aliases: the person table `p` with its
+  // name column `nome`, the seller's row of USUARIOS `v` and the city's row of CIDADES `ci`.
+  // "Telefone" compares the five phone columns as one condition.
+  static QList<TCampoPesquisaPessoa> CamposPesquisaPadrao(const QString& p, const QString& nome,
+                                                          const QString& v, const QString& ci);
 
   const TConfigPessoa& Config() const { return config_; }
   TRQDados& Dados() const { return dados_; }
@@ -80,6 +93,13 @@ class TCadastroPessoa : public QObject {
   QString SqlPesquisa(int campo, const QString& texto) const;
   // Reopens the list with the chosen field and text.
   void Pesquisar(int campo, const QString& texto);
+  // The way the next searches match their text (the configuration's at first).
+  void DefinirModo(TModoPesquisaPessoa modo) { modo_ = modo; }
+  TModoPesquisaPessoa Modo() const { return modo_; }
+  // The list's text before any search: the first `primeirosLista` people (every person when 0).
+  QString SqlListaInicial() const;
+  // Opens the list on that text.
+  void AbrirListaInicial();
   // Runs the last search again (after a save, a cancel or a load).
   void PesquisarNovamente();
   int CampoPesquisado() const { return campo_; }
@@ -112,6 +132,22 @@ class TCadastroPessoa : public QObject {
   void CarregarFotoBytes(const QByteArray& bytes);
   void LimparFoto();
 
+  // "Consultar": the company registry's answer for the record's CNPJ fills the record (names,
+  // foundation date, address, city of RetornaCidadeEstado, postal code, e-mail, phone; texts cut
+  // to their columns). An empty document refuses with "Digite um CNPJ para ser consultado.".
+  // Returns "A situação atual desta empresa é " + the status, empty when the lookup was cancelled.
+  QString ConsultarCNPJ();
+
+  // The calculated fields of the record: the age text of DATANASCIMENTO and the text
+  // "city / state" of COD_CIDADE, under the member's names and sizes.
+  void LigaCamposCalculados(const QString& idade, int tamanhoIdade, const QString& cidade, int tamanhoCidade);
+  // The name of the user who registered the record (" Cadastrado por "), empty when none.
+  QString NomeCadastradoPor() const;
+
+  // The purchase figures of a person: the documents of VENDA that `vendas` selects (a condition
+  // with the parameter :c) and the open revenue entries of CONTASPR with COD_FORN = :c and the
+  // condition `contas`.
+  TEstatisticasPessoa FigurasCompras(const QString& vendas, const QString& contas, int codigo) const;
   // The purchase figures of the record (members that have them override).
   virtual TEstatisticasPessoa Estatisticas() const { return {}; }
 
@@ -157,7 +193,13 @@ class TCadastroPessoa : public QObject {
   TConfigPessoa config_;
   TLXQuery* registro_;
   TLXQuery* lista_;
+  void calcula(zun::data::TDataSet& d);
+  QString campoIdade_, campoCidade_;
+  int cidadeCalculada_ = -1;
+  QString textoCidade_;
   int campo_ = 0;
   QString texto_;
+  TModoPesquisaPessoa modo_;
+  bool pesquisou_ = false;
   QString documentoCarregado_;
 };

@@ -505,6 +505,11 @@ void PersonForm::AtualizaEstado() {
   const bool bloqueado = logica_->Bloqueio(naLista) != 0;
   btBloquear->setText(bloqueado ? QStringLiteral("Desbloquear") : QStringLiteral("Bloquear"));
   AplicaLegendas(logica_->Fisica());
+  if (grCobranca) {
+    TLXQuery& r = logica_->Registro();
+    grCobranca->setEnabled(editando && r.Active() &&
+                           r.FieldByName(QStringLiteral("END_COB_MESMO")).AsInteger() != 0);
+  }
   mostraFoto();
   mostraRadios();
 }
@@ -572,6 +577,7 @@ void PersonForm::Cancelar() {
 }
 
 void PersonForm::Pesquisar() {
+  if (tiposPesquisa_) logica_->DefinirModo(ModoEscolhido());
   Executa([this] { logica_->Pesquisar(cbCampoPesquisa->currentIndex(), edPesquisa->text()); });
   if (isVisible() && edPesquisa->isEnabled()) edPesquisa->setFocus(Qt::OtherFocusReason);
   edPesquisa->selectAll();

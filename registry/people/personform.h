@@ -19,6 +19,7 @@ class QDateEdit;
 class QDoubleSpinBox;
 class QSpinBox;
 class QGridLayout;
+class QButtonGroup;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
@@ -62,6 +63,18 @@ class PersonForm : public QDialog {
   QMenu* menuImprimir;
   zun::data::TDataBinder* ligacoes;  // the record query's controls
 
+  // The controls of the shared blocks (null in a member that does not build the block).
+  QComboBox *cbEstado = nullptr, *cbCidade = nullptr, *cbSetor = nullptr, *cbBanco1 = nullptr,
+            *cbBanco2 = nullptr;
+  QPushButton *btCEP = nullptr, *btCidade = nullptr, *btCidadeCobranca = nullptr, *btSetor = nullptr,
+              *btLimparSetor = nullptr, *btVerNoMapa = nullptr, *btAdicionarBanco1 = nullptr,
+              *btAdicionarBanco2 = nullptr;
+  QComboBox* cbTelemarketing = nullptr;
+  QPushButton *btEditarTelemarketing = nullptr, *btLimparTelemarketing = nullptr;
+  QLabel* lbCadastradoPor = nullptr;
+  QGroupBox* grCobranca = nullptr;
+  QCheckBox* chkEnderecoCobranca = nullptr;
+
   // The ribbon's commands, as buttons and keys run them.
   Q_INVOKABLE void Novo();
   Q_INVOKABLE void Editar();
@@ -73,6 +86,12 @@ class PersonForm : public QDialog {
   // "[F9] - Capturar": the webcam's JPEG into FOTO.
   void CapturarFoto();
   void CargaPDV();
+  // "Mapa": the address of the record in the map dialog.
+  void VerNoMapa();
+  // The city picker; the chosen city goes into `campo` (the main city also sets the state).
+  void EscolherCidade(const QString& campo);
+  // Leaving the name (or a personal reference's name): the name copied into an empty trade name.
+  void CopiaNomeParaFantasia();
   // Shows an edit page and focuses its first field.
   void MostraPagina(int indice);
   bool NaLista() const;
@@ -127,6 +146,53 @@ class PersonForm : public QDialog {
   // The side panel of the purchase figures.
   QWidget* MontaEstatisticas();
   void MostraEstatisticas();
+  // The strip at the left of the first page: the photo, " Cadastro " (date and time),
+  // " Cadastrado por ", " Última alteração " and the purchase figures.
+  QWidget* MontaFaixaCadastro();
+  // The address group: postal code, street, number, complement, district, state and city with
+  // the city picker, the sector with its registry and clear buttons (when `setores` is given) and
+  // the map button (when it has a caption); `g` is its grid, for the member's further controls.
+  struct TEnderecoPessoa {
+    QString titulo = QStringLiteral("Endereço:");
+    int tamanhoEndereco = 60, tamanhoNumero = 10;
+    TLXQuery* setores = nullptr;  // ID, NOME of SETORCLIENTE
+    QString rotuloSetor = QStringLiteral("Setor do cliente");
+    QString rotuloMapa;
+  };
+  QGroupBox* MontaEndereco(QWidget* dono, const TEnderecoPessoa& endereco, QGridLayout*& g);
+  // The check "Endereço de cobrança é o mesmo" (END_COB_MESMO: checked 0, unchecked 1) in a row
+  // of the grid and, below it, the group "Endereço de cobrança" over the list of cities
+  // `cidades` (COD_CIDADE, NOME), enabled while editing a record whose check is off.
+  QGroupBox* MontaCobranca(QGridLayout* l, int linha, TLXQuery* cidades);
+  // The credit queries and figures of the page "&3 - Crédito" in a row of its grid: "SERASA" and
+  // "SPC" with their dates, the credit limit, the monthly income and the read-only exchange
+  // credit; the hidden "Lançamentos nulos no financeiro".
+  void MontaCredito(QGridLayout* l, int linha, int casasLimite = 2);
+  // The page "&2 - Referências": two commercial references, two personal ones (leaving a name
+  // copies the person's name into an empty trade name) and two banks over `bancos` (CODBANCO,
+  // BANCO), whose "Adicionar" opens the banks registry and reloads the list.
+  QWidget* MontaReferencias(TLXQuery* bancos);
+  // The page "&4 - Dados pessoais"; what differs between members.
+  struct TPaginaPessoais {
+    QString dependentesJuridica = QStringLiteral("Funcionários");
+    QString rotuloMSN = QStringLiteral("MSN");
+    int tamanhoMSN = 30, tamanhoSkype = 30;
+  };
+  QWidget* MontaDadosPessoais(const TPaginaPessoais& pagina);
+  // The telemarketing page `p`: the client type (ID_TIPTMKT over `tipos`: ID, DESCRICAO), its
+  // registry ("Editar", the list reloaded afterwards) and "Limpar" (-1).
+  void MontaTelemarketing(QWidget* p, TLXQuery* tipos);
+  // The search kinds " Tipo pesquisa " ("&1 - Início", "&2 - Contendo", "&3 - Exata") beside the
+  // search box, with the second group of kinds that changes nothing.
+  QWidget* MontaTiposPesquisa();
+  // The kind chosen (the logic's own when the form has no such group).
+  TModoPesquisaPessoa ModoEscolhido() const;
+  // Rebinds a list box after its list was reopened (`reabrir` false: it already was).
+  void ReabreLista(QComboBox* combo, zun::data::TDataSet* lista, const QString& campo, const QString& chave,
+                   const QString& texto, bool reabrir = true);
+  // A field of the record set by a button, while editing.
+  void DefineCampo(const QString& campo, const QVariant& valor);
+
   // The state and city lists (ESTADOS, the cities of the chosen state) bound to the fields.
   void LigaEstadoCidade(QComboBox* estado, QComboBox* cidade, const QString& campoEstado,
                         const QString& campoCidade);
@@ -168,6 +234,7 @@ class PersonForm : public QDialog {
     TOpcoes opcoes;
   };
   QList<TRadios> radios_;
+  QButtonGroup* tiposPesquisa_ = nullptr;
   struct TLegenda {
     QPointer<QWidget> w;
     QString fisica, juridica;

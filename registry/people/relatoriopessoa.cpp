@@ -65,19 +65,14 @@ tfrmpreview* MostraRelatorioPessoa(const QString& layout, const QString& titulo,
 
 QString SqlCartaoPessoa(TTabelaPessoas tabela) {
   const TTabelaPessoa& t = TTabelaPessoa::De(tabela);
-  // Suppliers and carriers have no credit data: those fields come empty.
-  const bool credito = tabela == TTabelaPessoas::Clientes || tabela == TTabelaPessoas::Usuarios;
+  // The users' table keeps no card date: that field comes empty.
   return QStringLiteral("select p.") + t.chave + QStringLiteral(" as codcli, ") + t.nome +
          QStringLiteral(" as nomerazaosocial, p.CPF_CNPJ as cpfcnpj, p.INSC_ESTADUAL as inscestadual, ") +
-         (credito ? QStringLiteral("p.LIMITEDECREDITO as limitedecredito, p.DIAPAGAMENTO as diapagamento, ")
-                  : QStringLiteral("cast(null as numeric(18,3)) as limitedecredito, cast(null as integer) as "
-                                   "diapagamento, ")) +
-         (tabela == TTabelaPessoas::Clientes ? QStringLiteral("p.CARTAOVENCIMENTO as cartaovencimento, ")
+         QStringLiteral("p.LIMITEDECREDITO as limitedecredito, p.DIAPAGAMENTO as diapagamento, ") +
+         (tabela != TTabelaPessoas::Usuarios ? QStringLiteral("p.CARTAOVENCIMENTO as cartaovencimento, ")
                                              : QStringLiteral("cast(null as date) as cartaovencimento, ")) +
-         (credito ? QStringLiteral("p.DATA_CADASTRADO as datacadastrado ")
-                  : QStringLiteral("cast(null as date) as datacadastrado ")) +
-         QStringLiteral("from ") + t.tabela + QStringLiteral(" p where p.") + t.chave +
-         QStringLiteral(" = :codigo") + t.filtro;
+         QStringLiteral("p.DATA_CADASTRADO as datacadastrado ") + QStringLiteral("from ") + t.tabela +
+         QStringLiteral(" p where p.") + t.chave + QStringLiteral(" = :codigo") + t.filtro;
 }
 
 void ImprimeCartaoCliente(int codigo, TTabelaPessoas tabela) {
