@@ -401,6 +401,8 @@ const std::vector<const char*>& ScriptsAtualizacaoEstrutura() {
       "ALTER TABLE USUARIOS ADD NOME_RAZAOSOCIAL VARCHAR(50)",
       "UPDATE USUARIOS SET NOME_RAZAOSOCIAL = NOME WHERE NOME_RAZAOSOCIAL IS NULL AND NOME IS NOT NULL",
       "ALTER TABLE USUARIOS ADD SENHAHASH VARCHAR(128)",
+      // Cancelled point-of-sale sales, which the employees' purchase history shows.
+      "ALTER TABLE VENDA ADD CANCELADA SMALLINT",
   };
   return lista;
 }

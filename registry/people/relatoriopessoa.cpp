@@ -21,8 +21,9 @@ const TTabelaPessoa& TTabelaPessoa::De(TTabelaPessoas t) {
   static const TTabelaPessoa tabelas[] = {
       {QStringLiteral("CLIENTES"), QStringLiteral("COD_CLI"), QStringLiteral("p.NOME_RAZAOSOCIAL"), QString(),
        QStringLiteral("Clientes")},
-      {QStringLiteral("USUARIOS"), QStringLiteral("CODUSUARIO"), QStringLiteral("p.NOME"),
-       QStringLiteral(" and p.TIPO = 'U'"), QStringLiteral("Usuários")},
+      // Every row of USUARIOS, whatever its TIPO, as the users registry's status lists read them.
+      {QStringLiteral("USUARIOS"), QStringLiteral("CODUSUARIO"), QStringLiteral("p.NOME"), QString(),
+       QStringLiteral("Usuários")},
       {QStringLiteral("FORNECEDORES"), QStringLiteral("COD_FORN"), QStringLiteral("p.NOME_RAZAOSOCIAL"),
        QString(), QStringLiteral("Fornecedores")},
       {QStringLiteral("TRANSPORTADORA"), QStringLiteral("COD_FORN"), QStringLiteral("p.NOME_RAZAOSOCIAL"),

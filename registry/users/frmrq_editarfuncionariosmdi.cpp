@@ -34,6 +34,9 @@
 #include "registry/master/cadastrocidades.h"
 #include "registry/master/frmrq_cadastro_banco.h"
 #include "registry/master/frmrq_cadastro_cidades.h"
+#include "registry/people/frmrelaniversarios.h"
+#include "registry/people/frmvernomapa.h"
+#include "registry/pickers/frmrq_selecionarmesano.h"
 #include "registry/users/cadastrofuncionarios.h"
 
 using zun::usuarios::TPainelSenha;
@@ -114,6 +117,8 @@ tfrmRQ_EditarFuncionariosMDI::tfrmRQ_EditarFuncionariosMDI(QWidget* dono)
   TBCidadesCobranca->setObjectName(QStringLiteral("TBCidadesCobranca"));
   TBCidadesCobranca->SetSQL(QStringLiteral(
       "select COD_CIDADE, CIDADE || ' / ' || ESTADO as NOME from CIDADES order by CIDADE, ESTADO"));
+  RelatoriosUsuarios = new TfrmRelAniversarios(this, TTabelaPessoas::Usuarios);
+  RelatoriosClientes = new TfrmRelAniversarios(this, TTabelaPessoas::Clientes);
 
   tsDados = montaDados();
   tsReferencias = montaReferencias();
@@ -276,6 +281,8 @@ QWidget* tfrmRQ_EditarFuncionariosMDI::montaDados() {
   btCidade = Botao(endereco, "btCidade", QStringLiteral("..."));
   g->addWidget(btCidade, 3, 5);
   SoEditando(btCidade);
+  btVerNoMapa = Botao(endereco, "btVerNoMapa", QStringLiteral("Ver no Mapa"));
+  g->addWidget(btVerNoMapa, 1, 5);
   lc->addWidget(endereco);
 
   QGroupBox* obs = Grupo(corpo, "grObservacoes", QStringLiteral("Observações :"), g);
@@ -291,6 +298,7 @@ QWidget* tfrmRQ_EditarFuncionariosMDI::montaDados() {
 
   connect(btCidade, &QPushButton::clicked, this, &tfrmRQ_EditarFuncionariosMDI::escolherCidade);
   connect(btCEP, &QPushButton::clicked, this, &tfrmRQ_EditarFuncionariosMDI::buscaCEP);
+  connect(btVerNoMapa, &QPushButton::clicked, this, &tfrmRQ_EditarFuncionariosMDI::VerNoMapa);
   connect(edNome, &QLineEdit::editingFinished, this, &tfrmRQ_EditarFuncionariosMDI::nomeParaFantasia);
   connect(edCPF, &QLineEdit::editingFinished, this, &tfrmRQ_EditarFuncionariosMDI::conferirDocumento);
   return p;
@@ -530,13 +538,14 @@ QWidget* tfrmRQ_EditarFuncionariosMDI::montaHistorico() {
       "QUITADO, "
       "v.DATAVENDA as DATA, v.HORAVENDA as HORA, u.NOME, c.VALOR, f.FORMA as FORMAPAGTO, c.RECEBIDO_DATA as "
       "DATARECEBIM, c.RECEBIDO_HORA as HORARECEBIM, v.CODPDV as PDV, o.NOME as OPERADOR, v.CODVENDA as "
-      "IDVENDA "
+      "IDVENDA, cast(case when coalesce(v.CANCELADA, 0) <> 0 then 'SIM' else 'NAO' end as varchar(3)) as "
+      "CANCELADO "
       "from CONTASPR c join VENDA v on v.CODVENDA = c.CODORIGEM left join FORMASPAGAM f on f.CODFMPAG = "
       "c.COD_FPG_CAX left join USUARIOS u on u.CODUSUARIO = c.COD_FORN left join USUARIOS o on o.CODUSUARIO "
       "= "
       "v.CODOPERADOR where c.TIPOCLIFORN = 3 and c.COD_FORN = :u and v.DATAVENDA between :inicio and :fim "
       "order "
-      "by v.DATAVENDA, v.HORAVENDA");
+      "by v.DATAVENDA, v.HORAVENDA, v.CODVENDA");
   TBItensPDV =
       consulta("TBItensPDV",
                "select p.INDICEVENDA as INDICE, pr.CODIGO, p.NOME as PRODUTO, p.PRECOVENDA as VALOR, "
@@ -573,11 +582,11 @@ QWidget* tfrmRQ_EditarFuncionariosMDI::montaHistorico() {
       {QStringLiteral("QUITADO"), QStringLiteral("DATA"), QStringLiteral("HORA"), QStringLiteral("NOME"),
        QStringLiteral("VALOR"), QStringLiteral("FORMAPAGTO"), QStringLiteral("DATARECEBIM"),
        QStringLiteral("HORARECEBIM"), QStringLiteral("PDV"), QStringLiteral("OPERADOR"),
-       QStringLiteral("IDVENDA")},
+       QStringLiteral("IDVENDA"), QStringLiteral("CANCELADO")},
       {QStringLiteral("QUITADO"), QStringLiteral("DATA"), QStringLiteral("HORA"), QStringLiteral("NOME"),
        QStringLiteral("VALOR"), QStringLiteral("FORMA PAGTO"), QStringLiteral("DATA RECEBIM."),
        QStringLiteral("HORA RECEBIM."), QStringLiteral("PDV"), QStringLiteral("OPERADOR"),
-       QStringLiteral("ID VENDA")},
+       QStringLiteral("ID VENDA"), QStringLiteral("CANCELADO")},
       TBItensPDV,
       {QStringLiteral("INDICE"), QStringLiteral("CODIGO"), QStringLiteral("PRODUTO"), QStringLiteral("VALOR"),
        QStringLiteral("QUANT"), QStringLiteral("TOTAL"), QStringLiteral("CANCELADO")},
@@ -754,7 +763,53 @@ void tfrmRQ_EditarFuncionariosMDI::montaMenu() {
       QStringLiteral("&E - Funcionarios por endereço"), QStringLiteral("&F - Agenda"),
       QStringLiteral("&G - Ficha do Funcionario"),      QStringLiteral("&H - Cartão do Funcionario"),
       QStringLiteral("&I - Etiquetas para mala direta")};
-  for (const QString& e : entradas) menuImprimir->addAction(e);
+  for (const QString& e : entradas)
+    menuImprimir->addAction(e)->setObjectName(
+        QStringLiteral("mnImprimir%1").arg(menuImprimir->actions().size()));
+  // "&E" to "&I" print nothing in this registry.
+  const QList<QAction*> a = menuImprimir->actions();
+  for (int i = 0; i < 3; ++i) connect(a.at(i), &QAction::triggered, this, [this, i] { StatusUsuarios(i); });
+  connect(a.at(3), &QAction::triggered, this, &tfrmRQ_EditarFuncionariosMDI::Aniversariantes);
+}
+
+void tfrmRQ_EditarFuncionariosMDI::StatusUsuarios(int entrada) {
+  const bool mostrado = Executa([&] {
+    switch (entrada) {
+      case 0:
+        RelatoriosUsuarios->AtivoBloqueado(0, QStringLiteral("Relatorio de Cliêntes Ativos"));
+        break;
+      case 1:
+        RelatoriosUsuarios->AtivoBloqueado(1, QStringLiteral("Relatorio de Cliêntes Desativos"));
+        break;
+      default:
+        RelatoriosUsuarios->Bloqueado(QStringLiteral("Relatorio de Cliêntes Bloqueados"));
+    }
+  });
+  if (mostrado) showMinimized();
+}
+
+void tfrmRQ_EditarFuncionariosMDI::Aniversariantes() {
+  tfrmrq_selecionarmesano mes(this);
+  if (TUIServicos::Atual().ExecutarModal(mes) != QDialog::Accepted) return;
+  RelatoriosClientes->vMes = mes.Mes();
+  if (Executa([&] {
+        RelatoriosClientes->Aniversarios(QStringLiteral("Relatorio de Cliêntes Aniversáriantes no Mês de ") +
+                                         mes.NomeMes());
+      }))
+    showMinimized();
+}
+
+void tfrmRQ_EditarFuncionariosMDI::VerNoMapa() {
+  TLXQuery& r = Logica().Registro();
+  if (!r.Active() || (r.IsEmpty() && !Logica().Editando())) return;
+  TfrmVernoMapa m(this);
+  m.edCidade->setText(cbCidade->currentText());
+  m.edEstado->setText(cbEstado->currentText());
+  m.edCEP->setText(r.FieldByName(QStringLiteral("CEP")).AsString());
+  m.edRua->setText(r.FieldByName(QStringLiteral("ENDERECO")).AsString() + QLatin1Char(' ') +
+                   r.FieldByName(QStringLiteral("NUMERO")).AsString());
+  m.lbNome->setText(edNome->text());
+  TUIServicos::Atual().ExecutarModal(m);
 }
 
 void tfrmRQ_EditarFuncionariosMDI::imprimir() {

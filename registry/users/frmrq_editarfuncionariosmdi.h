@@ -13,6 +13,7 @@
 class QTableWidget;
 class QTabWidget;
 class TCadastroFuncionarios;
+class TfrmRelAniversarios;
 
 class tfrmRQ_EditarFuncionariosMDI : public PersonForm {
   Q_OBJECT
@@ -24,8 +25,8 @@ class tfrmRQ_EditarFuncionariosMDI : public PersonForm {
   QLineEdit *edCodigo, *edNome, *edNomeFantasia, *edCPF, *edSenha, *edConfirmaSenha, *edSenhaPDV,
       *edConfirmaSenhaPDV;
   QLabel *lbDocumento, *lbIdade, *lbCadastradoPor, *lbAberto;
-  QPushButton *btCEP, *btCidade, *btCidadeCobranca, *btSenhaCodigoBarras, *btSenhaPDVCodigoBarras,
-      *btPesquisarHistorico;
+  QPushButton *btCEP, *btCidade, *btCidadeCobranca, *btVerNoMapa, *btSenhaCodigoBarras,
+      *btSenhaPDVCodigoBarras, *btPesquisarHistorico;
   QCheckBox *chkExibirBloqueados, *chkEnderecoCobranca;
   QGroupBox* grCobranca;
   QWidget *tsDados, *tsReferencias, *tsCredito, *tsPessoais, *tsHistorico, *tsSeguranca, *tsVendas;
@@ -55,6 +56,15 @@ class tfrmRQ_EditarFuncionariosMDI : public PersonForm {
   void MostraTotais();
   // "&Imprimir" on "Financeiro": the summary report.
   void ImprimeResumo();
+  // "Ver no Mapa": the map dialog over the address and the name.
+  void VerNoMapa();
+  // "&A"-"&C": the status lists of the users (ATIVO 0, ATIVO 1, BLOQUEADO 1) with their titles,
+  // then the window is minimised; "&D": the month picker and the clients' birthdays of the month.
+  void StatusUsuarios(int entrada);
+  void Aniversariantes();
+
+  // The report holders of the print menu: the users' status lists and the clients' birthdays.
+  TfrmRelAniversarios *RelatoriosUsuarios, *RelatoriosClientes;
 
  protected:
   void AtualizaEstado() override;

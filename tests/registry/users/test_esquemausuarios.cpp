@@ -50,4 +50,18 @@ TEST_F(EsquemaUsuarios, BaseAnteriorGanhaNomeEHashUmaVez) {
   EXPECT_TRUE(Valor(QStringLiteral("select NOME_RAZAOSOCIAL from USUARIOS where CODUSUARIO = 902")).isNull());
 }
 
+TEST_F(EsquemaUsuarios, VendaGanhaCanceladaUmaVez) {
+  Executa(QStringLiteral("alter table VENDA drop CANCELADA"));
+  Dados().ExecutaAtualizacaoEstrutura();
+  TCatalogoBanco c;
+  ASSERT_TRUE(c.Carregar(*Dados().ZConnection1));
+  const auto coluna = c.DadosColuna(QStringLiteral("VENDA"), QStringLiteral("CANCELADA"));
+  ASSERT_TRUE(coluna);
+  EXPECT_TRUE(TCatalogoBanco::MesmoTipo(*coluna, QStringLiteral("SMALLINT")));
+  EXPECT_FALSE(c.PrecisaExecutar(QStringLiteral("ALTER TABLE VENDA ADD CANCELADA SMALLINT")));
+  Executa(QStringLiteral("insert into VENDA (CODVENDA, CANCELADA) values (990, 1)"));
+  Dados().ExecutaAtualizacaoEstrutura();
+  EXPECT_EQ(Valor(QStringLiteral("select CANCELADA from VENDA where CODVENDA = 990")).toInt(), 1);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // its badge, the financial summary with the salary typed and its report, and pictures of pages.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,19 +11,26 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "../captura.h"
 #include "core/lxquery.h"
+#include "core/report/frmpreview.h"
 #include "core/rqdados.h"
 #include "registry/base/gradelista.h"
+#include "registry/people/frmovcapturacam.h"
+#include "registry/people/frmvernomapa.h"
+#include "registry/pickers/frmrq_selecionarmesano.h"
 #include "registry/users/cadastrofuncionarios.h"
 #include "registry/users/frmrq_editarfuncionariosmdi.h"
 #include "tests/support/dados/dadossuite.h"
+#include "tests/support/pdfleitura.h"
 #include "tests/support/qt_gtest_print.h"
 #include "tests/support/ui/roteiroui.h"
 
@@ -62,6 +70,14 @@ class FormFuncionarios : public zuntest::DadosSuite {
       q->Edit();
     else
       q->Append();
+  }
+  // The report previews made so far (the script's UI records them without showing them); the
+  // caller frees each one it looked at.
+  static QList<tfrmpreview*> Previas() {
+    QList<tfrmpreview*> l;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<tfrmpreview*>(w)) l << p;
+    return l;
   }
   static int Janelas(const zuntest::TRoteiroUI& ui) {
     int n = 0;
@@ -174,6 +190,144 @@ TEST_F(FormFuncionarios, FinanceiroSomaEImprimeResumo) {
   f.pgHistorico->setCurrentWidget(f.tsBalcao);
   f.btPesquisarHistorico->click();
   EXPECT_EQ(ui.Mensagens().last(), QStringLiteral("Esta função não está disponivel!"));
+  f.Logica().Cancelar();
+}
+
+TEST_F(FormFuncionarios, MenuImprimirListasDeStatusEAniversarios) {
+  // A row of another kind is listed too; the birthdays are the clients'.
+  Executa(
+      QStringLiteral("insert into usuarios (codusuario, nome, nome_razaosocial, tipo, ativo, bloqueado, "
+                     "fone_comercial) values (21, 'CAIO CAIXA', 'CAIO CAIXA', 'C', 0, 1, '4133')"));
+  Executa(QStringLiteral("delete from clientes"));
+  Executa(
+      QStringLiteral("insert into clientes (cod_cli, nome_razaosocial, datanascimento) values (1, "
+                     "'CLARA CLIENTE', '1990-03-08')"));
+  zuntest::TRoteiroUI ui;
+  tfrmRQ_EditarFuncionariosMDI f;
+  f.show();
+  const QList<QAction*> menu = f.menuImprimir->actions();
+  ASSERT_EQ(menu.size(), 9);
+  QTemporaryDir pasta;
+  const struct {
+    int entrada;
+    const char* titulo;
+    const char* dataset;
+    QStringList nomes;
+  } casos[] = {
+      {0, "Relatorio de Cliêntes Ativos", "ClienteAtivo", {"CAIO CAIXA", "VERA VENDAS"}},
+      {1, "Relatorio de Cliêntes Desativos", "ClienteAtivo", {"BRUNO"}},
+      {2, "Relatorio de Cliêntes Bloqueados", "ClienteBloqueado", {"CAIO CAIXA"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.titulo);
+    f.showNormal();
+    menu.at(c.entrada)->trigger();
+    const QList<tfrmpreview*> previas = Previas();
+    ASSERT_EQ(previas.size(), 1);
+    tfrmpreview* p = previas.first();
+    EXPECT_EQ(p->Relatorio().Titulo, QString::fromUtf8(c.titulo));
+    auto& dados = static_cast<TLXQuery&>(*p->Relatorio().DataSet(QLatin1String(c.dataset)));
+    QStringList nomes;
+    for (dados.First(); !dados.Eof(); dados.Next())
+      nomes << dados.FieldByName(QStringLiteral("NOME")).AsString();
+    EXPECT_EQ(nomes, c.nomes);
+    const QString pdf = pasta.filePath(QStringLiteral("status%1.pdf").arg(c.entrada));
+    ASSERT_TRUE(p->ExportaPara(QStringLiteral("pdf"), pdf));
+    EXPECT_TRUE(zuntest::pdf::textoDoPdf(pdf).contains(QString::fromUtf8(c.titulo)));
+    EXPECT_TRUE(f.isMinimized());
+    delete p;
+  }
+
+  f.showNormal();
+  ui.Responder([](QDialog& d) {
+    auto& m = dynamic_cast<tfrmrq_selecionarmesano&>(d);
+    m.cbMes->setCurrentIndex(2);
+    return int(QDialog::Accepted);
+  });
+  menu.at(3)->trigger();
+  QList<tfrmpreview*> previas = Previas();
+  ASSERT_EQ(previas.size(), 1);
+  EXPECT_EQ(previas.first()->Relatorio().Titulo,
+            QStringLiteral("Relatorio de Cliêntes Aniversáriantes no Mês de Março"));
+  auto& aniv = static_cast<TLXQuery&>(*previas.first()->Relatorio().DataSet(QStringLiteral("Aniversarios")));
+  EXPECT_EQ(aniv.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("CLARA CLIENTE"));
+  EXPECT_TRUE(f.isMinimized());
+  delete previas.first();
+
+  // A refused month prints nothing; "&E" to "&I" do nothing at all.
+  f.showNormal();
+  ui.Limpar();
+  ui.Responder(int(QDialog::Rejected));
+  menu.at(3)->trigger();
+  for (int i = 4; i < 9; ++i) menu.at(i)->trigger();
+  EXPECT_TRUE(Previas().isEmpty());
+  EXPECT_EQ(ui.Vistos().size(), 1);  // the month picker only
+  EXPECT_FALSE(f.isMinimized());
+}
+
+TEST_F(FormFuncionarios, VerNoMapaECapturaDaFoto) {
+  Executa(
+      QStringLiteral("update usuarios set cep = '80000-000', endereco = 'RUA XV', numero = '12' where "
+                     "codusuario = 20"));
+  zuntest::TRoteiroUI ui;
+  tfrmRQ_EditarFuncionariosMDI f;
+  Prepara(f, 20);
+  f.show();
+  QString cep, rua, nome;
+  ui.Responder([&](QDialog& d) {
+    auto& m = dynamic_cast<TfrmVernoMapa&>(d);
+    cep = m.edCEP->text();
+    rua = m.edRua->text();
+    nome = m.lbNome->text();
+    return int(QDialog::Rejected);
+  });
+  f.btVerNoMapa->click();
+  EXPECT_EQ(cep, QStringLiteral("80000-000"));
+  EXPECT_EQ(rua, QStringLiteral("RUA XV 12"));
+  EXPECT_EQ(nome, QStringLiteral("BRUNO"));
+
+  // "[F9] - Capturar" puts the webcam's frame into FOTO as a JPEG.
+  QImage quadro(40, 30, QImage::Format_RGB32);
+  quadro.fill(Qt::red);
+  ui.Responder([&](QDialog& d) {
+    auto& cam = dynamic_cast<tfrmovcapturacam&>(d);
+    cam.DefinirQuadro(quadro);
+    cam.btConfirmar->click();
+    return d.result();
+  });
+  QTest::keyClick(f.edNome, Qt::Key_F9);
+  const QByteArray foto = f.Logica().Registro().FieldByName(QStringLiteral("FOTO")).AsBytes();
+  EXPECT_TRUE(foto.startsWith("\xFF\xD8"));
+  QTest::keyClick(f.edNome, Qt::Key_F8);
+  EXPECT_FALSE(Valor(QStringLiteral("select foto from usuarios where codusuario = 20")).isNull());
+}
+
+TEST_F(FormFuncionarios, PDVMostraVendasCanceladasSoDoFuncionario) {
+  const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  Executa(QStringLiteral("insert into venda (codvenda, tiporegistro, datavenda, cancelada) values (600, 1, "
+                         "'%1', 1)")
+              .arg(hoje));
+  Executa(QStringLiteral("insert into venda (codvenda, tiporegistro, datavenda) values (601, 1, '%1')")
+              .arg(hoje));
+  // The employee's two rows, and a client's row with the same key.
+  for (const auto& [conta, venda, tipo] :
+       {std::tuple{1, 600, 3}, std::tuple{2, 601, 3}, std::tuple{3, 601, 1}})
+    Executa(QStringLiteral("insert into contaspr (codconta, cod_forn, tipocliforn, codorigem, valor) values "
+                           "(%1, 20, %3, %2, 10)")
+                .arg(conta)
+                .arg(venda)
+                .arg(tipo));
+  zuntest::TRoteiroUI ui;
+  tfrmRQ_EditarFuncionariosMDI f;
+  Prepara(f, 20);
+  f.show();
+  f.MostraPagina(f.pgEdicao->indexOf(f.tsHistorico));
+  ASSERT_EQ(f.pgHistorico->currentWidget(), f.tsPDV);
+  QStringList vendas;
+  for (f.TBComprasPDV->First(); !f.TBComprasPDV->Eof(); f.TBComprasPDV->Next())
+    vendas << f.TBComprasPDV->FieldByName(QStringLiteral("IDVENDA")).AsString() + QLatin1Char('/') +
+                  f.TBComprasPDV->FieldByName(QStringLiteral("CANCELADO")).AsString();
+  EXPECT_EQ(vendas, (QStringList{"600/SIM", "601/NAO"}));
   f.Logica().Cancelar();
 }
 
