@@ -77,6 +77,19 @@ QMetaType::Type tipoQt(int tipo, int escala) {
   }
 }
 
+// An integer column's value: divided by its column's divisor when it is scaled (a double), otherwise
+// as it stands (int for SHORT and LONG, qlonglong for INT64).
+template <typename T>
+QVariant inteiro(const char* p, double divisor) {
+  T x;
+  std::memcpy(&x, p, sizeof x);
+  if (divisor != 0) return double(x) / divisor;
+  if constexpr (sizeof(T) == 8)
+    return qlonglong(x);
+  else
+    return int(x);
+}
+
 // The column type of RDB$FIELDS.RDB$FIELD_TYPE as a statement describes it.
 int tipoDoCatalogo(int codigo) {
   switch (codigo) {
@@ -243,6 +256,8 @@ class TResultadoFirebird : public QSqlResult {
   std::vector<Entrada> entradas_;
   std::vector<char> dadosSaida_;
   std::vector<short> indicadoresSaida_;
+  // Per column: what a scaled integer (NUMERIC, DECIMAL) is divided by; 0 for every other column.
+  std::vector<double> divisores_;
   QSqlRecord registro_;
   QVariantList valores_;
   QVariantList linha_;
@@ -327,6 +342,7 @@ void TResultadoFirebird::preparaSaida() {
   }
   dadosSaida_.assign(qMax<size_t>(total, 8), 0);
   indicadoresSaida_.assign(size_t(qMax<int>(saida_->sqld, 1)), 0);
+  divisores_.assign(size_t(qMax<int>(saida_->sqld, 1)), 0.0);
   registro_.clear();
   for (int i = 0; i < saida_->sqld; ++i) {
     XSQLVAR& v = saida_->sqlvar[i];
@@ -340,6 +356,9 @@ void TResultadoFirebird::preparaSaida() {
     // Every column carries an indicator, whatever its nullable flag.
     v.sqldata = dadosSaida_.data() + posicoes[size_t(i)];
     v.sqlind = &indicadoresSaida_[size_t(i)];
+    const int tipo = v.sqltype & ~1;
+    if (v.sqlscale < 0 && (tipo == SQL_SHORT || tipo == SQL_LONG || tipo == SQL_INT64))
+      divisores_[size_t(i)] = std::pow(10.0, -v.sqlscale);
     v.sqltype |= 1;
   }
 }
@@ -678,35 +697,16 @@ bool TResultadoFirebird::converteLinha() {
       continue;
     }
     const char* p = v.sqldata;
-    auto escalado = [&](qint64 n) { valor = double(n) / std::pow(10.0, -v.sqlscale); };
     switch (tipo) {
-      case SQL_SHORT: {
-        ISC_SHORT x;
-        std::memcpy(&x, p, sizeof x);
-        if (v.sqlscale < 0)
-          escalado(x);
-        else
-          valor = int(x);
+      case SQL_SHORT:
+        valor = inteiro<ISC_SHORT>(p, divisores_[size_t(i)]);
         break;
-      }
-      case SQL_LONG: {
-        ISC_LONG x;
-        std::memcpy(&x, p, sizeof x);
-        if (v.sqlscale < 0)
-          escalado(x);
-        else
-          valor = int(x);
+      case SQL_LONG:
+        valor = inteiro<ISC_LONG>(p, divisores_[size_t(i)]);
         break;
-      }
-      case SQL_INT64: {
-        ISC_INT64 x;
-        std::memcpy(&x, p, sizeof x);
-        if (v.sqlscale < 0)
-          escalado(x);
-        else
-          valor = qlonglong(x);
+      case SQL_INT64:
+        valor = inteiro<ISC_INT64>(p, divisores_[size_t(i)]);
         break;
-      }
       case SQL_FLOAT: {
         float x;
         std::memcpy(&x, p, sizeof x);
