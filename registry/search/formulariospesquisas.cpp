@@ -2,6 +2,7 @@
 
 #include "core/registroformularios.h"
 #include "registry/search/frmnovocliente.h"
+#include "registry/search/frmpesquisadocumentos.h"
 #include "registry/search/frmrq_pesquisa_produtos.h"
 #include "registry/search/frmrq_pesquisarapida_servicos_os.h"
 #include "registry/search/frmrqcadastro_servicos_os.h"
@@ -18,4 +19,7 @@ void RegistrarFormulariosPesquisas() {
   TRegistroFormularios::Registrar<tfrmrq_PesquisaTransportadoras>();
   TRegistroFormularios::Registrar<TfrmVek_Pesquisa_Rapida_CLiente>();
   TRegistroFormularios::Registrar<TfrmNovoCliente>();
+  TRegistroFormularios::Registrar<TfrmPesquisaVendas>();
+  TRegistroFormularios::Registrar<TfrmPesquisaDAV>();
+  TRegistroFormularios::Registrar<TfrmPesquisaNFe>();
 }

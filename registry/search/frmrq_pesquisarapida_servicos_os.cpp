@@ -10,10 +10,10 @@
 
 #include "core/lxquery.h"
 #include "core/rqdados.h"
-#include "platform/data/datasetmodel.h"
 #include "registry/base/controles.h"
 #include "registry/base/gradelista.h"
 #include "registry/base/maiusculas.h"
+#include "registry/search/largurasgrade.h"
 
 using zun::data::TDataSet;
 
@@ -71,12 +71,7 @@ tfrmrq_pesquisarapida_servicos_os::tfrmrq_pesquisarapida_servicos_os(QWidget* do
   l->addLayout(topo);
   l->addWidget(grade, 1);
   l->addLayout(botoes);
-  // The widths are in characters; every reopening lays the columns out anew.
-  connect(grade->Modelo(), &QAbstractItemModel::modelReset, this, [this] {
-    const int letra = grade->fontMetrics().averageCharWidth();
-    const int larguras[] = {10, 47, 10, 10};
-    for (int i = 0; i < 4; ++i) grade->setColumnWidth(i, larguras[i] * letra + 8);
-  });
+  LargurasEmCaracteres(grade, {10, 47, 10, 10});
   // The price and the commission with two decimals.
   TBClientes->AfterOpen = [](TDataSet& d) {
     for (const char* campo : {"VALOR", "COMISSAO"})
