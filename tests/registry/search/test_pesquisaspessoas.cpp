@@ -393,6 +393,75 @@ TEST_F(PesquisasPessoas, TransportadoraEditarSoPeloBotaoEQuandoRegistrada) {
   EXPECT_EQ(t.result(), QDialog::Rejected);
 }
 
+// As an operator from a note: the supplier search, "[F2] - Novo" in the real supplier registry,
+// the new supplier found by part of its name, "[F3] - Editar" to change its phone, and chosen.
+TEST_F(PesquisasPessoas, FornecedorNovoAchadoEditadoEEscolhido) {
+  RegistrarFormulariosCadastros();
+  Dados().codigousuarioatual = 0;
+  TRoteiroUI ui;
+  auto digita = [](QDialog& d, const char* nome, const QString& texto) {
+    auto* e = d.findChild<QLineEdit*>(QLatin1String(nome));
+    ASSERT_NE(e, nullptr) << nome;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, texto);
+    Q_EMIT e->editingFinished();
+  };
+  auto grava = [](QDialog& d) {
+    QTest::keyClick(d.findChild<QLineEdit*>(QStringLiteral("edNome")), Qt::Key_F8);
+    return d.result();
+  };
+  ui.Responder([&](QDialog& d) {
+    auto& f = static_cast<tfrmrq_pesquisa_fornecedores&>(d);
+    f.show();
+    ui.Responder([&](QDialog& r) {
+      EXPECT_EQ(r.windowTitle(), QStringLiteral("Cadastro de fornecedores"));
+      digita(r, "edNome", QStringLiteral("MERCEARIA CENTRAL"));
+      digita(r, "edNomeFantasia", QStringLiteral("CENTRAL"));
+      return grava(r);
+    });
+    QTest::keyClick(f.edPesq, Qt::Key_F2);
+    QTest::keyClicks(f.edPesq, QStringLiteral("CENTR"));
+    QTest::keyClick(f.edPesq, Qt::Key_Return);
+    EXPECT_EQ(Coluna(*f.TBClientes), QStringList{QStringLiteral("MERCEARIA CENTRAL")});
+    ui.Responder([&](QDialog& r) {
+      EXPECT_EQ(r.findChild<QLineEdit*>(QStringLiteral("edNome"))->text(),
+                QStringLiteral("MERCEARIA CENTRAL"));
+      digita(r, "edFoneComercial", QStringLiteral("41 3030-4040"));
+      return grava(r);
+    });
+    QTest::keyClick(f.edPesq, Qt::Key_F3);
+    QTest::keyClick(f.edPesq, Qt::Key_Return);
+    return f.result();
+  });
+  qint64 codigo = 0;
+  QString nome;
+  ASSERT_TRUE(Dados().pesquisa_fornecedor(0, codigo, nome));
+  EXPECT_GT(codigo, 12);
+  EXPECT_EQ(nome, QStringLiteral("MERCEARIA CENTRAL"));
+  EXPECT_EQ(Valor(QStringLiteral("select fone_comercial from fornecedores where cod_forn=%1").arg(codigo))
+                .toString(),
+            QStringLiteral("41 3030-4040"));
+  EXPECT_TRUE(ui.Mensagens().isEmpty()) << ui.Mensagens().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(ui.Pendentes(), 0);
+}
+
+// The carrier search's "[F3] - Editar" on the real carrier registry.
+TEST_F(PesquisasPessoas, TransportadoraEditadaNoCadastroReal) {
+  RegistrarFormulariosCadastros();
+  TRoteiroUI ui;
+  tfrmrq_PesquisaTransportadoras t;
+  t.show();
+  t.Procura(1, QStringLiteral("RAP"));
+  ui.Responder([](QDialog& r) {
+    EXPECT_EQ(QLatin1String(r.metaObject()->className()), QLatin1String("TfrmRQ_Editar_Transportadora"));
+    EXPECT_EQ(r.findChild<QLineEdit*>(QStringLiteral("edNome"))->text(), QStringLiteral("RAPIDO SA"));
+    return 0;
+  });
+  t.btnAlterar->click();
+  EXPECT_EQ(ui.Pendentes(), 0);
+}
+
 TEST_F(PesquisasPessoas, PessoasDosQuatroTipos) {
   TRoteiroUI ui;
   TfrmVek_Pesquisa_Rapida_CLiente f;
