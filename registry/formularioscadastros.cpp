@@ -21,6 +21,7 @@
 #include "registry/people/frmvernomapa.h"
 #include "registry/pickers/frmrq_selecionar_geral.h"
 #include "registry/pickers/frmrq_selecionar_pdv.h"
+#include "registry/pickers/frmrq_selecionarentradas.h"
 #include "registry/pickers/frmrq_selecionarmesano.h"
 #include "registry/pickers/frmselecionafornecedores.h"
 #include "registry/pickers/frmselecionar_data_loja.h"
@@ -44,6 +45,7 @@ void RegistrarFormulariosCadastros() {
   TRegistroFormularios::Registrar<TfrmSelecionaFornecedores>();
   TRegistroFormularios::Registrar<tfrmrq_selecionar_geral>();
   TRegistroFormularios::Registrar<tfrmrq_selecionar_pdv>();
+  TRegistroFormularios::Registrar<tfrmrq_selecionarentradas>();
   TRegistroFormularios::Registrar<tfrmRQ_EditarClientesMDI>();
   TRegistroFormularios::Registrar<tfrmRQ_EditarFuncionariosMDI>();
   TRegistroFormularios::Registrar<tfrmRQ_EditarFornecedoresMDI>();
