@@ -164,8 +164,9 @@ TFormPesquisaDocumentos::TFormPesquisaDocumentos(QWidget* dono, TTipoDocumentos 
          nfe ? QStringLiteral("Preço Venda") : QStringLiteral("Preço"),
          nfe ? QStringLiteral("Quantidade") : QStringLiteral("Quant"),
          nfe ? QStringLiteral("Desconto") : QStringLiteral("Desc"), QStringLiteral("Total")});
-  LargurasEmCaracteres(gradeProdutos,
-                       vendas ? QList<int>{22, 8, 6, 7, 8, 9} : QList<int>{5, 24, 11, 10, 8, 9});
+  LargurasEmCaracteres(gradeProdutos, vendas ? QList<int>{22, 8, 6, 7, 8, 9}
+                                      : dav  ? QList<int>{5, 20, 9, 7, 8, 9}
+                                             : QList<int>{5, 30, 11, 10, 9, 9});
   lbSemVendas = new QLabel(QStringLiteral("<Sem vendas>"), gradeVendas->viewport());
   lbSemVendas->setObjectName(QStringLiteral("lbSemVendas"));
   lbSemVendas->move(12, 12);

@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <memory>
 
 #include "../captura.h"
 #include "core/lxquery.h"
+#include "core/registroformularios.h"
 #include "core/rqdados.h"
 #include "platform/data/memtable.h"
 #include "registry/formularioscadastros.h"
@@ -299,6 +301,23 @@ TEST_F(PesquisaDocumentos, FormDoDavAdicionaARemoveComATaxa) {
   EXPECT_TRUE(f.Logica->TBVenda->IsEmpty());
   QTest::keyClick(f.edPesquisa, Qt::Key_Escape);
   EXPECT_EQ(f.result(), QDialog::Rejected);
+}
+
+TEST_F(PesquisaDocumentos, FormulariosRegistradosPeloNomeDaClasse) {
+  TRoteiroUI ui;
+  const struct {
+    const char* classe;
+    const char* titulo;
+  } casos[] = {{"TfrmPesquisaVendas", "Pesquisar Vendas"},
+               {"TfrmPesquisaDAV", "Pesquisar DAV"},
+               {"TfrmPesquisaNFe", "Pesquisar NFe"},
+               {"tfrmrq_pesquisarapida_servicos_os", "Pesquisar Clientes"},
+               {"tfrmrqcadastro_servicos_os", "Cadastro de Fabricantes"}};
+  for (const auto& c : casos) {
+    std::unique_ptr<QWidget> f(TRegistroFormularios::Criar(QLatin1String(c.classe)));
+    ASSERT_TRUE(qobject_cast<QDialog*>(f.get())) << c.classe;
+    EXPECT_EQ(f->windowTitle(), QString::fromUtf8(c.titulo));
+  }
 }
 
 TEST_F(PesquisaDocumentos, SituacaoDasNotas) {
