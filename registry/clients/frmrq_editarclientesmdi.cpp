@@ -129,49 +129,7 @@ QWidget* tfrmRQ_EditarClientesMDI::montaDados() {
   lc->setContentsMargins(0, 0, 0, 0);
 
   QGridLayout* g;
-  QGroupBox* id = Grupo(corpo, "grIdentificacao", QStringLiteral("Identificação do cliente"), g);
-  edCodigo = somenteLeitura(
-      Texto(g, 0, 0, QStringLiteral("Código:"), "edCodigo", QStringLiteral("COD_CLI"), 0, false));
-  ComboPessoa = Opcoes(
-      g, 0, 1, QStringLiteral("Pessoa"), "ComboPessoa", QStringLiteral("FISICA_JURIDICA"),
-      {{QStringLiteral("F"), QStringLiteral("Física")}, {QStringLiteral("J"), QStringLiteral("Jurídica")}});
-  edCPF = Texto(g, 0, 2, QStringLiteral("CPF"), "edCPF", QStringLiteral("CPF_CNPJ"), 20);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbCPF")), QStringLiteral("CPF"), QStringLiteral("CNPJ"));
-  lbDocumento = Controle<QLabel>(id, "lbDocumento");
-  g->addWidget(lbDocumento, 1, 3);
-  btConsultar = Botao(id, "btConsultar", QStringLiteral("Consultar"));
-  g->addWidget(btConsultar, 1, 4);
-  SoEditando(btConsultar);
-  QGroupBox* status = Radios("rgStatus", QStringLiteral("Status"), QStringLiteral("BLOQUEADO"),
-                             {{0, QStringLiteral("Ativo")}, {1, QStringLiteral("Bloqueado")}});
-  g->addWidget(status, 0, 5, 2, 1);
-
-  edNome = Texto(g, 2, 0, QStringLiteral("Nome"), "edNome", QStringLiteral("NOME_RAZAOSOCIAL"), 80, true, 3);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbNome")), QStringLiteral("Nome"),
-          QStringLiteral("Razão social"));
-  edNomeFantasia = Texto(g, 2, 3, QStringLiteral("Nome curto"), "edNomeFantasia",
-                         QStringLiteral("NOME_FANTASIA"), 50, true, 3);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbNomeFantasia")), QStringLiteral("Nome curto"),
-          QStringLiteral("Nome Fantasia"));
-  Opcoes(g, 4, 0, QStringLiteral("Situação Fiscal"), "cbSituacaoFiscal", QStringLiteral("SITUACAOFISCAL"),
-         {{0, QStringLiteral("Contribuinte ICMS")},
-          {1, QStringLiteral("Contribuinte ISENTO")},
-          {2, QStringLiteral("Não Contribuinte")}});
-  edInscricaoPF = Texto(g, 4, 1, QStringLiteral("Inscrição Estadual"), "edInscricaoPF",
-                        QStringLiteral("INSCRICAOPESSOAFISICA"), 20);
-  SoFisica(edInscricaoPF);
-  SoFisica(findChild<QLabel*>(QStringLiteral("lbInscricaoPF")));
-  edRG = Texto(g, 4, 2, QStringLiteral("RG"), "edRG", QStringLiteral("INSC_ESTADUAL"), 20);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbRG")), QStringLiteral("RG"), QStringLiteral("Insc. Estadual"));
-  edOrgExp = Texto(g, 4, 3, QStringLiteral("Órg. Exp"), "edOrgExp", QStringLiteral("INSC_MUNICIPAL"), 20);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbOrgExp")), QStringLiteral("Órg. Exp"),
-          QStringLiteral("Insc. Municipal"));
-  Texto(g, 4, 4, QStringLiteral("E-mail"), "edEmail", QStringLiteral("EMAIL"), 100, false);
-  Data(g, 4, 5, QStringLiteral("Nascimento"), "edNascimento", QStringLiteral("DATANASCIMENTO"));
-  Legenda(findChild<QLabel*>(QStringLiteral("lbNascimento")), QStringLiteral("Nascimento"),
-          QStringLiteral("Fundação"));
-  lbIdade = Controle<QLabel>(id, "lbIdade");
-  g->addWidget(lbIdade, 6, 5);
+  QGroupBox* id = MontaIdentificacao(corpo, {QStringLiteral("Identificação do cliente"), 80, true, true});
   lc->addWidget(id);
 
   QGroupBox* fones = Grupo(corpo, "grTelefones", QStringLiteral("Telefones"), g);
@@ -216,9 +174,6 @@ QWidget* tfrmRQ_EditarClientesMDI::montaDados() {
   lp->addWidget(corpo, 1);
   PrimeiroCampo(p, ComboPessoa);
 
-  connect(btConsultar, &QPushButton::clicked, this, &tfrmRQ_EditarClientesMDI::consultarCNPJ);
-  connect(edNome, &QLineEdit::editingFinished, this, &PersonForm::CopiaNomeParaFantasia);
-  connect(edCPF, &QLineEdit::editingFinished, this, &tfrmRQ_EditarClientesMDI::conferirDocumento);
   return p;
 }
 
@@ -393,25 +348,11 @@ void tfrmRQ_EditarClientesMDI::HistoricoCompras() {
 
 void tfrmRQ_EditarClientesMDI::EtiquetasMalaDireta() { abremodal<tfrmovetiquetasclientes>(); }
 
-void tfrmRQ_EditarClientesMDI::consultarCNPJ() {
-  if (!Logica().Editando()) return;
-  if (ComboPessoa->currentIndex() != 1) return;
-  QString situacao;
-  if (!Executa([&] { situacao = Clientes().ConsultarCNPJ(); }) || situacao.isEmpty()) return;
-  RecarregaCidades();
-  messagedlgs(situacao, mtInformation, {mbOK});
-}
-
-void tfrmRQ_EditarClientesMDI::conferirDocumento() {
-  lbDocumento->setText(TCadastroPessoa::LegendaDocumento(edCPF->text(), ComboPessoa->currentIndex() != 1));
-}
-
 void tfrmRQ_EditarClientesMDI::AtualizaEstado() {
   PersonForm::AtualizaEstado();
-  if (!lbIdade) return;
+  if (!btConsultar) return;
   TLXQuery& r = Logica().Registro();
   const bool temRegistro = r.Active() && (!r.IsEmpty() || Logica().Editando());
-  lbIdade->setText(temRegistro ? r.FieldByName(QStringLiteral("idade")).AsString() : QString());
   btConsultar->setVisible(temRegistro && !Logica().Fisica());
 }
 

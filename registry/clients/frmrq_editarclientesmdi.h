@@ -18,10 +18,7 @@ class tfrmRQ_EditarClientesMDI : public PersonForm {
   explicit tfrmRQ_EditarClientesMDI(QWidget* dono = nullptr);
 
   TCadastroClientes& Clientes() const;
-  QComboBox* ComboPessoa;  // "Pessoa"
-  QLineEdit *edCodigo, *edNome, *edNomeFantasia, *edCPF, *edRG, *edOrgExp, *edInscricaoPF;
-  QLabel *lbDocumento, *lbIdade;
-  QPushButton *btConsultar, *btLimparTabela;
+  QPushButton* btLimparTabela;
   QCheckBox* chkPromoter;
   QWidget *tsDados, *tsReferencias, *tsCredito, *tsPessoais, *tsHistorico, *tsOleo, *TELEMARKETING;
   TPaginaOleo* pnOleo;
@@ -47,7 +44,5 @@ class tfrmRQ_EditarClientesMDI : public PersonForm {
   QWidget* montaOleo();
   QWidget* montaHistorico();
   void montaMenu();
-  void consultarCNPJ();
-  void conferirDocumento();
   TLXQuery *TBSetores, *TBBancos, *TBTelemarketing, *TBCidadesCobranca;
 };

@@ -18,6 +18,7 @@
 
 #include "core/abreformularios.h"
 #include "core/lxquery.h"
+#include "core/messagedlgs.h"
 #include "platform/data/databinder.h"
 #include "platform/ui/uiservicos.h"
 #include "registry/base/controles.h"
@@ -58,6 +59,74 @@ QWidget* PersonForm::MontaFaixaCadastro() {
   lf->addWidget(cadastro);
   lf->addWidget(MontaEstatisticas());
   return faixa;
+}
+
+QGroupBox* PersonForm::MontaIdentificacao(QWidget* dono, const TIdentificacao& c) {
+  QGridLayout* g;
+  QGroupBox* id = Grupo(dono, "grIdentificacao", c.titulo, g);
+  edCodigo = somenteLeitura(
+      Texto(g, 0, 0, QStringLiteral("Código:"), "edCodigo", logica_->Config().campoChave, 0, false));
+  ComboPessoa = Opcoes(
+      g, 0, 1, QStringLiteral("Pessoa"), "ComboPessoa", logica_->Config().campoPessoa,
+      {{QStringLiteral("F"), QStringLiteral("Física")}, {QStringLiteral("J"), QStringLiteral("Jurídica")}});
+  edCPF = Texto(g, 0, 2, QStringLiteral("CPF"), "edCPF", logica_->Config().campoDocumento, 20);
+  Legenda(findChild<QLabel*>(QStringLiteral("lbCPF")), QStringLiteral("CPF"), QStringLiteral("CNPJ"));
+  lbDocumento = Controle<QLabel>(id, "lbDocumento");
+  g->addWidget(lbDocumento, 1, 3);
+  if (c.consultar) {
+    btConsultar = Botao(id, "btConsultar", QStringLiteral("Consultar"));
+    g->addWidget(btConsultar, 1, 4);
+    SoEditando(btConsultar);
+    connect(btConsultar, &QPushButton::clicked, this, &PersonForm::ConsultarCNPJ);
+  }
+  g->addWidget(Radios("rgStatus", QStringLiteral("Status"), logica_->Config().campoBloqueio,
+                      {{0, QStringLiteral("Ativo")}, {1, QStringLiteral("Bloqueado")}}),
+               0, 5, 2, 1);
+  edNome =
+      Texto(g, 2, 0, QStringLiteral("Nome"), "edNome", logica_->Config().campoNome, c.tamanhoNome, true, 3);
+  Legenda(findChild<QLabel*>(QStringLiteral("lbNome")), QStringLiteral("Nome"),
+          QStringLiteral("Razão social"));
+  edNomeFantasia = Texto(g, 2, 3, QStringLiteral("Nome curto"), "edNomeFantasia",
+                         QStringLiteral("NOME_FANTASIA"), 50, true, 3);
+  Legenda(findChild<QLabel*>(QStringLiteral("lbNomeFantasia")), QStringLiteral("Nome curto"),
+          QStringLiteral("Nome Fantasia"));
+  if (c.situacaoFiscal) {
+    Opcoes(g, 4, 0, QStringLiteral("Situação Fiscal"), "cbSituacaoFiscal", QStringLiteral("SITUACAOFISCAL"),
+           {{0, QStringLiteral("Contribuinte ICMS")},
+            {1, QStringLiteral("Contribuinte ISENTO")},
+            {2, QStringLiteral("Não Contribuinte")}});
+    edInscricaoPF = Texto(g, 4, 1, QStringLiteral("Inscrição Estadual"), "edInscricaoPF",
+                          QStringLiteral("INSCRICAOPESSOAFISICA"), 20);
+    SoFisica(edInscricaoPF);
+    SoFisica(findChild<QLabel*>(QStringLiteral("lbInscricaoPF")));
+  }
+  edRG = Texto(g, 4, 2, QStringLiteral("RG"), "edRG", QStringLiteral("INSC_ESTADUAL"), 20);
+  Legenda(findChild<QLabel*>(QStringLiteral("lbRG")), QStringLiteral("RG"), QStringLiteral("Insc. Estadual"));
+  edOrgExp = Texto(g, 4, 3, QStringLiteral("Órg. Exp"), "edOrgExp", QStringLiteral("INSC_MUNICIPAL"), 20);
+  Legenda(findChild<QLabel*>(QStringLiteral("lbOrgExp")), QStringLiteral("Órg. Exp"),
+          QStringLiteral("Insc. Municipal"));
+  Texto(g, 4, 4, QStringLiteral("E-mail"), "edEmail", QStringLiteral("EMAIL"), 100, false);
+  Data(g, 4, 5, QStringLiteral("Nascimento"), "edNascimento", QStringLiteral("DATANASCIMENTO"));
+  Legenda(findChild<QLabel*>(QStringLiteral("lbNascimento")), QStringLiteral("Nascimento"),
+          QStringLiteral("Fundação"));
+  lbIdade = Controle<QLabel>(id, "lbIdade");
+  g->addWidget(lbIdade, 6, 4, 1, 2);
+  connect(edNome, &QLineEdit::editingFinished, this, &PersonForm::CopiaNomeParaFantasia);
+  connect(edCPF, &QLineEdit::editingFinished, this, &PersonForm::ConferirDocumento);
+  return id;
+}
+
+void PersonForm::ConferirDocumento() {
+  lbDocumento->setText(TCadastroPessoa::LegendaDocumento(edCPF->text(), ComboPessoa->currentIndex() != 1));
+}
+
+void PersonForm::ConsultarCNPJ() {
+  if (!logica_->Editando()) return;
+  QString situacao;
+  if (!Executa([&] { situacao = logica_->ConsultarCNPJ(); }) || situacao.isEmpty()) return;
+  RecarregaCidades();
+  ligacoes->Refresh();
+  messagedlgs(situacao, mtInformation, {mbOK});
 }
 
 QGroupBox* PersonForm::MontaEndereco(QWidget* dono, const TEnderecoPessoa& e, QGridLayout*& g) {

@@ -505,6 +505,12 @@ void PersonForm::AtualizaEstado() {
   const bool bloqueado = logica_->Bloqueio(naLista) != 0;
   btBloquear->setText(bloqueado ? QStringLiteral("Desbloquear") : QStringLiteral("Bloquear"));
   AplicaLegendas(logica_->Fisica());
+  TLXQuery& registro = logica_->Registro();
+  const bool temRegistro = registro.Active() && (!registro.IsEmpty() || editando);
+  if (lbIdade)
+    lbIdade->setText(
+        temRegistro ? logica_->TextoIdade(registro.FieldByName(QStringLiteral("DATANASCIMENTO")).AsDateTime())
+                    : QString());
   if (grCobranca) {
     TLXQuery& r = logica_->Registro();
     grCobranca->setEnabled(editando && r.Active() &&

@@ -64,6 +64,11 @@ class PersonForm : public QDialog {
   zun::data::TDataBinder* ligacoes;  // the record query's controls
 
   // The controls of the shared blocks (null in a member that does not build the block).
+  QComboBox* ComboPessoa = nullptr;  // "Pessoa"
+  QLineEdit *edCodigo = nullptr, *edNome = nullptr, *edNomeFantasia = nullptr, *edCPF = nullptr,
+            *edRG = nullptr, *edOrgExp = nullptr, *edInscricaoPF = nullptr;
+  QLabel *lbDocumento = nullptr, *lbIdade = nullptr;
+  QPushButton* btConsultar = nullptr;
   QComboBox *cbEstado = nullptr, *cbCidade = nullptr, *cbSetor = nullptr, *cbBanco1 = nullptr,
             *cbBanco2 = nullptr;
   QPushButton *btCEP = nullptr, *btCidade = nullptr, *btCidadeCobranca = nullptr, *btSetor = nullptr,
@@ -86,6 +91,10 @@ class PersonForm : public QDialog {
   // "[F9] - Capturar": the webcam's JPEG into FOTO.
   void CapturarFoto();
   void CargaPDV();
+  // "Consultar": the company registry's data of the CNPJ put into the record, then its status.
+  void ConsultarCNPJ();
+  // Leaving the document box: "CPF/CNPJ OK" or "CPF/CNPJ Errado" beside it (members may differ).
+  virtual void ConferirDocumento();
   // "Mapa": the address of the record in the map dialog.
   void VerNoMapa();
   // The city picker; the chosen city goes into `campo` (the main city also sets the state).
@@ -149,6 +158,17 @@ class PersonForm : public QDialog {
   // The strip at the left of the first page: the photo, " Cadastro " (date and time),
   // " Cadastrado por ", " Última alteração " and the purchase figures.
   QWidget* MontaFaixaCadastro();
+  // The group of the person's identity: code, kind of person, document with its label (and
+  // "Consultar"), status, name and trade name, (the tax situation and a natural person's state
+  // registration,) RG or state registration, issuing body or municipal registration, e-mail, birth
+  // or foundation date with the age text.
+  struct TIdentificacao {
+    QString titulo = QStringLiteral("Identificação");
+    int tamanhoNome = 50;
+    bool consultar = true;
+    bool situacaoFiscal = true;
+  };
+  QGroupBox* MontaIdentificacao(QWidget* dono, const TIdentificacao& identificacao);
   // The address group: postal code, street, number, complement, district, state and city with
   // the city picker, the sector with its registry and clear buttons (when `setores` is given) and
   // the map button (when it has a caption); `g` is its grid, for the member's further controls.

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -144,54 +145,8 @@ QWidget* tfrmRQ_EditarFornecedoresMDI::montaDados() {
   auto* lc = new QVBoxLayout(corpo);
   lc->setContentsMargins(0, 0, 0, 0);
   QGridLayout* g;
-  QGroupBox* id = Grupo(corpo, "grIdentificacao", QStringLiteral("Identificação"), g);
-  edCodigo = somenteLeitura(
-      Texto(g, 0, 0, QStringLiteral("Código:"), "edCodigo", QStringLiteral("COD_FORN"), 0, false));
-  ComboPessoa = Opcoes(
-      g, 0, 1, QStringLiteral("Pessoa"), "ComboPessoa", QStringLiteral("FISICA_JURIDICA"),
-      {{QStringLiteral("F"), QStringLiteral("Física")}, {QStringLiteral("J"), QStringLiteral("Jurídica")}});
-  edCPF = Texto(g, 0, 2, QStringLiteral("CPF"), "edCPF", QStringLiteral("CPF_CNPJ"), 20);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbCPF")), QStringLiteral("CPF"), QStringLiteral("CNPJ"));
-  lbDocumento = Controle<QLabel>(id, "lbDocumento");
-  g->addWidget(lbDocumento, 1, 3);
-  if (!transportadora) {
-    btConsultar = Botao(id, "btConsultar", QStringLiteral("Consultar"));
-    g->addWidget(btConsultar, 1, 4);
-    SoEditando(btConsultar);
-    connect(btConsultar, &QPushButton::clicked, this, &tfrmRQ_EditarFornecedoresMDI::ConsultarCNPJ);
-  }
-  g->addWidget(Radios("rgStatus", QStringLiteral("Status"), QStringLiteral("BLOQUEADO"),
-                      {{0, QStringLiteral("Ativo")}, {1, QStringLiteral("Bloqueado")}}),
-               0, 5, 2, 1);
-  edNome = Texto(g, 2, 0, QStringLiteral("Nome"), "edNome", QStringLiteral("NOME_RAZAOSOCIAL"), 50, true, 3);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbNome")), QStringLiteral("Nome"),
-          QStringLiteral("Razão social"));
-  edNomeFantasia = Texto(g, 2, 3, QStringLiteral("Nome curto"), "edNomeFantasia",
-                         QStringLiteral("NOME_FANTASIA"), 50, true, 3);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbNomeFantasia")), QStringLiteral("Nome curto"),
-          QStringLiteral("Nome Fantasia"));
-  edInscricaoPF = nullptr;
-  if (!transportadora) {
-    Opcoes(g, 4, 0, QStringLiteral("Situação Fiscal"), "cbSituacaoFiscal", QStringLiteral("SITUACAOFISCAL"),
-           {{0, QStringLiteral("Contribuinte ICMS")},
-            {1, QStringLiteral("Contribuinte ISENTO")},
-            {2, QStringLiteral("Não Contribuinte")}});
-    edInscricaoPF = Texto(g, 4, 1, QStringLiteral("Inscrição Estadual"), "edInscricaoPF",
-                          QStringLiteral("INSCRICAOPESSOAFISICA"), 20);
-    SoFisica(edInscricaoPF);
-    SoFisica(findChild<QLabel*>(QStringLiteral("lbInscricaoPF")));
-  }
-  edRG = Texto(g, 4, 2, QStringLiteral("RG"), "edRG", QStringLiteral("INSC_ESTADUAL"), 20);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbRG")), QStringLiteral("RG"), QStringLiteral("Insc. Estadual"));
-  edOrgExp = Texto(g, 4, 3, QStringLiteral("Órg. Exp"), "edOrgExp", QStringLiteral("INSC_MUNICIPAL"), 20);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbOrgExp")), QStringLiteral("Órg. Exp"),
-          QStringLiteral("Insc. Municipal"));
-  Texto(g, 4, 4, QStringLiteral("E-mail"), "edEmail", QStringLiteral("EMAIL"), 100, false);
-  Data(g, 4, 5, QStringLiteral("Nascimento"), "edNascimento", QStringLiteral("DATANASCIMENTO"));
-  Legenda(findChild<QLabel*>(QStringLiteral("lbNascimento")), QStringLiteral("Nascimento"),
-          QStringLiteral("Fundação"));
-  lbIdade = Controle<QLabel>(id, "lbIdade");
-  g->addWidget(lbIdade, 6, 4, 1, 2);
+  QGroupBox* id =
+      MontaIdentificacao(corpo, {QStringLiteral("Identificação"), 50, !transportadora, !transportadora});
   lc->addWidget(id);
 
   auto* linhaFones = new QHBoxLayout;
@@ -240,8 +195,6 @@ QWidget* tfrmRQ_EditarFornecedoresMDI::montaDados() {
   lp->addWidget(corpo, 1);
   PrimeiroCampo(p, ComboPessoa);
 
-  connect(edNome, &QLineEdit::editingFinished, this, &PersonForm::CopiaNomeParaFantasia);
-  connect(edCPF, &QLineEdit::editingFinished, this, &tfrmRQ_EditarFornecedoresMDI::ConferirDocumento);
   return p;
 }
 
@@ -424,15 +377,6 @@ void tfrmRQ_EditarFornecedoresMDI::Cartao() {
 
 void tfrmRQ_EditarFornecedoresMDI::Etiquetas() { abremodal<tfrmovetiquetasclientes>(); }
 
-void tfrmRQ_EditarFornecedoresMDI::ConsultarCNPJ() {
-  if (!Logica().Editando()) return;
-  QString situacao;
-  if (!Executa([&] { situacao = Logica().ConsultarCNPJ(); }) || situacao.isEmpty()) return;
-  RecarregaCidades();
-  ligacoes->Refresh();
-  messagedlgs(situacao, mtInformation, {mbOK});
-}
-
 void tfrmRQ_EditarFornecedoresMDI::ConferirDocumento() {
   const bool fisica = ComboPessoa->currentText() == QStringLiteral("Física");
   if (Transportadora()) {
@@ -440,15 +384,13 @@ void tfrmRQ_EditarFornecedoresMDI::ConferirDocumento() {
       lbDocumento->setText(*texto);
     return;
   }
-  lbDocumento->setText(TCadastroPessoa::LegendaDocumento(edCPF->text(), fisica));
+  PersonForm::ConferirDocumento();
 }
 
-void tfrmRQ_EditarFornecedoresMDI::AtualizaEstado() {
-  PersonForm::AtualizaEstado();
-  if (!lbIdade) return;
-  TLXQuery& r = Logica().Registro();
-  const bool temRegistro = r.Active() && (!r.IsEmpty() || Logica().Editando());
-  lbIdade->setText(temRegistro ? r.FieldByName(QStringLiteral("idade")).AsString() : QString());
+bool tfrmRQ_EditarFornecedoresMDI::Tecla(QWidget* alvo, QKeyEvent* e) {
+  // Esc cancels an edit (after the question) and does nothing on the list page.
+  if (e->key() == Qt::Key_Escape && !Logica().Editando()) return true;
+  return PersonForm::Tecla(alvo, e);
 }
 
 void tfrmRQ_EditarFornecedoresMDI::RegistroAberto() {

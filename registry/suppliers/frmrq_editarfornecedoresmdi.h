@@ -20,10 +20,6 @@ class tfrmRQ_EditarFornecedoresMDI : public PersonForm {
 
   TCadastroFornecedores& Fornecedores() const;
   bool Transportadora() const;
-  QComboBox* ComboPessoa;  // "Pessoa"
-  QLineEdit *edCodigo, *edNome, *edNomeFantasia, *edCPF, *edRG, *edOrgExp, *edInscricaoPF;
-  QLabel *lbDocumento, *lbIdade;
-  QPushButton* btConsultar = nullptr;
   QWidget *tsDados, *tsReferencias, *tsCredito, *tsPessoais, *tsTelemarketing = nullptr, *tsHistorico;
 
   // The history page: its sub-pages "PDV", "Nota Fiscal Eletrônica" and "Balcão", each with a
@@ -42,10 +38,8 @@ class tfrmRQ_EditarFornecedoresMDI : public PersonForm {
   void Etiquetas();
   // "PESQUISAR" of a history sub-page (0 "PDV", 1 "Nota Fiscal Eletrônica", 2 "Balcão").
   void PesquisarHistorico(int pagina);
-  // "Consultar": the company registry's data of the CNPJ put into the record.
-  void ConsultarCNPJ();
-  // Leaving the document box: the check's text in the label beside it.
-  void ConferirDocumento();
+  // Leaving the document box: the carriers' check digits, the frame's check for suppliers.
+  void ConferirDocumento() override;
 
   // Opens the users registry for one new user (caption "cadastro de usuários"); on OK the
   // caller's list is reopened and positioned on the new key, which is returned; else -1.
@@ -56,8 +50,8 @@ class tfrmRQ_EditarFornecedoresMDI : public PersonForm {
 
  protected:
   tfrmRQ_EditarFornecedoresMDI(QWidget* dono, TCadastroFornecedores* logica);
-  void AtualizaEstado() override;
   void RegistroAberto() override;
+  bool Tecla(QWidget* alvo, QKeyEvent* e) override;
 
  private:
   void monta();

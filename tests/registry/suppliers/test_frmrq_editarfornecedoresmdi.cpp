@@ -121,6 +121,8 @@ TEST_F(FormFornecedores, NovoPesquisaContendoEditaTelefone) {
   f.show();
   EXPECT_FALSE(f.Logica().Lista().Active());  // empty until the first search
   zuntest::Captura(f, QStringLiteral("fornecedores_0_lista_vazia"));
+  QTest::keyClick(f.edPesquisa, Qt::Key_Escape);  // nothing on the list page
+  EXPECT_TRUE(f.isVisible());
   QTest::keyClick(f.edPesquisa, Qt::Key_F2);
   ASSERT_EQ(f.pgPrincipal->currentWidget(), f.EDITA);
   QTest::keyClick(f.edNome, Qt::Key_F2);  // F2 does nothing while editing
