@@ -51,12 +51,6 @@ namespace {
 
 QWidget* filho(QWidget* f, const char* nome) { return f->findChild<QWidget*>(QLatin1String(nome)); }
 
-QLineEdit* somenteLeitura(QLineEdit* e) {
-  e->setReadOnly(true);
-  e->setFocusPolicy(Qt::NoFocus);
-  return e;
-}
-
 }  // namespace
 
 tfrmRQ_EditarClientesMDI::tfrmRQ_EditarClientesMDI(QWidget* dono)
@@ -156,20 +150,7 @@ QWidget* tfrmRQ_EditarClientesMDI::montaDados() {
   g->addWidget(chkPromoter, 5, 4);
   lc->addWidget(endereco);
 
-  auto* linha = new QHBoxLayout;
-  QGroupBox* obs = Grupo(corpo, "grObservacoes", QStringLiteral("Observações :"), g);
-  auto* memo = Controle<QPlainTextEdit>(obs, "mmObservacoes");
-  memo->setToolTip(QStringLiteral("Pressione CTRL+ENTER para adicionar linha"));
-  memo->setMaximumHeight(70);
-  ligacoes->Bind(memo, QStringLiteral("OBSERVACOES"));
-  SoEditando(memo);
-  g->addWidget(memo, 0, 0);
-  linha->addWidget(obs, 2);
-  QGroupBox* adicionais = Grupo(corpo, "grAdicionais", QStringLiteral("Dados Adicionais:"), g);
-  Lista(g, 0, 0, QStringLiteral("Vendedor"), "cbVendedor", QStringLiteral("VENDEDORRESP"),
-        Clientes().TBVendedores, QStringLiteral("CODUSUARIO"), QStringLiteral("NOME"));
-  linha->addWidget(adicionais, 1);
-  lc->addLayout(linha);
+  MontaObservacoes(corpo, lc, Clientes().TBVendedores);
   lc->addStretch(1);
   lp->addWidget(corpo, 1);
   PrimeiroCampo(p, ComboPessoa);

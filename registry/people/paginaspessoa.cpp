@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -181,10 +182,11 @@ QGroupBox* PersonForm::MontaEndereco(QWidget* dono, const TEnderecoPessoa& e, QG
   return endereco;
 }
 
-QGroupBox* PersonForm::MontaCobranca(QGridLayout* l, int linha, TLXQuery* cidades) {
+QGroupBox* PersonForm::MontaCobranca(QGridLayout* l, int linha, TLXQuery* cidades, int mesmo) {
   QWidget* p = l->parentWidget();
+  cobrancaPropria_ = 1 - mesmo;
   chkEnderecoCobranca = Marca(p, "chkEnderecoCobranca", QStringLiteral("Endereço de cobrança é o mesmo"),
-                              QStringLiteral("END_COB_MESMO"), 0, 1);
+                              QStringLiteral("END_COB_MESMO"), mesmo, cobrancaPropria_);
   l->addWidget(chkEnderecoCobranca, linha, 0, 1, 3);
   connect(chkEnderecoCobranca, &QCheckBox::clicked, this, [this] { AtualizaEstado(); });
   QGridLayout* g;
@@ -227,6 +229,26 @@ void PersonForm::MontaCredito(QGridLayout* l, int linha, int casasLimite) {
   // Hidden: "Lançamentos nulos no financeiro" is kept as loaded.
   Marca(p, "chkContasNulas", QStringLiteral("Lançamentos nulos no financeiro"), QStringLiteral("CONTASNULAS"))
       ->hide();
+}
+
+QGroupBox* PersonForm::MontaObservacoes(QWidget* dono, QBoxLayout* l, TLXQuery* vendedores) {
+  auto* linha = new QHBoxLayout;
+  QGridLayout* g;
+  QGroupBox* obs = Grupo(dono, "grObservacoes", QStringLiteral("Observações :"), g);
+  auto* memo = Controle<QPlainTextEdit>(obs, "mmObservacoes");
+  memo->setToolTip(QStringLiteral("Pressione CTRL+ENTER para adicionar linha"));
+  memo->setPlaceholderText(QStringLiteral("Pressione CTRL+ENTER para adicionar linha"));
+  memo->setMaximumHeight(70);
+  ligacoes->Bind(memo, QStringLiteral("OBSERVACOES"));
+  SoEditando(memo);
+  g->addWidget(memo, 0, 0);
+  linha->addWidget(obs, 2);
+  QGroupBox* adicionais = Grupo(dono, "grAdicionais", QStringLiteral("Dados Adicionais:"), g);
+  Lista(g, 0, 0, QStringLiteral("Vendedor"), "cbVendedor", QStringLiteral("VENDEDORRESP"), vendedores,
+        QStringLiteral("CODUSUARIO"), QStringLiteral("NOME"));
+  linha->addWidget(adicionais, 1);
+  l->addLayout(linha);
+  return obs;
 }
 
 QWidget* PersonForm::MontaReferencias(TLXQuery* bancos) {

@@ -514,7 +514,7 @@ void PersonForm::AtualizaEstado() {
   if (grCobranca) {
     TLXQuery& r = logica_->Registro();
     grCobranca->setEnabled(editando && r.Active() &&
-                           r.FieldByName(QStringLiteral("END_COB_MESMO")).AsInteger() != 0);
+                           r.FieldByName(QStringLiteral("END_COB_MESMO")).AsInteger() == cobrancaPropria_);
   }
   mostraFoto();
   mostraRadios();

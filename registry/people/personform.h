@@ -19,6 +19,7 @@ class QDateEdit;
 class QDoubleSpinBox;
 class QSpinBox;
 class QGridLayout;
+class QBoxLayout;
 class QButtonGroup;
 class QGroupBox;
 class QKeyEvent;
@@ -180,10 +181,13 @@ class PersonForm : public QDialog {
     QString rotuloMapa;
   };
   QGroupBox* MontaEndereco(QWidget* dono, const TEnderecoPessoa& endereco, QGridLayout*& g);
-  // The check "Endereço de cobrança é o mesmo" (END_COB_MESMO: checked 0, unchecked 1) in a row
-  // of the grid and, below it, the group "Endereço de cobrança" over the list of cities
-  // `cidades` (COD_CIDADE, NOME), enabled while editing a record whose check is off.
-  QGroupBox* MontaCobranca(QGridLayout* l, int linha, TLXQuery* cidades);
+  // The check "Endereço de cobrança é o mesmo" (END_COB_MESMO: `mesmo` when checked, the other of
+  // 0 and 1 when not) in a row of the grid and, below it, the group "Endereço de cobrança" over the
+  // list of cities `cidades` (COD_CIDADE, NOME), enabled while editing a record whose check is off.
+  QGroupBox* MontaCobranca(QGridLayout* l, int linha, TLXQuery* cidades, int mesmo = 0);
+  // The observations memo (hint "Pressione CTRL+ENTER para adicionar linha") and, beside it, the
+  // seller (VENDEDORRESP over `vendedores`: CODUSUARIO, NOME), added to `l`.
+  QGroupBox* MontaObservacoes(QWidget* dono, QBoxLayout* l, TLXQuery* vendedores);
   // The credit queries and figures of the page "&3 - Crédito" in a row of its grid: "SERASA" and
   // "SPC" with their dates, the credit limit, the monthly income and the read-only exchange
   // credit; the hidden "Lançamentos nulos no financeiro".
@@ -255,6 +259,7 @@ class PersonForm : public QDialog {
   };
   QList<TRadios> radios_;
   QButtonGroup* tiposPesquisa_ = nullptr;
+  int cobrancaPropria_ = 1;  // END_COB_MESMO of a billing address of its own
   struct TLegenda {
     QPointer<QWidget> w;
     QString fisica, juridica;

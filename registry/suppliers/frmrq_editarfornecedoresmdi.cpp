@@ -38,12 +38,6 @@
 
 namespace {
 
-QLineEdit* somenteLeitura(QLineEdit* e) {
-  e->setReadOnly(true);
-  e->setFocusPolicy(Qt::NoFocus);
-  return e;
-}
-
 const QString kSemRegistros = QStringLiteral("Nenhum Registro de Venda Encontrado Nesse Período");
 
 }  // namespace
@@ -176,21 +170,7 @@ QWidget* tfrmRQ_EditarFornecedoresMDI::montaDados() {
                 g);
   lc->addWidget(findChild<QGroupBox*>(QStringLiteral("grEndereco")));
 
-  auto* linha = new QHBoxLayout;
-  QGroupBox* obs = Grupo(corpo, "grObservacoes", QStringLiteral("Observações :"), g);
-  auto* memo = Controle<QPlainTextEdit>(obs, "mmObservacoes");
-  memo->setToolTip(QStringLiteral("Pressione CTRL+ENTER para adicionar linha"));
-  memo->setPlaceholderText(QStringLiteral("Pressione CTRL+ENTER para adicionar linha"));
-  memo->setMaximumHeight(70);
-  ligacoes->Bind(memo, QStringLiteral("OBSERVACOES"));
-  SoEditando(memo);
-  g->addWidget(memo, 0, 0);
-  linha->addWidget(obs, 2);
-  QGroupBox* adicionais = Grupo(corpo, "grAdicionais", QStringLiteral("Dados Adicionais:"), g);
-  Lista(g, 0, 0, QStringLiteral("Vendedor"), "cbVendedor", QStringLiteral("VENDEDORRESP"),
-        Fornecedores().TBVendedores, QStringLiteral("CODUSUARIO"), QStringLiteral("NOME"));
-  linha->addWidget(adicionais, 1);
-  lc->addLayout(linha);
+  MontaObservacoes(corpo, lc, Fornecedores().TBVendedores);
   lc->addStretch(1);
   lp->addWidget(corpo, 1);
   PrimeiroCampo(p, ComboPessoa);

@@ -43,20 +43,8 @@ TConfigPessoa configuracao() {
   c.sqlLista = QString::fromUtf8(kLista);
   c.ordemPadrao = QStringLiteral("u.NOME");
   c.modo = TModoPesquisaPessoa::PrefixoComCuringa;
-  const QString nome = QStringLiteral("u.NOME");
-  c.camposPesquisa = {
-      {QStringLiteral("Nome"), {nome}, nome},
-      {QStringLiteral("CPF/CNPJ"), {QStringLiteral("u.CPF_CNPJ")}, QStringLiteral("u.CPF_CNPJ")},
-      {QStringLiteral("Telefone"),
-       {QStringLiteral("u.FONE_RESIDENCIAL"), QStringLiteral("u.FONE_COMERCIAL"),
-        QStringLiteral("u.FONE_FAX"), QStringLiteral("u.FONE_CELULAR"), QStringLiteral("u.FONE_CONTATO")},
-       nome},
-      {QStringLiteral("Contato"), {QStringLiteral("u.CONTATO_NOME")}, QStringLiteral("u.CONTATO_NOME")},
-      {QStringLiteral("Vendedor"), {QStringLiteral("v.NOME")}, QStringLiteral("v.NOME")},
-      {QStringLiteral("Endereço"), {QStringLiteral("u.ENDERECO")}, QStringLiteral("u.ENDERECO")},
-      {QStringLiteral("Bairro"), {QStringLiteral("u.BAIRRO")}, QStringLiteral("u.BAIRRO")},
-      {QStringLiteral("Cidade"), {QStringLiteral("ci.CIDADE")}, QStringLiteral("ci.CIDADE")},
-  };
+  c.camposPesquisa = TCadastroPessoa::CamposPesquisaPadrao(QStringLiteral("u"), QStringLiteral("NOME"),
+                                                           QStringLiteral("v"), QStringLiteral("ci"));
   c.perguntaBloqueio = QStringLiteral("Confirma Bloqueio deste usuário?");
   c.perguntaDesbloqueio = QStringLiteral("Confirma Desbloqueio deste usuário?");
   return c;
@@ -87,9 +75,7 @@ TCadastroFuncionarios::TCadastroFuncionarios(TRQDados& dados, QObject* dono)
     : TCadastroPessoa(dados, configuracao(), dono) {
   tbFuncionarios = &Registro();
   TBPesquisa = &Lista();
-  tbFuncionarios->AddCalcField(QStringLiteral("IDADE"), TFieldType::ftString, 30);
-  tbFuncionarios->AddCalcField(QStringLiteral("CIDADEESTADO"), TFieldType::ftString, 50);
-  tbFuncionarios->OnCalcFields = [this](TDataSet& d) { calcula(d); };
+  LigaCamposCalculados(QStringLiteral("IDADE"), 30, QStringLiteral("CIDADEESTADO"), 50);
 
   // The purchase lists read NUMERODOC as a number.
   dados.scripts_atualizacao_dados(
@@ -126,20 +112,6 @@ QString TCadastroFuncionarios::CondicoesLista() const {
   return exibirBloqueados ? QString() : QStringLiteral(" and coalesce(u.ATIVO, 0) = 0");
 }
 
-void TCadastroFuncionarios::calcula(TDataSet& d) {
-  d.FieldByName(QStringLiteral("IDADE"))
-      .SetAsString(TextoIdade(d.FieldByName(QStringLiteral("DATANASCIMENTO")).AsDateTime()));
-  const QVariant cidade = d.FieldByName(QStringLiteral("COD_CIDADE")).Value();
-  const int codigo = cidade.isNull() ? 0 : cidade.toInt();
-  if (codigo != cidadeCalculada_) {
-    cidadeCalculada_ = codigo;
-    const QVariantList l = LinhaConsulta(
-        Dados(), QStringLiteral("select CIDADE, ESTADO from CIDADES where COD_CIDADE = :c"), {codigo});
-    textoCidade_ = l.isEmpty() ? QString() : l.at(0).toString() + QStringLiteral(" / ") + l.at(1).toString();
-  }
-  d.FieldByName(QStringLiteral("CIDADEESTADO")).SetAsString(textoCidade_);
-}
-
 void TCadastroFuncionarios::NovoRegistro(TDataSet& d) {
   d.FieldByName(QStringLiteral("VENDEDORRESP")).SetAsInteger(Dados().codigousuarioatual);
   d.FieldByName(QStringLiteral("ATIVO")).SetAsInteger(0);
@@ -158,7 +130,7 @@ void TCadastroFuncionarios::NovoRegistro(TDataSet& d) {
 
 void TCadastroFuncionarios::AoAbrirRegistro() {
   TLXQuery& r = *tbFuncionarios;
-  cadastradoPor_.clear();
+  cadastradoPor_ = NomeCadastradoPor();
   estatisticas_ = {};
   senhaCarregada_ = r.IsEmpty() || r.FieldByName(QStringLiteral("SENHA")).IsNull()
                         ? QString()
@@ -169,12 +141,6 @@ void TCadastroFuncionarios::AoAbrirRegistro() {
   if (r.IsEmpty()) {
     AbreRegras();
     return;
-  }
-  const QVariant usuario = r.FieldByName(QStringLiteral("CADASTRADOPOR")).Value();
-  if (!usuario.isNull()) {
-    const QVariantList l = LinhaConsulta(
-        Dados(), QStringLiteral("select NOME from USUARIOS where CODUSUARIO = :u"), {usuario.toInt()});
-    if (!l.isEmpty()) cadastradoPor_ = l.first().toString();
   }
   const int codigo = r.FieldByName(QStringLiteral("CODUSUARIO")).AsInteger();
   if (codigo >= 1) estatisticas_.emAberto = TextoMoeda(ComprasEmAberto(codigo).toDouble());

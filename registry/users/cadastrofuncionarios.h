@@ -13,9 +13,6 @@
 class TCadastroFuncionarios : public TCadastroPessoa {
   Q_OBJECT
  public:
-  // The items of "Campo de pesquisa", in order.
-  enum TCampo { pcNome, pcCPFCNPJ, pcTelefone, pcContato, pcVendedor, pcEndereco, pcBairro, pcCidade };
-
   explicit TCadastroFuncionarios(TRQDados& dados, QObject* dono = nullptr);
 
   TLXQuery* tbFuncionarios;  // the record of one user (parameter CODUSUARIO)
@@ -61,12 +58,9 @@ class TCadastroFuncionarios : public TCadastroPessoa {
   QString CondicoesLista() const override;
 
  private:
-  void calcula(zun::data::TDataSet& d);
   zun::usuarios::TResumoFuncionario resumo(int codusuario, Currency salario, const QDate& de,
                                            const QDate& ate) const;
   QString cadastradoPor_;
   TEstatisticasPessoa estatisticas_;
   QString senhaCarregada_, senhaPDVCarregada_;
-  int cidadeCalculada_ = -1;
-  QString textoCidade_;
 };

@@ -121,9 +121,9 @@ tfrmRQ_EditarFuncionariosMDI::tfrmRQ_EditarFuncionariosMDI(QWidget* dono)
   RelatoriosClientes = new TfrmRelAniversarios(this, TTabelaPessoas::Clientes);
 
   tsDados = montaDados();
-  tsReferencias = montaReferencias();
+  tsReferencias = MontaReferencias(f.TBBancos);
   tsCredito = montaCredito();
-  tsPessoais = montaPessoais();
+  tsPessoais = MontaDadosPessoais({QStringLiteral("Usuários"), QStringLiteral("Redes Sociais"), 30, 30});
   tsHistorico = montaHistorico();
   tsSeguranca = montaSeguranca();
   tsVendas = montaVendas();
@@ -282,7 +282,7 @@ QWidget* tfrmRQ_EditarFuncionariosMDI::montaDados() {
   g->addWidget(btCidade, 3, 5);
   SoEditando(btCidade);
   btVerNoMapa = Botao(endereco, "btVerNoMapa", QStringLiteral("Ver no Mapa"));
-  g->addWidget(btVerNoMapa, 1, 5);
+  g->addWidget(btVerNoMapa, 4, 5);  // under the city button, clear of "Complemento"
   lc->addWidget(endereco);
 
   QGroupBox* obs = Grupo(corpo, "grObservacoes", QStringLiteral("Observações :"), g);
@@ -296,79 +296,11 @@ QWidget* tfrmRQ_EditarFuncionariosMDI::montaDados() {
   lp->addWidget(corpo, 1);
   PrimeiroCampo(p, ComboPessoa);
 
-  connect(btCidade, &QPushButton::clicked, this, &tfrmRQ_EditarFuncionariosMDI::escolherCidade);
+  connect(btCidade, &QPushButton::clicked, this, [this] { EscolherCidade(QStringLiteral("COD_CIDADE")); });
   connect(btCEP, &QPushButton::clicked, this, &tfrmRQ_EditarFuncionariosMDI::buscaCEP);
-  connect(btVerNoMapa, &QPushButton::clicked, this, &tfrmRQ_EditarFuncionariosMDI::VerNoMapa);
-  connect(edNome, &QLineEdit::editingFinished, this, &tfrmRQ_EditarFuncionariosMDI::nomeParaFantasia);
-  connect(edCPF, &QLineEdit::editingFinished, this, &tfrmRQ_EditarFuncionariosMDI::conferirDocumento);
-  return p;
-}
-
-QWidget* tfrmRQ_EditarFuncionariosMDI::montaReferencias() {
-  QWidget* p = AdicionaPagina("tsReferencias", "btAba2", QStringLiteral("&2 - Referências"));
-  auto* l = new QGridLayout(p);
-  QGridLayout* g;
-  for (int i = 1; i <= 2; ++i) {
-    const QByteArray n = QByteArray::number(i);
-    QGroupBox* com = Grupo(p, ("grRefComercial" + n).constData(), QStringLiteral("Comercial (%1)").arg(i), g);
-    QLineEdit* primeiro = Texto(g, 0, 0, QStringLiteral("Empresa"), ("edRefComercial" + n).constData(),
-                                QStringLiteral("REFCOMERCIAL") + n, 50, true, 2);
-    Texto(g, 2, 0, QStringLiteral("Contato"), ("edContRefCom" + n).constData(),
-          QStringLiteral("CONTREFCOM") + n, 50);
-    Texto(g, 2, 1, QStringLiteral("Telefone"), ("edRefComFone" + n).constData(),
-          QStringLiteral("REFERCOMFONE") + n, 15, false);
-    Texto(g, 4, 0, QStringLiteral("Cargo"), ("edRefComCargo" + n).constData(),
-          QStringLiteral("REF_COM_CARGO") + n, 20);
-    l->addWidget(com, 0, i - 1);
-    if (i == 1) PrimeiroCampo(p, primeiro);
-  }
-  QGroupBox* pessoais = Grupo(p, "grPessoais", QStringLiteral("Pessoais"), g);
-  for (int i = 1; i <= 2; ++i) {
-    const QByteArray n = QByteArray::number(i);
-    QLineEdit* nome = Texto(g, 2 * (i - 1), 0, QStringLiteral("Nome (%1)").arg(i),
-                            ("edRefPessoal" + n).constData(), QStringLiteral("REFPESSOAL") + n, 50);
-    connect(nome, &QLineEdit::editingFinished, this, &tfrmRQ_EditarFuncionariosMDI::nomeParaFantasia);
-    Texto(g, 2 * (i - 1), 1, QStringLiteral("Telefone"), ("edRefPessoalFone" + n).constData(),
-          QStringLiteral("REFPESSOALFONE") + n, 15, false);
-    Texto(g, 2 * (i - 1), 2, QStringLiteral("Grau de parentesco"), ("edRefGrPar" + n).constData(),
-          QStringLiteral("REF_COM_GRPAR") + n, 10);
-  }
-  l->addWidget(pessoais, 1, 0, 1, 2);
-  QGroupBox* bancarias = Grupo(p, "grBancarias", QStringLiteral("Bancárias"), g);
-  TLXQuery* bancos = Funcionarios().TBBancos;
-  for (int i = 1; i <= 2; ++i) {
-    const QByteArray n = QByteArray::number(i);
-    const int r = 2 * (i - 1);
-    QComboBox* banco = Lista(g, r, 0, QStringLiteral("Banco (%1)").arg(i), ("cbBanco" + n).constData(),
-                             QStringLiteral("COD_REF_BANC") + n, bancos, QStringLiteral("CODBANCO"),
-                             QStringLiteral("BANCO"));
-    banco->setEditable(true);
-    banco->setInsertPolicy(QComboBox::NoInsert);
-    QPushButton* adicionar =
-        Botao(bancarias, ("btAdicionarBanco" + n).constData(), QStringLiteral("Adicionar"));
-    g->addWidget(adicionar, r + 1, 1);
-    SoEditando(adicionar);
-    Texto(g, r, 2, QStringLiteral("Agência"), ("edAgencia" + n).constData(),
-          QStringLiteral("REFBANC_AGENCIA") + n, 20, false);
-    Texto(g, r, 3, QStringLiteral("Conta"), ("edConta" + n).constData(),
-          i == 1 ? QStringLiteral("BANCO_CONTA") : QStringLiteral("BANCO_CONTA2"), 10, false);
-    Texto(g, r, 4, QStringLiteral("Telefone"), ("edBancoFone" + n).constData(),
-          QStringLiteral("REFBANC_FONE") + n, 15, false);
-    (i == 1 ? cbBanco1 : cbBanco2) = banco;
-    connect(adicionar, &QPushButton::clicked, this, [this, bancos] {
-      abremodal<tfrmrq_cadastro_banco>();
-      bancos->Close();
-      bancos->Open();
-      for (int k = 1; k <= 2; ++k) {
-        QComboBox* c = k == 1 ? cbBanco1 : cbBanco2;
-        ligacoes->Unbind(c);
-        ligacoes->BindLookup(c, QStringLiteral("COD_REF_BANC%1").arg(k), bancos, QStringLiteral("CODBANCO"),
-                             QStringLiteral("BANCO"));
-      }
-    });
-  }
-  l->addWidget(bancarias, 2, 0, 1, 2);
-  l->setRowStretch(3, 1);
+  connect(btVerNoMapa, &QPushButton::clicked, this, &PersonForm::VerNoMapa);
+  connect(edNome, &QLineEdit::editingFinished, this, &PersonForm::CopiaNomeParaFantasia);
+  connect(edCPF, &QLineEdit::editingFinished, this, &PersonForm::ConferirDocumento);
   return p;
 }
 
@@ -376,23 +308,11 @@ QWidget* tfrmRQ_EditarFuncionariosMDI::montaCredito() {
   QWidget* p = AdicionaPagina("tsCredito", "btAba3", QStringLiteral("&3 - Crédito"));
   auto* l = new QGridLayout(p);
   QGridLayout* g;
-  chkEnderecoCobranca = Marca(p, "chkEnderecoCobranca", QStringLiteral("Endereço de cobrança é o mesmo"),
-                              QStringLiteral("END_COB_MESMO"));
-  l->addWidget(chkEnderecoCobranca, 0, 0, 1, 3);
-  PrimeiroCampo(p, chkEnderecoCobranca);
-  grCobranca = Grupo(p, "grCobranca", QStringLiteral("Endereço de cobrança"), g);
-  Texto(g, 0, 0, QStringLiteral("Endereço"), "edCobEndereco", QStringLiteral("END_COB_ENDERECO"), 50, true,
-        2);
-  Texto(g, 0, 2, QStringLiteral("CEP"), "edCobCEP", QStringLiteral("END_COB_CEP"), 9, false);
-  Texto(g, 2, 0, QStringLiteral("Bairro"), "edCobBairro", QStringLiteral("END_COB_BAIRRO"), 60);
-  TBCidadesCobranca->Open();
-  Lista(g, 2, 1, QStringLiteral("Cidade"), "cbCobCidade", QStringLiteral("END_COB_CIDADE"), TBCidadesCobranca,
-        QStringLiteral("COD_CIDADE"), QStringLiteral("NOME"));
-  btCidadeCobranca = Botao(grCobranca, "btCidadeCobranca", QStringLiteral("..."));
-  g->addWidget(btCidadeCobranca, 3, 2);
-  SoEditando(btCidadeCobranca);
-  l->addWidget(grCobranca, 1, 0, 1, 3);
-  connect(btCidadeCobranca, &QPushButton::clicked, this, &tfrmRQ_EditarFuncionariosMDI::escolherCidade);
+  // Here the check stores 1 for "the same".
+  MontaCobranca(l, 0, TBCidadesCobranca, 1);
+  // The billing city button of this registry writes the main city.
+  connect(btCidadeCobranca, &QPushButton::clicked, this,
+          [this] { EscolherCidade(QStringLiteral("COD_CIDADE")); });
   connect(chkEnderecoCobranca, &QCheckBox::clicked, this, [this](bool marcado) {
     if (pgEdicao->currentWidget() != tsCredito) return;
     Executa([&] { Funcionarios().EnderecoCobranca(marcado); });
@@ -400,22 +320,8 @@ QWidget* tfrmRQ_EditarFuncionariosMDI::montaCredito() {
     AtualizaEstado();
   });
 
-  QGroupBox* serasa = Grupo(p, "grSerasa", QStringLiteral("SERASA"), g);
-  g->addWidget(Marca(serasa, "chkSerasa", QStringLiteral("Sem cadastro"), QStringLiteral("SERASA")), 0, 0);
-  Data(g, 1, 0, QStringLiteral("Data da consulta"), "edSerasaData", QStringLiteral("SERASA_DATA"));
-  l->addWidget(serasa, 2, 0);
-  QGroupBox* spc = Grupo(p, "grSPC", QStringLiteral("SPC"), g);
-  g->addWidget(Marca(spc, "chkSPC", QStringLiteral("Sem cadastro"), QStringLiteral("SPC")), 0, 0);
-  Data(g, 1, 0, QStringLiteral("Data da consulta"), "edSPCData", QStringLiteral("SPC_DATA"));
-  l->addWidget(spc, 2, 1);
-  QGroupBox* valores = Grupo(p, "grValores", QString(), g);
-  Dinheiro(g, 0, 0, QStringLiteral("Limite crédito"), "edLimiteCredito", QStringLiteral("LIMITEDECREDITO"),
-           3);
-  Dinheiro(g, 0, 1, QStringLiteral("Renda mensal"), "edRendaMensal", QStringLiteral("RENDAMENSAL"));
-  Dinheiro(g, 0, 2, QStringLiteral(" Crédito para troca "), "edCreditoTroca",
-           QStringLiteral("CREDITODETROCA"))
-      ->setReadOnly(true);
-  l->addWidget(valores, 2, 2);
+  MontaCredito(l, 2, 3);
+  PrimeiroCampo(p, chkEnderecoCobranca);
 
   QGroupBox* pdv = Grupo(p, "grVendaPDV", QStringLiteral("Venda no PDV"), g);
   g->addWidget(Radios("rgComprasPDV", QStringLiteral("Compras no PDV"), QStringLiteral("PDVDIAFIXO"),
@@ -430,75 +336,7 @@ QWidget* tfrmRQ_EditarFuncionariosMDI::montaCredito() {
   Dinheiro(g, 0, 0, QStringLiteral("Comissão (%)"), "edComissao", QStringLiteral("COMISSAO"), 3);
   Dinheiro(g, 2, 0, QStringLiteral("Meta de Venda (Mensal)"), "edMetaVenda", QStringLiteral("METAVENDA"));
   l->addWidget(vendas, 3, 2);
-  Marca(p, "chkContasNulas", QStringLiteral("Lançamentos nulos no financeiro"), QStringLiteral("CONTASNULAS"))
-      ->hide();
   l->setRowStretch(4, 1);
-  return p;
-}
-
-QWidget* tfrmRQ_EditarFuncionariosMDI::montaPessoais() {
-  QWidget* p = AdicionaPagina("tsPessoais", "btAba4", QStringLiteral("&4 - Dados pessoais"));
-  auto* l = new QGridLayout(p);
-  QGridLayout* g;
-  QGroupBox* gerais = Grupo(p, "grDadosPessoais", QString(), g);
-  QSpinBox* dependentes =
-      Inteiro(g, 0, 0, QStringLiteral("Dependentes"), "edDependentes", QStringLiteral("QUANT_DEPENDENTES"));
-  Legenda(findChild<QLabel*>(QStringLiteral("lbDependentes")), QStringLiteral("Dependentes"),
-          QStringLiteral("Usuários"));
-  PrimeiroCampo(p, dependentes);
-  QComboBox* sexo = Opcoes(g, 0, 1, QStringLiteral("Sexo"), "cbSexo", QStringLiteral("SEXO"),
-                           {{QStringLiteral("M"), QStringLiteral("Masculino")},
-                            {QStringLiteral("F"), QStringLiteral("Feminino")}});
-  QComboBox* civil =
-      Opcoes(g, 0, 2, QStringLiteral("Estado Civil"), "cbEstadoCivil", QStringLiteral("ESTADOCIVIL"),
-             {{0, QStringLiteral("Solteiro")},
-              {1, QStringLiteral("Divorciado")},
-              {2, QStringLiteral("Separado")},
-              {3, QStringLiteral("Casado")}});
-  for (QWidget* w : {static_cast<QWidget*>(sexo), static_cast<QWidget*>(civil),
-                     static_cast<QWidget*>(findChild<QLabel*>(QStringLiteral("lbSexo"))),
-                     static_cast<QWidget*>(findChild<QLabel*>(QStringLiteral("lbEstadoCivil")))})
-    SoFisica(w);
-  Opcoes(g, 0, 3, QStringLiteral("Imóvel"), "cbTipoMoradia", QStringLiteral("TIPOMORADIA"),
-         {{0, QStringLiteral("Própria")}, {1, QStringLiteral("Alugada")}, {2, QStringLiteral("Outros")}});
-  Opcoes(g, 0, 4, QStringLiteral("Tipo"), "cbRuralUrbano", QStringLiteral("RURAL_URBANO"),
-         {{QStringLiteral("U"), QStringLiteral("Urbana")}, {QStringLiteral("R"), QStringLiteral("Rural")}});
-  Data(g, 0, 5, QStringLiteral("Reside desde..."), "edTempoMoradia", QStringLiteral("TEMPOMORADIA"));
-  Texto(g, 2, 0, QStringLiteral("E-mail"), "edEmail2", QStringLiteral("EMAIL"), 100, false, 2);
-  Texto(g, 2, 2, QStringLiteral("Redes Sociais"), "edMSN", QStringLiteral("MSN"), 30, false);
-  Texto(g, 2, 3, QStringLiteral("Skype"), "edSkype", QStringLiteral("SKYPE"), 30, false);
-  l->addWidget(gerais, 0, 0, 1, 2);
-
-  QGroupBox* conjuge = Grupo(p, "grConjuge", QStringLiteral("Cônjuge"), g);
-  Legenda(conjuge, QStringLiteral("Cônjuge"), QStringLiteral("Contador"));
-  Texto(g, 0, 0, QStringLiteral("Nome"), "edConjuge", QStringLiteral("NOME_CONJUGE"), 50, true, 3);
-  Texto(g, 2, 0, QStringLiteral("Celular"), "edConjCelular", QStringLiteral("CONJ_CELULAR"), 15, false);
-  Texto(g, 2, 1, QStringLiteral("CPF"), "edConjCPF", QStringLiteral("CONJ_CPF"), 15, false);
-  Texto(g, 2, 2, QStringLiteral("RG"), "edConjRG", QStringLiteral("CONJ_RG"), 15, false);
-  Texto(g, 4, 0, QStringLiteral("Empresa"), "edConjEmpresa", QStringLiteral("CONJ_EMPRESA"), 40);
-  Texto(g, 4, 1, QStringLiteral("Cargo"), "edConjCargo", QStringLiteral("CONJ_CARGO"), 20);
-  Texto(g, 4, 2, QStringLiteral("Tempo de serviço"), "edConjTempServ", QStringLiteral("CONJ_TEMPSERV"), 15);
-  Texto(g, 6, 0, QStringLiteral("Endereço da empresa"), "edConjEndEmpresa",
-        QStringLiteral("CONJ_END_EMPRESA"), 60, true, 3);
-  l->addWidget(conjuge, 1, 0);
-
-  QGroupBox* filiacao = Grupo(p, "grFiliacao", QStringLiteral("Filiação"), g);
-  Legenda(filiacao, QStringLiteral("Filiação"), QStringLiteral("Sócios"));
-  Texto(g, 0, 0, QStringLiteral("Pai"), "edPai", QStringLiteral("PAI"), 50);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbPai")), QStringLiteral("Pai"), QStringLiteral("Sócio (1)"));
-  Texto(g, 2, 0, QStringLiteral("Mãe"), "edMae", QStringLiteral("MAE"), 50);
-  Legenda(findChild<QLabel*>(QStringLiteral("lbMae")), QStringLiteral("Mãe"), QStringLiteral("Sócio (2)"));
-  l->addWidget(filiacao, 1, 1);
-
-  QGroupBox* trabalho = Grupo(p, "grEmpresaTrabalho", QStringLiteral("Empresa Onde Trabalha"), g);
-  Legenda(trabalho, QStringLiteral("Empresa Onde Trabalha"), QStringLiteral("Ramo/Atividade"));
-  Texto(g, 0, 0, QStringLiteral("Empresa / Ramo"), "edEmpresaTrab", QStringLiteral("EMPRESATRAB_RAMOATIV"),
-        50);
-  Texto(g, 0, 1, QStringLiteral("Contato"), "edContatoEmpTrab", QStringLiteral("CONTATOEMP_TRAB"), 50);
-  Texto(g, 2, 0, QStringLiteral("Endereço"), "edEnderecoEmpresa", QStringLiteral("ENDERECO_EMPRESA"), 60,
-        true, 2);
-  l->addWidget(trabalho, 2, 0, 1, 2);
-  l->setRowStretch(3, 1);
   return p;
 }
 
@@ -799,49 +637,11 @@ void tfrmRQ_EditarFuncionariosMDI::Aniversariantes() {
     showMinimized();
 }
 
-void tfrmRQ_EditarFuncionariosMDI::VerNoMapa() {
-  TLXQuery& r = Logica().Registro();
-  if (!r.Active() || (r.IsEmpty() && !Logica().Editando())) return;
-  TfrmVernoMapa m(this);
-  m.edCidade->setText(cbCidade->currentText());
-  m.edEstado->setText(cbEstado->currentText());
-  m.edCEP->setText(r.FieldByName(QStringLiteral("CEP")).AsString());
-  m.edRua->setText(r.FieldByName(QStringLiteral("ENDERECO")).AsString() + QLatin1Char(' ') +
-                   r.FieldByName(QStringLiteral("NUMERO")).AsString());
-  m.lbNome->setText(edNome->text());
-  TUIServicos::Atual().ExecutarModal(m);
-}
-
 void tfrmRQ_EditarFuncionariosMDI::imprimir() {
   if (!NaLista() && pgEdicao->currentWidget() == tsHistorico && pgHistorico->currentWidget() == tsFinanceiro)
     ImprimeResumo();
   else
     menuImprimir->popup(QCursor::pos());
-}
-
-void tfrmRQ_EditarFuncionariosMDI::escolherCidade() {
-  if (!Logica().Editando()) return;
-  tfrmrq_cadastro_cidades cidades(this);
-  if (TUIServicos::Atual().ExecutarModal(cidades) != QDialog::Accepted || cidades.CodCidade() == 0) return;
-  TLXQuery& r = Logica().Registro();
-  r.FieldByName(QStringLiteral("ESTADO"))
-      .SetAsString(cidades.Cidades().TBUnidades->FieldByName(QStringLiteral("ESTADO")).AsString());
-  RecarregaCidades();
-  r.FieldByName(QStringLiteral("COD_CIDADE")).SetAsInteger(cidades.CodCidade());
-  ligacoes->Refresh();
-}
-
-void tfrmRQ_EditarFuncionariosMDI::nomeParaFantasia() {
-  if (!Logica().Editando()) return;
-  TLXQuery& r = Logica().Registro();
-  if (r.FieldByName(QStringLiteral("NOME_FANTASIA")).AsString().isEmpty()) {
-    r.FieldByName(QStringLiteral("NOME_FANTASIA")).SetAsString(edNome->text().left(50));
-    ligacoes->Refresh();
-  }
-}
-
-void tfrmRQ_EditarFuncionariosMDI::conferirDocumento() {
-  lbDocumento->setText(TCadastroPessoa::LegendaDocumento(edCPF->text(), ComboPessoa->currentIndex() != 1));
 }
 
 void tfrmRQ_EditarFuncionariosMDI::buscaCEP() {
@@ -1004,16 +804,6 @@ void tfrmRQ_EditarFuncionariosMDI::ImprimeResumo() {
     r.Possuir(linhas);
     tfrmpreview::MostrarRelatorio(r, this);
   });
-}
-
-void tfrmRQ_EditarFuncionariosMDI::AtualizaEstado() {
-  PersonForm::AtualizaEstado();
-  if (!lbIdade) return;
-  TLXQuery& r = Logica().Registro();
-  const bool temRegistro = r.Active() && (!r.IsEmpty() || Logica().Editando());
-  lbIdade->setText(temRegistro ? r.FieldByName(QStringLiteral("IDADE")).AsString() : QString());
-  grCobranca->setEnabled(Logica().Editando() && temRegistro &&
-                         r.FieldByName(QStringLiteral("END_COB_MESMO")).AsInteger() == 0);
 }
 
 void tfrmRQ_EditarFuncionariosMDI::RegistroAberto() {

@@ -21,14 +21,11 @@ class tfrmRQ_EditarFuncionariosMDI : public PersonForm {
   explicit tfrmRQ_EditarFuncionariosMDI(QWidget* dono = nullptr);
 
   TCadastroFuncionarios& Funcionarios() const;
-  QComboBox *ComboPessoa, *cbNivel, *cbDesconto, *cbEstado, *cbCidade, *cbBanco1, *cbBanco2;
-  QLineEdit *edCodigo, *edNome, *edNomeFantasia, *edCPF, *edSenha, *edConfirmaSenha, *edSenhaPDV,
-      *edConfirmaSenhaPDV;
-  QLabel *lbDocumento, *lbIdade, *lbCadastradoPor, *lbAberto;
-  QPushButton *btCEP, *btCidade, *btCidadeCobranca, *btVerNoMapa, *btSenhaCodigoBarras,
-      *btSenhaPDVCodigoBarras, *btPesquisarHistorico;
-  QCheckBox *chkExibirBloqueados, *chkEnderecoCobranca;
-  QGroupBox* grCobranca;
+  QComboBox *cbNivel, *cbDesconto;
+  QLineEdit *edSenha, *edConfirmaSenha, *edSenhaPDV, *edConfirmaSenhaPDV;
+  QLabel* lbAberto;
+  QPushButton *btSenhaCodigoBarras, *btSenhaPDVCodigoBarras, *btPesquisarHistorico;
+  QCheckBox* chkExibirBloqueados;
   QWidget *tsDados, *tsReferencias, *tsCredito, *tsPessoais, *tsHistorico, *tsSeguranca, *tsVendas;
   TGradeLista* gradeRegras;
 
@@ -56,8 +53,6 @@ class tfrmRQ_EditarFuncionariosMDI : public PersonForm {
   void MostraTotais();
   // "&Imprimir" on "Financeiro": the summary report.
   void ImprimeResumo();
-  // "Ver no Mapa": the map dialog over the address and the name.
-  void VerNoMapa();
   // "&A"-"&C": the status lists of the users (ATIVO 0, ATIVO 1, BLOQUEADO 1) with their titles,
   // then the window is minimised; "&D": the month picker and the clients' birthdays of the month.
   void StatusUsuarios(int entrada);
@@ -67,22 +62,16 @@ class tfrmRQ_EditarFuncionariosMDI : public PersonForm {
   TfrmRelAniversarios *RelatoriosUsuarios, *RelatoriosClientes;
 
  protected:
-  void AtualizaEstado() override;
   void RegistroAberto() override;
 
  private:
   QWidget* montaDados();
-  QWidget* montaReferencias();
   QWidget* montaCredito();
-  QWidget* montaPessoais();
   QWidget* montaHistorico();
   QWidget* montaSeguranca();
   QWidget* montaVendas();
   void montaMenu();
   void pesquisarLista();
-  void escolherCidade();
-  void nomeParaFantasia();
-  void conferirDocumento();
   void buscaCEP();
   void carregaItensPDV();
   void carregaItensNota();

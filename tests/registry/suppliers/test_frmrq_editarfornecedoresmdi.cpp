@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +30,7 @@
 #include "registry/formularioscadastros.h"
 #include "registry/master/cadastrocidades.h"
 #include "registry/master/frmrq_cadastro_cidades.h"
+#include "registry/people/frmovcapturacam.h"
 #include "registry/suppliers/cadastrofornecedores.h"
 #include "registry/suppliers/frmrq_editarfornecedoresmdi.h"
 #include "registry/users/cadastrofuncionarios.h"
@@ -182,6 +184,24 @@ TEST_F(FormFornecedores, CidadeDeCobrancaNaoTocaACidade) {
   EXPECT_EQ(Filho<QComboBox>(f, "cbCobCidade")->currentText(), QStringLiteral("LONDRINA / PR"));
   Filho<QCheckBox>(f, "chkEnderecoCobranca")->click();
   EXPECT_FALSE(f.grCobranca->isEnabled());
+
+  // "[F9] - Capturar": the webcam's still as a JPEG in FOTO, saved with the record.
+  QImage quadro(40, 30, QImage::Format_RGB32);
+  quadro.fill(Qt::blue);
+  ui.Responder([&](QDialog& d) {
+    auto& cam = dynamic_cast<tfrmovcapturacam&>(d);
+    cam.DefinirQuadro(quadro);
+    cam.btConfirmar->click();
+    return d.result();
+  });
+  QTest::keyClick(f.edNome, Qt::Key_F9);
+  EXPECT_TRUE(r.FieldByName(QStringLiteral("FOTO")).AsBytes().startsWith("\xFF\xD8"));
+  QTest::keyClick(f.edNome, Qt::Key_F8);
+  EXPECT_EQ(Valor(QStringLiteral("select end_cob_cidade || '/' || cod_cidade || '/' || end_cob_mesmo from "
+                                 "fornecedores where cod_forn = 7"))
+                .toString(),
+            QStringLiteral("2/1/0"));
+  EXPECT_FALSE(Valor(QStringLiteral("select foto from fornecedores where cod_forn = 7")).isNull());
 }
 
 TEST_F(FormFornecedores, TransportadoraConfereDocumentoAoSair) {

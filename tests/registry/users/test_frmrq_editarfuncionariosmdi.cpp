@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -329,6 +330,42 @@ TEST_F(FormFuncionarios, PDVMostraVendasCanceladasSoDoFuncionario) {
                   f.TBComprasPDV->FieldByName(QStringLiteral("CANCELADO")).AsString();
   EXPECT_EQ(vendas, (QStringList{"600/SIM", "601/NAO"}));
   f.Logica().Cancelar();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormFuncionarios, PaginasCompartilhadasComSuasLegendas) {
+  // "&2 - Referências" and "&4 - Dados pessoais" are the people frame's pages, with this registry's
+  // captions: "Usuários" for a legal person's people, "Redes Sociais" for MSN.
+  zuntest::TRoteiroUI ui;
+  tfrmRQ_EditarFuncionariosMDI f;
+  Prepara(f, 20);
+  f.show();
+  f.ComboPessoa->setCurrentIndex(1);
+  EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lbDependentes"))->text(), QStringLiteral("Usuários"));
+  EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lbMSN"))->text(), QStringLiteral("Redes Sociais"));
+  f.MostraPagina(1);
+  zuntest::Captura(f, QStringLiteral("usuarios_2_referencias"));
+  f.MostraPagina(3);
+  zuntest::Captura(f, QStringLiteral("usuarios_4_pessoais"));
+  // A personal reference's name fills an empty trade name with the user's name.
+  TLXQuery& r = f.Logica().Registro();
+  r.FieldByName(QStringLiteral("NOME_FANTASIA")).Clear();
+  Q_EMIT f.findChild<QLineEdit*>(QStringLiteral("edRefPessoal1"))->editingFinished();
+  EXPECT_EQ(r.FieldByName(QStringLiteral("NOME_FANTASIA")).AsString(), QStringLiteral("BRUNO"));
+  // The billing check stores 1 for "the same" here; the group follows it.
+  f.MostraPagina(2);
+  for (int vez = 0; vez < 2; ++vez) {
+    f.chkEnderecoCobranca->click();
+    const bool mesmo = f.chkEnderecoCobranca->isChecked();
+    EXPECT_EQ(r.FieldByName(QStringLiteral("END_COB_MESMO")).AsInteger(), mesmo ? 1 : 0);
+    EXPECT_EQ(f.grCobranca->isEnabled(), !mesmo);
+  }
+  zuntest::Captura(f, QStringLiteral("usuarios_3_credito"));
+  f.MostraPagina(0);
+  zuntest::Captura(f, QStringLiteral("usuarios_1_dados"));
 }
 
 }  // namespace
