@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "../camera.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
 #include "registry/clients/frmrq_editarclientesmdi.h"
@@ -70,14 +71,7 @@ TEST_F(DialogosPessoa, QuadroCapturadoVaiParaFotoComoJpeg) {
   q->Open();
   q->Edit();
   f.show();
-  QImage quadro(64, 48, QImage::Format_RGB32);
-  quadro.fill(Qt::blue);
-  ui.Responder([&](QDialog& d) {
-    auto& cam = dynamic_cast<tfrmovcapturacam&>(d);
-    cam.DefinirQuadro(quadro);
-    cam.btConfirmar->click();
-    return d.result();
-  });
+  zuntest::ConfirmaQuadroDaCamera(ui, QSize(64, 48), Qt::blue);
   f.btCapturar->click();
   const QByteArray foto = q->FieldByName(QStringLiteral("FOTO")).AsBytes();
   ASSERT_FALSE(foto.isEmpty());

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../camera.h"
 #include "../captura.h"
 #include "core/lxquery.h"
 #include "core/registroformularios.h"
@@ -30,7 +30,6 @@
 #include "registry/formularioscadastros.h"
 #include "registry/master/cadastrocidades.h"
 #include "registry/master/frmrq_cadastro_cidades.h"
-#include "registry/people/frmovcapturacam.h"
 #include "registry/suppliers/cadastrofornecedores.h"
 #include "registry/suppliers/frmrq_editarfornecedoresmdi.h"
 #include "registry/users/cadastrofuncionarios.h"
@@ -186,14 +185,7 @@ TEST_F(FormFornecedores, CidadeDeCobrancaNaoTocaACidade) {
   EXPECT_FALSE(f.grCobranca->isEnabled());
 
   // "[F9] - Capturar": the webcam's still as a JPEG in FOTO, saved with the record.
-  QImage quadro(40, 30, QImage::Format_RGB32);
-  quadro.fill(Qt::blue);
-  ui.Responder([&](QDialog& d) {
-    auto& cam = dynamic_cast<tfrmovcapturacam&>(d);
-    cam.DefinirQuadro(quadro);
-    cam.btConfirmar->click();
-    return d.result();
-  });
+  zuntest::ConfirmaQuadroDaCamera(ui, QSize(40, 30), Qt::blue);
   QTest::keyClick(f.edNome, Qt::Key_F9);
   EXPECT_TRUE(r.FieldByName(QStringLiteral("FOTO")).AsBytes().startsWith("\xFF\xD8"));
   QTest::keyClick(f.edNome, Qt::Key_F8);

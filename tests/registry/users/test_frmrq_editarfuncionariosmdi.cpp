@@ -20,12 +20,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../camera.h"
 #include "../captura.h"
 #include "core/lxquery.h"
 #include "core/report/frmpreview.h"
 #include "core/rqdados.h"
 #include "registry/base/gradelista.h"
-#include "registry/people/frmovcapturacam.h"
 #include "registry/people/frmvernomapa.h"
 #include "registry/pickers/frmrq_selecionarmesano.h"
 #include "registry/users/cadastrofuncionarios.h"
@@ -288,14 +288,7 @@ TEST_F(FormFuncionarios, VerNoMapaECapturaDaFoto) {
   EXPECT_EQ(nome, QStringLiteral("BRUNO"));
 
   // "[F9] - Capturar" puts the webcam's frame into FOTO as a JPEG.
-  QImage quadro(40, 30, QImage::Format_RGB32);
-  quadro.fill(Qt::red);
-  ui.Responder([&](QDialog& d) {
-    auto& cam = dynamic_cast<tfrmovcapturacam&>(d);
-    cam.DefinirQuadro(quadro);
-    cam.btConfirmar->click();
-    return d.result();
-  });
+  zuntest::ConfirmaQuadroDaCamera(ui, QSize(40, 30), Qt::red);
   QTest::keyClick(f.edNome, Qt::Key_F9);
   const QByteArray foto = f.Logica().Registro().FieldByName(QStringLiteral("FOTO")).AsBytes();
   EXPECT_TRUE(foto.startsWith("\xFF\xD8"));
