@@ -22,8 +22,8 @@ struct Regra {
   QStringList ids;
   std::function<void*(TNFe&)> alvo;
   std::vector<Campo> campos;
-  std::function<bool(TNFe&, void*)> condicao;  // the rule runs only when it holds
-  std::function<void(TNFe&, void*, const QString& id)> depois;
+  std::function<bool(TNFe&, void*)> condicao = {};  // the rule runs only when it holds
+  std::function<void(TNFe&, void*, const QString& id)> depois = {};
 };
 
 inline void atribuir(QString& d, const QVariant& v) { d = v.toString(); }

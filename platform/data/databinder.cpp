@@ -64,8 +64,15 @@ void TDataBinder::Bind(QDoubleSpinBox* w, const QString& field) {
   show(ligacoes_.back());
 }
 void TDataBinder::Bind(QDateEdit* w, const QString& field) {
+  // An empty date shows as the widget's minimum. At the widget's own default minimum, a date no
+  // one enters, it reads blank (not "14/09/1752"); a date edit set back to its blank minimum
+  // empties the field.
+  if (w->minimumDate() == QDate(1752, 9, 14) && w->specialValueText().isEmpty())
+    w->setSpecialValueText(QStringLiteral(" "));
   add(w, field, kData);
-  connect(w, &QDateEdit::dateChanged, this, [this, w](const QDate& d) { write(w, d); });
+  connect(w, &QDateEdit::dateChanged, this, [this, w](const QDate& d) {
+    write(w, d == w->minimumDate() && !w->specialValueText().isEmpty() ? QVariant() : QVariant(d));
+  });
   show(ligacoes_.back());
 }
 void TDataBinder::Bind(QCheckBox* w, const QString& field, const QVariant& checked,

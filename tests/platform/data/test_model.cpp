@@ -134,6 +134,41 @@ TEST(DataBinder, WidgetsShowAndWriteTheirFields) {
   EXPECT_FALSE(edNome.isEnabled());
 }
 
+// A row without a date shows a blank date edit, not the widget's minimum date; a date typed in
+// is written, and the edit set back to its blank minimum empties the field again. A form's own
+// minimum date stays a date like any other.
+TEST(DataBinder, AnEmptyDateReadsBlankAndClearsTheField) {
+  TMemTable t;
+  t.AddField("NASC", TFieldType::ftDate);
+  t.CreateDataSet();
+  t.Append();
+  t.Post();
+  QDateEdit edNasc;
+  edNasc.setDisplayFormat("dd/MM/yyyy");
+  QDateEdit edPrazo;
+  edPrazo.setDisplayFormat("dd/MM/yyyy");
+  edPrazo.setMinimumDate(QDate(2026, 1, 1));
+  TDataBinder b(&t);
+  b.Bind(&edNasc, "NASC");
+  b.Bind(&edPrazo, "NASC");
+  EXPECT_EQ(edNasc.text().trimmed(), "");
+  EXPECT_EQ(edPrazo.text(), "01/01/2026");
+
+  edNasc.setDate(QDate(1990, 5, 17));
+  b.Post();
+  EXPECT_EQ(t.FieldByName("NASC").AsString(), "17/05/1990");
+  EXPECT_EQ(edNasc.text(), "17/05/1990");
+  edNasc.setDate(edNasc.minimumDate());
+  b.Post();
+  EXPECT_TRUE(t.FieldByName("NASC").IsNull());
+  EXPECT_EQ(edNasc.text().trimmed(), "");
+
+  edPrazo.setDate(QDate(2026, 3, 1));
+  edPrazo.setDate(QDate(2026, 1, 1));
+  b.Post();
+  EXPECT_EQ(t.FieldByName("NASC").AsString(), "01/01/2026");
+}
+
 int main(int argc, char** argv) {
   zuntest::qtApp();
   ::testing::InitGoogleTest(&argc, argv);
