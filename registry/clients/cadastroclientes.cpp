@@ -146,8 +146,7 @@ void TCadastroClientes::Verificar(TDataSet& d) {
     }
   }
   // 3. The change stamp.
-  d.FieldByName(QStringLiteral("DATA_MODIFICADO")).SetAsDateTime(TDateTime::Today());
-  d.FieldByName(QStringLiteral("MODIFICADO")).SetAsInteger(1);
+  CarimbaAlteracao(d);
   // 4. A new client's name not yet registered, unless the store allows it.
   if (novo && Dados().CampoConfigInteger(QStringLiteral("PERMITEDUPLICARFANTASIA")) == 0) {
     const QVariantList l = LinhaConsulta(
@@ -161,20 +160,7 @@ void TCadastroClientes::Verificar(TDataSet& d) {
                          QStringLiteral("edNome"));
   }
   // 5. No deactivation while a cheque or promissory note is unpaid.
-  if (d.FieldByName(QStringLiteral("ATIVO")).AsInteger() == 1) {
-    const QVariantList l = LinhaConsulta(
-        Dados(),
-        QStringLiteral("select first 1 COD_C_R from CONTASRECEBER where QUITADO = 0 and COD_CLI = :c"),
-        {codigocliente});
-    if (!l.isEmpty())
-      throw ERecusa(
-          QStringLiteral("este cliente possui pendências de cheques-pré ou promissórias. não é possível "
-                         "desativá-lo."),
-          QString());
-  }
+  RecusaDesativarComPendencias(d, QStringLiteral("COD_CLI"), codigocliente);
   // 6. Who registered the client, and when.
-  if (novo || d.FieldByName(QStringLiteral("CADASTRADOPOR")).IsNull()) {
-    d.FieldByName(QStringLiteral("CADASTRADOPOR")).SetAsInteger(Dados().codigousuarioatual);
-    d.FieldByName(QStringLiteral("HORACADASTRO")).SetAsDateTime(TDateTime::Now());
-  }
+  MarcaCadastrador(d);
 }

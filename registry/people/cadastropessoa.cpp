@@ -393,3 +393,28 @@ TEstatisticasPessoa TCadastroPessoa::FigurasCompras(const QString& vendas, const
   e.emAberto = TextoMoeda(a.value(0).toDouble(), a.value(1).toInt());
   return e;
 }
+
+void TCadastroPessoa::CarimbaAlteracao(TDataSet& d) {
+  d.FieldByName(QStringLiteral("DATA_MODIFICADO")).SetAsDateTime(TDateTime::Today());
+  d.FieldByName(QStringLiteral("MODIFICADO")).SetAsInteger(1);
+}
+
+void TCadastroPessoa::MarcaCadastrador(TDataSet& d) const {
+  if (d.State() == TDataSetState::dsInsert || d.FieldByName(QStringLiteral("CADASTRADOPOR")).IsNull()) {
+    d.FieldByName(QStringLiteral("CADASTRADOPOR")).SetAsInteger(dados_.codigousuarioatual);
+    d.FieldByName(QStringLiteral("HORACADASTRO")).SetAsDateTime(TDateTime::Now());
+  }
+}
+
+void TCadastroPessoa::RecusaDesativarComPendencias(TDataSet& d, const QString& coluna, int codigo) const {
+  if (d.FieldByName(QStringLiteral("ATIVO")).AsInteger() != 1) return;
+  const QVariantList l = LinhaConsulta(
+      dados_,
+      QStringLiteral("select first 1 COD_C_R from CONTASRECEBER where QUITADO = 0 and %1 = :c").arg(coluna),
+      {codigo});
+  if (!l.isEmpty())
+    throw ERecusa(
+        QStringLiteral("este cliente possui pendências de cheques-pré ou promissórias. não é possível "
+                       "desativá-lo."),
+        QString());
+}

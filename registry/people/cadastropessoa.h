@@ -187,6 +187,14 @@ class TCadastroPessoa : public QObject {
   virtual void AoAbrirRegistro() {}
   // Conditions the member adds to every search (" and ..." pieces of fixed SQL).
   virtual QString CondicoesLista() const { return {}; }
+  // Save steps the members share. The change stamp: MODIFICADO 1, DATA_MODIFICADO today.
+  static void CarimbaAlteracao(zun::data::TDataSet& d);
+  // Who registered the person, and when: the logged-in user and now, on a new record or one
+  // that has no one.
+  void MarcaCadastrador(zun::data::TDataSet& d) const;
+  // Deactivating (ATIVO 1) is refused while a cheque or promissory note of CONTASRECEBER whose
+  // column `coluna` (a fixed name) holds `codigo` is unpaid.
+  void RecusaDesativarComPendencias(zun::data::TDataSet& d, const QString& coluna, int codigo) const;
 
  private:
   TRQDados& dados_;

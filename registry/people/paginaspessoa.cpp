@@ -41,7 +41,7 @@ QLineEdit* somenteLeitura(QLineEdit* e) {
 
 }  // namespace
 
-QWidget* PersonForm::MontaFaixaCadastro() {
+QWidget* PersonForm::MontaFaixaCadastro(bool compras) {
   auto* faixa = Controle<QWidget>(this, "pnFaixaCadastro");
   auto* lf = new QVBoxLayout(faixa);
   lf->setContentsMargins(0, 0, 0, 0);
@@ -58,7 +58,7 @@ QWidget* PersonForm::MontaFaixaCadastro() {
   Data(gc, 5, 0, QStringLiteral(" Última alteração "), "edDataModificado", QStringLiteral("DATA_MODIFICADO"))
       ->setReadOnly(true);
   lf->addWidget(cadastro);
-  lf->addWidget(MontaEstatisticas());
+  lf->addWidget(MontaEstatisticas(compras));
   return faixa;
 }
 

@@ -403,7 +403,7 @@ void PersonForm::CarregaFotoDeBytes(const QByteArray& jpeg) {
   mostraFoto();
 }
 
-QWidget* PersonForm::MontaEstatisticas() {
+QWidget* PersonForm::MontaEstatisticas(bool compras) {
   auto* painel = Controle<QWidget>(this, "pnEstatisticas");
   auto* l = new QVBoxLayout(painel);
   l->setContentsMargins(0, 0, 0, 0);
@@ -415,10 +415,12 @@ QWidget* PersonForm::MontaEstatisticas() {
     lg->addWidget(valor);
     l->addWidget(g);
   };
-  grupo("grUltimaCompra", QStringLiteral(" Última compra "), lbUltimaCompra);
-  grupo("grPrimeiraCompra", QStringLiteral(" Primeira Compra "), lbPrimeiraCompra);
-  grupo("grMaiorCompra", QStringLiteral(" Maior Compra "), lbMaiorCompra);
-  grupo("grMenorCompra", QStringLiteral(" Menor Compra "), lbMenorCompra);
+  if (compras) {
+    grupo("grUltimaCompra", QStringLiteral(" Última compra "), lbUltimaCompra);
+    grupo("grPrimeiraCompra", QStringLiteral(" Primeira Compra "), lbPrimeiraCompra);
+    grupo("grMaiorCompra", QStringLiteral(" Maior Compra "), lbMaiorCompra);
+    grupo("grMenorCompra", QStringLiteral(" Menor Compra "), lbMenorCompra);
+  }
   grupo("grEmAberto", QStringLiteral(" Em aberto "), lbEmAberto);
   l->addStretch(1);
   return painel;
@@ -427,10 +429,12 @@ QWidget* PersonForm::MontaEstatisticas() {
 void PersonForm::MostraEstatisticas() {
   if (!lbEmAberto) return;
   const TEstatisticasPessoa e = logica_->Estatisticas();
-  lbUltimaCompra->setText(e.ultimaCompra);
-  lbPrimeiraCompra->setText(e.primeiraCompra);
-  lbMaiorCompra->setText(e.maiorCompra);
-  lbMenorCompra->setText(e.menorCompra);
+  if (lbUltimaCompra) {
+    lbUltimaCompra->setText(e.ultimaCompra);
+    lbPrimeiraCompra->setText(e.primeiraCompra);
+    lbMaiorCompra->setText(e.maiorCompra);
+    lbMenorCompra->setText(e.menorCompra);
+  }
   lbEmAberto->setText(e.emAberto);
 }
 

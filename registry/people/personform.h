@@ -153,12 +153,12 @@ class PersonForm : public QDialog {
 
   // The photo box (FOTO): a click loads a picture file, a double click clears it.
   QWidget* MontaFoto();
-  // The side panel of the purchase figures.
-  QWidget* MontaEstatisticas();
+  // The side panel of the purchase figures (`compras`) and the open amount " Em aberto ".
+  QWidget* MontaEstatisticas(bool compras = true);
   void MostraEstatisticas();
   // The strip at the left of the first page: the photo, " Cadastro " (date and time),
-  // " Cadastrado por ", " Última alteração " and the purchase figures.
-  QWidget* MontaFaixaCadastro();
+  // " Cadastrado por ", " Última alteração " and the side panel.
+  QWidget* MontaFaixaCadastro(bool compras = true);
   // The group of the person's identity: code, kind of person, document with its label (and
   // "Consultar"), status, name and trade name, (the tax situation and a natural person's state
   // registration,) RG or state registration, issuing body or municipal registration, e-mail, birth

@@ -92,18 +92,6 @@ TEstatisticasPessoa TCadastroFornecedores::CalculaEstatisticas(int codigo) const
                         QStringLiteral("TIPOCLIFORN = %1").arg(TipoCliForn()), codigo);
 }
 
-void TCadastroFornecedores::Carimbo(TDataSet& d) {
-  d.FieldByName(QStringLiteral("DATA_MODIFICADO")).SetAsDateTime(TDateTime::Today());
-  d.FieldByName(QStringLiteral("MODIFICADO")).SetAsInteger(1);
-}
-
-void TCadastroFornecedores::Cadastrador(TDataSet& d) {
-  if (d.State() == TDataSetState::dsInsert || d.FieldByName(QStringLiteral("CADASTRADOPOR")).IsNull()) {
-    d.FieldByName(QStringLiteral("CADASTRADOPOR")).SetAsInteger(Dados().codigousuarioatual);
-    d.FieldByName(QStringLiteral("HORACADASTRO")).SetAsDateTime(TDateTime::Now());
-  }
-}
-
 void TCadastroFornecedores::Chave() {
   // One sequence for suppliers and carriers: the generator, never below the largest key of
   // either table, and never a key that one of them holds.
@@ -145,9 +133,9 @@ void TCadastroFornecedores::Verificar(TDataSet& d) {
     }
   }
   // 4. The change stamp; 5. a new name not yet registered; 6. who registered it; 7. the key.
-  Carimbo(d);
+  CarimbaAlteracao(d);
   NomeRepetido(d, QStringLiteral("FORNECEDORES"));
-  Cadastrador(d);
+  MarcaCadastrador(d);
   Chave();
 }
 
@@ -168,10 +156,10 @@ void TCadastroTransportadoras::Verificar(TDataSet& d) {
   // A carrier saves with an empty or invalid document: the label beside the box warns.
   if (d.FieldByName(QStringLiteral("NOME_RAZAOSOCIAL")).AsString().trimmed().isEmpty())
     throw ERecusa(QStringLiteral("o nome do fornecedor é inválido"), QStringLiteral("edNome"));
-  Carimbo(d);
+  CarimbaAlteracao(d);
   // Another carrier of the same name; a supplier of that name is another registry's.
   NomeRepetido(d, QStringLiteral("TRANSPORTADORA"));
-  Cadastrador(d);
+  MarcaCadastrador(d);
   Chave();
 }
 

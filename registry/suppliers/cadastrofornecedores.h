@@ -37,9 +37,7 @@ class TCadastroFornecedores : public TCadastroPessoa {
   void Verificar(zun::data::TDataSet& d) override;
   void NovoRegistro(zun::data::TDataSet& d) override;
   void AoAbrirRegistro() override;
-  // The steps every member runs: the change stamp, the registering user, the key.
-  void Carimbo(zun::data::TDataSet& d);
-  void Cadastrador(zun::data::TDataSet& d);
+  // The key, the last step of every save.
   void Chave();
   // A new person whose upper-cased name some row of `tabela` already holds is refused.
   void NomeRepetido(zun::data::TDataSet& d, const QString& tabela);

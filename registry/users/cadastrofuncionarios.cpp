@@ -190,8 +190,7 @@ void TCadastroFuncionarios::Verificar(TDataSet& d) {
   const bool senhaDigitada = senha != senhaCarregada_;
   const int senhaNova = senhaDigitada && !senha.isEmpty() ? senhaNumerica(senha) : 0;
   // 6. The change stamp.
-  d.FieldByName(QStringLiteral("DATA_MODIFICADO")).SetAsDateTime(TDateTime::Today());
-  d.FieldByName(QStringLiteral("MODIFICADO")).SetAsInteger(1);
+  CarimbaAlteracao(d);
   // 7. A new user's name not yet registered.
   if (novo) {
     const QVariantList l = LinhaConsulta(
@@ -204,22 +203,9 @@ void TCadastroFuncionarios::Verificar(TDataSet& d) {
                          QStringLiteral("edNome"));
   }
   // 8. No deactivation while a cheque or promissory note is unpaid.
-  if (!novo && d.FieldByName(QStringLiteral("ATIVO")).AsInteger() == 1) {
-    const QVariantList l = LinhaConsulta(
-        Dados(),
-        QStringLiteral("select first 1 COD_C_R from CONTASRECEBER where QUITADO = 0 and CODUSUARIO = :c"),
-        {chave});
-    if (!l.isEmpty())
-      throw ERecusa(
-          QStringLiteral("este cliente possui pendências de cheques-pré ou promissórias. não é possível "
-                         "desativá-lo."),
-          QString());
-  }
+  if (!novo) RecusaDesativarComPendencias(d, QStringLiteral("CODUSUARIO"), chave);
   // 9. Who registered the user, and when.
-  if (novo || d.FieldByName(QStringLiteral("CADASTRADOPOR")).IsNull()) {
-    d.FieldByName(QStringLiteral("CADASTRADOPOR")).SetAsInteger(Dados().codigousuarioatual);
-    d.FieldByName(QStringLiteral("HORACADASTRO")).SetAsDateTime(TDateTime::Now());
-  }
+  MarcaCadastrador(d);
   // The lists read the name through NOME_RAZAOSOCIAL.
   d.FieldByName(QStringLiteral("NOME_RAZAOSOCIAL")).SetAsString(nome);
   // The passwords typed: the back-office one as its number (the terminals read it) and as the

@@ -168,30 +168,7 @@ QWidget* tfrmRQ_EditarFuncionariosMDI::montaDados() {
   QWidget* p = AdicionaPagina("tsDados", "btAba1", QStringLiteral("&1 - Dados"));
   auto* lp = new QHBoxLayout(p);
 
-  auto* faixa = new QWidget(p);
-  auto* lf = new QVBoxLayout(faixa);
-  lf->setContentsMargins(0, 0, 0, 0);
-  lf->addWidget(MontaFoto());
-  QGridLayout* gc;
-  QGroupBox* cadastro = Grupo(faixa, "grCadastro", QStringLiteral(" Cadastro "), gc);
-  Data(gc, 0, 0, QString(), "edDataCadastro", QStringLiteral("DATA_CADASTRADO"));
-  auto* hora = Edit(cadastro, "edHoraCadastro");
-  somenteLeitura(hora);
-  ligacoes->Bind(hora, QStringLiteral("HORACADASTRO"));
-  gc->addWidget(hora, 2, 0);
-  gc->addWidget(new QLabel(QStringLiteral(" Cadastrado por "), cadastro), 3, 0);
-  lbCadastradoPor = Controle<QLabel>(cadastro, "lbCadastradoPor");
-  gc->addWidget(lbCadastradoPor, 4, 0);
-  Data(gc, 5, 0, QStringLiteral(" Última alteração "), "edDataModificado", QStringLiteral("DATA_MODIFICADO"))
-      ->setReadOnly(true);
-  lf->addWidget(cadastro);
-  QGridLayout* ga;
-  Grupo(faixa, "grEmAberto", QStringLiteral(" Em aberto "), ga);
-  lbAberto = Controle<QLabel>(faixa, "lbEmAberto");
-  ga->addWidget(lbAberto, 0, 0);
-  lf->addWidget(ga->parentWidget());
-  lf->addStretch(1);
-  lp->addWidget(faixa);
+  lp->addWidget(MontaFaixaCadastro(false));  // the open amount only
 
   auto* corpo = new QWidget(p);
   auto* lc = new QVBoxLayout(corpo);
@@ -810,7 +787,6 @@ void tfrmRQ_EditarFuncionariosMDI::RegistroAberto() {
   PersonForm::RegistroAberto();
   TCadastroFuncionarios& f = Funcionarios();
   lbCadastradoPor->setText(f.CadastradoPor());
-  lbAberto->setText(f.Estatisticas().emAberto);
   edSenha->setText(f.senha);
   edConfirmaSenha->setText(f.confirmaSenha);
   edSenhaPDV->setText(f.senhaPDV);

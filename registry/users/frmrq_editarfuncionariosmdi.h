@@ -23,7 +23,6 @@ class tfrmRQ_EditarFuncionariosMDI : public PersonForm {
   TCadastroFuncionarios& Funcionarios() const;
   QComboBox *cbNivel, *cbDesconto;
   QLineEdit *edSenha, *edConfirmaSenha, *edSenhaPDV, *edConfirmaSenhaPDV;
-  QLabel* lbAberto;
   QPushButton *btSenhaCodigoBarras, *btSenhaPDVCodigoBarras, *btPesquisarHistorico;
   QCheckBox* chkExibirBloqueados;
   QWidget *tsDados, *tsReferencias, *tsCredito, *tsPessoais, *tsHistorico, *tsSeguranca, *tsVendas;
