@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,9 +15,9 @@
 
 #include "core/lxquery.h"
 #include "core/registroformularios.h"
-#include "platform/data/datasetmodel.h"
 #include "registry/base/controles.h"
 #include "registry/base/gradelista.h"
+#include "registry/search/largurasgrade.h"
 
 using zun::data::TDataSet;
 
@@ -76,15 +75,14 @@ void TPesquisaCadastro::Monta(const QString& caption, const QList<TEscolha>& esc
   });
 
   QStringList campos, titulos;
+  QList<int> larguras;
   for (const TColuna& c : colunas) {
     campos << c.campo;
     titulos << c.titulo;
-    larguras_ << c.largura;
+    larguras << c.largura;
   }
   grade->Colunas(campos, titulos);
-  grade->horizontalHeader()->setStretchLastSection(false);
-  ajustaColunas();
-  connect(grade->Modelo(), &QAbstractItemModel::modelReset, this, &TPesquisaCadastro::ajustaColunas);
+  LargurasEmCaracteres(grade, larguras);
 
   // The details, two to a line.
   auto* painel = Controle<QWidget>(this, "pnDetalhes");
@@ -129,18 +127,6 @@ void TPesquisaCadastro::Monta(const QString& caption, const QList<TEscolha>& esc
   edPesq->setFocus();
   mostraDetalhes();
   atualizaBotoes();
-}
-
-void TPesquisaCadastro::ajustaColunas() {
-  QHeaderView* h = grade->horizontalHeader();
-  for (int i = 0; i < larguras_.size() && i < h->count(); ++i) {
-    if (larguras_[i] > 0) {
-      h->setSectionResizeMode(i, QHeaderView::Interactive);
-      h->resizeSection(i, larguras_[i]);
-    } else {
-      h->setSectionResizeMode(i, QHeaderView::Stretch);
-    }
-  }
 }
 
 void TPesquisaCadastro::mostraDetalhes() {

@@ -35,7 +35,7 @@ class TPesquisaCadastro : public TDialogoPesquisa {
   struct TColuna {
     QString campo;
     QString titulo;
-    int largura = 0;  // grid columns: pixels, or 0 to take the room left
+    int largura = 0;  // grid columns: in digits of the grid's font; the last takes the room left
   };
   // Builds the form: the field choices (check boxes acting as radio buttons when `marcacoes`),
   // the grid's columns, the captions of the new-record and edit buttons, and the details of the
@@ -59,7 +59,5 @@ class TPesquisaCadastro : public TDialogoPesquisa {
  private:
   void mostraDetalhes();
   void atualizaBotoes();
-  void ajustaColunas();
   QList<QPair<QLabel*, QString>> detalhes_;
-  QList<int> larguras_;
 };

@@ -60,10 +60,10 @@ TPesquisaClientesUsuarios::TPesquisaClientesUsuarios(QWidget* dono, const QStrin
          {QStringLiteral("&3 - Fone. Com."), cp::FoneComercial},
          {QStringLiteral("&4 - Fone. Res."), cp::FoneResidencial}},
         false,
-        {{chave, QStringLiteral("Código"), 70},
-         {QStringLiteral("NOME_RAZAOSOCIAL"), QStringLiteral("Nome/Razão Social")},
-         {QStringLiteral("FONE_COMERCIAL"), QStringLiteral("Fone Com."), 120},
-         {QStringLiteral("FONE_RESIDENCIAL"), QStringLiteral("Fone Res."), 120}},
+        {{chave, QStringLiteral("Código"), 7},
+         {QStringLiteral("NOME_RAZAOSOCIAL"), QStringLiteral("Nome/Razão Social"), 45},
+         {QStringLiteral("FONE_COMERCIAL"), QStringLiteral("Fone Com."), 14},
+         {QStringLiteral("FONE_RESIDENCIAL"), QStringLiteral("Fone Res.")}},
         QStringLiteral("[F2] - Novo"), QStringLiteral("[F3] - Alterar"),
         {{QStringLiteral("ENDERECO"), QStringLiteral("Endereço:")},
          {QStringLiteral("BAIRRO"), QStringLiteral("Bairro:")},
@@ -125,14 +125,15 @@ TPesquisaFornecedoresBase::TPesquisaFornecedoresBase(QWidget* dono, bool transpo
   QList<TEscolha> escolhas = {{QStringLiteral("&1 - Nome"), cp::FornNome},
                               {QStringLiteral("&2 - Código"), cp::FornCodigo},
                               {QStringLiteral("&3 - Fone. Com."), cp::FornFone}};
-  QList<TColuna> colunas = {{QStringLiteral("COD_FORN"), QStringLiteral("Código"), 70},
-                            {QStringLiteral("NOME_RAZAOSOCIAL"), QStringLiteral("Razão Social")},
-                            {QStringLiteral("CPF_CNPJ"), QStringLiteral("CNPJ/CPF"), 140},
-                            {QStringLiteral("FONE_COMERCIAL"), QStringLiteral("Fone Comercial"), 120}};
+  QList<TColuna> colunas = {
+      {QStringLiteral("COD_FORN"), QStringLiteral("Código"), 7},
+      {QStringLiteral("NOME_RAZAOSOCIAL"), QStringLiteral("Razão Social"), transportadoras ? 40 : 26},
+      {QStringLiteral("CPF_CNPJ"), QStringLiteral("CNPJ/CPF"), 17},
+      {QStringLiteral("FONE_COMERCIAL"), QStringLiteral("Fone Comercial"), 13}};
   // Suppliers are also searched and listed by their contact.
   if (!transportadoras) {
     escolhas.append({QStringLiteral("&4 - Contato"), cp::FornContato});
-    colunas.append({QStringLiteral("REPRESENTANTE"), QStringLiteral("Representante"), 140});
+    colunas.append({QStringLiteral("REPRESENTANTE"), QStringLiteral("Representante")});
   }
   Monta(
       transportadoras ? QStringLiteral("Pesquisar Transportadora") : QStringLiteral("Pesquisar Fornecedores"),
