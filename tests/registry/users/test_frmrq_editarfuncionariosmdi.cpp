@@ -282,6 +282,7 @@ TEST_F(FormFuncionarios, VerNoMapaECapturaDaFoto) {
     nome = m.lbNome->text();
     return int(QDialog::Rejected);
   });
+  zuntest::Captura(f, QStringLiteral("usuarios_dados"));
   f.btVerNoMapa->click();
   EXPECT_EQ(cep, QStringLiteral("80000-000"));
   EXPECT_EQ(rua, QStringLiteral("RUA XV 12"));
