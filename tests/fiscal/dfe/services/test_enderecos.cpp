@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QUuid>
 
 #include "base/ovinifile.h"
 #include "fiscal/dfe/ovnfe.h"
@@ -277,9 +278,12 @@ TEST(TabelaServicos, PastaDeSchemasVaziaFalhaComAPasta) {
   EXPECT_TRUE(m.startsWith(QStringLiteral("Nenhum arquivo de Schema encontrado na pasta: \r\n"))) << m;
 }
 
-// The override file is read from the program's folder only, and not when empty.
+// The override file is read from the program's folder only, and not when empty. The file in the
+// program's folder has a name of its own: under the default name, the other test programs of this
+// folder, running at the same time, would read it in place of the embedded table.
 TEST(TabelaServicos, ArquivoDeSubstituicaoSoNaPastaDoPrograma) {
-  const QString noPrograma = PastaDoPrograma() + QStringLiteral("OvNFeServicos.ini");
+  const QString noPrograma = PastaDoPrograma() + QStringLiteral("OvNFeServicos-") +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".ini");
   const QString fora = zuntest::makeTempDir(QStringLiteral("fora")) + QStringLiteral("/OvNFeServicos.ini");
   const QByteArray texto = "[NFe_SP_H]\r\nNfeStatusServico_4.00=https://substituto/ws\r\n";
   struct Caso {
