@@ -131,6 +131,8 @@ class TMotorRelatorio {
     linha_ = 0;
     mestre_ = nullptr;
     ligacaoMestre_ = nullptr;
+    posicaoOriginal_ = ultimaPosicao_ = -1;
+    ultimaLinha_ = 0;
     rodape_ = r_.Banda(TTipoBanda::RodapePagina);
     limite_ = r_.AreaUtil().height() - (rodape_ ? rodape_->Altura : 0);
     for (const TBandaRelatorio& b : r_.Bandas)
@@ -149,9 +151,47 @@ class TMotorRelatorio {
       if (b.Tipo == TTipoBanda::RodapeGrupo) rodapes << &b;
       if (b.Tipo == TTipoBanda::Dados && !dados) dados = &b;
     }
-    if (dados) imprimeDados(*dados, cabecalhos, rodapes);
-    if (const TBandaRelatorio* s = r_.Banda(TTipoBanda::Sumario)) imprime(*s, false);
-    fechaPagina();
+    try {
+      if (dados) imprimeDados(*dados, cabecalhos, rodapes);
+      // The summary and the last page footer stand on the last row printed.
+      if (const TBandaRelatorio* s = r_.Banda(TTipoBanda::Sumario))
+        naUltimaLinha([&] { imprime(*s, false); });
+      fechaPagina();
+    } catch (...) {
+      devolvePosicao();
+      throw;
+    }
+    devolvePosicao();
+  }
+
+  // The master dataset goes back to the row it stood on before the run.
+  void devolvePosicao() {
+    if (mestre_ && mestre_->Active() && posicaoOriginal_ >= 0 && posicaoOriginal_ < mestre_->FetchedRows())
+      mestre_->SetRecNo(posicaoOriginal_);
+  }
+
+  // Runs a footer's layout on the last row printed: the dataset has already moved to the row that
+  // closes the group or overflows the page, and a footer shows the values of the rows above it.
+  template <typename F>
+  void naUltimaLinha(F&& imprimir) {
+    if (!mestre_ || ultimaPosicao_ < 0 || !mestre_->Active()) {
+      imprimir();
+      return;
+    }
+    const int atual = mestre_->RecNo();
+    const bool fim = mestre_->Eof();
+    const int linha = linha_;
+    if (atual != ultimaPosicao_) mestre_->SetRecNo(ultimaPosicao_);
+    linha_ = ultimaLinha_;
+    try {
+      imprimir();
+    } catch (...) {
+      linha_ = linha;
+      throw;
+    }
+    linha_ = linha;
+    // Back on the row the layout was at (SetRecNo would clear the end of the data).
+    if (atual != ultimaPosicao_ && !fim) mestre_->SetRecNo(atual);
   }
 
   void imprimeDados(const TBandaRelatorio& dados, const QList<const TBandaRelatorio*>& cabecalhos,
@@ -182,7 +222,7 @@ class TMotorRelatorio {
       naDados_ = false;
       return;
     }
-    const int posicao = ds->RecNo();
+    posicaoOriginal_ = ds->RecNo();
     QStringList valores;  // the current value of each group's field
     bool primeira = true;
     for (ds->First(); !ds->Eof(); ds->Next()) {
@@ -197,7 +237,9 @@ class TMotorRelatorio {
             break;
           }
       if (!primeira)
-        for (int g = int(cabecalhos.size()) - 1; g >= mudou; --g) fechaGrupo(g, rodapes);
+        naUltimaLinha([&] {
+          for (int g = int(cabecalhos.size()) - 1; g >= mudou; --g) fechaGrupo(g, rodapes);
+        });
       for (int g = mudou; g < cabecalhos.size(); ++g) {
         grupos_[g].Zerar();
         grupoAtual_ = g;
@@ -208,9 +250,10 @@ class TMotorRelatorio {
       imprimeLinha(dados);
     }
     if (!primeira)
-      for (int g = int(cabecalhos.size()) - 1; g >= 0; --g) fechaGrupo(g, rodapes);
+      naUltimaLinha([&] {
+        for (int g = int(cabecalhos.size()) - 1; g >= 0; --g) fechaGrupo(g, rodapes);
+      });
     naDados_ = false;
-    if (posicao >= 0 && posicao < ds->FetchedRows()) ds->SetRecNo(posicao);
   }
 
   void fechaGrupo(int g, const QList<const TBandaRelatorio*>& rodapes) {
@@ -230,6 +273,10 @@ class TMotorRelatorio {
     acumula(pagina_);
     for (Acumulado& g : grupos_) acumula(g);
     imprime(dados, false);
+    if (mestre_) {
+      ultimaPosicao_ = mestre_->RecNo();
+      ultimaLinha_ = linha_;
+    }
   }
 
   void acumula(Acumulado& a) {
@@ -256,7 +303,7 @@ class TMotorRelatorio {
     if (rodape_) {
       y_ = r_.AreaUtil().height() - rodape_->Altura;
       escopoRodape_ = true;
-      desenha(*rodape_, false);
+      naUltimaLinha([&] { desenha(*rodape_, false); });
       escopoRodape_ = false;
     }
     if (r_.Progresso && !r_.Progresso(int(gerado_.Paginas.Paginas.size()), final_))
@@ -493,6 +540,8 @@ class TMotorRelatorio {
   bool usaTotalPaginas_ = false, final_ = true, naDados_ = false, cabecalhoExportado_ = false;
   bool escopoRodape_ = false;
   int totalPaginas_ = 0, linha_ = 0, grupoAtual_ = -1;
+  // The master's row before the run, and the position and number of the last row printed.
+  int posicaoOriginal_ = -1, ultimaPosicao_ = -1, ultimaLinha_ = 0;
   double y_ = 0, limite_ = 0;
   const TBandaRelatorio* rodape_ = nullptr;
   TDataSet* mestre_ = nullptr;

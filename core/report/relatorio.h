@@ -8,6 +8,11 @@
 // per row of its dataset), group headers and footers on a field, and the summary (once, after the
 // last row). A band is never split across pages.
 //
+// Fields take the values of the current row of the master dataset. Headers stand on the first
+// row they head; a group footer stands on the last row of its own group, a page footer on the
+// last row printed on its page, and the summary on the last row of the data. After the run the
+// master dataset is back on the row it stood on.
+//
 // Text objects hold literal text with expressions in square brackets:
 //   [CAMPO], [DATASET.CAMPO], [DATASET."NOME DO CAMPO"]  a field of the current row (a field is
 //                              found by its name or by an alias of its dataset's link)

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include "base/excecoes.h"
+#include "base/tdatetime.h"
 #include "core/ligacaorelatorio.h"
 #include "core/report/modelorelatorio.h"
 #include "fixturarelatorio.h"
@@ -127,6 +128,161 @@ TEST_F(MotorRelatorio, ModeloAgrupadoComSomasEAliases) {
   EXPECT_GT(texto.indexOf(QStringLiteral("Grupo G2")), texto.indexOf(QStringLiteral("Soma 315,00")));
   const int n = paginasDoPdf(pasta + QStringLiteral("/grupos.pdf"));
   EXPECT_TRUE(texto.contains(QStringLiteral("página %1 de %1").arg(n)));
+}
+
+// Notes by situation: A (N1, N2 of kind x, N3 of kind y) and B (N4, N5 of kind z), values 1 to 5.
+// Each footer prints its own group's field beside its sums; the page footer and the summary print
+// the last row above them. The dataset stands on row 2 before the run.
+TEST_F(MotorRelatorio, RodapesNaUltimaLinhaDoProprioGrupo) {
+  if (!temPrograma(QStringLiteral("pdftotext"))) GTEST_SKIP() << "poppler-utils ausente";
+  using zun::data::TFieldType;
+  zun::data::TMemTable t;
+  t.AddField(QStringLiteral("SITUACAO"), TFieldType::ftString, 10);
+  t.AddField(QStringLiteral("TIPO"), TFieldType::ftString, 10);
+  t.AddField(QStringLiteral("NOME"), TFieldType::ftString, 10);
+  t.AddField(QStringLiteral("VALOR"), TFieldType::ftInteger);
+  t.CreateDataSet();
+  const char* linhas[][3] = {
+      {"A", "x", "N1"}, {"A", "x", "N2"}, {"A", "y", "N3"}, {"B", "z", "N4"}, {"B", "z", "N5"}};
+  for (int i = 0; i < 5; ++i) {
+    t.Append();
+    t.FieldByName(QStringLiteral("SITUACAO")).SetAsString(QLatin1String(linhas[i][0]));
+    t.FieldByName(QStringLiteral("TIPO")).SetAsString(QLatin1String(linhas[i][1]));
+    t.FieldByName(QStringLiteral("NOME")).SetAsString(QLatin1String(linhas[i][2]));
+    t.FieldByName(QStringLiteral("VALOR")).SetAsInteger(i + 1);
+    t.Post();
+  }
+  auto banda = [](TTipoBanda tipo, const QString& texto, const QString& campo = QString()) {
+    return TBandaRelatorio{tipo, 5, {}, campo, {relteste::Texto(0, 90, texto)}};
+  };
+  auto relatorio = [&](double alturaPapel) {
+    TRelatorio r;
+    r.Papel = QSizeF(100, alturaPapel);
+    r.Margens = QMarginsF(5, 5, 5, 5);
+    r.Bandas << banda(TTipoBanda::CabecalhoGrupo, QStringLiteral("Notas [NOTAS.\"SITUACAO\"]"),
+                      QStringLiteral("SITUACAO"))
+             << banda(TTipoBanda::CabecalhoGrupo, QStringLiteral("Tipo [TIPO]"), QStringLiteral("TIPO"))
+             << TBandaRelatorio{TTipoBanda::Dados,
+                                5,
+                                QStringLiteral("NOTAS"),
+                                {},
+                                {relteste::Texto(0, 40, QStringLiteral("[NOME]")),
+                                 relteste::Texto(40, 20, QStringLiteral("[VALOR]"))}}
+             << banda(TTipoBanda::RodapeGrupo,
+                      QStringLiteral("Totais de [NOTAS.\"SITUACAO\"]: [SOMA(VALOR)] até [NOME]"))
+             << banda(TTipoBanda::RodapeGrupo, QStringLiteral("Fim de [TIPO]: [CONTA] notas, [SOMA(VALOR)]"))
+             << banda(TTipoBanda::RodapePagina,
+                      QStringLiteral("Rodapé [PAGINA]: [NOME] linha [LINHA] soma [SOMA(VALOR)]"))
+             << banda(TTipoBanda::Sumario, QStringLiteral("Geral até [NOME] ([LINHA]): [SOMA(VALOR)]"));
+    r.RegistrarDataSet(QStringLiteral("NOTAS"), &t);
+    return r;
+  };
+
+  t.SetRecNo(1);
+  const TRelatorioGerado g = relatorio(297).Preparar();
+  QStringList impresso;
+  for (const QStringList& l : g.Linhas.Linhas) impresso << l.join(QLatin1Char(' '));
+  const QStringList esperado = {"Notas A",
+                                "Tipo x",
+                                "N1 1",
+                                "N2 2",
+                                "Fim de x: 2 notas, 3",
+                                "Tipo y",
+                                "N3 3",
+                                "Fim de y: 1 notas, 3",
+                                "Totais de A: 6 até N3",
+                                "Notas B",
+                                "Tipo z",
+                                "N4 4",
+                                "N5 5",
+                                "Fim de z: 2 notas, 9",
+                                "Totais de B: 9 até N5",
+                                "Geral até N5 (5): 15"};
+  EXPECT_EQ(impresso.join(QLatin1Char('|')).toStdString(), esperado.join(QLatin1Char('|')).toStdString());
+  EXPECT_EQ(t.RecNo(), 1);
+
+  // A page that ends at a data row (N5 moves on) and one that ends at a group header (B moves on):
+  // each page footer shows its own last row, its number and the page's sum.
+  struct Caso {
+    double altura;
+    QString primeiro, segundo;
+  };
+  const Caso casos[] = {
+      {75, QStringLiteral("Rodapé 1: N4 linha 4 soma 10"), QStringLiteral("Rodapé 2: N5 linha 5 soma 5")},
+      {60, QStringLiteral("Rodapé 1: N3 linha 3 soma 6"), QStringLiteral("Rodapé 2: N5 linha 5 soma 9")},
+  };
+  for (const Caso& c : casos) {
+    const QString arquivo =
+        pdf(relatorio(c.altura).Preparar(), QStringLiteral("rodapes%1.pdf").arg(int(c.altura)));
+    const QStringList paginas = textoDoPdf(arquivo).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(paginas.size(), 2) << c.altura;
+    EXPECT_TRUE(paginas[0].contains(c.primeiro)) << c.altura << paginas[0].toStdString();
+    EXPECT_TRUE(paginas[1].contains(c.segundo)) << c.altura << paginas[1].toStdString();
+    EXPECT_TRUE(paginas[1].contains(QStringLiteral("Totais de B: 9 até N5"))) << c.altura;
+    if (qEnvironmentVariableIsSet("ZUN_SCREENSHOTS"))
+      for (int p = 1; p <= 2; ++p)
+        QImage(imagemDaPagina(arquivo, p, 100, pasta))
+            .save(qEnvironmentVariable("ZUN_SCREENSHOTS") +
+                  QStringLiteral("/rodapes%1-p%2.png").arg(int(c.altura)).arg(p));
+  }
+  EXPECT_EQ(t.RecNo(), 1);
+}
+
+// The shipped employee summary titles each list's total from the list's own rows.
+TEST_F(MotorRelatorio, ResumoDoFuncionarioComOTituloDeCadaTotal) {
+  using zun::data::TFieldType;
+  zun::data::TMemTable conf, resumo;
+  conf.AddField(QStringLiteral("RAZAOSOCIAL"), TFieldType::ftString, 60);
+  conf.AddField(QStringLiteral("ENDERECO"), TFieldType::ftString, 60);
+  conf.AddField(QStringLiteral("LOGO"), TFieldType::ftBlob);
+  conf.CreateDataSet();
+  conf.Append();
+  conf.FieldByName(QStringLiteral("RAZAOSOCIAL")).SetAsString(QStringLiteral("LOJA TESTE"));
+  conf.Post();
+  resumo.AddField(QStringLiteral("SECAO"), TFieldType::ftString, 40);
+  resumo.AddField(QStringLiteral("TITULOTOTAL"), TFieldType::ftString, 40);
+  resumo.AddField(QStringLiteral("DATA"), TFieldType::ftDate);
+  resumo.AddField(QStringLiteral("DESCRICAO"), TFieldType::ftString, 100);
+  resumo.AddField(QStringLiteral("VALOR"), TFieldType::ftFloat);
+  resumo.CreateDataSet();
+  const struct {
+    const char *secao, *total, *descricao;
+    double valor;
+  } linhas[] = {{"Compras Detalhadas:", "Total Compras", "Camisa", 20},
+                {"Compras Detalhadas:", "Total Compras", "Meia", 10},
+                {"Pagamentos Detalhados:", "Total Pagamentos", "Vale", 12.5}};
+  for (const auto& l : linhas) {
+    resumo.Append();
+    resumo.FieldByName(QStringLiteral("SECAO")).SetAsString(QString::fromUtf8(l.secao));
+    resumo.FieldByName(QStringLiteral("TITULOTOTAL")).SetAsString(QString::fromUtf8(l.total));
+    resumo.FieldByName(QStringLiteral("DATA")).SetAsDateTime(TDateTime::fromQDate(QDate(2024, 3, 5)));
+    resumo.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(QString::fromUtf8(l.descricao));
+    resumo.FieldByName(QStringLiteral("VALOR")).SetAsFloat(l.valor);
+    resumo.Post();
+  }
+  TRelatorio r = CarregarModeloRelatorio(
+      QStringLiteral(ZUN_SOURCE_DIR "/apps/zunnfe/rel/resumofinanceirofuncionario.xml"));
+  for (const char* v : {"TITULO", "USUARIO", "SALARIO", "TOTALCOMPRAS", "TOTALVALES", "LIMITE", "SALDO"})
+    r.Variaveis[QLatin1String(v)] = QStringLiteral("-");
+  r.RegistrarDataSet(QStringLiteral("CONF"), &conf);
+  r.RegistrarDataSet(QStringLiteral("Resumo"), &resumo);
+  const TRelatorioGerado g = r.Preparar();
+  QStringList totais;
+  for (const QStringList& l : g.Linhas.Linhas)
+    if (l.first().startsWith(QStringLiteral("Total "))) totais << l.join(QLatin1Char(' '));
+  EXPECT_EQ(totais.join(QLatin1Char('|')).toStdString(), "Total Compras: 30,00|Total Pagamentos: 12,50");
+  // Each entry shows its own date, not the day of the run.
+  int datas = 0;
+  for (const QStringList& l : g.Linhas.Linhas)
+    if (l.size() == 3) {
+      EXPECT_EQ(l[0], QStringLiteral("05/03/2024")) << l.join(QLatin1Char(' ')).toStdString();
+      ++datas;
+    }
+  EXPECT_EQ(datas, 3);
+  const QString arquivo = pdf(g, QStringLiteral("resumofuncionario.pdf"));
+  if (qEnvironmentVariableIsSet("ZUN_SCREENSHOTS") && temPrograma(QStringLiteral("pdftoppm")))
+    QImage(imagemDaPagina(arquivo, 1, 100, pasta))
+        .save(qEnvironmentVariable("ZUN_SCREENSHOTS") + QStringLiteral("/resumofuncionario.png"));
 }
 
 TEST_F(MotorRelatorio, FalhasDoMotor) {
