@@ -1,5 +1,6 @@
 #include "workbench/frmusuarios.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -35,16 +36,26 @@ TfrmUsuarios::TfrmUsuarios(TControleUsuarios& controle, const QStringList& acoes
   chkPrivilegiado->setObjectName(QStringLiteral("chkPrivilegiado"));
   chkInativo = new QCheckBox(QStringLiteral("Inativo"), this);
   chkInativo->setObjectName(QStringLiteral("chkInativo"));
-  grdDireitos = new QTableWidget(int(acoes_.size()), 1, this);
+  // Each action by the caption the operator knows it by (that of the window's action of that
+  // name) beside the name the rights are kept under.
+  grdDireitos = new QTableWidget(int(acoes_.size()), 2, this);
   grdDireitos->setObjectName(QStringLiteral("grdDireitos"));
-  grdDireitos->setHorizontalHeaderLabels({QStringLiteral("Ação")});
-  grdDireitos->horizontalHeader()->setStretchLastSection(true);
+  grdDireitos->setHorizontalHeaderLabels({QStringLiteral("Ação"), QStringLiteral("Nome")});
+  grdDireitos->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  grdDireitos->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   grdDireitos->verticalHeader()->hide();
   for (int i = 0; i < acoes_.size(); ++i) {
-    auto* item = new QTableWidgetItem(acoes_[i]);
+    const QAction* acao =
+        parent ? parent->findChild<QAction*>(acoes_[i], Qt::FindDirectChildrenOnly) : nullptr;
+    QString legenda = acao ? acao->text() : QString();
+    legenda.remove(QLatin1Char('&'));
+    auto* item = new QTableWidgetItem(legenda.trimmed().isEmpty() ? acoes_[i] : legenda);
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     item->setCheckState(Qt::Unchecked);
     grdDireitos->setItem(i, 0, item);
+    auto* nome = new QTableWidgetItem(acoes_[i]);
+    nome->setFlags(Qt::ItemIsEnabled);
+    grdDireitos->setItem(i, 1, nome);
   }
   btnNovoUsuario = new QPushButton(QStringLiteral("&Novo"), this);
   btnNovoUsuario->setObjectName(QStringLiteral("btnNovoUsuario"));

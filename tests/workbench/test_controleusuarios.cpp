@@ -2,12 +2,20 @@
 // sessions, and what they leave in the log.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
 #include "core/recusa.h"
 #include "core/rqdados.h"
 #include "core/senha.h"
 #include "platform/registroestacao.h"
 #include "tests/support/dados/dadossuite.h"
 #include "workbench/controleusuarios.h"
+#include "workbench/frmusuarios.h"
 
 namespace {
 
@@ -179,6 +187,35 @@ TEST_F(ControleUsuarios, UsersEditedByTheRightsEntry) {
                                  "nome_razaosocial is distinct from nome"))
                 .toInt(),
             0);
+}
+
+// The rights grid lists each action by the caption of the window's action of that name, with
+// the name beside it; the ticks are granted under the names.
+TEST_F(ControleUsuarios, RightsGridShowsTheCaptionsAndGrantsTheNames) {
+  usuario(7, "ana", "a1");
+  QWidget janela;
+  auto* novo = new QAction(QStringLiteral("&Novo [F1]"), &janela);
+  novo->setObjectName(QStringLiteral("actNovo"));
+  auto* fechar = new QAction(QStringLiteral("&Fechar"), &janela);
+  fechar->setObjectName(QStringLiteral("actFechar"));
+  TControleUsuarios c(Dados());
+  TfrmUsuarios d(c, {QStringLiteral("actNovo"), QStringLiteral("actFechar"), QStringLiteral("actSemLegenda")},
+                 &janela);
+  ASSERT_EQ(d.grdDireitos->columnCount(), 2);
+  const struct {
+    const char* legenda;
+    const char* nome;
+  } linhas[] = {{"Novo [F1]", "actNovo"}, {"Fechar", "actFechar"}, {"actSemLegenda", "actSemLegenda"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(d.grdDireitos->item(i, 0)->text(), QLatin1String(linhas[i].legenda));
+    EXPECT_EQ(d.grdDireitos->item(i, 1)->text(), QLatin1String(linhas[i].nome));
+  }
+  ASSERT_EQ(d.lstUsuarios->currentRow(), 0);
+  d.grdDireitos->item(1, 0)->setCheckState(Qt::Checked);
+  d.btnGravarUsuario->click();
+  EXPECT_EQ(c.Direitos(
+                7, {QStringLiteral("actNovo"), QStringLiteral("actFechar"), QStringLiteral("actSemLegenda")}),
+            QSet<QString>{QStringLiteral("actFechar")});
 }
 
 }  // namespace
