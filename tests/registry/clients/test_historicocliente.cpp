@@ -229,6 +229,13 @@ TEST_F(HistoricoCliente, DialogoDeComprasFicaAbertoEImprime) {
       QStringLiteral(
           "Relatório de Compras Resumidas do Cliente: ANA SILVA no Período de 09/03/2026 à 10/03/2026"));
   EXPECT_EQ(resumidas->Relatorio().DataSet(QStringLiteral("frCompras_Res"))->RecordCount(), 2);
+  // Each row shows its sale's time, not the time of printing.
+  QTemporaryDir pastaResumidas;
+  const QString pdfResumidas = pastaResumidas.filePath(QStringLiteral("resumidas.pdf"));
+  ASSERT_TRUE(resumidas->ExportaPara(QStringLiteral("pdf"), pdfResumidas));
+  const QString textoResumidas = zuntest::pdf::textoDoPdf(pdfResumidas);
+  EXPECT_TRUE(textoResumidas.contains(QStringLiteral("10:00"))) << textoResumidas.toStdString();
+  EXPECT_TRUE(textoResumidas.contains(QStringLiteral("23:30"))) << textoResumidas.toStdString();
   resumidas->close();
   d.rbDetalhadas->setChecked(true);
   tfrmpreview* detalhadas = d.Imprimir();
@@ -241,6 +248,7 @@ TEST_F(HistoricoCliente, DialogoDeComprasFicaAbertoEImprime) {
   const QString texto = zuntest::pdf::textoDoPdf(pdf);
   EXPECT_TRUE(texto.contains(QStringLiteral("FEIJAO")));
   EXPECT_TRUE(texto.contains(QStringLiteral("CAIXA 1")));
+  EXPECT_TRUE(texto.contains(QStringLiteral("23:30"))) << texto.toStdString();
   detalhadas->close();
   EXPECT_TRUE(d.isVisible());
 }
