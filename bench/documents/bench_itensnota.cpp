@@ -8,24 +8,20 @@
 #include <QApplication>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
+#include "bench/support/bancobench.h"
+#include "bench/support/principal.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
 #include "documents/prodvenda.h"
 #include "documents/repositorioprodvenda.h"
 #include "platform/data/transacao.h"
-#include "platform/registroestacao.h"
 
 namespace {
 constexpr int kItens = 500;
 
-struct Ambiente {
-  QTemporaryDir pasta;
-  TRQDados* dados = nullptr;
-  Ambiente() {
-    zun::platform::TRegistroEstacao::DefinirArquivo(pasta.path() + QStringLiteral("/registro.ini"));
-    dados = new TRQDados(nullptr, pasta.path());
+struct Ambiente : zunbench::TBancoBench {
+  Ambiente() : TBancoBench(false) {
     dados->scripts_atualizacao_dados(
         "insert into venda (codvenda, nota_emissao_data) values (1, '2026-12-17')");
     dados->scripts_atualizacao_dados(
@@ -133,9 +129,5 @@ BENCHMARK(BM_Repositorio500ItensEVisao)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return zunbench::Executa<QApplication>(argc, argv, [] { ambiente().Fecha(); });
 }

@@ -7,28 +7,22 @@
 #include <QApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 
+#include "bench/support/bancobench.h"
+#include "bench/support/principal.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
 #include "platform/data/datasetmodel.h"
 #include "platform/data/dbdataset.h"
 #include "platform/data/dbparams.h"
-#include "platform/registroestacao.h"
 #include "registry/clients/cadastroclientes.h"
 
 namespace {
 constexpr int kClientes = 100000;
 constexpr int kTela = 40;  // the rows of a screenful
 
-struct Ambiente {
-  QTemporaryDir pasta;
-  TRQDados* dados = nullptr;
-  Ambiente() {
-    zun::platform::TRegistroEstacao::DefinirArquivo(pasta.path() + QStringLiteral("/registro.ini"));
-    dados = new TRQDados(nullptr, pasta.path());
-    dados->scripts_atualizacao_dados(
-        "update or insert into confsistema (codloja, razaosocial) values (0, 'LOJA') matching (codloja)");
+struct Ambiente : zunbench::TBancoBench {
+  Ambiente() : TBancoBench(true) {
     // The rows in blocks; the data layer would read their ":i" as parameters.
     QSqlQuery bloco(dados->ZConnection1->Database());
     bloco.exec(
@@ -162,11 +156,5 @@ BENCHMARK(BM_GravarEReabrir)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  delete ambiente().dados;
-  return 0;
+  return zunbench::Executa<QApplication>(argc, argv, [] { ambiente().Fecha(); });
 }

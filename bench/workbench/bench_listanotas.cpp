@@ -8,25 +8,19 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 
+#include "bench/support/bancobench.h"
+#include "bench/support/principal.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
-#include "platform/registroestacao.h"
 #include "workbench/filtronotas.h"
 #include "workbench/notaslancadas.h"
 
 namespace {
 constexpr int kDocumentos = 100000;
 
-struct Ambiente {
-  QTemporaryDir pasta;
-  TRQDados* dados = nullptr;
-  Ambiente() {
-    zun::platform::TRegistroEstacao::DefinirArquivo(pasta.path() + QStringLiteral("/registro.ini"));
-    dados = new TRQDados(nullptr, pasta.path());
-    dados->scripts_atualizacao_dados(
-        "update or insert into confsistema (codloja, razaosocial) values (0, 'LOJA') matching (codloja)");
+struct Ambiente : zunbench::TBancoBench {
+  Ambiente() : TBancoBench(true) {
     for (int i = 1; i <= 200; ++i) {
       dados->scripts_atualizacao_dados(
           QStringLiteral("insert into clientes (cod_cli, nome_razaosocial) values (%1, 'CLIENTE %1')")
@@ -103,11 +97,5 @@ BENCHMARK(BM_ListaNotas)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  delete ambiente().dados;
-  return 0;
+  return zunbench::Executa<QApplication>(argc, argv, [] { ambiente().Fecha(); });
 }

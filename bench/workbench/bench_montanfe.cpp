@@ -4,15 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include "../../tests/workbench/documentonfe.h"
 #include "base/tdatetime.h"
+#include "bench/support/bancobench.h"
+#include "bench/support/principal.h"
 #include "core/rqdados.h"
 #include "documents/comandos.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
-#include "platform/registroestacao.h"
 #include "tests/support/testcerts.h"
 #include "tests/support/testenv.h"
 #include "workbench/dadosnfe.h"
@@ -21,14 +21,8 @@
 namespace {
 constexpr int kItens = 200;
 
-struct Ambiente {
-  QTemporaryDir pasta;
-  TRQDados* dados = nullptr;
-  Ambiente() {
-    zun::platform::TRegistroEstacao::DefinirArquivo(pasta.path() + QStringLiteral("/registro.ini"));
-    dados = new TRQDados(nullptr, pasta.path());
-    dados->scripts_atualizacao_dados(
-        "update or insert into confsistema (codloja, razaosocial) values (0, 'LOJA') matching (codloja)");
+struct Ambiente : zunbench::TBancoBench {
+  Ambiente() : TBancoBench(true) {
     zuntest::GravaDocumentoNFe([this](const QString& s) { dados->scripts_atualizacao_dados(s.toUtf8()); },
                                zuntest::DocumentoNFe::kCodigo, false);
     for (int i = 3; i <= kItens; ++i)
@@ -117,9 +111,5 @@ BENCHMARK(BM_PisoAssinarEValidar)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return zunbench::Executa<QApplication>(argc, argv, [] { Amb().Fecha(); });
 }
