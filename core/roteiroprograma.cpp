@@ -484,7 +484,7 @@ void TRoteiroPrograma::esperar(const QString& nome, double segundos, QJsonObject
   relogio->setInterval(50);
   connect(relogio, &QTimer::timeout, this, [this, relogio, nome, limite, registro] {
     QWidget* w = procura(nome);
-    if (w && w->isVisible()) {
+    if (w && w->isVisible() && !w->window()->property(kIniciando).toBool()) {
       relogio->stop();
       relogio->deleteLater();
       conclui(registro, {QStringLiteral("ok"), {}});

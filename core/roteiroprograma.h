@@ -14,7 +14,8 @@
 //   {"responder":[6,"texto",{"arquivo":"x.xml"},null]}   queues answers to the questions
 //   {"ler":["grdNotas","out.tsv"]}          writes a widget's text or a view's rows to a file
 //   {"foto":["frmRQ_Entr_Nota_Fiscal","tela.png"]}       grabs a window or widget
-//   {"esperar":["tfrmCancelaNFE",10]}       waits until the widget is visible (seconds)
+//   {"esperar":["tfrmCancelaNFE",10]}       waits until the widget is visible and its window has
+//                                           finished starting (seconds)
 //   {"sair":0}                              ends the program
 #include <QFile>
 #include <QJsonObject>
@@ -30,6 +31,10 @@ class QWidget;
 class TRoteiroPrograma : public QObject, public TUIServicos {
   Q_OBJECT
  public:
+  // A window that is shown before it has finished starting (its data, its session) carries this
+  // property as true meanwhile; a script waiting for it, or for one of its controls, waits on.
+  static constexpr const char* kIniciando = "iniciando";
+
   // The script of ZUNNFE_ROTEIRO, installed as the program's UI services and started, or nullptr
   // when the variable is empty or names no readable file.
   static TRoteiroPrograma* IniciarDoAmbiente(QObject* owner);

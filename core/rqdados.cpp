@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
+#include <optional>
 
 #include "base/excecoes.h"
 #include "core/ligacaorelatorio.h"
@@ -21,10 +22,22 @@ TRQDados* RQDados = nullptr;
 
 namespace {
 const char* kRegistroMestre = "software\\ri_quarta\\rq_comercio\\3.0\\";
-}
 
-TRQDados::TRQDados(QObject* owner, const QString& pastaPrograma, bool executarCriacao)
-    : TRQDadosConexao(owner, pastaPrograma) {
+// A flag set for the life of a scope.
+class TMarca {
+ public:
+  explicit TMarca(bool& marca) : marca_(marca) { marca_ = true; }
+  ~TMarca() { marca_ = false; }
+  TMarca(const TMarca&) = delete;
+  TMarca& operator=(const TMarca&) = delete;
+
+ private:
+  bool& marca_;
+};
+}  // namespace
+
+TRQDados::TRQDados(QObject* owner, const QString& pastaPrograma, bool executarCriacao, TManutencao manutencao)
+    : TRQDadosConexao(owner, pastaPrograma), manutencao_(manutencao) {
   if (!RQDados) RQDados = this;
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -131,38 +144,58 @@ void TRQDados::datamodulecreate(QObject*) {
   }
   // The start-up's reads run in one transaction: each on its own would be a transaction, and a
   // synchronous disk write, of its own. On a database whose recorded schema version is the
-  // upgrade list's, the repairs and default records of steps 11 to 15 run in it too and the
-  // upgrade is skipped; otherwise it closes before the upgrade, whose statements commit one by one.
+  // upgrade list's, the repairs and default records of steps 11 to 15 run in it too (or, when
+  // asked, later in ConcluiPartida) and the upgrade is skipped; otherwise it closes before the
+  // upgrade, whose statements commit one by one.
   zun::data::TTransacaoEscopo partida(*ZConnection1);
-  naTransacaoDaPartida_ = true;
-  struct Fim {
-    bool& marca;
-    ~Fim() { marca = false; }
-  } fim{naTransacaoDaPartida_};
+  const TMarca naPartida(naTransacaoDaPartida_);
   // 7.
   TBConfig->Open();
   TBLojas->Open();
   // 8.
   codigo_pdv_local = lerInteiroDoRegistro(QStringLiteral("cod_pdv_local"), QStringLiteral("-1"));
   varcasasdecimais = lerInteiroDoRegistro(QStringLiteral("decimais_preco"), QStringLiteral("2"));
+  // On an up-to-date database, 9., 11., 14. and 15. may wait for ConcluiPartida.
+  std::optional<bool> atualizada;
+  if (manutencao_ == TManutencao::Adiada && *(atualizada = EstruturaAtualizada())) {
+    manutencaoPendente_ = true;
+    Timer1->start();
+    partida.Commit();
+    return;
+  }
   // 9.
   TBUsuarios->Open();
   // 10. The schema upgrade, each statement on its own, unless the database is up to date.
-  if (!EstruturaAtualizada()) {
+  if (!(atualizada ? *atualizada : EstruturaAtualizada())) {
     partida.Commit();
     naTransacaoDaPartida_ = false;
     ExecutaAtualizacaoEstrutura();
   }
+  // 13.
+  Timer1->start();
+  manutencaoDaPartida();
+  if (partida.Ativa()) partida.Commit();
+}
+
+void TRQDados::manutencaoDaPartida() {
   // 11.
   AtualizaNomes_Financeiro();
   // 12. The negative currency form is part of the explicit format settings of the formatters.
-  // 13.
-  Timer1->start();
   // 14.
   CorrigeNomesSetorCategoria();
   // 15.
   verifica_registros_padroes();
-  if (partida.Ativa()) partida.Commit();
+}
+
+void TRQDados::ConcluiPartida() {
+  if (!manutencaoPendente_) return;
+  manutencaoPendente_ = false;
+  zun::data::TTransacaoEscopo partida(*ZConnection1);
+  const TMarca naPartida(naTransacaoDaPartida_);
+  // 9.
+  TBUsuarios->Open();
+  manutencaoDaPartida();
+  partida.Commit();
 }
 
 void TRQDados::IniciaXmlVigia() {

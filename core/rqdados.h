@@ -40,8 +40,16 @@ class EAbortSilencioso : public EOvException {
 class TRQDados : public TRQDadosConexao {
   Q_OBJECT
  public:
+  // When the start's upkeep runs on an up-to-date database (the users' dataset opened, the
+  // creditors' names of receivables and payables filled, the sector and category names of an
+  // earlier version mended, the default records made): in the creation routine, or later, in
+  // ConcluiPartida (the program's start, so that its window shows first). On a database that
+  // needs the schema upgrade it always runs in the creation routine.
+  enum class TManutencao { NaCriacao, Adiada };
+
   // Creates the components and, unless told otherwise, runs the creation routine.
-  explicit TRQDados(QObject* owner = nullptr, const QString& pastaPrograma = {}, bool executarCriacao = true);
+  explicit TRQDados(QObject* owner = nullptr, const QString& pastaPrograma = {}, bool executarCriacao = true,
+                    TManutencao manutencao = TManutencao::NaCriacao);
   ~TRQDados() override;
 
   // --- components
@@ -79,6 +87,10 @@ class TRQDados : public TRQDadosConexao {
 
   // --- routines
   void datamodulecreate(QObject* sender);
+  // Runs the start's upkeep the creation routine left for later, in one transaction (nothing
+  // when none was left).
+  void ConcluiPartida();
+  bool ManutencaoPendente() const { return manutencaoPendente_; }
   void IniciaXmlVigia();
   bool ProcessoEmExecucao(const QString& nomeExecutavel);
   qint64 ExecutaPrograma(const QString& programa, const QString& parametros, int modoExibicao);
@@ -327,6 +339,10 @@ class TRQDados : public TRQDadosConexao {
   int falhasEstrutura_ = 0;
   // While set, the statement runner works in the start-up's own transaction on ZConnection1.
   bool naTransacaoDaPartida_ = false;
+  TManutencao manutencao_ = TManutencao::NaCriacao;
+  bool manutencaoPendente_ = false;
+  // Steps 11, 14 and 15 of the creation routine.
+  void manutencaoDaPartida();
   int lerInteiroDoRegistro(const QString& nome, const QString& padrao);
 };
 

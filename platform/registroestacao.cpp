@@ -49,6 +49,8 @@ QString TRegistroEstacao::LerValor(const QString& chave, const QString& nome, co
   QSettings s(arq, QSettings::IniFormat);
   const QString v = s.value(caminho(chave, nome)).toString();
   if (!v.isEmpty()) return v;
+  // An empty value that the default would leave empty: nothing to write.
+  if (padrao.isEmpty() && s.contains(caminho(chave, nome))) return padrao;
   QDir().mkpath(QFileInfo(arq).absolutePath());
   s.setValue(caminho(chave, nome), padrao);
   s.sync();  // a read-only folder leaves the file unchanged; the default is still returned

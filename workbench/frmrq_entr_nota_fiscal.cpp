@@ -26,7 +26,9 @@
 #include <QVBoxLayout>
 
 #include "core/abreformularios.h"
+#include "core/aplicacao.h"
 #include "core/lxquery.h"
+#include "core/roteiroprograma.h"
 #include "core/rqdados.h"
 #include "documents/venda.h"
 #include "fiscal/dfe/ovnfe.h"
@@ -40,6 +42,7 @@
 #include "workbench/notaslancadas.h"
 #include "workbench/paginaconfiguracoesnfe.h"
 #include "workbench/painelcabecalho.h"
+#include "workbench/painelitens.h"
 #include "workbench/painelnotas.h"
 #include "workbench/rotinasbancada.h"
 
@@ -193,7 +196,8 @@ TfrmStatus::TfrmStatus(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Framele
 
 // ---- the workbench
 
-TfrmRQ_Entr_Nota_Fiscal::TfrmRQ_Entr_Nota_Fiscal(QWidget* parent, const QStringList& argumentos)
+TfrmRQ_Entr_Nota_Fiscal::TfrmRQ_Entr_Nota_Fiscal(QWidget* parent, const QStringList& argumentos,
+                                                 TCargaInicial carga)
     : QMainWindow(parent) {
   setObjectName(QStringLiteral("frmRQ_Entr_Nota_Fiscal"));
   setWindowTitle(QStringLiteral("Entrada de notas e compra de produtos"));
@@ -220,16 +224,62 @@ TfrmRQ_Entr_Nota_Fiscal::TfrmRQ_Entr_Nota_Fiscal(QWidget* parent, const QStringL
     PreparaConfiguracaoNFe();
   } catch (const std::exception&) {
   }
-  // 9. and 11. The store's configuration row, payment methods and stock-entry reasons.
-  if (ConfigLoja) ConfigLoja->Abrir();
   // 10.
   TipoEntrada_Saida = standalone_ ? QStringLiteral("S") : QStringLiteral("E");
   if (Notas) Notas->TipoEntrada_Saida = TipoEntrada_Saida;
   // 12. (the search's dates start at today)
   MostraPagina(QStringLiteral("PESQUISA"));
-  // 13. The document list.
-  if (PainelNotas) PainelNotas->Filtra_Notas();
+  // 9., 11. and 13.: the data, now or once the window has been painted.
+  if (carga == TCargaInicial::AposPintura)
+    cargaPendente_ = true;
+  else
+    CarregaDadosIniciais();
   qApp->installEventFilter(this);
+}
+
+TfrmRQ_Entr_Nota_Fiscal* TfrmRQ_Entr_Nota_Fiscal::CriaNaPartida(const QStringList& argumentos) {
+  auto* janela = new TfrmRQ_Entr_Nota_Fiscal(nullptr, argumentos, TCargaInicial::AposPintura);
+  // Until the session starts the window is still starting, for the acceptance script too.
+  janela->setProperty(TRoteiroPrograma::kIniciando, true);
+  connect(janela, &TfrmRQ_Entr_Nota_Fiscal::CargaIniciada, janela, [] {
+    try {
+      if (RQDados) RQDados->ConcluiPartida();
+    } catch (const std::exception& e) {
+      // As a failure of the data module's creation: the start stops instead of going on.
+      TUIServicos::Atual().MensagemPadrao(
+          QStringLiteral("Não foi possível iniciar o sistema:\n") + TAplicacao::MensagemDe(e), mtError,
+          {mbOK}, QStringLiteral("ZUN - NFe"));
+      QCoreApplication::exit(1);
+    }
+  });
+  connect(janela, &TfrmRQ_Entr_Nota_Fiscal::CargaConcluida, janela, &TfrmRQ_Entr_Nota_Fiscal::IniciaSessao,
+          Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+  return janela;
+}
+
+void TfrmRQ_Entr_Nota_Fiscal::CarregaDadosIniciais() {
+  cargaPendente_ = false;
+  // The store's configuration row, payment methods and stock-entry reasons.
+  if (ConfigLoja) ConfigLoja->Abrir();
+  if (PainelItens) PainelItens->CarregaSituacoes();
+  // The document list.
+  if (PainelNotas) PainelNotas->Filtra_Notas();
+}
+
+bool TfrmRQ_Entr_Nota_Fiscal::event(QEvent* evento) {
+  // The first paint is under way: the load runs once it has reached the screen.
+  if (cargaPendente_ && !cargaAgendada_ && evento->type() == QEvent::Paint) {
+    cargaAgendada_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          emit CargaIniciada();
+          CarregaDadosIniciais();
+          emit CargaConcluida();
+        },
+        Qt::QueuedConnection);
+  }
+  return QMainWindow::event(evento);
 }
 
 TfrmRQ_Entr_Nota_Fiscal::~TfrmRQ_Entr_Nota_Fiscal() {
@@ -882,6 +932,7 @@ void TfrmRQ_Entr_Nota_Fiscal::UserControl1StartApplication() {
 }
 
 void TfrmRQ_Entr_Nota_Fiscal::IniciaSessao() {
+  setProperty(TRoteiroPrograma::kIniciando, false);
   if (!RQDados) return;
   controle_ = std::make_unique<TControleUsuarios>(*RQDados);
   controle_->PreparaTabelas();

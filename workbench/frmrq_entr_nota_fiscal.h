@@ -5,6 +5,8 @@
 // fiscal component. The other workbench parts plug their panels into its pages.
 #include <QHash>
 #include <QMainWindow>
+#include <QPair>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -59,9 +61,21 @@ extern TfrmStatus* frmStatus;
 class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   Q_OBJECT
  public:
+  // When the window reads the data it shows at start (CarregaDadosIniciais): while it is made (a
+  // form opened by its class name), or right after its first paint (the program's start: the
+  // window is on screen at once and its list fills in right after, before the login).
+  enum class TCargaInicial { NaCriacao, AposPintura };
+
   // argumentos: the program's command line (without the program itself).
-  explicit TfrmRQ_Entr_Nota_Fiscal(QWidget* parent = nullptr, const QStringList& argumentos = {});
+  explicit TfrmRQ_Entr_Nota_Fiscal(QWidget* parent = nullptr, const QStringList& argumentos = {},
+                                   TCargaInicial carga = TCargaInicial::NaCriacao);
   ~TfrmRQ_Entr_Nota_Fiscal() override;
+
+  // The program's main window, not yet shown: it is on screen at once, and right after its first
+  // paint come the data module's upkeep left for later (TRQDados::ConcluiPartida), the window's
+  // data (its list fills in) and then the login (or the start without one). A failure of the
+  // upkeep is shown and ends the program.
+  static TfrmRQ_Entr_Nota_Fiscal* CriaNaPartida(const QStringList& argumentos);
 
   // The running executable's file name in upper case ("ZUNNFE.EXE" for the standalone program;
   // a Linux executable without an ending counts as if it had ".EXE").
@@ -176,6 +190,11 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void UserControl1StartApplication();
   // Runs the start-up login (or the start without one) once the window is up.
   void IniciaSessao();
+  // The data shown at start: the store's configuration row, payment methods and stock-entry
+  // reasons, the items page's tax situations and the document list.
+  void CarregaDadosIniciais();
+  // True while a load after the first paint has not run yet.
+  bool CargaPendente() const { return cargaPendente_; }
   // After a successful login: the user's level, the store choice and the caption.
   void UserControl1LoginSucess(int codusuario, const QString& nome);
   // "Desconectar usuário": log-off, then the login again.
@@ -249,12 +268,17 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void Atualizar();
 
  signals:
+  // Around CarregaDadosIniciais when it runs after the first paint: the window is on screen
+  // when CargaIniciada comes; CargaConcluida follows with the list filled.
+  void CargaIniciada();
+  void CargaConcluida();
   // The store chosen at login: every store-dependent dataset of the workbench reopens for it.
   void LojaEscolhida(int codloja);
   // A user logged in or out.
   void UsuarioAlterado(int codusuario);
 
  protected:
+  bool event(QEvent* evento) override;
   bool eventFilter(QObject* alvo, QEvent* evento) override;
   void closeEvent(QCloseEvent* e) override;
 
@@ -292,4 +316,21 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   bool semLogin_ = false;
   QString parametroMaster_;
   bool loginNoInicio_ = false;
+  bool cargaPendente_ = false;
+  bool cargaAgendada_ = false;
+
+  // The window's child of that name and kind, as findChild finds it; the one found is kept for the
+  // status logic, which asks for the same controls at every change of the document.
+  template <class T>
+  T* filhoPorNome(const QString& nome) {
+    QPointer<QObject>& achado = filhosPorNome_[qMakePair(&T::staticMetaObject, nome)];
+    if (!achado || achado->objectName() != nome || !descendente(achado)) achado = findChild<T*>(nome);
+    return static_cast<T*>(achado.data());
+  }
+  bool descendente(const QObject* o) const {
+    for (o = o->parent(); o; o = o->parent())
+      if (o == this) return true;
+    return false;
+  }
+  QHash<QPair<const QMetaObject*, QString>, QPointer<QObject>> filhosPorNome_;
 };

@@ -106,22 +106,22 @@ QHash<QString, bool> TfrmRQ_Entr_Nota_Fiscal::StatusNotas() {
   for (auto it = s.habilitado.begin(); it != s.habilitado.end(); ++it) {
     if (Acao(it.key())) {
       acoes.insert(it.key(), it.value());
-    } else if (auto* a = findChild<QAction*>(it.key())) {
+    } else if (auto* a = filhoPorNome<QAction>(it.key())) {
       a->setEnabled(it.value());
-    } else if (auto* w = findChild<QWidget*>(it.key())) {
+    } else if (auto* w = filhoPorNome<QWidget>(it.key())) {
       w->setEnabled(it.value());
     }
   }
   for (auto it = s.visivel.begin(); it != s.visivel.end(); ++it) {
-    if (auto* a = findChild<QAction*>(it.key()))
+    if (auto* a = filhoPorNome<QAction>(it.key()))
       a->setVisible(it.value());
-    else if (auto* w = findChild<QWidget*>(it.key()))
+    else if (auto* w = filhoPorNome<QWidget>(it.key()))
       w->setVisible(it.value());
   }
   for (auto it = s.texto.begin(); it != s.texto.end(); ++it) {
-    if (auto* a = findChild<QAction*>(it.key()))
+    if (auto* a = filhoPorNome<QAction>(it.key()))
       a->setText(it.value());
-    else if (auto* l = findChild<QLabel*>(it.key()))
+    else if (auto* l = filhoPorNome<QLabel>(it.key()))
       l->setText(it.value());
   }
   edChaveNFe->setReadOnly(s.chaveSomenteLeitura);

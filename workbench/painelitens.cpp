@@ -199,7 +199,6 @@ TPainelItens::TPainelItens(TItensNota& itens, QWidget* parent) : QWidget(parent)
   l->addLayout(barra);
   l->addWidget(grdItens, 1);
   l->addWidget(lbDetalheItem);
-  CarregaSituacoes();
   semItens();
 }
 

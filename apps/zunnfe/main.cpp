@@ -1,6 +1,5 @@
 // ZunNfe: the electronic-invoice workstation.
 #include <QLabel>
-#include <QTimer>
 
 #include "core/aplicacao.h"
 #include "core/encerramento.h"
@@ -63,7 +62,8 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   try {
-    new TRQDados(&app);
+    // The start's upkeep waits until the window is on screen.
+    new TRQDados(&app, {}, true, TRQDados::TManutencao::Adiada);
   } catch (const EEncerrarPrograma&) {
     delete splash;
     return 0;
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
 
   splash->lbMensagem->setText(QStringLiteral("Carregando Interface Principal"));
   splash->repaint();
-  auto* principal = new TfrmRQ_Entr_Nota_Fiscal(nullptr, app.arguments().mid(1));
+  auto* principal = TfrmRQ_Entr_Nota_Fiscal::CriaNaPartida(app.arguments().mid(1));
   QObject::connect(&instancia, &zun::platform::TInstanciaUnica::ativacaoSolicitada, principal, [principal] {
     principal->showNormal();
     principal->raise();
@@ -88,8 +88,6 @@ int main(int argc, char** argv) {
   splash->hide();
   delete splash;
   principal->showMaximized();
-  // The login (or the start without one) once the window is up and the message loop runs.
-  QTimer::singleShot(0, principal, &TfrmRQ_Entr_Nota_Fiscal::IniciaSessao);
   const int r = app.exec();
   delete principal;
   return r;

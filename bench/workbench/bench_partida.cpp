@@ -1,14 +1,20 @@
-// The start-up to the main window on an up-to-date database (the data module's creation routine,
-// then the NF-e workbench shown), beside its floor measured in the same iterations: a bare main
-// window shown and one connect to the same database. The two alternate, so a busy machine slows
-// both alike; the ratio is the counter "razao".
+// The program's start-up to its main window on an up-to-date database, as the program runs it (the
+// data module's creation routine with its upkeep left for later, then the NF-e workbench made for
+// the start and shown), beside its floor measured in the same iterations: a bare main window shown
+// and one connect to the same database. The two alternate, so a busy machine slows both alike.
+// Two figures of ours: "ms", to the window shown and painted (its first paint has reached the
+// screen; the counter "razao" is this one over the floor), and "lista_ms", to the note list filled
+// (the data module's upkeep and the window's data, which follow that paint without the user doing
+// anything; "razao_lista" over the floor). For comparison, "tudo_antes_ms": the same start with
+// everything read before the window shows, to the window painted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QTemporaryDir>
 #include <chrono>
 
+#include "bench/support/bancobench.h"
+#include "bench/support/principal.h"
 #include "core/registroformularios.h"
 #include "core/rqdados.h"
 #include "fiscal/dfe/ui/interfacedfe.h"
@@ -19,31 +25,82 @@
 
 namespace {
 
+using Relogio = std::chrono::steady_clock;
+
+// The moment the window's first paint has reached the screen: a call queued when its first paint
+// event comes (before the window queues its own load) runs once that paint is done.
+class TMarcaPintura : public QObject {
+ public:
+  Relogio::time_point quando{};
+
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* evento) override {
+    if (evento->type() == QEvent::Paint && !agendada_) {
+      agendada_ = true;
+      QMetaObject::invokeMethod(
+          this, [this] { quando = Relogio::now(); }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(alvo, evento);
+  }
+
+ private:
+  bool agendada_ = false;
+};
+
 void BM_PartidaAteAJanelaPrincipal(benchmark::State& st) {
-  QTemporaryDir pasta;
-  zun::platform::TRegistroEstacao::DefinirArquivo(pasta.path() + QStringLiteral("/registro.ini"));
   RegistrarInterfaceDFe();
   RegistrarFormulariosCore();
   RegistrarFormulariosWorkbench();
-  QStringList parametros;
-  bool embutido = false;
-  {
-    // The first start creates the database and brings it up to date.
-    TRQDados primeira(nullptr, pasta.path());
-    parametros = primeira.ZConnection1->Params;
-    embutido = primeira.ZConnection1->Embedded();
-  }
-  using Relogio = std::chrono::steady_clock;
-  double nossos = 0, doPiso = 0, soDados = 0;
+  // The first start creates the database and brings it up to date; every iteration starts again.
+  zunbench::TBancoBench banco(false);
+  const QString pasta = banco.pasta.path();
+  const QStringList parametros = banco.dados->ZConnection1->Params;
+  const bool embutido = banco.dados->ZConnection1->Embedded();
+  banco.Fecha();
+  double pintada = 0, lista = 0, doPiso = 0, soDados = 0, tudoAntes = 0;
+  auto segundos = [](Relogio::time_point de, Relogio::time_point ate) {
+    return std::chrono::duration<double>(ate - de).count();
+  };
   for (auto _ : st) {
     const auto t0 = Relogio::now();
     {
-      auto* dados = new TRQDados(nullptr, pasta.path());
-      soDados += std::chrono::duration<double>(Relogio::now() - t0).count();
-      auto* principal = new TfrmRQ_Entr_Nota_Fiscal(nullptr);
+      auto* dados = new TRQDados(nullptr, pasta, true, TRQDados::TManutencao::Adiada);
+      soDados += segundos(t0, Relogio::now());
+      auto* principal = TfrmRQ_Entr_Nota_Fiscal::CriaNaPartida({});
+      TMarcaPintura pintura;
+      principal->installEventFilter(&pintura);
+      bool cheia = false;
+      QObject::connect(principal, &TfrmRQ_Entr_Nota_Fiscal::CargaConcluida, [&cheia] { cheia = true; });
       principal->show();
-      QApplication::processEvents();
-      nossos += std::chrono::duration<double>(Relogio::now() - t0).count();
+      const auto limite = Relogio::now() + std::chrono::seconds(10);
+      while (!cheia && Relogio::now() < limite) QApplication::processEvents();
+      const auto t = Relogio::now();
+      if (!cheia || pintura.quando == Relogio::time_point{}) {
+        st.SkipWithError("a janela não foi pintada ou a lista não foi preenchida");
+        delete principal;
+        delete dados;
+        break;
+      }
+      pintada += segundos(t0, pintura.quando);
+      lista += segundos(t0, t);
+      principal->removeEventFilter(&pintura);
+      delete principal;
+      delete dados;
+    }
+    // The same start with everything read before the window shows (the data module's upkeep in
+    // its creation routine, the window's data while it is made), to the window painted.
+    const auto t2 = Relogio::now();
+    {
+      auto* dados = new TRQDados(nullptr, pasta);
+      auto* principal = new TfrmRQ_Entr_Nota_Fiscal(nullptr);
+      TMarcaPintura pintura;
+      principal->installEventFilter(&pintura);
+      principal->show();
+      const auto limite = Relogio::now() + std::chrono::seconds(10);
+      while (pintura.quando == Relogio::time_point{} && Relogio::now() < limite)
+        QApplication::processEvents();
+      tudoAntes += segundos(t2, pintura.quando);
+      principal->removeEventFilter(&pintura);
       delete principal;
       delete dados;
     }
@@ -56,26 +113,23 @@ void BM_PartidaAteAJanelaPrincipal(benchmark::State& st) {
       QMainWindow janela;
       janela.show();
       QApplication::processEvents();
-      doPiso += std::chrono::duration<double>(Relogio::now() - t1).count();
+      doPiso += segundos(t1, Relogio::now());
     }
   }
   const double n = double(st.iterations());
-  st.counters["ms"] = nossos * 1000 / n;
+  st.counters["ms"] = pintada * 1000 / n;
+  st.counters["lista_ms"] = lista * 1000 / n;
   st.counters["piso_ms"] = doPiso * 1000 / n;
   // Of ours: the data module's creation routine alone (the rest is the workbench's window).
   st.counters["dados_ms"] = soDados * 1000 / n;
-  st.counters["razao"] = doPiso > 0 ? nossos / doPiso : 0;
+  st.counters["razao"] = doPiso > 0 ? pintada / doPiso : 0;
+  st.counters["razao_lista"] = doPiso > 0 ? lista / doPiso : 0;
+  // The start that reads everything before the window shows, for comparison.
+  st.counters["tudo_antes_ms"] = tudoAntes * 1000 / n;
   zun::platform::TRegistroEstacao::DefinirArquivo(QString());
 }
 BENCHMARK(BM_PartidaAteAJanelaPrincipal)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return zunbench::Executa<QApplication>(argc, argv); }

@@ -143,6 +143,7 @@ TEST_F(RQDadosTest, SecondStartChangesNothing) {
 }
 
 void executa(TRQDados& dm, const QString& sql);
+qint64 proximaTransacao(TRQDados& dm);
 
 // Receivables and payables without the creditor's name take it at the start from the registry of
 // their type (customer, supplier, user, carrier); a name already there and other types stay.
@@ -174,6 +175,53 @@ TEST_F(RQDadosTest, StartFillsTheCreditorsNameFromTheRegistryOfItsType) {
                  (q.Fields(1).IsNull() ? QStringLiteral("<nulo>") : q.Fields(1).AsString());
   EXPECT_EQ(nomes, (QStringList{"901=CLIENTE SETENTA", "902=FORNECEDOR SETENTA", "903=USUARIO SETENTA",
                                 "904=TRANSPORTADORA SETENTA", "905=<nulo>", "906=<nulo>", "907=OUTRO"}));
+}
+
+TEST_F(RQDadosTest, UpkeepLeftForLaterRunsInConcluiPartida) {
+  const auto nome = [](TRQDados& dm) {
+    TLXQuery q(&dm, dm.ZConnection1);
+    q.SetSQL(QStringLiteral("select nomecredor from contaspr where codconta = 911"));
+    q.Open();
+    return q.Fields(0).IsNull() ? QStringLiteral("<nulo>") : q.Fields(0).AsString();
+  };
+  {
+    TRQDados dm(nullptr, pasta());
+    executa(dm, QStringLiteral(
+                    "insert into clientes (cod_cli, nome_razaosocial) values (80, 'CLIENTE OITENTA')"));
+    executa(dm, QStringLiteral("insert into contaspr (codconta, cod_forn, tipocliforn) values (911, 80, 1)"));
+  }
+  {
+    TRQDados dm(nullptr, pasta(), true, TRQDados::TManutencao::Adiada);
+    // Up to date: the reads are done, the upkeep waits.
+    EXPECT_TRUE(dm.ManutencaoPendente());
+    EXPECT_TRUE(dm.TBConfig->Active());
+    EXPECT_TRUE(dm.TBLojas->Active());
+    EXPECT_TRUE(dm.Timer1->isActive());
+    EXPECT_FALSE(dm.TBUsuarios->Active());
+    EXPECT_EQ(dm.ComandosDaEstrutura(), 1);
+    EXPECT_EQ(nome(dm), QStringLiteral("<nulo>"));
+    qint64 antes = proximaTransacao(dm);
+    dm.ConcluiPartida();
+    // One transaction besides the reading one above.
+    EXPECT_EQ(proximaTransacao(dm) - antes, 2);
+    EXPECT_FALSE(dm.ManutencaoPendente());
+    EXPECT_TRUE(dm.TBUsuarios->Active());
+    EXPECT_EQ(nome(dm), QStringLiteral("CLIENTE OITENTA"));
+    // Once is all.
+    antes = proximaTransacao(dm);
+    dm.ConcluiPartida();
+    EXPECT_EQ(proximaTransacao(dm) - antes, 1);
+  }
+  // A database that needs the upgrade runs the upkeep in the creation routine, as always.
+  {
+    TRQDados dm(nullptr, pasta());
+    executa(dm, QStringLiteral("update contaspr set nomecredor = null where codconta = 911"));
+    executa(dm, QStringLiteral("delete from versaoestrutura"));
+  }
+  TRQDados dm(nullptr, pasta(), true, TRQDados::TManutencao::Adiada);
+  EXPECT_FALSE(dm.ManutencaoPendente());
+  EXPECT_TRUE(dm.TBUsuarios->Active());
+  EXPECT_EQ(nome(dm), QStringLiteral("CLIENTE OITENTA"));
 }
 
 // Firebird's number of the next transaction, read through the data module's own connection.

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <memory>
 
 #include "core/frmov_selecionar_empresa.h"
 #include "core/lxquery.h"
@@ -24,6 +25,7 @@
 #include "workbench/notaslancadas.h"
 #include "workbench/paginaconfiguracoesnfe.h"
 #include "workbench/painelcabecalho.h"
+#include "workbench/painelitens.h"
 #include "workbench/painelnotas.h"
 #include "workbench/paineltransportadora.h"
 
@@ -139,6 +141,71 @@ TEST_F(BancadaNotas, EscolhaDaLojaReabreAListaEOsDadosDaLoja) {
   EXPECT_EQ(w.PaginaAtual(), QStringLiteral("PESQUISA"));
   EXPECT_EQ(Valor(QStringLiteral("select count(*) from venda where codloja = 2 and codoperador = 7")).toInt(),
             1);
+  EXPECT_TRUE(ui.Mensagens().isEmpty()) << ui.Mensagens().join(QLatin1Char('\n')).toStdString();
+}
+
+// The program's start: the window is on screen before it reads its data, then shows what a window
+// that read them at creation shows, and the login comes after.
+TEST_F(BancadaNotas, NaPartidaOsDadosVemDepoisDaPrimeiraPintura) {
+  zuntest::TRoteiroUI ui;
+  for (const char* c : {"000", "040"})
+    Executa(
+        QStringLiteral("update or insert into clasfiscal (clfiscal, origemmercadoria, tributacaoicms) values "
+                       "('%1', '0', '%2') matching (clfiscal)")
+            .arg(QLatin1String(c), QLatin1String(c + 1)));
+  QStringList situacoes;
+  QList<int> lista;
+  int formas = 0;
+  {
+    TfrmRQ_Entr_Nota_Fiscal w;
+    lista = chaves(w);
+    formas = w.ConfigLoja->TBFormasPagamento->RecordCount();
+    for (int i = 0; i < w.PainelItens->edSITTrib->count(); ++i)
+      situacoes << w.PainelItens->edSITTrib->itemText(i);
+    EXPECT_FALSE(w.CargaPendente());
+  }
+  ASSERT_FALSE(situacoes.isEmpty());
+  const auto semLogin = [] {
+    return Valor(QStringLiteral("select count(*) from logsistema where evento = 'inicio sem login'")).toInt();
+  };
+  const int antes = semLogin();
+  std::unique_ptr<TfrmRQ_Entr_Nota_Fiscal> w(
+      TfrmRQ_Entr_Nota_Fiscal::CriaNaPartida({QStringLiteral("/MASTER")}));
+  EXPECT_TRUE(w->CargaPendente());
+  EXPECT_FALSE(w->TBNotas_Lancadas->Active());
+  EXPECT_FALSE(w->ConfigLoja->TBConfig->Active());
+  EXPECT_EQ(w->PainelItens->edSITTrib->count(), 0);
+  EXPECT_EQ(w->PaginaAtual(), QStringLiteral("PESQUISA"));
+  QStringList ordem;
+  bool pintada = false;
+  struct TPintura : QObject {
+    bool* pintada;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) *pintada = true;
+      return false;
+    }
+  } pintura;
+  pintura.pintada = &pintada;
+  w->installEventFilter(&pintura);
+  QObject::connect(w.get(), &TfrmRQ_Entr_Nota_Fiscal::CargaIniciada,
+                   [&] { ordem << (pintada ? QStringLiteral("pintada") : QStringLiteral("sem pintura")); });
+  QObject::connect(w.get(), &TfrmRQ_Entr_Nota_Fiscal::CargaConcluida,
+                   [&] { ordem << QStringLiteral("carga"); });
+  w->show();
+  QTRY_VERIFY_WITH_TIMEOUT(!w->CargaPendente(), 10000);
+  // Then the start without a login (the parameter "MASTER"), once.
+  QTRY_COMPARE_WITH_TIMEOUT(semLogin(), antes + 1, 10000);
+  QTest::qWait(50);
+  EXPECT_EQ(semLogin(), antes + 1);
+  w->removeEventFilter(&pintura);
+  EXPECT_EQ(ordem, (QStringList{QStringLiteral("pintada"), QStringLiteral("carga")}));
+  EXPECT_EQ(chaves(*w), lista);
+  EXPECT_EQ(w->PaginaConfiguracoes->edtEmitCNPJ->text(), QStringLiteral("11111111000191"));
+  EXPECT_EQ(w->ConfigLoja->TBFormasPagamento->RecordCount(), formas);
+  QStringList depois;
+  for (int i = 0; i < w->PainelItens->edSITTrib->count(); ++i)
+    depois << w->PainelItens->edSITTrib->itemText(i);
+  EXPECT_EQ(depois, situacoes);
   EXPECT_TRUE(ui.Mensagens().isEmpty()) << ui.Mensagens().join(QLatin1Char('\n')).toStdString();
 }
 
