@@ -142,11 +142,24 @@ void TRQDados::datamodulecreate(QObject*) {
     if (!AbreConfiguracaoConexao()) throw EEncerrarPrograma();
     ZConnection1->Open();
   }
+  // On an up-to-date database the program leaves steps 7, 9, 11, 14 and 15 (the configuration,
+  // stores and users' datasets, the repairs and default records) to ConcluiPartida: before its
+  // window shows, the version check alone is read, in a read-only transaction that writes nothing.
+  std::optional<bool> atualizada;
+  if (manutencao_ == TManutencao::Adiada && *(atualizada = EstruturaAtualizada())) {
+    // 8.
+    codigo_pdv_local = lerInteiroDoRegistro(QStringLiteral("cod_pdv_local"), QStringLiteral("-1"));
+    varcasasdecimais = lerInteiroDoRegistro(QStringLiteral("decimais_preco"), QStringLiteral("2"));
+    // 13.
+    Timer1->start();
+    manutencaoPendente_ = true;
+    return;
+  }
   // The start-up's reads run in one transaction: each on its own would be a transaction, and a
   // synchronous disk write, of its own. On a database whose recorded schema version is the
-  // upgrade list's, the repairs and default records of steps 11 to 15 run in it too (or, when
-  // asked, later in ConcluiPartida) and the upgrade is skipped; otherwise it closes before the
-  // upgrade, whose statements commit one by one.
+  // upgrade list's, the repairs and default records of steps 11 to 15 run in it too and the
+  // upgrade is skipped; otherwise it closes before the upgrade, whose statements commit one by
+  // one.
   zun::data::TTransacaoEscopo partida(*ZConnection1);
   const TMarca naPartida(naTransacaoDaPartida_);
   // 7.
@@ -155,14 +168,6 @@ void TRQDados::datamodulecreate(QObject*) {
   // 8.
   codigo_pdv_local = lerInteiroDoRegistro(QStringLiteral("cod_pdv_local"), QStringLiteral("-1"));
   varcasasdecimais = lerInteiroDoRegistro(QStringLiteral("decimais_preco"), QStringLiteral("2"));
-  // On an up-to-date database, 9., 11., 14. and 15. may wait for ConcluiPartida.
-  std::optional<bool> atualizada;
-  if (manutencao_ == TManutencao::Adiada && *(atualizada = EstruturaAtualizada())) {
-    manutencaoPendente_ = true;
-    Timer1->start();
-    partida.Commit();
-    return;
-  }
   // 9.
   TBUsuarios->Open();
   // 10. The schema upgrade, each statement on its own, unless the database is up to date.
@@ -192,7 +197,9 @@ void TRQDados::ConcluiPartida() {
   manutencaoPendente_ = false;
   zun::data::TTransacaoEscopo partida(*ZConnection1);
   const TMarca naPartida(naTransacaoDaPartida_);
-  // 9.
+  // 7. and 9.
+  TBConfig->Open();
+  TBLojas->Open();
   TBUsuarios->Open();
   manutencaoDaPartida();
   partida.Commit();

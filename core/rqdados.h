@@ -40,11 +40,12 @@ class EAbortSilencioso : public EOvException {
 class TRQDados : public TRQDadosConexao {
   Q_OBJECT
  public:
-  // When the start's upkeep runs on an up-to-date database (the users' dataset opened, the
-  // creditors' names of receivables and payables filled, the sector and category names of an
-  // earlier version mended, the default records made): in the creation routine, or later, in
-  // ConcluiPartida (the program's start, so that its window shows first). On a database that
-  // needs the schema upgrade it always runs in the creation routine.
+  // When the start's reads and upkeep run on an up-to-date database (the configuration, stores
+  // and users' datasets opened, the creditors' names of receivables and payables filled, the
+  // sector and category names of an earlier version mended, the default records made): in the
+  // creation routine, or later, in ConcluiPartida (the program's start, so that its window shows
+  // first; until then those datasets are closed). On a database that needs the schema upgrade
+  // they always run in the creation routine.
   enum class TManutencao { NaCriacao, Adiada };
 
   // Creates the components and, unless told otherwise, runs the creation routine.
