@@ -400,7 +400,11 @@ TEST_F(RQDadosTest, TwoWorkstationsInsertingAtOnceGetNoDuplicateKey) {
   TRQDados dm(nullptr, pasta(), false);
   dm.ZConnection1->Open();
   EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from tcorrida")), 2001);
-  EXPECT_EQ(conta(dm, QStringLiteral("select min(id) from tcorrida where origem > 0")), 58);
+  // Both workstations may find the generator behind at the same moment and both raise it by the
+  // difference to the table's maximum (57): the keys stay unique, the first one may skip ahead.
+  const qint64 primeira = conta(dm, QStringLiteral("select min(id) from tcorrida where origem > 0"));
+  EXPECT_GE(primeira, 58);
+  EXPECT_LE(primeira, 58 + 57);
 }
 
 TEST_F(RQDadosTest, LengthStepsOfTheUpgradeTouchOnlyTheColumnsTheyName) {
