@@ -10,11 +10,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include "bench/support/principal.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/services/envio.h"
+#include "fiscal/dfe/services/enviossemresposta.h"
 #include "fiscal/dfe/services/webservices.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/sefazstandin.h"
@@ -33,8 +35,10 @@ zuntest::SefazStandIn& Servidor() {
         "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
         "<verAplic>SP</verAplic><cStat>103</cStat><xMotivo>Lote recebido com sucesso</xMotivo><cUF>35</cUF>"
         "<infRec><nRec>351000000099999</nRec><tMed>1</tMed></infRec></retEnviNFe>");
-    const QJsonObject paths{{"/ws/NFeAutorizacao4", QJsonArray{QJsonObject{{"status", 200}, {"result", r}}}},
-                            {"/ws/eco", QJsonArray{QJsonObject{{"status", 200}, {"result", r}}}}};
+    const QJsonObject paths{
+        {"/ws/NFeAutorizacao4", QJsonArray{QJsonObject{{"status", 200}, {"result", r}}}},
+        // the floor posts a bare envelope, not the service's frame
+        {"/ws/eco", QJsonArray{QJsonObject{{"status", 200}, {"result", r}, {"frame_check", false}}}}};
     const auto& c = zuntest::standInCerts();
     srv.start(QString::fromUtf8(QJsonDocument(QJsonObject{{"paths", paths}, {"lifetime", 3600}}).toJson()),
               c.serverPem, c.serverKey, zuntest::testCerts().outraCa.certPem);
@@ -64,6 +68,12 @@ void BM_LoteDe50Notas(benchmark::State& st) {
   zuntest::FusoFixo fuso;
   TOvNFe nfe;
   Configurar(nfe);
+  // A batch received without protocols leaves its notes in the record of sends without an
+  // answer, which would stop the next send of the same notes: the record lives in a folder of
+  // its own and is cleared, outside the timing, after each batch.
+  QTemporaryDir pasta;
+  nfe.Configuracoes().Arquivos().SetPathSalvar(pasta.path());
+  const QString registro = TEnviosSemResposta(pasta.path()).Arquivo();
   for (auto _ : st) {
     nfe.NotasFiscais().Clear();
     for (int i = 1; i <= kNotas; ++i) {
@@ -77,6 +87,9 @@ void BM_LoteDe50Notas(benchmark::State& st) {
     TNFeRecepcao& env = nfe.WebServices().Enviar();
     env.SetLote(QStringLiteral("1"));
     if (!env.Executar()) st.SkipWithError("lote não recebido");
+    st.PauseTiming();
+    QFile::remove(registro);
+    st.ResumeTiming();
   }
   st.SetItemsProcessed(st.iterations() * kNotas);
 }
