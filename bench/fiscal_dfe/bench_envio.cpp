@@ -18,6 +18,7 @@
 #include "fiscal/dfe/services/envio.h"
 #include "fiscal/dfe/services/enviossemresposta.h"
 #include "fiscal/dfe/services/webservices.h"
+#include "tests/support/nfe/componentenfe.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/sefazstandin.h"
 #include "tests/support/standincerts.h"
@@ -47,19 +48,12 @@ zuntest::SefazStandIn& Servidor() {
 }
 
 void Configurar(TOvNFe& nfe) {
-  const auto& t = zuntest::testCerts();
+  zuntest::ConfigurarComponenteNFe(nfe, zuntest::testCerts().outra);
   TConfiguracoesNFe& c = nfe.Configuracoes();
-  c.Geral().SetSSLLib(libOpenSSL);
   c.Geral().Salvar = false;
   c.Arquivos().Salvar = false;
-  c.Certificados().SetArquivoPFX(t.outra.pfx);
-  c.Certificados().SetSenha(t.senha);
-  c.Arquivos().SetPathSchemas(QStringLiteral(ZUN_FIXTURES_DIR "/schemas/PL_009_V4"));
-  c.WebServices().SetUF(QStringLiteral("SP"));
-  c.WebServices().Ambiente = taHomologacao;
   c.WebServices().SetParams({QStringLiteral("[NFe_SP_H]"), QStringLiteral("NFeAutorizacao_4.00=") +
                                                                Servidor().baseUrl() + "/ws/NFeAutorizacao4"});
-  nfe.SSL().ArquivoCAsHTTP = t.ca.certPem;
 }
 
 // Build, sign, check and send 50 notes; the send is the batch call (answer 103), without the

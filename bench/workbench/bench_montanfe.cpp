@@ -13,8 +13,8 @@
 #include "documents/comandos.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
+#include "tests/support/nfe/componentenfe.h"
 #include "tests/support/testcerts.h"
-#include "tests/support/testenv.h"
 #include "workbench/dadosnfe.h"
 #include "workbench/montanfe.h"
 
@@ -59,16 +59,9 @@ Ambiente& Amb() {
 }
 
 void Configurar(TOvNFe& nfe) {
-  const auto& t = zuntest::testCerts();
-  TConfiguracoesNFe& c = nfe.Configuracoes();
-  c.Geral().SetSSLLib(libOpenSSL);
-  c.Geral().Salvar = false;
-  c.Arquivos().Salvar = false;
-  c.Certificados().SetArquivoPFX(t.loja.pfx);
-  c.Certificados().SetSenha(t.senha);
-  c.Arquivos().SetPathSchemas(zuntest::fixturesDir() + QStringLiteral("/schemas/PL_009_V4"));
-  c.WebServices().SetUF(QStringLiteral("SP"));
-  c.WebServices().Ambiente = taHomologacao;
+  zuntest::ConfigurarComponenteNFe(nfe, zuntest::testCerts().loja);
+  nfe.Configuracoes().Geral().Salvar = false;
+  nfe.Configuracoes().Arquivos().Salvar = false;
 }
 
 // From the database: the document read, checked and built, then generated, signed and checked.

@@ -16,6 +16,7 @@
 #include "standincerts.h"
 #include "testcerts.h"
 #include "testenv.h"
+#include "tests/support/nfe/componentenfe.h"
 
 namespace zuntest {
 
@@ -43,13 +44,8 @@ struct SefazConsultas {
   // Points the component at the stand-in: every line of servicos is "Service_version=/path".
   void Configurar(TOvNFe& nfe, const QStringList& servicos,
                   const QString& secao = QStringLiteral("[NFe_SP_H]")) {
-    const auto& t = testCerts();
+    ConfigurarComponenteNFe(nfe, testCerts().loja);
     TConfiguracoesNFe& c = nfe.Configuracoes();
-    c.Geral().SetSSLLib(libOpenSSL);
-    c.Certificados().SetArquivoPFX(t.loja.pfx);
-    c.Certificados().SetSenha(t.senha);
-    c.WebServices().SetUF(QStringLiteral("SP"));
-    c.WebServices().Ambiente = taHomologacao;
     QStringList params{secao};
     for (const QString& s : servicos) {
       const int igual = int(s.indexOf(QLatin1Char('=')));
@@ -57,10 +53,8 @@ struct SefazConsultas {
     }
     c.WebServices().SetParams(params);
     c.Arquivos().SetPathSalvar(pasta + QStringLiteral("/Docs"));
-    c.Arquivos().SetPathSchemas(fixturesDir() + QStringLiteral("/schemas/PL_009_V4"));
     c.Arquivos().PathInu = pasta + QStringLiteral("/Inu");
     c.Arquivos().PathNFe = pasta + QStringLiteral("/NFe");
-    nfe.SSL().ArquivoCAsHTTP = t.ca.certPem;
     nfe.OnGerarLog = [this](const QString& l, bool&) { log << l; };
   }
 
