@@ -206,17 +206,39 @@ TfrmRQ_Entr_Nota_Fiscal::TfrmRQ_Entr_Nota_Fiscal(QWidget* parent, const QStringL
       semLogin_ = true;
       parametroMaster_ = a;
     }
+  // The frame, the page "PESQUISA" with its list, the mode and the ribbon's first tab: what the
+  // first paint shows.
   montaTela();
   montaNotas();
-  montaItens();
-  montaEmissao();
   UserControl1StartApplication();
-  // 1. The debug memo in developer mode.
-  Memo1->setVisible(ModoDesenvolvedor());
   // 5. The mode.
   aplicaModo(NomeExecutavel());
   // 6.
   bsRibbon1->setCurrentIndex(0);
+  // 10.
+  TipoEntrada_Saida = standalone_ ? QStringLiteral("S") : QStringLiteral("E");
+  if (Notas) Notas->TipoEntrada_Saida = TipoEntrada_Saida;
+  // The rest, now or right after the first paint: 1., 2., 7. and 8. with the hidden pages, then
+  // 9., 11. and 13., the data.
+  if (carga == TCargaInicial::AposPintura) {
+    paginasPendentes_ = true;
+    cargaPendente_ = true;
+  } else {
+    montaPaginasOcultas();
+  }
+  // 12. (the search's dates start at today)
+  MostraPagina(QStringLiteral("PESQUISA"));
+  if (carga == TCargaInicial::NaCriacao) CarregaDadosIniciais();
+  qApp->installEventFilter(this);
+}
+
+void TfrmRQ_Entr_Nota_Fiscal::montaPaginasOcultas() {
+  montaPaginasEdicaoEFerramentas();
+  montaEdicaoNotas();
+  montaItens();
+  montaEmissao();
+  // 1. The debug memo in developer mode.
+  Memo1->setVisible(ModoDesenvolvedor());
   // 7. and 8. The NF-e component and its settings; a failure does not stop the start.
   montaConfiguracaoNFe();
   if (PainelCabecalho) PaginaConfiguracoes->cbFormaEmissao = PainelCabecalho->cbFormaEmissao;
@@ -224,26 +246,17 @@ TfrmRQ_Entr_Nota_Fiscal::TfrmRQ_Entr_Nota_Fiscal(QWidget* parent, const QStringL
     PreparaConfiguracaoNFe();
   } catch (const std::exception&) {
   }
-  // 10.
-  TipoEntrada_Saida = standalone_ ? QStringLiteral("S") : QStringLiteral("E");
-  if (Notas) Notas->TipoEntrada_Saida = TipoEntrada_Saida;
-  // 12. (the search's dates start at today)
-  MostraPagina(QStringLiteral("PESQUISA"));
-  // 9., 11. and 13.: the data, now or once the window has been painted.
-  if (carga == TCargaInicial::AposPintura)
-    cargaPendente_ = true;
-  else
-    CarregaDadosIniciais();
-  qApp->installEventFilter(this);
+  paginasPendentes_ = false;
 }
 
 TfrmRQ_Entr_Nota_Fiscal* TfrmRQ_Entr_Nota_Fiscal::CriaNaPartida(const QStringList& argumentos) {
   auto* janela = new TfrmRQ_Entr_Nota_Fiscal(nullptr, argumentos, TCargaInicial::AposPintura);
   // Until the session starts the window is still starting, for the acceptance script too.
   janela->setProperty(TRoteiroPrograma::kIniciando, true);
-  connect(janela, &TfrmRQ_Entr_Nota_Fiscal::CargaIniciada, janela, [] {
+  connect(janela, &TfrmRQ_Entr_Nota_Fiscal::CargaIniciada, janela, [janela] {
     try {
       if (RQDados) RQDados->ConcluiPartida();
+      return;
     } catch (const std::exception& e) {
       // As a failure of the data module's creation: the start stops instead of going on.
       TUIServicos::Atual().MensagemPadrao(
@@ -251,10 +264,27 @@ TfrmRQ_Entr_Nota_Fiscal* TfrmRQ_Entr_Nota_Fiscal::CriaNaPartida(const QStringLis
           {mbOK}, QStringLiteral("ZUN - NFe"));
       QCoreApplication::exit(1);
     }
+    // The program ends: the window reads nothing more and its session does not start.
+    janela->CancelaCarga();
   });
   connect(janela, &TfrmRQ_Entr_Nota_Fiscal::CargaConcluida, janela, &TfrmRQ_Entr_Nota_Fiscal::IniciaSessao,
           Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
   return janela;
+}
+
+void TfrmRQ_Entr_Nota_Fiscal::cargaAposPintura() {
+  if (paginasPendentes_) {
+    montaPaginasOcultas();
+    // The status of the document applied to the new pages' controls too.
+    AtualizaAcoes();
+  }
+  emit CargaIniciada();
+  if (cargaCancelada_) {
+    cargaPendente_ = false;
+    return;
+  }
+  CarregaDadosIniciais();
+  emit CargaConcluida();
 }
 
 void TfrmRQ_Entr_Nota_Fiscal::CarregaDadosIniciais() {
@@ -270,14 +300,7 @@ bool TfrmRQ_Entr_Nota_Fiscal::event(QEvent* evento) {
   // The first paint is under way: the load runs once it has reached the screen.
   if (cargaPendente_ && !cargaAgendada_ && evento->type() == QEvent::Paint) {
     cargaAgendada_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          emit CargaIniciada();
-          CarregaDadosIniciais();
-          emit CargaConcluida();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TfrmRQ_Entr_Nota_Fiscal::cargaAposPintura, Qt::QueuedConnection);
   }
   return QMainWindow::event(evento);
 }
@@ -320,7 +343,7 @@ void TfrmRQ_Entr_Nota_Fiscal::montaTela() {
   l->setSpacing(0);
   montaRibbon();
   l->addWidget(bsRibbon1);
-  montaPaginas();
+  montaPaginaPesquisa();
   l->addWidget(Notebook1, 1);
   setCentralWidget(centro);
   montaBarraDeStatus();
@@ -495,13 +518,15 @@ void TfrmRQ_Entr_Nota_Fiscal::montaRibbon() {
   connect(bsRibbon1, &QTabWidget::currentChanged, this, &TfrmRQ_Entr_Nota_Fiscal::bsRibbon1Change);
 }
 
-void TfrmRQ_Entr_Nota_Fiscal::montaPaginas() {
+void TfrmRQ_Entr_Nota_Fiscal::montaPaginaPesquisa() {
   Notebook1 = new QStackedWidget(this);
   Notebook1->setObjectName(QStringLiteral("Notebook1"));
   QWidget* pesquisa = pagina(Notebook1, "PESQUISA");
   new QVBoxLayout(pesquisa);
   Notebook1->addWidget(pesquisa);
+}
 
+void TfrmRQ_Entr_Nota_Fiscal::montaPaginasEdicaoEFerramentas() {
   // "EDICAO": the number/key bar, the tabs and the totals bar.
   QWidget* edicao = pagina(Notebook1, "EDICAO");
   auto* le = new QVBoxLayout(edicao);
@@ -844,7 +869,41 @@ bool TfrmRQ_Entr_Nota_Fiscal::teclaDoFormulario(QKeyEvent* k) {
   }
 }
 
+bool TfrmRQ_Entr_Nota_Fiscal::entradaDaJanela(QObject* alvo, QEvent* evento) const {
+  switch (evento->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      break;
+    default:
+      return false;
+  }
+  // The window's own widgets and popup menus, and its actions (a shortcut comes to the action);
+  // not a dialog above it.
+  if (auto* w = qobject_cast<QWidget*>(alvo)) {
+    QWidget* janela = w->window();
+    return janela == this || (qobject_cast<QMenu*>(janela) && descendente(janela));
+  }
+  return qobject_cast<QAction*>(alvo) && descendente(alvo);
+}
+
 bool TfrmRQ_Entr_Nota_Fiscal::eventFilter(QObject* alvo, QEvent* evento) {
+  // Until the hidden pages exist no handler may run.
+  if (paginasPendentes_ && entradaDaJanela(alvo, evento)) return true;
   if (evento->type() == QEvent::MouseButtonRelease) {
     if (alvo == pnselItens) MostraCartaoItens();
     if (alvo == pnDesossa) MostraCartaoDesossa();

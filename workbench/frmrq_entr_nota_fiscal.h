@@ -61,9 +61,12 @@ extern TfrmStatus* frmStatus;
 class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   Q_OBJECT
  public:
-  // When the window reads the data it shows at start (CarregaDadosIniciais): while it is made (a
-  // form opened by its class name), or right after its first paint (the program's start: the
-  // window is on screen at once and its list fills in right after, before the login).
+  // When the window builds its hidden pages and reads the data it shows at start
+  // (CarregaDadosIniciais): while it is made (a form opened by its class name), or right after its
+  // first paint (the program's start: the window is made with what that paint shows, the frame,
+  // the ribbon, the menus, the status bar and the page "PESQUISA" with its list, and is on screen
+  // at once; the pages "EDICAO" and "NFEFERRAMENTAS" follow, then its list fills in, before the
+  // login). Until those pages exist the window takes no input.
   enum class TCargaInicial { NaCriacao, AposPintura };
 
   // argumentos: the program's command line (without the program itself).
@@ -195,6 +198,11 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void CarregaDadosIniciais();
   // True while a load after the first paint has not run yet.
   bool CargaPendente() const { return cargaPendente_; }
+  // True until the hidden pages are built (only with AposPintura, until the first paint's load).
+  bool PaginasPendentes() const { return paginasPendentes_; }
+  // Called by a handler of CargaIniciada whose work failed: the load stops there (no data is read
+  // and CargaConcluida does not come, so neither does the session).
+  void CancelaCarga() { cargaCancelada_ = true; }
   // After a successful login: the user's level, the store choice and the caption.
   void UserControl1LoginSucess(int codusuario, const QString& nome);
   // "Desconectar usuário": log-off, then the login again.
@@ -268,8 +276,9 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void Atualizar();
 
  signals:
-  // Around CarregaDadosIniciais when it runs after the first paint: the window is on screen
-  // when CargaIniciada comes; CargaConcluida follows with the list filled.
+  // Around CarregaDadosIniciais when it runs after the first paint: the window is on screen, with
+  // all its pages built, when CargaIniciada comes; CargaConcluida follows with the list filled
+  // (unless a handler of CargaIniciada called CancelaCarga).
   void CargaIniciada();
   void CargaConcluida();
   // The store chosen at login: every store-dependent dataset of the workbench reopens for it.
@@ -287,8 +296,16 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void montaAcoes();
   void montaMenus();
   void montaRibbon();
-  void montaPaginas();
+  void montaPaginaPesquisa();
   void montaBarraDeStatus();
+  // What the first paint does not show: the pages "EDICAO", "NFE" and "NFEFERRAMENTAS" with their
+  // panels, the debug memo, the NF-e component and its settings.
+  void montaPaginasOcultas();
+  void montaPaginasEdicaoEFerramentas();
+  // The first paint's load: the hidden pages, then CargaIniciada, the data and CargaConcluida.
+  void cargaAposPintura();
+  // Input to the window (its widgets, its popup menus, its actions' shortcuts).
+  bool entradaDaJanela(QObject* alvo, QEvent* evento) const;
   bool teclaDoFormulario(QKeyEvent* k);
   bool emEdicao() const;
   void pedeLogin();
@@ -296,6 +313,7 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void tmUpdateTimer();
   void montaConfiguracaoNFe();
   void montaNotas();
+  void montaEdicaoNotas();
   void montaItens();
   void montaEmissao();
   void montaBarraNumero();
@@ -318,6 +336,8 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   bool loginNoInicio_ = false;
   bool cargaPendente_ = false;
   bool cargaAgendada_ = false;
+  bool cargaCancelada_ = false;
+  bool paginasPendentes_ = false;
 
   // The window's child of that name and kind, as findChild finds it; the one found is kept for the
   // status logic, which asks for the same controls at every change of the document.

@@ -60,10 +60,7 @@ void TfrmRQ_Entr_Nota_Fiscal::montaConfiguracaoNFe() {
           &TfrmRQ_Entr_Nota_Fiscal::SalvarConfiguracoesNFE);
   connect(actCancelarAlteracoes, &QAction::triggered, this, &TfrmRQ_Entr_Nota_Fiscal::CancelarAlteracoes);
 
-  if (RQDados) {
-    ConfigLoja = new TConfigLoja(*RQDados, this);
-    PaginaConfiguracoes->VinculaConfiguracao(ConfigLoja->TBConfig);
-  }
+  if (ConfigLoja) PaginaConfiguracoes->VinculaConfiguracao(ConfigLoja->TBConfig);
 }
 
 void TfrmRQ_Entr_Nota_Fiscal::PreparaConfiguracaoNFe() {
@@ -81,9 +78,10 @@ void TfrmRQ_Entr_Nota_Fiscal::LerConfiguracaoNFe() {
   avisos << configuracaoNFe_->Avisos();
   PaginaConfiguracoes->Mostrar(d);
   if (avisos.isEmpty()) return;
-  // At creation the warnings wait until the window is up.
+  // At creation and while the start builds the hidden pages the warnings wait until the window is
+  // up and its start has run.
   const QString texto = avisos.join(QLatin1Char('\n'));
-  if (isVisible())
+  if (isVisible() && !PaginasPendentes())
     messagedlgs(texto, mtWarning, {mbOK});
   else
     QTimer::singleShot(0, this, [texto] { messagedlgs(texto, mtWarning, {mbOK}); });

@@ -15,6 +15,7 @@
 #include "core/recusa.h"
 #include "core/rqdados.h"
 #include "platform/data/databinder.h"
+#include "workbench/configloja.h"
 #include "workbench/frmrq_entr_nota_fiscal.h"
 #include "workbench/notaslancadas.h"
 #include "workbench/painelcabecalho.h"
@@ -34,6 +35,14 @@ void TfrmRQ_Entr_Nota_Fiscal::montaNotas() {
   Notebook1->findChild<QWidget*>(QStringLiteral("PESQUISA"), Qt::FindDirectChildrenOnly)
       ->layout()
       ->addWidget(PainelNotas);
+  // The form's store datasets (the instalments tab lists its payment methods).
+  ConfigLoja = new TConfigLoja(*RQDados, this);
+  // The status of the actions and of the controls that exist (the first paint shows it).
+  EstadoDasAcoes = [this] { return StatusNotas(); };
+}
+
+void TfrmRQ_Entr_Nota_Fiscal::montaEdicaoNotas() {
+  if (!Notas) return;
   PainelCabecalho = new TPainelCabecalho(*Notas, tapEditaNota);
   static_cast<QVBoxLayout*>(tapEditaNota->layout())->insertWidget(0, PainelCabecalho);
   PainelCabecalho->MostraItens = [this] {
@@ -49,7 +58,6 @@ void TfrmRQ_Entr_Nota_Fiscal::montaNotas() {
   montaBarraNumero();
 
   Pesquisar = [this] { PainelNotas->Filtra_Notas(); };
-  EstadoDasAcoes = [this] { return StatusNotas(); };
   connect(Notas, &TNotasLancadas::documentoMudou, this, &TfrmRQ_Entr_Nota_Fiscal::AtualizaAcoes);
   connect(PainelNotas, &TPainelNotas::editarPedido, this, [this] {
     if (actEditaProduto->isEnabled()) actEditaProduto->trigger();
@@ -124,6 +132,8 @@ QHash<QString, bool> TfrmRQ_Entr_Nota_Fiscal::StatusNotas() {
     else if (auto* l = filhoPorNome<QLabel>(it.key()))
       l->setText(it.value());
   }
+  // Until the hidden pages are built only the frame's part applies.
+  if (!edChaveNFe) return acoes;
   edChaveNFe->setReadOnly(s.chaveSomenteLeitura);
   if (s.cabecalhoAberto) {
     PainelCabecalho->BloqueiaCabecalho(s.cabecalhoBloqueado, s.datasLiberadas);

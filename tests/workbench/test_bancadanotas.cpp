@@ -1,18 +1,27 @@
 // The documents wired into the workbench: the list at creation and after the store choice, the
-// form's store datasets, F1 and F3 writing the store and the operator, "&Editar [F2]", the delete
+// program's start (the data and the hidden pages after the first paint, no input before them),
+// the form's store datasets, F1 and F3 writing the store and the operator, "&Editar [F2]", the delete
 // question and its refusal, the status applied to the frame's controls, the carrier and person
 // searches and the person's registry, and a picture of the frame with its list.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 #include "core/frmov_selecionar_empresa.h"
@@ -27,6 +36,7 @@
 #include "workbench/painelcabecalho.h"
 #include "workbench/painelitens.h"
 #include "workbench/painelnotas.h"
+#include "workbench/painelparcelas.h"
 #include "workbench/paineltransportadora.h"
 
 namespace {
@@ -39,6 +49,77 @@ QString PastaDasFotos() {
 }
 
 QString hoje() { return QDate::currentDate().toString(Qt::ISODate); }
+
+// An object's place in the window: the names (or kinds, for unnamed ones) from the window down.
+QString caminho(const QObject* o, const QObject* janela) {
+  QStringList r;
+  for (; o && o != janela; o = o->parent())
+    r.prepend(o->objectName().isEmpty() ? QLatin1String(o->metaObject()->className()) : o->objectName());
+  return r.join(QLatin1Char('/'));
+}
+
+// The window's objects, depth first and in their order: kind and name, and what the user sees of
+// each (shown, enabled, texts, lists and current pages), so that two windows can be compared.
+void arvore(const QObject* o, int nivel, QStringList& r) {
+  QString l = QString(nivel * 2, QLatin1Char(' ')) + QLatin1String(o->metaObject()->className()) +
+              QLatin1Char(' ') + o->objectName();
+  const auto texto = [&l](const QString& t) { l += QStringLiteral(" [") + t + QLatin1Char(']'); };
+  if (auto* w = qobject_cast<const QWidget*>(o)) {
+    if (w->isVisible()) {
+      const QRect g = w->geometry();
+      l += QStringLiteral(" %1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+    }
+    if (w->isHidden()) l += QStringLiteral(" oculto");
+    if (!w->isEnabled()) l += QStringLiteral(" desabilitado");
+    // The clock changes by itself.
+    if (auto* r = qobject_cast<const QLabel*>(o); r && o->objectName() != QLatin1String("pnRelogio"))
+      texto(r->text());
+    if (auto* b = qobject_cast<const QAbstractButton*>(o)) {
+      texto(b->text());
+      if (b->isChecked()) l += QStringLiteral(" marcado");
+    }
+    if (auto* e = qobject_cast<const QLineEdit*>(o)) {
+      texto(e->text());
+      if (e->isReadOnly()) l += QStringLiteral(" somente leitura");
+    }
+    if (auto* c = qobject_cast<const QComboBox*>(o))
+      l += QStringLiteral(" %1 itens, %2").arg(c->count()).arg(c->currentIndex());
+    if (auto* p = qobject_cast<const QStackedWidget*>(o))
+      l += QStringLiteral(" página %1").arg(p->currentIndex());
+    if (auto* t = qobject_cast<const QTabWidget*>(o)) l += QStringLiteral(" aba %1").arg(t->currentIndex());
+    if (auto* v = qobject_cast<const QTableView*>(o); v && v->model())
+      l += QStringLiteral(" %1 linhas").arg(v->model()->rowCount());
+  } else if (auto* a = qobject_cast<const QAction*>(o)) {
+    texto(a->text());
+    if (!a->isEnabled()) l += QStringLiteral(" desabilitada");
+    if (!a->isVisible()) l += QStringLiteral(" oculta");
+  }
+  r << l;
+  // The scroll bars' containers, which Qt makes when first needed, by name.
+  QObjectList filhos, barras;
+  for (QObject* f : o->children()) {
+    const QString n = f->objectName();
+    const bool barra =
+        n.startsWith(QLatin1String("qt_scrollarea_")) && n != QLatin1String("qt_scrollarea_viewport");
+    (barra ? barras : filhos) << f;
+  }
+  std::sort(barras.begin(), barras.end(),
+            [](const QObject* a, const QObject* b) { return a->objectName() < b->objectName(); });
+  for (const QObject* f : filhos + barras) arvore(f, nivel + 1, r);
+}
+QStringList arvore(const QWidget& janela) {
+  QStringList r;
+  arvore(&janela, 0, r);
+  return r;
+}
+
+// The order in which Tab goes through the controls that take the focus.
+QStringList ordemDoTab(QWidget& janela) {
+  QStringList r;
+  for (QWidget* f = janela.nextInFocusChain(); f && f != &janela; f = f->nextInFocusChain())
+    if (f->focusPolicy() & Qt::TabFocus) r << caminho(f, &janela);
+  return r;
+}
 
 // The keys of the list's rows, in order.
 QList<int> chaves(TfrmRQ_Entr_Nota_Fiscal& w) {
@@ -114,6 +195,15 @@ TEST_F(BancadaNotas, EscolhaDaLojaReabreAListaEOsDadosDaLoja) {
   EXPECT_EQ(chaves(w), (QList<int>{101, 103, 104, 105}));
   EXPECT_EQ(w.PainelNotas->DI->date(), QDate::currentDate());
   EXPECT_EQ(w.PaginaConfiguracoes->edtEmitCNPJ->text(), QStringLiteral("11111111000191"));
+  // The instalments tab offers the store's payment methods.
+  const auto formasNasParcelas = [&w] {
+    QStringList r;
+    for (int i = 0; i < w.PainelParcelas->ComboForma->count(); ++i)
+      r << w.PainelParcelas->ComboForma->itemText(i);
+    return r;
+  };
+  EXPECT_TRUE(formasNasParcelas().contains(QStringLiteral("DINHEIRO")));
+  EXPECT_EQ(formasNasParcelas().size(), w.ConfigLoja->TBFormasPagamento->RecordCount());
 
   // The login's store choice: store 2.
   ui.Responder([](QDialog& d) {
@@ -132,6 +222,7 @@ TEST_F(BancadaNotas, EscolhaDaLojaReabreAListaEOsDadosDaLoja) {
   auto* fp = w.ConfigLoja->TBFormasPagamento;
   ASSERT_EQ(fp->RecordCount(), 1);
   EXPECT_EQ(fp->FieldByName(QStringLiteral("FORMA")).AsString(), QStringLiteral("PIX LOJA DOIS"));
+  EXPECT_EQ(formasNasParcelas(), QStringList{QStringLiteral("PIX LOJA DOIS")});
 
   // F1 and F3: a document of store 2 by the logged-in user.
   w.show();
@@ -174,7 +265,8 @@ TEST_F(BancadaNotas, NaPartidaOsDadosVemDepoisDaPrimeiraPintura) {
   EXPECT_TRUE(w->CargaPendente());
   EXPECT_FALSE(w->TBNotas_Lancadas->Active());
   EXPECT_FALSE(w->ConfigLoja->TBConfig->Active());
-  EXPECT_EQ(w->PainelItens->edSITTrib->count(), 0);
+  // The items page is built with the load.
+  EXPECT_EQ(w->PainelItens, nullptr);
   EXPECT_EQ(w->PaginaAtual(), QStringLiteral("PESQUISA"));
   QStringList ordem;
   bool pintada = false;
@@ -206,6 +298,100 @@ TEST_F(BancadaNotas, NaPartidaOsDadosVemDepoisDaPrimeiraPintura) {
   for (int i = 0; i < w->PainelItens->edSITTrib->count(); ++i)
     depois << w->PainelItens->edSITTrib->itemText(i);
   EXPECT_EQ(depois, situacoes);
+  EXPECT_TRUE(ui.Mensagens().isEmpty()) << ui.Mensagens().join(QLatin1Char('\n')).toStdString();
+}
+
+// The program's start: the first paint comes before the hidden pages exist and input until they
+// exist does nothing; after the load the window is the one a window made whole shows.
+TEST_F(BancadaNotas, NaPartidaAsPaginasOcultasVemDepoisDaPrimeiraPintura) {
+  zuntest::TRoteiroUI ui;
+  QStringList inteira, tabInteira;
+  {
+    TfrmRQ_Entr_Nota_Fiscal w;
+    w.show();
+    QTest::qWait(20);
+    // As the session does after the load.
+    w.AtualizaAcoes();
+    inteira = arvore(w);
+    tabInteira = ordemDoTab(w);
+  }
+  std::unique_ptr<TfrmRQ_Entr_Nota_Fiscal> w(TfrmRQ_Entr_Nota_Fiscal::CriaNaPartida({}));
+  EXPECT_TRUE(w->PaginasPendentes());
+  for (const char* oculto : {"EDICAO", "NFE", "NFEFERRAMENTAS", "pnConfiguracoesNFe", "edChaveNFe"})
+    EXPECT_EQ(w->findChild<QObject*>(QLatin1String(oculto)), nullptr) << oculto;
+  EXPECT_EQ(w->pgEdicao, nullptr);
+  EXPECT_EQ(w->PaginaConfiguracoes, nullptr);
+  EXPECT_NE(w->PainelNotas, nullptr);
+
+  // At the first paint: the pages still to come; right after it, before the load, input of every
+  // kind: the keys of the actions and of the form, the ribbon's tab, a menu, a drop-down button.
+  struct TPrimeiraPintura : QObject {
+    TfrmRQ_Entr_Nota_Fiscal* w = nullptr;
+    bool pintada = false, paginasNaPintura = true;
+    QStringList depoisDaEntrada;
+    QImage foto;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() != QEvent::Paint || pintada) return false;
+      pintada = true;
+      paginasNaPintura = w->findChild<QWidget*>(QStringLiteral("EDICAO")) != nullptr;
+      QMetaObject::invokeMethod(
+          this, [this] { entrada(); }, Qt::QueuedConnection);
+      return false;
+    }
+    void entrada() {
+      foto = w->grab().toImage();
+      for (auto tecla : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F5, Qt::Key_F9, Qt::Key_Escape})
+        QTest::keyClick(w, tecla);
+      QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
+      QTabBar* abas = w->bsRibbon1->tabBar();
+      QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(1).center());
+      QTest::mouseDClick(w->PainelNotas->findChild<QTableView*>()->viewport(), Qt::LeftButton);
+      QTest::mouseClick(w->btnCancelarRibbon, Qt::LeftButton);
+      // (A drop-down button's menu would wait here for a choice: the main menu's does not.)
+      QMenuBar* menu = w->menuBar();
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(w->mnEdicao->menuAction()).center());
+      depoisDaEntrada << w->PaginaAtual() << QString::number(w->bsRibbon1->currentIndex())
+                      << (QApplication::activePopupWidget() ? QStringLiteral("menu aberto") : QString())
+                      << (w->isVisible() ? QStringLiteral("visível") : QStringLiteral("fechada"))
+                      << (w->PaginasPendentes() ? QStringLiteral("sem páginas") : QStringLiteral("páginas"));
+      if (QWidget* aberto = QApplication::activePopupWidget()) aberto->close();
+    }
+  } pintura;
+  pintura.w = w.get();
+  w->installEventFilter(&pintura);
+  w->show();
+  QTRY_VERIFY_WITH_TIMEOUT(!w->CargaPendente(), 10000);
+  w->removeEventFilter(&pintura);
+  ASSERT_TRUE(pintura.pintada);
+  EXPECT_FALSE(pintura.paginasNaPintura);
+  EXPECT_EQ(pintura.depoisDaEntrada, (QStringList{QStringLiteral("PESQUISA"), QStringLiteral("0"), QString(),
+                                                  QStringLiteral("visível"), QStringLiteral("sem páginas")}));
+  EXPECT_TRUE(ui.Vistos().isEmpty()) << ui.Mensagens().join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(w->PaginasPendentes());
+  EXPECT_EQ(w->TBNotas_Lancadas->State(), zun::data::TDataSetState::dsBrowse);
+  EXPECT_TRUE(pintura.foto.save(PastaDasFotos() + QStringLiteral("/partida-primeira-pintura.png")));
+
+  // The same window as one made whole: every object in its place, the same texts, lists, pages,
+  // states and places on screen, and the same order of the Tab key.
+  QTest::qWait(20);
+  const QStringList depois = arvore(*w);
+  EXPECT_EQ(depois.size(), inteira.size());
+  for (int i = 0; i < qMin(depois.size(), inteira.size()); ++i)
+    if (depois[i] != inteira[i]) {
+      ADD_FAILURE() << "linha " << i << ": " << depois[i].toStdString() << " <> " << inteira[i].toStdString();
+      break;
+    }
+  EXPECT_EQ(ordemDoTab(*w), tabInteira);
+  EXPECT_TRUE(w->grab().save(PastaDasFotos() + QStringLiteral("/partida-lista.png")));
+
+  // Input now works: F1 opens a new document on the edit page.
+  QTest::keyClick(w.get(), Qt::Key_F1);
+  EXPECT_EQ(w->PaginaAtual(), QStringLiteral("EDICAO"));
+  EXPECT_EQ(w->TBNotas_Lancadas->State(), zun::data::TDataSetState::dsInsert);
+  QTest::qWait(20);
+  EXPECT_TRUE(w->grab().save(PastaDasFotos() + QStringLiteral("/partida-edicao.png")));
+  w->CancelaEdicao();
+  EXPECT_EQ(w->PaginaAtual(), QStringLiteral("PESQUISA"));
   EXPECT_TRUE(ui.Mensagens().isEmpty()) << ui.Mensagens().join(QLatin1Char('\n')).toStdString();
 }
 

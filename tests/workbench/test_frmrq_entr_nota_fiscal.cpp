@@ -1,4 +1,5 @@
-// The main window's two modes, the login-success steps and the start-up pictures.
+// The main window's two modes, the login-success steps, a start whose upkeep fails and the
+// start-up pictures.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,15 +9,20 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
+#include <memory>
 
 #include "core/abreformularios.h"
 #include "core/entradanfe.h"
+#include "core/lxquery.h"
+#include "core/roteiroprograma.h"
 #include "core/rqdados.h"
 #include "platform/registroestacao.h"
 #include "qtapp.h"
 #include "testenv.h"
 #include "tests/support/ui/roteiroui.h"
+#include "workbench/configloja.h"
 #include "workbench/formulariosworkbench.h"
 #include "workbench/frmrq_entr_nota_fiscal.h"
 #include "workbench/rotinasbancada.h"
@@ -77,6 +83,49 @@ TEST(Workbench, LoginSuccessChoosesTheStoreAndCaptionsTheWindow) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Vek Retaguarda (MERCADO)"));
     EXPECT_EQ(dm.campoconfigstring(QStringLiteral("formtotalnota")).left(14),
               QStringLiteral("Total_Produtos"));
+  }
+  zun::platform::TRegistroEstacao::DefinirArquivo(QString());
+  QDir(pasta).removeRecursively();
+}
+
+// The program's start when the data module's upkeep fails after the first paint: its message,
+// and then the window reads no data and starts no session.
+TEST(Workbench, AFailedUpkeepStopsTheStart) {
+  zuntest::qtApp();
+  const QString pasta = zuntest::makeTempDir(QStringLiteral("partida"));
+  zun::platform::TRegistroEstacao::DefinirArquivo(pasta + QStringLiteral("/registro.ini"));
+  {
+    // The database, made and brought up to date by a first start.
+    zuntest::TRoteiroUI semPerguntas;
+    TRQDados criacao(nullptr, pasta);
+  }
+  {
+    zuntest::TRoteiroUI ui;
+    TRQDados dm(nullptr, pasta, true, TRQDados::TManutencao::Adiada);
+    ASSERT_TRUE(dm.ManutencaoPendente());
+    // The users' dataset, which the upkeep opens, cannot be read.
+    dm.TBUsuarios->SetSQL(QStringLiteral("select * from tabela_que_nao_existe"));
+    std::unique_ptr<TfrmRQ_Entr_Nota_Fiscal> w(
+        TfrmRQ_Entr_Nota_Fiscal::CriaNaPartida({QStringLiteral("/MASTER")}));
+    int iniciadas = 0, concluidas = 0;
+    QObject::connect(w.get(), &TfrmRQ_Entr_Nota_Fiscal::CargaIniciada, [&] { ++iniciadas; });
+    QObject::connect(w.get(), &TfrmRQ_Entr_Nota_Fiscal::CargaConcluida, [&] { ++concluidas; });
+    ui.Responder(mrOk);
+    w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->CargaPendente(), 10000);
+    QTest::qWait(50);
+    EXPECT_EQ(iniciadas, 1);
+    EXPECT_EQ(concluidas, 0);
+    ASSERT_EQ(ui.Mensagens().size(), 1) << ui.Mensagens().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ui.Mensagens()[0].startsWith(QStringLiteral("Não foi possível iniciar o sistema:\n")));
+    // No data read, and no session: the window is still starting and no start was logged.
+    EXPECT_FALSE(w->TBNotas_Lancadas->Active());
+    EXPECT_FALSE(w->ConfigLoja->TBConfig->Active());
+    EXPECT_TRUE(w->property(TRoteiroPrograma::kIniciando).toBool());
+    TLXQuery q(&dm, dm.ZConnection1);
+    q.SetSQL(QStringLiteral("select count(*) from logsistema where evento = 'inicio sem login'"));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 0);
   }
   zun::platform::TRegistroEstacao::DefinirArquivo(QString());
   QDir(pasta).removeRecursively();
