@@ -34,16 +34,44 @@ QTimeEdit* hora(QWidget* dono, const char* nome, const QTime& t) {
   return e;
 }
 
-// A row of the period: "Período..." start and end, and the search button.
-QHBoxLayout* periodo(QWidget* dono, QDateEdit* inicio, QDateEdit* fim, QPushButton* pesquisar) {
-  auto* l = new QHBoxLayout;
-  l->addWidget(new QLabel(QStringLiteral("Período..."), dono));
-  l->addWidget(inicio);
-  l->addWidget(new QLabel(QStringLiteral("à"), dono));
-  l->addWidget(fim);
-  l->addWidget(pesquisar);
-  l->addStretch();
-  return l;
+// A tab of the history, added to `tabs` under `titulo`: its page "ts" + `aba`, and at the top of
+// its column the period row "Período..." with the start and end dates ("edInicio" and "edFim" +
+// `datas`) and "PESQUISAR" ("btPesquisar" + `aba`). The caller fills the column below the row.
+struct TAbaHistorico {
+  QWidget* pagina;
+  QVBoxLayout* coluna;
+  QHBoxLayout* periodo;
+  QDateEdit* inicio;
+  QDateEdit* fim;
+  QPushButton* pesquisar;
+};
+
+TAbaHistorico abaHistorico(QTabWidget* tabs, const QString& titulo, const char* aba, const char* datas) {
+  TAbaHistorico a;
+  a.pagina = Controle<QWidget>(tabs, QByteArray("ts").append(aba).constData());
+  tabs->addTab(a.pagina, titulo);
+  a.coluna = new QVBoxLayout(a.pagina);
+  a.inicio = campoData(a.pagina, QByteArray("edInicio").append(datas).constData());
+  a.fim = campoData(a.pagina, QByteArray("edFim").append(datas).constData());
+  a.pesquisar =
+      Botao(a.pagina, QByteArray("btPesquisar").append(aba).constData(), QStringLiteral("PESQUISAR"));
+  a.periodo = new QHBoxLayout;
+  a.periodo->addWidget(new QLabel(QStringLiteral("Período..."), a.pagina));
+  a.periodo->addWidget(a.inicio);
+  a.periodo->addWidget(new QLabel(QStringLiteral("à"), a.pagina));
+  a.periodo->addWidget(a.fim);
+  a.periodo->addWidget(a.pesquisar);
+  a.periodo->addStretch();
+  a.coluna->addLayout(a.periodo);
+  return a;
+}
+
+// A list of `tabela` with its columns.
+TGradeLista* grade(QWidget* dono, zun::data::TDataSet* tabela, const char* nome, const QStringList& campos,
+                   const QStringList& titulos) {
+  auto* g = new TGradeLista(dono, tabela, nome);
+  g->Colunas(campos, titulos);
+  return g;
 }
 
 // A box of four instalment figures.
@@ -102,46 +130,41 @@ TPaginaHistorico::TPaginaHistorico(QWidget* dono, THistoricoCliente& historico)
   l->addWidget(tabs);
 
   // "PDV"
-  auto* pdv = new QWidget(tabs);
-  pdv->setObjectName(QStringLiteral("tsPDV"));
-  auto* lp = new QVBoxLayout(pdv);
-  edInicio = campoData(pdv, "edInicio");
-  edFim = campoData(pdv, "edFim");
-  btPesquisarPDV = Botao(pdv, "btPesquisarPDV", QStringLiteral("PESQUISAR"));
-  QHBoxLayout* linhaPeriodo = periodo(pdv, edInicio, edFim, btPesquisarPDV);
-  edHoraInicio = hora(pdv, "edHoraInicio", h_.HoraInicial());
-  edHoraFim = hora(pdv, "edHoraFim", h_.HoraFinal());
-  linhaPeriodo->insertWidget(2, edHoraInicio);
-  linhaPeriodo->insertWidget(5, edHoraFim);
+  const TAbaHistorico pdv = abaHistorico(tabs, QStringLiteral("PDV"), "PDV", "");
+  edInicio = pdv.inicio;
+  edFim = pdv.fim;
+  btPesquisarPDV = pdv.pesquisar;
+  edHoraInicio = hora(pdv.pagina, "edHoraInicio", h_.HoraInicial());
+  edHoraFim = hora(pdv.pagina, "edHoraFim", h_.HoraFinal());
+  pdv.periodo->insertWidget(2, edHoraInicio);
+  pdv.periodo->insertWidget(5, edHoraFim);
   edHoraInicio->setVisible(h_.FiltroPorHora());
   edHoraFim->setVisible(h_.FiltroPorHora());
-  lp->addLayout(linhaPeriodo);
 
   auto* meio = new QHBoxLayout;
-  gradeVendas = new TGradeLista(pdv, h_.TBVendas, "gradeVendas");
-  gradeVendas->Colunas(vendasCampos(), vendasTitulos());
+  gradeVendas = grade(pdv.pagina, h_.TBVendas, "gradeVendas", vendasCampos(), vendasTitulos());
   meio->addWidget(gradeVendas, 3);
-  auto* parcelas = Controle<QGroupBox>(pdv, "grParcelas");
+  auto* parcelas = Controle<QGroupBox>(pdv.pagina, "grParcelas");
   parcelas->setTitle(QStringLiteral(" Parcelas: "));
   auto* lpar = new QVBoxLayout(parcelas);
-  gradeParcelas = new TGradeLista(parcelas, h_.TBParcelas, "gradeParcelas");
-  gradeParcelas->Colunas({QStringLiteral("QUITADA"), QStringLiteral("RECEBIDO_DATA"),
-                          QStringLiteral("RECEBIDO_HORA"), QStringLiteral("FORMA"), QStringLiteral("VALOR")},
-                         {QStringLiteral("Quitada"), QStringLiteral("Data"), QStringLiteral("Hora"),
-                          QStringLiteral("Forma"), QStringLiteral("Valor")});
+  gradeParcelas = grade(parcelas, h_.TBParcelas, "gradeParcelas",
+                        {QStringLiteral("QUITADA"), QStringLiteral("RECEBIDO_DATA"),
+                         QStringLiteral("RECEBIDO_HORA"), QStringLiteral("FORMA"), QStringLiteral("VALOR")},
+                        {QStringLiteral("Quitada"), QStringLiteral("Data"), QStringLiteral("Hora"),
+                         QStringLiteral("Forma"), QStringLiteral("Valor")});
   auto* recebimento = new QLabel(QStringLiteral("Recebimento"), parcelas);
   recebimento->setAlignment(Qt::AlignCenter);
   lpar->addWidget(recebimento);
   lpar->addWidget(gradeParcelas);
   meio->addWidget(parcelas, 2);
-  lp->addLayout(meio, 2);
+  pdv.coluna->addLayout(meio, 2);
 
   auto* quadros = new QHBoxLayout;
-  quadros->addWidget(quadro(pdv, "grVendaAtual", QStringLiteral("Venda Atual"), "lbVA", &lbVAPagas,
+  quadros->addWidget(quadro(pdv.pagina, "grVendaAtual", QStringLiteral("Venda Atual"), "lbVA", &lbVAPagas,
                             &lbVAVencidas, &lbVAAVencer, &lbVATotal));
-  quadros->addWidget(quadro(pdv, "grTodasVendas", QStringLiteral("Todas as vendas"), "lbTV", &lbTVPagas,
-                            &lbTVVencidas, &lbTVAVencer, &lbTVTotal));
-  auto* totais = Controle<QGroupBox>(pdv, "grTotais");
+  quadros->addWidget(quadro(pdv.pagina, "grTodasVendas", QStringLiteral("Todas as vendas"), "lbTV",
+                            &lbTVPagas, &lbTVVencidas, &lbTVAVencer, &lbTVTotal));
+  auto* totais = Controle<QGroupBox>(pdv.pagina, "grTotais");
   auto* lt = new QGridLayout(totais);
   lt->addWidget(new QLabel(QStringLiteral("Total Período"), totais), 0, 0);
   lbTotalPeriodo = Controle<QLabel>(totais, "lbTotalPeriodo");
@@ -150,54 +173,41 @@ TPaginaHistorico::TPaginaHistorico(QWidget* dono, THistoricoCliente& historico)
   lbTotalCancelado = Controle<QLabel>(totais, "lbTotalCancelado");
   lt->addWidget(lbTotalCancelado, 1, 1);
   quadros->addWidget(totais);
-  lp->addLayout(quadros);
+  pdv.coluna->addLayout(quadros);
 
-  auto* itens = Controle<QGroupBox>(pdv, "grItens");
+  auto* itens = Controle<QGroupBox>(pdv.pagina, "grItens");
   itens->setTitle(QStringLiteral("  Ítens da Compra:"));
   auto* li = new QVBoxLayout(itens);
-  gradeItens = new TGradeLista(itens, h_.TBItens, "gradeItens");
-  gradeItens->Colunas(itensCampos(), itensTitulos());
+  gradeItens = grade(itens, h_.TBItens, "gradeItens", itensCampos(), itensTitulos());
   li->addWidget(gradeItens);
-  lp->addWidget(itens, 2);
-  tabs->addTab(pdv, QStringLiteral("PDV"));
+  pdv.coluna->addWidget(itens, 2);
 
   // "Nota Fiscal Eletrônica"
-  auto* nfe = new QWidget(tabs);
-  nfe->setObjectName(QStringLiteral("tsNFe"));
-  auto* ln = new QVBoxLayout(nfe);
-  edInicioNFe = campoData(nfe, "edInicioNFe");
-  edFimNFe = campoData(nfe, "edFimNFe");
-  btPesquisarNFe = Botao(nfe, "btPesquisarNFe", QStringLiteral("PESQUISAR"));
-  ln->addLayout(periodo(nfe, edInicioNFe, edFimNFe, btPesquisarNFe));
-  gradeNotas = new TGradeLista(nfe, h_.TBNotas, "gradeNotas");
-  gradeNotas->Colunas({QStringLiteral("DATA"), QStringLiteral("NUMERONOTA"), QStringLiteral("TOTAL"),
-                       QStringLiteral("XML"), QStringLiteral("CODVENDA")},
-                      {QStringLiteral("DATA"), QStringLiteral("NUMERO NOTA"), QStringLiteral("TOTAL"),
-                       QStringLiteral("XML"), QStringLiteral("ID VENDA")});
-  ln->addWidget(gradeNotas, 1);
-  gradeItensNota = new TGradeLista(nfe, h_.TBItensNota, "gradeItensNota");
-  gradeItensNota->Colunas({QStringLiteral("INDICE"), QStringLiteral("PRODUTO"), QStringLiteral("QUANT"),
-                           QStringLiteral("VALOR"), QStringLiteral("TOTAL"), QStringLiteral("CANCELADO")},
-                          {QStringLiteral("INDICE"), QStringLiteral("PRODUTO"), QStringLiteral("QUANT"),
-                           QStringLiteral("VALOR"), QStringLiteral("TOTAL"), QStringLiteral("CANCELADO")});
-  ln->addWidget(gradeItensNota, 1);
-  tabs->addTab(nfe, QStringLiteral("Nota Fiscal Eletrônica"));
+  const TAbaHistorico nfe = abaHistorico(tabs, QStringLiteral("Nota Fiscal Eletrônica"), "NFe", "NFe");
+  edInicioNFe = nfe.inicio;
+  edFimNFe = nfe.fim;
+  btPesquisarNFe = nfe.pesquisar;
+  gradeNotas = grade(nfe.pagina, h_.TBNotas, "gradeNotas",
+                     {QStringLiteral("DATA"), QStringLiteral("NUMERONOTA"), QStringLiteral("TOTAL"),
+                      QStringLiteral("XML"), QStringLiteral("CODVENDA")},
+                     {QStringLiteral("DATA"), QStringLiteral("NUMERO NOTA"), QStringLiteral("TOTAL"),
+                      QStringLiteral("XML"), QStringLiteral("ID VENDA")});
+  nfe.coluna->addWidget(gradeNotas, 1);
+  const QStringList colunasItensNota{QStringLiteral("INDICE"), QStringLiteral("PRODUTO"),
+                                     QStringLiteral("QUANT"),  QStringLiteral("VALOR"),
+                                     QStringLiteral("TOTAL"),  QStringLiteral("CANCELADO")};
+  gradeItensNota = grade(nfe.pagina, h_.TBItensNota, "gradeItensNota", colunasItensNota, colunasItensNota);
+  nfe.coluna->addWidget(gradeItensNota, 1);
 
   // "Balcão": the point-of-sale tab's lists.
-  auto* balcao = new QWidget(tabs);
-  balcao->setObjectName(QStringLiteral("tsBalcao"));
-  auto* lb = new QVBoxLayout(balcao);
-  edInicioBalcao = campoData(balcao, "edInicioBalcao");
-  edFimBalcao = campoData(balcao, "edFimBalcao");
-  btPesquisarBalcao = Botao(balcao, "btPesquisarBalcao", QStringLiteral("PESQUISAR"));
-  lb->addLayout(periodo(balcao, edInicioBalcao, edFimBalcao, btPesquisarBalcao));
-  gradeVendasBalcao = new TGradeLista(balcao, h_.TBVendas, "gradeVendasBalcao");
-  gradeVendasBalcao->Colunas(vendasCampos(), vendasTitulos());
-  lb->addWidget(gradeVendasBalcao, 1);
-  gradeItensBalcao = new TGradeLista(balcao, h_.TBItens, "gradeItensBalcao");
-  gradeItensBalcao->Colunas(itensCampos(), itensTitulos());
-  lb->addWidget(gradeItensBalcao, 1);
-  tabs->addTab(balcao, QStringLiteral("Balcão"));
+  const TAbaHistorico balcao = abaHistorico(tabs, QStringLiteral("Balcão"), "Balcao", "Balcao");
+  edInicioBalcao = balcao.inicio;
+  edFimBalcao = balcao.fim;
+  btPesquisarBalcao = balcao.pesquisar;
+  gradeVendasBalcao = grade(balcao.pagina, h_.TBVendas, "gradeVendasBalcao", vendasCampos(), vendasTitulos());
+  balcao.coluna->addWidget(gradeVendasBalcao, 1);
+  gradeItensBalcao = grade(balcao.pagina, h_.TBItens, "gradeItensBalcao", itensCampos(), itensTitulos());
+  balcao.coluna->addWidget(gradeItensBalcao, 1);
 
   connect(btPesquisarPDV, &QPushButton::clicked, this, &TPaginaHistorico::PesquisarPDV);
   connect(btPesquisarNFe, &QPushButton::clicked, this, &TPaginaHistorico::PesquisarNFe);
