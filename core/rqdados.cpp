@@ -8,7 +8,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
-#include <optional>
 
 #include "base/excecoes.h"
 #include "core/ligacaorelatorio.h"
@@ -135,6 +134,24 @@ void TRQDados::datamodulecreate(QObject*) {
   vcampototal = QStringLiteral(" coalesce(valor,0) + coalesce(jurosmora,0) - coalesce(desconto,0) ");
   // 5. The forms show numbers and dates the Brazilian way; formatting routines use their own settings.
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  // The program's start (TManutencao::Adiada) begins the connect here and leaves the rest to
+  // ConcluiPartida, right after its window's first paint: Firebird's attach runs on a thread of its
+  // own while the window is made, and nothing is read before the window shows.
+  if (manutencao_ == TManutencao::Adiada) {
+    // 6. begun (a failure comes out in ConcluiPartida, which offers the connection form then).
+    ZConnection1->BeginOpen();
+    // 8.
+    leConfiguracaoDaEstacao();
+    // 13.
+    Timer1->start();
+    manutencaoPendente_ = true;
+    return;
+  }
+  conectaNaPartida();
+  partidaNoBanco(true);
+}
+
+void TRQDados::conectaNaPartida() {
   // 6. Connect; when it fails the operator may correct the settings, or the program ends.
   try {
     ZConnection1->Open();
@@ -142,19 +159,14 @@ void TRQDados::datamodulecreate(QObject*) {
     if (!AbreConfiguracaoConexao()) throw EEncerrarPrograma();
     ZConnection1->Open();
   }
-  // On an up-to-date database the program leaves steps 7, 9, 11, 14 and 15 (the configuration,
-  // stores and users' datasets, the repairs and default records) to ConcluiPartida: before its
-  // window shows, the version check alone is read, in a read-only transaction that writes nothing.
-  std::optional<bool> atualizada;
-  if (manutencao_ == TManutencao::Adiada && *(atualizada = EstruturaAtualizada())) {
-    // 8.
-    codigo_pdv_local = lerInteiroDoRegistro(QStringLiteral("cod_pdv_local"), QStringLiteral("-1"));
-    varcasasdecimais = lerInteiroDoRegistro(QStringLiteral("decimais_preco"), QStringLiteral("2"));
-    // 13.
-    Timer1->start();
-    manutencaoPendente_ = true;
-    return;
-  }
+}
+
+void TRQDados::leConfiguracaoDaEstacao() {
+  codigo_pdv_local = lerInteiroDoRegistro(QStringLiteral("cod_pdv_local"), QStringLiteral("-1"));
+  varcasasdecimais = lerInteiroDoRegistro(QStringLiteral("decimais_preco"), QStringLiteral("2"));
+}
+
+void TRQDados::partidaNoBanco(bool comEstacao) {
   // The start-up's reads run in one transaction: each on its own would be a transaction, and a
   // synchronous disk write, of its own. On a database whose recorded schema version is the
   // upgrade list's, the repairs and default records of steps 11 to 15 run in it too and the
@@ -166,18 +178,17 @@ void TRQDados::datamodulecreate(QObject*) {
   TBConfig->Open();
   TBLojas->Open();
   // 8.
-  codigo_pdv_local = lerInteiroDoRegistro(QStringLiteral("cod_pdv_local"), QStringLiteral("-1"));
-  varcasasdecimais = lerInteiroDoRegistro(QStringLiteral("decimais_preco"), QStringLiteral("2"));
+  if (comEstacao) leConfiguracaoDaEstacao();
   // 9.
   TBUsuarios->Open();
   // 10. The schema upgrade, each statement on its own, unless the database is up to date.
-  if (!(atualizada ? *atualizada : EstruturaAtualizada())) {
+  if (!EstruturaAtualizada()) {
     partida.Commit();
     naTransacaoDaPartida_ = false;
     ExecutaAtualizacaoEstrutura();
   }
   // 13.
-  Timer1->start();
+  if (comEstacao) Timer1->start();
   manutencaoDaPartida();
   if (partida.Ativa()) partida.Commit();
 }
@@ -195,14 +206,9 @@ void TRQDados::manutencaoDaPartida() {
 void TRQDados::ConcluiPartida() {
   if (!manutencaoPendente_) return;
   manutencaoPendente_ = false;
-  zun::data::TTransacaoEscopo partida(*ZConnection1);
-  const TMarca naPartida(naTransacaoDaPartida_);
-  // 7. and 9.
-  TBConfig->Open();
-  TBLojas->Open();
-  TBUsuarios->Open();
-  manutencaoDaPartida();
-  partida.Commit();
+  // 6., waiting for the connect begun by the creation routine; then 7. to 15. as there.
+  conectaNaPartida();
+  partidaNoBanco(false);
 }
 
 void TRQDados::IniciaXmlVigia() {

@@ -40,12 +40,14 @@ class EAbortSilencioso : public EOvException {
 class TRQDados : public TRQDadosConexao {
   Q_OBJECT
  public:
-  // When the start's reads and upkeep run on an up-to-date database (the configuration, stores
-  // and users' datasets opened, the creditors' names of receivables and payables filled, the
-  // sector and category names of an earlier version mended, the default records made): in the
-  // creation routine, or later, in ConcluiPartida (the program's start, so that its window shows
-  // first; until then those datasets are closed). On a database that needs the schema upgrade
-  // they always run in the creation routine.
+  // When the creation routine's work on the database runs (the connect, the configuration, stores
+  // and users' datasets, the version check and, when needed, the schema upgrade, the creditors'
+  // names of receivables and payables, the sector and category names of an earlier version, the
+  // default records): all in the creation routine, or, for the program's start, begun there and
+  // run in ConcluiPartida, so that its window shows first: the creation routine then reads the
+  // workstation's settings and starts the connect (Firebird's attach runs on a thread of its own
+  // while the window is made), and reads nothing from the database; until ConcluiPartida those
+  // datasets are closed.
   enum class TManutencao { NaCriacao, Adiada };
 
   // Creates the components and, unless told otherwise, runs the creation routine.
@@ -88,8 +90,10 @@ class TRQDados : public TRQDadosConexao {
 
   // --- routines
   void datamodulecreate(QObject* sender);
-  // Runs the start's upkeep the creation routine left for later, in one transaction (nothing
-  // when none was left).
+  // Runs what the creation routine left for later (nothing when it left nothing): it waits for
+  // the connect, which when it failed offers the connection form as the creation routine does
+  // (EEncerrarPrograma when the operator does not save), then the version check and the upkeep in
+  // one transaction, or on an outdated database the schema upgrade and the rest.
   void ConcluiPartida();
   bool ManutencaoPendente() const { return manutencaoPendente_; }
   void IniciaXmlVigia();
@@ -342,6 +346,12 @@ class TRQDados : public TRQDadosConexao {
   bool naTransacaoDaPartida_ = false;
   TManutencao manutencao_ = TManutencao::NaCriacao;
   bool manutencaoPendente_ = false;
+  // Step 6 of the creation routine.
+  void conectaNaPartida();
+  // Step 8.
+  void leConfiguracaoDaEstacao();
+  // Steps 7 to 15 (8 and 13 only when comEstacao).
+  void partidaNoBanco(bool comEstacao);
   // Steps 11, 14 and 15 of the creation routine.
   void manutencaoDaPartida();
   int lerInteiroDoRegistro(const QString& nome, const QString& padrao);

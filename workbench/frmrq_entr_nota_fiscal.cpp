@@ -257,6 +257,9 @@ TfrmRQ_Entr_Nota_Fiscal* TfrmRQ_Entr_Nota_Fiscal::CriaNaPartida(const QStringLis
     try {
       if (RQDados) RQDados->ConcluiPartida();
       return;
+    } catch (const EEncerrarPrograma&) {
+      // The database could not be reached and the operator left the connection form unsaved.
+      QCoreApplication::exit(0);
     } catch (const std::exception& e) {
       // As a failure of the data module's creation: the start stops instead of going on.
       TUIServicos::Atual().MensagemPadrao(

@@ -62,7 +62,9 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   try {
-    // The start's upkeep waits until the window is on screen.
+    // The workstation's settings; the connect begins and goes on while the window is made. The
+    // connect's outcome (the connection form when it failed), the version check and the upkeep
+    // come once the window is on screen (TfrmRQ_Entr_Nota_Fiscal::CriaNaPartida).
     new TRQDados(&app, {}, true, TRQDados::TManutencao::Adiada);
   } catch (const EEncerrarPrograma&) {
     delete splash;

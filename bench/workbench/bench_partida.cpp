@@ -3,7 +3,9 @@
 // the start and shown), beside its floor measured in the same iterations: a bare main window shown
 // and one connect to the same database. The two alternate, so a busy machine slows both alike.
 // Two figures of ours: "ms", to the window shown and painted (its first paint has reached the
-// screen; the counter "razao" is this one over the floor), and "lista_ms", to the note list filled
+// screen) with the connection attached (the data module's connect runs while the window is made:
+// the later of the two; the counter "razao" is this one over the floor), and "lista_ms", to the
+// note list filled
 // (the data module's upkeep and the window's data, which follow that paint without the user doing
 // anything; "razao_lista" over the floor). For comparison, "tudo_antes_ms": the same start with
 // everything read before the window shows, to the window painted.
@@ -27,23 +29,33 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-// The moment the window's first paint has reached the screen: a call queued when its first paint
-// event comes (before the window queues its own load) runs once that paint is done.
+// The moment the window's first paint has reached the screen and the connection is attached: a
+// call queued when its first paint event comes (before the window queues its own load) runs once
+// that paint is done, waits for the connect still under way, and stamps the time.
 class TMarcaPintura : public QObject {
  public:
+  explicit TMarcaPintura(zun::data::TDBConnection* conexao = nullptr) : conexao_(conexao) {}
   Relogio::time_point quando{};
+  // The connect failed.
+  bool falhou = false;
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* evento) override {
     if (evento->type() == QEvent::Paint && !agendada_) {
       agendada_ = true;
       QMetaObject::invokeMethod(
-          this, [this] { quando = Relogio::now(); }, Qt::QueuedConnection);
+          this,
+          [this] {
+            if (conexao_ && !conexao_->Connected()) falhou = true;
+            quando = Relogio::now();
+          },
+          Qt::QueuedConnection);
     }
     return QObject::eventFilter(alvo, evento);
   }
 
  private:
+  zun::data::TDBConnection* conexao_;
   bool agendada_ = false;
 };
 
@@ -67,7 +79,7 @@ void BM_PartidaAteAJanelaPrincipal(benchmark::State& st) {
       auto* dados = new TRQDados(nullptr, pasta, true, TRQDados::TManutencao::Adiada);
       soDados += segundos(t0, Relogio::now());
       auto* principal = TfrmRQ_Entr_Nota_Fiscal::CriaNaPartida({});
-      TMarcaPintura pintura;
+      TMarcaPintura pintura(dados->ZConnection1);
       principal->installEventFilter(&pintura);
       bool cheia = false;
       QObject::connect(principal, &TfrmRQ_Entr_Nota_Fiscal::CargaConcluida, [&cheia] { cheia = true; });
@@ -75,8 +87,8 @@ void BM_PartidaAteAJanelaPrincipal(benchmark::State& st) {
       const auto limite = Relogio::now() + std::chrono::seconds(10);
       while (!cheia && Relogio::now() < limite) QApplication::processEvents();
       const auto t = Relogio::now();
-      if (!cheia || pintura.quando == Relogio::time_point{}) {
-        st.SkipWithError("a janela não foi pintada ou a lista não foi preenchida");
+      if (!cheia || pintura.quando == Relogio::time_point{} || pintura.falhou) {
+        st.SkipWithError("a janela não foi pintada, a conexão não foi feita ou a lista não foi preenchida");
         delete principal;
         delete dados;
         break;

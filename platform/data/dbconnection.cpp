@@ -1,12 +1,21 @@
 #include "platform/data/dbconnection.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTcpSocket>
 #include <QUuid>
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "platform/data/dberro.h"
 #include "platform/data/driverfirebird.h"
@@ -35,12 +44,38 @@ void separaPorta(const QString& servidor, QString& host, int& porta) {
     }
   }
 }
+
+// Where a Firebird connection goes: host and port as the driver takes them, and whether a local
+// server is probed first (when none answers, the embedded engine opens the file).
+struct TDestinoFirebird {
+  QString host;
+  int porta = -1;
+  bool sondar = false;
+  int portaSonda = 3050;
+};
+
+const QString kOpcoesFirebird = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
 }  // namespace
+
+// A connect begun by BeginOpen: the parameters it was begun with, and Firebird's attach, made on a
+// thread of its own (which touches only the attach and the two flags until it is joined).
+struct TDBConnection::Abertura {
+  QStringList params;
+  bool forcaEmbutido = false;
+  TDestinoFirebird destino;
+  std::unique_ptr<TAnexoFirebird> anexo;
+  bool embutido = false;
+  std::thread trabalho;
+  ~Abertura() {
+    if (trabalho.joinable()) trabalho.join();
+  }
+};
 
 TDBConnection::TDBConnection(QObject* owner)
     : QObject(owner), name_(QStringLiteral("zun_") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 TDBConnection::~TDBConnection() {
+  // A connect still under way is waited for and detached.
   Close();
   QSqlDatabase::removeDatabase(name_);
 }
@@ -79,6 +114,8 @@ bool TDBConnection::ServidorLocal(const QString& servidor) {
 }
 
 void TDBConnection::PreparaMotorEmbutido() {
+  static std::mutex uma;
+  const std::lock_guard<std::mutex> trava(uma);
   if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) return;
   const QFileInfo comum(QStringLiteral("/tmp/firebird"));
   if (!comum.exists() || comum.isWritable()) return;
@@ -87,10 +124,45 @@ void TDBConnection::PreparaMotorEmbutido() {
   if (QDir().mkpath(propria)) qputenv("FIREBIRD_LOCK", QFile::encodeName(propria));
 }
 
-QSqlDatabase TDBConnection::Database() const { return QSqlDatabase::database(name_, false); }
+bool TDBConnection::ServidorLocalResponde(int porta) {
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (s < 0) return false;
+  sockaddr_in endereco{};
+  endereco.sin_family = AF_INET;
+  endereco.sin_port = htons(quint16(porta));
+  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool responde = ::connect(s, reinterpret_cast<const sockaddr*>(&endereco), sizeof endereco) == 0;
+  if (!responde && errno == EINPROGRESS) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    pollfd p{s, POLLOUT, 0};
+    int r = 0;
+    for (;;) {
+      const auto resta =
+          std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+      r = ::poll(&p, 1, int(qMax<qint64>(resta.count(), 0)));
+      if (r >= 0 || errno != EINTR) break;
+    }
+    int erro = 0;
+    socklen_t n = sizeof erro;
+    responde = r > 0 && ::getsockopt(s, SOL_SOCKET, SO_ERROR, &erro, &n) == 0 && erro == 0;
+  }
+  ::close(s);
+  return responde;
+}
+
+QSqlDatabase TDBConnection::Database() const {
+  const_cast<TDBConnection*>(this)->aguardaAbertura();
+  return QSqlDatabase::database(name_, false);
+}
 
 bool TDBConnection::Connected() const {
+  const_cast<TDBConnection*>(this)->aguardaAbertura();
   return !perdida_ && QSqlDatabase::contains(name_) && Database().isOpen();
+}
+
+bool TDBConnection::Embedded() const {
+  const_cast<TDBConnection*>(this)->aguardaAbertura();
+  return embedded_;
 }
 
 void TDBConnection::EnsureConnected() {
@@ -107,34 +179,106 @@ void TDBConnection::VerificaErro(const QSqlError& erro) {
   }
 }
 
-void TDBConnection::openFirebird(QSqlDatabase& db) {
+namespace {
+TDestinoFirebird destinoFirebird(const TDBConnection& c) {
+  TDestinoFirebird d;
   QString host;
   int porta;
-  separaPorta(Param(QStringLiteral("Server")), host, porta);
-  if (porta == 0) porta = Param(QStringLiteral("Port")).toInt();
+  separaPorta(c.Param(QStringLiteral("Server")), host, porta);
+  if (porta == 0) porta = c.Param(QStringLiteral("Port")).toInt();
+  d.host = host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
+  d.porta = porta > 0 ? porta : -1;
+  d.sondar = !c.ForceEmbedded && TDBConnection::ServidorLocal(host);
+  d.portaSonda = porta > 0 ? porta : 3050;
+  return d;
+}
+}  // namespace
+
+void TDBConnection::openFirebird(QSqlDatabase& db, std::unique_ptr<Abertura> feita) {
+  const TDestinoFirebird destino = destinoFirebird(*this);
   // Texts travel as UTF-8 whatever the CharacterSet line says, so that accents survive.
-  db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-  embedded_ = ForceEmbedded;
-  if (!embedded_ && ServidorLocal(host)) {
-    QTcpSocket sonda;
-    sonda.connectToHost(QStringLiteral("127.0.0.1"), quint16(porta > 0 ? porta : 3050));
-    embedded_ = !sonda.waitForConnected(1500);
-    sonda.abort();
-  }
+  db.setConnectOptions(kOpcoesFirebird);
+  if (feita)
+    embedded_ = feita->embutido;
+  else
+    embedded_ = ForceEmbedded || (destino.sondar && !ServidorLocalResponde(destino.portaSonda));
   if (embedded_) {
     PreparaMotorEmbutido();
     db.setHostName(QString());
     db.setPort(-1);
   } else {
-    db.setHostName(host.isEmpty() ? QStringLiteral("127.0.0.1") : host);
-    db.setPort(porta > 0 ? porta : -1);
+    db.setHostName(destino.host);
+    db.setPort(destino.porta);
   }
+  // The attach made ahead: the driver's open takes it when it is asked for the same values.
+  if (feita && feita->anexo)
+    if (auto* drv = qobject_cast<TDriverFirebird*>(db.driver())) drv->Adota(std::move(feita->anexo));
 }
 
 void TDBConnection::Open() {
+  aguardaAbertura();
+  if (erroAbertura_) std::rethrow_exception(std::exchange(erroAbertura_, nullptr));
   if (Connected()) return;
   if (perdida_) Close();
   if (BeforeConnect) BeforeConnect(*this);
+  conecta(nullptr);
+}
+
+void TDBConnection::BeginOpen() {
+  aguardaAbertura();
+  if (erroAbertura_ || Connected()) return;
+  try {
+    if (perdida_) Close();
+    if (BeforeConnect) BeforeConnect(*this);
+    if (QtDriverFor(Param(QStringLiteral("DriverID"))) != TDriverFirebird::Nome()) {
+      conecta(nullptr);
+      return;
+    }
+    auto a = std::make_unique<Abertura>();
+    a->params = Params;
+    a->forcaEmbutido = ForceEmbedded;
+    a->destino = destinoFirebird(*this);
+    a->embutido = ForceEmbedded;
+    a->anexo = std::make_unique<TAnexoFirebird>(
+        Param(QStringLiteral("Database")), Param(QStringLiteral("User_Name")),
+        Param(QStringLiteral("Password")), a->destino.host, a->destino.porta, kOpcoesFirebird);
+    // The environment is set here, before the thread: the engine may be the one that opens the file.
+    if (a->embutido || a->destino.sondar) PreparaMotorEmbutido();
+    Abertura* p = a.get();
+    a->trabalho = std::thread([p] {
+      try {
+        if (p->destino.sondar) p->embutido = !ServidorLocalResponde(p->destino.portaSonda);
+        if (p->embutido) p->anexo->SemServidor();
+        p->anexo->Anexa();
+      } catch (...) {
+        // Not attached: the first use attaches on its own.
+      }
+    });
+    abertura_ = std::move(a);
+  } catch (...) {
+    erroAbertura_ = std::current_exception();
+  }
+}
+
+void TDBConnection::aguardaAbertura() {
+  if (!abertura_) return;
+  std::unique_ptr<Abertura> a = std::move(abertura_);
+  a->trabalho.join();
+  // Parameters changed since the connect began: it goes, and the connect is made anew.
+  if (a->params != Params || a->forcaEmbutido != ForceEmbedded) a.reset();
+  try {
+    conecta(std::move(a));
+  } catch (...) {
+    erroAbertura_ = std::current_exception();
+  }
+}
+
+void TDBConnection::descartaAbertura() {
+  abertura_.reset();
+  erroAbertura_ = nullptr;
+}
+
+void TDBConnection::conecta(std::unique_ptr<Abertura> feita) {
   const QString driver = QtDriverFor(Param(QStringLiteral("DriverID")));
   const bool firebird = driver == TDriverFirebird::Nome();
   if (firebird) TDriverFirebird::Registra();
@@ -146,7 +290,7 @@ void TDBConnection::Open() {
   db.setUserName(Param(QStringLiteral("User_Name")));
   db.setPassword(Param(QStringLiteral("Password")));
   if (firebird) {
-    openFirebird(db);
+    openFirebird(db, std::move(feita));
   } else {
     embedded_ = false;
     QString host;
@@ -177,6 +321,7 @@ void TDBConnection::Open() {
 }
 
 void TDBConnection::Close() {
+  descartaAbertura();
   if (!QSqlDatabase::contains(name_)) {
     perdida_ = false;
     return;
@@ -225,11 +370,13 @@ namespace {
 }  // namespace
 
 void TDBConnection::Commit() {
+  aguardaAbertura();
   if (escopos_ > 0) transacaoDoEscopo();
   encerraTransacao(true);
 }
 
 void TDBConnection::Rollback() {
+  aguardaAbertura();
   if (escopos_ > 0) transacaoDoEscopo();
   encerraTransacao(false);
 }

@@ -13,6 +13,9 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zun::data {
@@ -26,15 +29,59 @@ constexpr short kUtf8 = 4;
 // Julian day number of Firebird's day 0 (17 November 1858).
 constexpr qint64 kDiaZero = 2400001;
 
-QSqlError erroFirebird(const ISC_STATUS* status, const QString& onde, QSqlError::ErrorType tipo) {
-  QString mensagem;
+static_assert(std::is_same_v<isc_db_handle, unsigned int>, "TAnexoFirebird keeps the handle as unsigned int");
+
+// The client library's messages of a status vector, joined by " - " (plain bytes: any thread).
+std::string mensagensDoStatus(const ISC_STATUS* status) {
+  std::string mensagem;
   const ISC_STATUS* p = status;
   char buf[1024];
   while (fb_interpret(buf, sizeof buf, &p)) {
-    if (!mensagem.isEmpty()) mensagem += QStringLiteral(" - ");
-    mensagem += QString::fromUtf8(buf);
+    if (!mensagem.empty()) mensagem += " - ";
+    mensagem += buf;
   }
-  return QSqlError(onde, mensagem, tipo, QString::number(isc_sqlcode(status)));
+  return mensagem;
+}
+
+QSqlError erroFirebird(const std::string& mensagem, long codigo, const QString& onde,
+                       QSqlError::ErrorType tipo) {
+  return QSqlError(onde, QString::fromStdString(mensagem), tipo, QString::number(codigo));
+}
+
+QSqlError erroFirebird(const ISC_STATUS* status, const QString& onde, QSqlError::ErrorType tipo) {
+  return erroFirebird(mensagensDoStatus(status), isc_sqlcode(status), onde, tipo);
+}
+
+// What open() sends to the client library: the target ("host/port:file" or the file alone for the
+// embedded engine) and the database parameter block.
+struct TAlvoFirebird {
+  std::string caminho, servidor, dpb;
+  std::string alvo() const { return servidor.empty() ? caminho : servidor + ':' + caminho; }
+};
+
+TAlvoFirebird alvoFirebird(const QString& db, const QString& user, const QString& password,
+                           const QString& host, int port, const QString& options) {
+  TAlvoFirebird a;
+  a.dpb.push_back(char(isc_dpb_version1));
+  auto acrescenta = [&a](char item, const QByteArray& valor) {
+    const QByteArray v = valor.left(255);
+    a.dpb.push_back(item);
+    a.dpb.push_back(char(v.size()));
+    a.dpb.append(v.constData(), size_t(v.size()));
+  };
+  if (!user.isEmpty()) acrescenta(isc_dpb_user_name, user.toUtf8());
+  if (!password.isEmpty()) acrescenta(isc_dpb_password, password.toUtf8());
+  acrescenta(isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+  for (const QString& opcao : options.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const qsizetype igual = opcao.indexOf(QLatin1Char('='));
+    if (igual < 0) continue;
+    if (opcao.left(igual).trimmed().compare(QLatin1String("ISC_DPB_SQL_ROLE_NAME"), Qt::CaseInsensitive) == 0)
+      acrescenta(isc_dpb_sql_role_name, opcao.mid(igual + 1).trimmed().toUtf8());
+  }
+  a.caminho = db.toUtf8().toStdString();
+  if (!host.isEmpty())
+    a.servidor = (host + (port > 0 ? QStringLiteral("/%1").arg(port) : QString())).toUtf8().toStdString();
+  return a;
 }
 
 // An XSQLDA of n variables in a buffer of its own.
@@ -139,6 +186,8 @@ struct TDriverFirebird::Dados {
   isc_tr_handle tr = 0;
   ISC_STATUS_ARRAY status{};
   std::set<TResultadoFirebird*> resultados;
+  // An attach made ahead for the next open().
+  std::unique_ptr<TAnexoFirebird> antecipado;
 };
 
 // One statement of the connection.
@@ -899,35 +948,62 @@ bool TDriverFirebird::hasFeature(DriverFeature f) const {
   }
 }
 
+TAnexoFirebird::TAnexoFirebird(const QString& db, const QString& user, const QString& password,
+                               const QString& host, int port, const QString& options) {
+  TAlvoFirebird a = alvoFirebird(db, user, password, host, port, options);
+  alvo_ = a.alvo();
+  caminho_ = std::move(a.caminho);
+  dpb_ = std::move(a.dpb);
+}
+
+TAnexoFirebird::~TAnexoFirebird() {
+  if (!db_) return;
+  ISC_STATUS_ARRAY s;
+  isc_detach_database(s, &db_);
+}
+
+void TAnexoFirebird::SemServidor() { alvo_ = caminho_; }
+
+bool TAnexoFirebird::Anexa() {
+  if (feito_) return db_ != 0;
+  feito_ = true;
+  ISC_STATUS_ARRAY s{};
+  if (isc_attach_database(s, short(alvo_.size()), alvo_.c_str(), &db_, short(dpb_.size()), dpb_.data())) {
+    db_ = 0;
+    mensagem_ = mensagensDoStatus(s);
+    codigo_ = isc_sqlcode(s);
+    return false;
+  }
+  return true;
+}
+
+void TDriverFirebird::Adota(std::unique_ptr<TAnexoFirebird> anexo) { d_->antecipado = std::move(anexo); }
+
 bool TDriverFirebird::open(const QString& db, const QString& user, const QString& password,
                            const QString& host, int port, const QString& options) {
   if (isOpen()) close();
-  QByteArray dpb(1, char(isc_dpb_version1));
-  auto acrescenta = [&dpb](char item, const QByteArray& valor) {
-    const QByteArray v = valor.left(255);
-    dpb.append(item);
-    dpb.append(char(v.size()));
-    dpb.append(v);
-  };
-  if (!user.isEmpty()) acrescenta(isc_dpb_user_name, user.toUtf8());
-  if (!password.isEmpty()) acrescenta(isc_dpb_password, password.toUtf8());
-  acrescenta(isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
-  for (const QString& opcao : options.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    const qsizetype igual = opcao.indexOf(QLatin1Char('='));
-    if (igual < 0) continue;
-    if (opcao.left(igual).trimmed().compare(QLatin1String("ISC_DPB_SQL_ROLE_NAME"), Qt::CaseInsensitive) == 0)
-      acrescenta(isc_dpb_sql_role_name, opcao.mid(igual + 1).trimmed().toUtf8());
-  }
-  QString alvo = db;
-  if (!host.isEmpty())
-    alvo = host + (port > 0 ? QStringLiteral("/%1").arg(port) : QString()) + QLatin1Char(':') + db;
-  const QByteArray caminho = alvo.toUtf8();
+  const TAlvoFirebird a = alvoFirebird(db, user, password, host, port, options);
+  const std::string caminho = a.alvo();
+  const QString onde = QStringLiteral("Não foi possível conectar ao banco de dados");
   d_->db = 0;
-  if (isc_attach_database(d_->status, short(caminho.size()), caminho.constData(), &d_->db, short(dpb.size()),
-                          dpb.constData())) {
+  // An attach made ahead for these very values: its handle, or its error, is this open's.
+  if (std::unique_ptr<TAnexoFirebird> antecipado = std::move(d_->antecipado);
+      antecipado && antecipado->feito_ && antecipado->alvo_ == caminho && antecipado->dpb_ == a.dpb) {
+    if (!antecipado->db_) {
+      setLastError(
+          erroFirebird(antecipado->mensagem_, antecipado->codigo_, onde, QSqlError::ConnectionError));
+      setOpenError(true);
+      return false;
+    }
+    d_->db = std::exchange(antecipado->db_, 0);
+    setOpen(true);
+    setOpenError(false);
+    return true;
+  }
+  if (isc_attach_database(d_->status, short(caminho.size()), caminho.c_str(), &d_->db, short(a.dpb.size()),
+                          a.dpb.data())) {
     d_->db = 0;
-    setLastError(erroFirebird(d_->status, QStringLiteral("Não foi possível conectar ao banco de dados"),
-                              QSqlError::ConnectionError));
+    setLastError(erroFirebird(d_->status, onde, QSqlError::ConnectionError));
     setOpenError(true);
     return false;
   }

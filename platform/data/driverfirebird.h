@@ -17,10 +17,41 @@
 // - Closing the connection releases every statement still alive first; such a query then fails.
 #include <QSqlDriver>
 #include <memory>
+#include <string>
 
 namespace zun::data {
 
 class TResultadoFirebird;
+
+// An attach to a Firebird database made ahead of a driver's open(), on any thread: it holds the
+// client library's handle and plain bytes only (the target and parameter block open() sends for the
+// same values), no Qt object. A driver given it (TDriverFirebird::Adota) takes its handle, or its
+// error, at its next open() when that open() is asked for the same database, user, password, host,
+// port and options; an open() asked for anything else attaches on its own.
+class TAnexoFirebird {
+ public:
+  // The values as open() takes them (host empty: the embedded engine of the client library).
+  TAnexoFirebird(const QString& db, const QString& user, const QString& password, const QString& host,
+                 int port, const QString& options);
+  // Detaches a handle no driver took.
+  ~TAnexoFirebird();
+  TAnexoFirebird(const TAnexoFirebird&) = delete;
+  TAnexoFirebird& operator=(const TAnexoFirebird&) = delete;
+
+  // The database file with the embedded engine instead of the server (before Anexa).
+  void SemServidor();
+  // Attaches, once; on any thread, while no other thread uses this object. False when the client
+  // library refused (its messages are kept for the open() that takes this attach).
+  bool Anexa();
+
+ private:
+  friend class TDriverFirebird;
+  std::string alvo_, dpb_, caminho_;
+  unsigned int db_ = 0;
+  bool feito_ = false;
+  std::string mensagem_;
+  long codigo_ = 0;
+};
 
 class TDriverFirebird : public QSqlDriver {
   Q_OBJECT
@@ -39,6 +70,9 @@ class TDriverFirebird : public QSqlDriver {
   // travel as UTF-8 ("ISC_DPB_LC_CTYPE" is accepted and ignored).
   bool open(const QString& db, const QString& user, const QString& password, const QString& host, int port,
             const QString& options) override;
+  // The next open() takes this attach (its handle, or the error it met) when it is asked for the
+  // values the attach was made with; otherwise it is detached and open() attaches as always.
+  void Adota(std::unique_ptr<TAnexoFirebird> anexo);
   void close() override;
   QSqlResult* createResult() const override;
 

@@ -192,21 +192,26 @@ TEST_F(RQDadosTest, UpkeepLeftForLaterRunsInConcluiPartida) {
   }
   {
     TRQDados dm(nullptr, pasta(), true, TRQDados::TManutencao::Adiada);
-    // Up to date: the version check alone is read, the rest waits.
+    // The creation routine read nothing: the connect it began was not even waited for.
+    EXPECT_TRUE(dm.ZConnection1->Opening());
+    EXPECT_EQ(dm.ComandosDaEstrutura(), 0);
     EXPECT_TRUE(dm.ManutencaoPendente());
     EXPECT_FALSE(dm.TBConfig->Active());
     EXPECT_FALSE(dm.TBLojas->Active());
     EXPECT_FALSE(dm.TBUsuarios->Active());
     EXPECT_TRUE(dm.Timer1->isActive());
-    EXPECT_EQ(dm.ComandosDaEstrutura(), 1);
+    EXPECT_EQ(dm.codigo_pdv_local, -1);
+    EXPECT_EQ(dm.varcasasdecimais, 2);
     EXPECT_EQ(nome(dm), QStringLiteral("<nulo>"));
-    // One transaction besides the reading one above (each of its statements on its own would be
-    // six); under load the engine may number one of its own meanwhile.
+    // The version check and the upkeep in one transaction besides the reading one above (each of
+    // its statements on its own would be seven); under load the engine may number one of its own
+    // meanwhile.
     qint64 antes = proximaTransacao(dm);
     dm.ConcluiPartida();
     const qint64 transacoes = proximaTransacao(dm) - antes;
     EXPECT_GE(transacoes, 2);
     EXPECT_LE(transacoes, 3);
+    EXPECT_EQ(dm.ComandosDaEstrutura(), 1);
     EXPECT_FALSE(dm.ManutencaoPendente());
     EXPECT_TRUE(dm.TBConfig->Active());
     EXPECT_TRUE(dm.TBLojas->Active());
@@ -216,17 +221,26 @@ TEST_F(RQDadosTest, UpkeepLeftForLaterRunsInConcluiPartida) {
     antes = proximaTransacao(dm);
     dm.ConcluiPartida();
     EXPECT_LE(proximaTransacao(dm) - antes, 2);
+    EXPECT_EQ(dm.ComandosDaEstrutura(), 1);
   }
-  // A database that needs the upgrade runs the upkeep in the creation routine, as always.
+  // An outdated database: ConcluiPartida runs the upgrade and the rest, as the creation routine
+  // does with NaCriacao.
   {
     TRQDados dm(nullptr, pasta());
     executa(dm, QStringLiteral("update contaspr set nomecredor = null where codconta = 911"));
     executa(dm, QStringLiteral("delete from versaoestrutura"));
   }
   TRQDados dm(nullptr, pasta(), true, TRQDados::TManutencao::Adiada);
+  EXPECT_TRUE(dm.ManutencaoPendente());
+  EXPECT_EQ(dm.ComandosDaEstrutura(), 0);
+  dm.ConcluiPartida();
   EXPECT_FALSE(dm.ManutencaoPendente());
+  EXPECT_GT(dm.ComandosDaEstrutura(), 1);
   EXPECT_TRUE(dm.TBUsuarios->Active());
   EXPECT_EQ(nome(dm), QStringLiteral("CLIENTE OITENTA"));
+  EXPECT_EQ(conta(dm, QStringLiteral("select count(*) from versaoestrutura where versao='%1'")
+                          .arg(TRQDados::VersaoEstrutura())),
+            1);
 }
 
 // Firebird's number of the next transaction, read through the data module's own connection.
@@ -554,26 +568,43 @@ TEST_F(RQDadosTest, WheelMovesTheFocusedListOnlyOverTheList) {
 }
 
 TEST_F(RQDadosTest, UnreachableDatabaseOffersTheConnectionForm) {
-  // The operator cancels: start-up ends at once.
-  {
-    TRQDados dm(nullptr, pasta(), false);
-    dm.GravaIni(QStringLiteral("CONEXAO.INI"), QStringLiteral("CONEXAO"),
-                pasta() + QStringLiteral("/nao/existe.fdb"), QStringLiteral("BANCO"), true);
-    ui.Responder(QDialog::Rejected);
-    EXPECT_THROW(dm.datamodulecreate(&dm), EEncerrarPrograma);
-    EXPECT_EQ(vistos("TfrmOVConecta"), 1);
-  }
-  // The operator saves the right database: start-up goes on with it.
-  {
-    TRQDados dm(nullptr, pasta(), false);
-    ui.Responder([](QDialog& f) {
-      f.findChild<QLineEdit*>(QStringLiteral("edBancoDados"))
-          ->setText(pasta() + QStringLiteral("/dados/comercial.fdb"));
-      f.findChild<QPushButton*>(QStringLiteral("bsSkinButton1"))->click();
-      return f.result();
-    });
-    EXPECT_NO_THROW(dm.datamodulecreate(&dm));
-    EXPECT_TRUE(dm.ZConnection1->Connected());
-    EXPECT_TRUE(dm.TBConfig->Active());
+  // The creation routine connects, or (the program's start) only begins the connect, whose
+  // failure ConcluiPartida meets.
+  for (const auto manutencao : {TRQDados::TManutencao::NaCriacao, TRQDados::TManutencao::Adiada}) {
+    const bool adiada = manutencao == TRQDados::TManutencao::Adiada;
+    SCOPED_TRACE(adiada ? "Adiada" : "NaCriacao");
+    const auto inicia = [&](TRQDados& dm) {
+      dm.datamodulecreate(&dm);
+      if (adiada) dm.ConcluiPartida();
+    };
+    const int antes = vistos("TfrmOVConecta");
+    // The operator cancels: start-up ends at once.
+    {
+      TRQDados dm(nullptr, pasta(), false, manutencao);
+      dm.GravaIni(QStringLiteral("CONEXAO.INI"), QStringLiteral("CONEXAO"),
+                  pasta() + QStringLiteral("/nao/existe.fdb"), QStringLiteral("BANCO"), true);
+      ui.Responder(QDialog::Rejected);
+      if (adiada) {
+        EXPECT_NO_THROW(dm.datamodulecreate(&dm));
+        EXPECT_EQ(vistos("TfrmOVConecta"), antes);
+      }
+      EXPECT_THROW(inicia(dm), EEncerrarPrograma);
+      EXPECT_EQ(vistos("TfrmOVConecta"), antes + 1);
+    }
+    // The operator saves the right database: start-up goes on with it.
+    {
+      TRQDados dm(nullptr, pasta(), false, manutencao);
+      ui.Responder([](QDialog& f) {
+        f.findChild<QLineEdit*>(QStringLiteral("edBancoDados"))
+            ->setText(pasta() + QStringLiteral("/dados/comercial.fdb"));
+        f.findChild<QPushButton*>(QStringLiteral("bsSkinButton1"))->click();
+        return f.result();
+      });
+      EXPECT_NO_THROW(inicia(dm));
+      EXPECT_EQ(vistos("TfrmOVConecta"), antes + 2);
+      EXPECT_TRUE(dm.ZConnection1->Connected());
+      EXPECT_TRUE(dm.TBConfig->Active());
+      EXPECT_FALSE(dm.ManutencaoPendente());
+    }
   }
 }
