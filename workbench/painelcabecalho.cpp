@@ -16,6 +16,7 @@
 #include "core/lxquery.h"
 #include "core/messagedlgs.h"
 #include "core/registroformularios.h"
+#include "core/rqdados.h"
 #include "documents/cfopvenda.h"
 #include "documents/venda.h"
 #include "platform/data/databinder.h"
@@ -138,6 +139,20 @@ TPainelCabecalho::TPainelCabecalho(TNotasLancadas& notas, QWidget* parent) : QWi
   for (QWidget* w : std::initializer_list<QWidget*>{edCEFOP, bsSkinDBEdit10, edFornecedorCliente})
     w->installEventFilter(this);
   connect(btnEditaPessoa, &QPushButton::clicked, this, &TPainelCabecalho::EditaClienteFornecedor);
+  // The data module's searches and editors of the person.
+  TRQDados& dados = notas_.Dados();
+  PesquisaCliente = [&dados] {
+    qint64 codigo = 0;
+    QString nome;
+    return dados.PesquisaCliente(codigo, nome) ? int(codigo) : 0;
+  };
+  PesquisaFornecedor = [&dados](int atual) {
+    qint64 codigo = 0;
+    QString nome;
+    return dados.pesquisa_fornecedor(atual, codigo, nome) ? int(codigo) : 0;
+  };
+  EditaCliente = [&dados](int codigo) { dados.EditaCliente(codigo); };
+  EditaFornecedor = [&dados](int codigo) { dados.EditaFornecedor(codigo); };
   for (auto sinal :
        {&zun::data::TDataSet::opened, &zun::data::TDataSet::scrolled, &zun::data::TDataSet::closed})
     connect(notas_.TBForn, sinal, this, &TPainelCabecalho::mostraPessoa);

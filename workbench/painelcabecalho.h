@@ -35,9 +35,9 @@ class TPainelCabecalho : public QWidget {
   // chosen. Empty: the registry "TfrmRQ_Cadastro_CEFOP" opened by class name.
   std::function<int(const QString& pesquisa)> PickerCFOP;
 
-  // The data module's person searches and editors (PesquisaCliente, pesquisa_fornecedor,
-  // EditaCliente, EditaFornecedor), set by the frame once they exist; empty, the person key and
-  // the person button do nothing. A search gives the code chosen, 0 when none was.
+  // The person searches and editors: by default the data module's (PesquisaCliente,
+  // pesquisa_fornecedor, EditaCliente, EditaFornecedor); empty, the person key and the person
+  // button do nothing. A search gives the code chosen, 0 when none was.
   std::function<int()> PesquisaCliente;
   std::function<int(int codigoAtual)> PesquisaFornecedor;
   std::function<void(int codigo)> EditaCliente;

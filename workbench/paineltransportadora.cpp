@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "core/lxquery.h"
+#include "core/rqdados.h"
 #include "platform/data/databinder.h"
 #include "workbench/notaslancadas.h"
 
@@ -52,6 +53,12 @@ TPainelTransportadora::TPainelTransportadora(TNotasLancadas& notas, QWidget* par
     connect(d, sinal, this, &TPainelTransportadora::mostra);
   connect(d, &TDataSet::fieldChanged, this, &TPainelTransportadora::mostra);
   edTransportadora->installEventFilter(this);
+  TRQDados& dados = notas_.Dados();
+  PesquisaTransportadora = [&dados](int atual) {
+    qint64 codigo = 0;
+    QString nome;
+    return dados.pesquisatransportadora(atual, codigo, nome) ? int(codigo) : 0;
+  };
 
   auto* f = new QFormLayout(this);
   auto* linha = new QHBoxLayout;
@@ -102,7 +109,7 @@ bool TPainelTransportadora::eventFilter(QObject* alvo, QEvent* evento) {
     return QWidget::eventFilter(alvo, evento);
   const int tecla = static_cast<QKeyEvent*>(evento)->key();
   if (tecla == Qt::Key_Escape || tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab) return false;
-  // Any other key opens the carrier search; until it exists the key does nothing.
+  // Any other key opens the carrier search; without one the key does nothing.
   if (PesquisaTransportadora) {
     TDataSet* d = notas_.TBNotas_Lancadas;
     const int atual =

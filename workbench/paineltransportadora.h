@@ -18,9 +18,8 @@ class TPainelTransportadora : public QWidget {
  public:
   TPainelTransportadora(TNotasLancadas& notas, QWidget* parent = nullptr);
 
-  // The carrier search of the data module (pesquisatransportadora), positioned at the current
-  // code: the code chosen, or 0 when none was. Empty until the searches exist: the key does
-  // nothing.
+  // The carrier search, positioned at the current code: the code chosen, or 0 when none was. By
+  // default the data module's (pesquisatransportadora); empty, the key does nothing.
   std::function<int(int codigoAtual)> PesquisaTransportadora;
   // A carrier chosen: its code goes to TRANSPORTADORA and its state (TBTrans reopened) to UFPLACA.
   void EscolheTransportadora(int codigo);

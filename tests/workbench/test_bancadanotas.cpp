@@ -472,7 +472,11 @@ TEST_F(BancadaNotas, TransportadoraEPessoaPelasPesquisas) {
   auto* d = w.TBNotas_Lancadas;
   ASSERT_TRUE(d->Locate(QStringLiteral("CODVENDA"), 101));
   TPainelTransportadora* t = w.PainelTransportadora;
-  // Without the carrier search the key does nothing.
+  // The data module's searches by default (the program's own test opens them); without a carrier
+  // search the key does nothing.
+  EXPECT_TRUE(t->PesquisaTransportadora && w.PainelCabecalho->PesquisaCliente &&
+              w.PainelCabecalho->PesquisaFornecedor && w.PainelCabecalho->EditaFornecedor);
+  t->PesquisaTransportadora = {};
   QTest::keyClick(t->edTransportadora, Qt::Key_A);
   EXPECT_EQ(d->State(), zun::data::TDataSetState::dsBrowse);
   int posicao = -1;

@@ -445,6 +445,44 @@ TEST(Programa, ItemPeloCodigoNoEditorDeItens) {
                    12.8);
 }
 
+// A new supplier note as an operator makes it: a key in the person box opens the supplier search,
+// the supplier found by name is the note's; a key in the carrier box opens the carrier search.
+TEST(Programa, PersonAndCarrierBoxesOpenTheirSearches) {
+  zuntest::qtApp();
+  Programa p(QStringLiteral("retaguarda"));
+  p.Sql(QStringLiteral(
+      "insert into fornecedores (cod_forn, nome_razaosocial) values (5, 'SILO DISTRIBUIDORA')"));
+  p.Sql(QStringLiteral(
+      "insert into transportadora (cod_forn, nome_razaosocial) values (3, 'TRANSPORTES RAPIDO')"));
+  const auto log = p.Rodar({
+      passo(R"({"esperar":["frmRQ_Entr_Nota_Fiscal",120]})"),
+      passo(R"({"acao":"actNovo"})"),
+      passo(R"({"tecla":["edFornecedorCliente","S"]})"),
+      passo(R"({"esperar":["frmrq_pesquisa_fornecedores",30]})"),
+      passo(R"({"texto":["edPesq","SILO"]})"),
+      passo(R"({"clicar":"btnPesquisar"})"),
+      passo(R"({"clicar":"btnOK"})"),
+      passo(R"({"ler":["edFornecedorCliente","pessoa.txt"]})"),
+      passo(R"({"clicar":"Transportadora"})"),
+      passo(R"({"tecla":["edTransportadora","T"]})"),
+      passo(R"({"esperar":["frmrq_PesquisaTransportadoras",30]})"),
+      passo(R"({"texto":["edPesq","TRANSP"]})"),
+      passo(R"({"clicar":"btnPesquisar"})"),
+      passo(R"({"clicar":"btnOK"})"),
+      passo(R"({"ler":["lbNomeTransportadora","transportadora.txt"]})"),
+      kSair,
+  });
+  EXPECT_EQ(falhas(log), QString());
+  EXPECT_EQ(modais(log), (QStringList{QStringLiteral("frmrq_pesquisa_fornecedores"),
+                                      QStringLiteral("frmrq_PesquisaTransportadoras")}));
+  EXPECT_EQ(p.Ler("pessoa.txt"), QStringLiteral("5"));
+  EXPECT_EQ(p.Ler("transportadora.txt"), QStringLiteral("TRANSPORTES RAPIDO"));
+  // The note has no CFOP yet, so the items wait for it.
+  EXPECT_EQ(
+      mensagens(log),
+      QStringList{QStringLiteral("Está faltando o CFOP da nota, lance ele antes de incluir produtos. ")});
+}
+
 TEST(Programa, TheHookLogsEveryStepAndDialog) {
   zuntest::qtApp();
   Programa p(QStringLiteral("retaguarda"));
