@@ -49,6 +49,19 @@ TGradeLista::TGradeLista(QWidget* dono, TDataSet* dataset, const char* nome)
   // The fields are made anew at every open.
   connect(dataset, &TDataSet::opened, this, &TGradeLista::rotulaCampos);
   connect(modelo_, &QAbstractItemModel::modelReset, this, &TGradeLista::acompanhaDataSet);
+  // The widths of the columns before a reset, given back to them after it.
+  connect(modelo_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    for (int c = 0; c < horizontalHeader()->count(); ++c) {
+      if (c >= larguras_.size()) larguras_.resize(c + 1, 0);
+      larguras_[c] = columnWidth(c);
+    }
+  });
+  connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
+    // The last column, when it takes the room left, keeps doing so.
+    const int n = horizontalHeader()->count() - (horizontalHeader()->stretchLastSection() ? 1 : 0);
+    for (int c = 0; c < larguras_.size() && c < n; ++c)
+      if (larguras_[c] > 0) QTableView::setColumnWidth(c, larguras_[c]);
+  });
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& atual) {
     if (sincronizando_ || !atual.isValid()) return;
     sincronizando_ = true;
@@ -66,6 +79,13 @@ void TGradeLista::Colunas(const QStringList& campos, const QStringList& titulos)
 }
 
 void TGradeLista::ColunaMarcada(int coluna) { setItemDelegateForColumn(coluna, new TMarcaDelegate(this)); }
+
+void TGradeLista::setColumnWidth(int coluna, int largura) {
+  if (coluna < 0) return;
+  if (coluna >= larguras_.size()) larguras_.resize(coluna + 1, 0);
+  larguras_[coluna] = largura;
+  QTableView::setColumnWidth(coluna, largura);
+}
 
 void TGradeLista::rotulaCampos() {
   if (!dataset_->Active()) return;

@@ -20,6 +20,11 @@ class TGradeLista : public QTableView {
   void Colunas(const QStringList& campos, const QStringList& titulos);
   // Shows a column of 1/0 values as a check box, marked for 1.
   void ColunaMarcada(int coluna);
+  // A column's width, kept for the columns to come back with: the grid has no columns while its
+  // dataset is closed, and each reopen (the forms open their datasets after they are built and
+  // reopen them at every search) would otherwise give every column the view's default width.
+  // The widths the operator drags are kept the same way.
+  void setColumnWidth(int coluna, int largura);
 
  private:
   void acompanhaDataSet();
@@ -28,4 +33,5 @@ class TGradeLista : public QTableView {
   zun::data::TDataSet* dataset_;
   bool sincronizando_ = false;
   QStringList campos_, titulos_;
+  QList<int> larguras_;  // by column; 0: the view's own
 };

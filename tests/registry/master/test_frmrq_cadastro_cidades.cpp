@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,6 +157,29 @@ TEST_F(FormCidades, SeletorPorCodigoIBGEPeloRegistroDeFormularios) {
   EXPECT_EQ(r.resultado, QDialog::Accepted);
   EXPECT_EQ(r.lidos.value(QStringLiteral("COD_CIDADE")).toInt(), 203);
   EXPECT_EQ(r.lidos.value(QStringLiteral("CODMUNICIPIO")).toInt(), 3548906);
+}
+
+// The city names read whole in the list: the name column keeps its width when the list opens
+// and at every search (each reopens the dataset, which left every column at the view's default
+// width and cut the names).
+TEST_F(FormCidades, NomesDasCidadesInteirosNaListaAposCadaPesquisa) {
+  zuntest::TRoteiroUI ui;
+  Executa(
+      QStringLiteral("insert into cidades (cod_cidade, cidade, estado, codmunicipio) values (205, 'SAO "
+                     "JOSE DO RIO PRETO', 'SP', 3549805)"));
+  tfrmrq_cadastro_cidades f;
+  f.show();
+  const int nome = f.gradeLista->fontMetrics().horizontalAdvance(QStringLiteral("SAO JOSE DO RIO PRETO"));
+  ASSERT_EQ(f.modelo->rowCount(), 4);
+  EXPECT_GT(f.gradeLista->columnWidth(0), nome);
+  QTest::keyClicks(f.edPesquisa, QStringLiteral("RIO"));
+  QTest::keyClick(f.edPesquisa, Qt::Key_Return);
+  ASSERT_EQ(f.modelo->rowCount(), 1);
+  EXPECT_GT(f.gradeLista->columnWidth(0), nome);
+  // A width the operator dragged stays too.
+  f.gradeLista->horizontalHeader()->resizeSection(1, 90);
+  f.btPesquisar->click();
+  EXPECT_EQ(f.gradeLista->columnWidth(1), 90);
 }
 
 // As an operator would: search "SAO", add a city with F8, close with OK.
