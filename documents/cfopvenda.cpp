@@ -55,7 +55,7 @@ void AplicaCFOPNaVenda(TRQDados& dados, ICamposVenda& v, const TCFOP& cfop) {
                                          ? std::nullopt
                                          : LeCFOP(dados, v.Inteiro(QStringLiteral("CEFOP")));
   v.Definir(QStringLiteral("CEFOP"), cfop.codcefop);
-  v.Definir(QStringLiteral("NATUREZAOPERACAO"), cfop.descricao);
+  v.Definir(QStringLiteral("NATUREZAOPERACAO"), cfop.natureza());
   v.Definir(QStringLiteral("OBSERVACOES"), TrocaObservacaoCFOP(v.Texto(QStringLiteral("OBSERVACOES")),
                                                                antes ? antes->obs : QString(), cfop.obs));
 }

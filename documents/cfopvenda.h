@@ -12,6 +12,9 @@ struct TCFOP {
   int codcefop = 0;
   QString descricao;
   QString obs;
+  // The document's nature of operation (NATUREZAOPERACAO, 50 characters): the start of the
+  // description, which is often longer (5102's has 54).
+  QString natureza() const { return descricao.left(50); }
 };
 
 // The first CFOP marked padrao = 1; empty when none is.

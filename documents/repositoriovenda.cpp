@@ -21,7 +21,7 @@ void PadroesNovaVenda(TRQDados& dados, ICamposVenda& v, const TContextoNovaVenda
   if (cfop)
     v.Definir(QStringLiteral("OBSERVACOES"),
               TrocaObservacaoCFOP(v.Texto(QStringLiteral("OBSERVACOES")), QString(), cfop->obs));
-  v.Definir(QStringLiteral("NATUREZAOPERACAO"), cfop ? QVariant(cfop->descricao) : QVariant());
+  v.Definir(QStringLiteral("NATUREZAOPERACAO"), cfop ? QVariant(cfop->natureza()) : QVariant());
 
   const QDateTime agora = c.agora.isValid() ? c.agora : QDateTime::currentDateTime();
   v.Definir(QStringLiteral("TIPOATENDIMENTO"), 1);

@@ -483,6 +483,35 @@ TEST(Programa, PersonAndCarrierBoxesOpenTheirSearches) {
       QStringList{QStringLiteral("Está faltando o CFOP da nota, lance ele antes de incluir produtos. ")});
 }
 
+// A note with a CFOP whose description is longer than the note's nature of operation (50
+// characters: 5102's has 54) is saved, with the start of the description, both when a new note
+// takes the default CFOP and when the CFOP is picked.
+TEST(Programa, NoteWithALongCfopDescriptionIsSaved) {
+  zuntest::qtApp();
+  Programa p(QStringLiteral("retaguarda"));
+  const QString descricao = QStringLiteral("Venda de mercadoria adquirida ou recebida de terceiros");
+  p.Sql(QStringLiteral("insert into cefop (codcefop, descricao, padrao, saida, mesmoestado, tipo) values "
+                       "(5102, '%1', 1, 1, 1, 0)")
+            .arg(descricao));
+  const auto log = p.Rodar({
+      passo(R"({"esperar":["frmRQ_Entr_Nota_Fiscal",120]})"),
+      passo(R"({"acao":"actNovo"})"),
+      passo(R"({"acao":"actSalvar"})"),
+      passo(R"({"acao":"actEditaProduto"})"),
+      passo(R"({"clicar":"btnLimpaCFOP1"})"),
+      passo(R"({"tecla":["edCEFOP","5"]})"),
+      passo(R"({"esperar":["frmRQ_Cadastro_CEFOP",30]})"),
+      passo(R"({"clicar":"btOK"})"),
+      passo(R"({"acao":"actSalvar"})"),
+      kSair,
+  });
+  EXPECT_EQ(falhas(log), QString());
+  EXPECT_EQ(mensagens(log), QStringList());
+  EXPECT_EQ(modais(log), QStringList{QStringLiteral("frmRQ_Cadastro_CEFOP")});
+  EXPECT_EQ(p.Valor(QStringLiteral("select count(*) from venda where cefop = 5102")).toInt(), 1);
+  EXPECT_EQ(p.Valor(QStringLiteral("select naturezaoperacao from venda")).toString(), descricao.left(50));
+}
+
 TEST(Programa, TheHookLogsEveryStepAndDialog) {
   zuntest::qtApp();
   Programa p(QStringLiteral("retaguarda"));
