@@ -169,6 +169,26 @@ void TNotasLancadas::antesDeGravar(TDataSet& d) {
   for (const auto& gravar : antesDeGravar_) gravar();
   TCamposVendaDataSet campos(d);
   AntesDeGravarVenda(dados_, campos, d.State() == TDataSetState::dsInsert);
+  nomesDaLinha(d);
+}
+
+void TNotasLancadas::nomesDaLinha(TDataSet& d) {
+  auto nome = [this](const char* sql, int codigo) -> QVariant {
+    if (codigo <= 0) return {};
+    TLXQuery q(nullptr, dados_.ZConnection1);
+    q.SetSQL(QString::fromLatin1(sql));
+    q.ParamByName(QStringLiteral("codigo")).SetAsInteger(codigo);
+    q.Open();
+    return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
+  };
+  if (zun::data::TField* f = d.FindField(QStringLiteral("FORNECEDOR")))
+    f->SetValue(nome(d.FieldByName(QStringLiteral("TIPOCLIFORN")).AsInteger() == 0
+                         ? "select nome_razaosocial from fornecedores where cod_forn = :codigo"
+                         : "select nome_razaosocial from clientes where cod_cli = :codigo",
+                     d.FieldByName(QStringLiteral("COD_CLI")).AsInteger()));
+  if (zun::data::TField* f = d.FindField(QStringLiteral("TRANSPORTADORASTR")))
+    f->SetValue(nome("select nome_razaosocial from transportadora where cod_forn = :codigo",
+                     d.FieldByName(QStringLiteral("TRANSPORTADORA")).AsInteger()));
 }
 
 void TNotasLancadas::depoisDeAbrir(TDataSet&) {

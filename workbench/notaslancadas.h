@@ -73,6 +73,9 @@ class TNotasLancadas : public QObject {
  private:
   void aoNovoRegistro(zun::data::TDataSet& d);
   void antesDeGravar(zun::data::TDataSet& d);
+  // The person's and the carrier's names of the row being saved (the list's FORNECEDOR and
+  // TRANSPORTADORASTR, which its query reads), so that the list shows them after the save too.
+  void nomesDaLinha(zun::data::TDataSet& d);
   void depoisDeAbrir(zun::data::TDataSet& d);
   void calcula(zun::data::TDataSet& d);
 

@@ -464,6 +464,36 @@ TEST_F(BancadaNotas, EditarExcluirEStatusNaTela) {
   EXPECT_TRUE(w.grab().save(PastaDasFotos() + QStringLiteral("/bancada-lista.png")));
 }
 
+// A new note saved shows its supplier's and carrier's names in the list at once, as after a
+// search (the list's query reads them).
+TEST_F(BancadaNotas, NotaGravadaMostraOsNomesNaLista) {
+  zuntest::TRoteiroUI ui;
+  ui.ResponderSempre(mrOk);
+  TfrmRQ_Entr_Nota_Fiscal w;
+  w.show();
+  auto* d = w.TBNotas_Lancadas;
+  w.PainelCabecalho->PesquisaFornecedor = [](int) { return 5; };
+  w.PainelTransportadora->PesquisaTransportadora = [](int) { return 3; };
+  QTest::keyClick(&w, Qt::Key_F1);
+  ASSERT_EQ(w.PaginaAtual(), QStringLiteral("EDICAO"));
+  QTest::keyClick(w.PainelCabecalho->edFornecedorCliente, Qt::Key_S);
+  QTest::keyClick(w.PainelTransportadora->edTransportadora, Qt::Key_T);
+  QTest::keyClick(&w, Qt::Key_F3);
+  ASSERT_EQ(w.PaginaAtual(), QStringLiteral("PESQUISA"));
+  const int codvenda = d->FieldByName(QStringLiteral("CODVENDA")).AsInteger();
+  EXPECT_EQ(d->FieldByName(QStringLiteral("FORNECEDOR")).AsString(), QStringLiteral("SILO DISTRIBUIDORA"));
+  EXPECT_EQ(d->FieldByName(QStringLiteral("TRANSPORTADORASTR")).AsString(),
+            QStringLiteral("TRANSPORTES RAPIDO"));
+  QTableView* grade = w.PainelNotas->grdNotas;
+  ASSERT_NE(grade, nullptr);
+  bool mostrado = false;
+  for (int r = 0; r < grade->model()->rowCount(); ++r)
+    for (int c = 0; c < grade->model()->columnCount(); ++c)
+      mostrado |= grade->model()->index(r, c).data().toString() == QLatin1String("SILO DISTRIBUIDORA");
+  EXPECT_TRUE(mostrado);
+  Executa(QStringLiteral("delete from venda where codvenda = %1").arg(codvenda));
+}
+
 TEST_F(BancadaNotas, TransportadoraEPessoaPelasPesquisas) {
   zuntest::TRoteiroUI ui;
   ui.ResponderSempre(mrOk);
