@@ -1,5 +1,6 @@
 #include "core/report/frmpreview.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -75,6 +76,9 @@ tfrmpreview::tfrmpreview(QWidget* owner) : TJanelaPreview(owner) {
 tfrmpreview::~tfrmpreview() = default;
 
 tfrmpreview* tfrmpreview::MostrarRelatorio(const TRelatorio& relatorio, QWidget* owner) {
+  // Opened from a modal dialog (a registry's print menu), the preview belongs to that dialog:
+  // a window of its own would sit in front of it and take no input while the dialog runs.
+  if (!owner) owner = QApplication::activeModalWidget();
   auto* p = new tfrmpreview(owner);
   p->setAttribute(Qt::WA_DeleteOnClose, true);
   p->SetRelatorio(relatorio);

@@ -4,6 +4,8 @@
 // one preview.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
@@ -11,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -36,6 +40,26 @@
 #include "tests/support/ui/roteiroui.h"
 
 using namespace zuntest::pdf;
+
+// A report opened from a modal dialog (a registry's print menu) without an owner takes input
+// while the dialog runs: its window is the dialog's, not one that the dialog's modality blocks.
+TEST(PreviewRegras, PreviewAbertoDeUmDialogoModalRecebeEntrada) {
+  zuntest::qtApp();
+  QDialog registro;
+  QPointer<tfrmpreview> p;
+  bool alcancavel = false;
+  QTimer::singleShot(0, &registro, [&] {
+    p = tfrmpreview::MostrarRelatorio(TRelatorio());
+    QWidget* modal = QApplication::activeModalWidget();
+    // The windows that a modal dialog leaves open to input are its own and those it owns.
+    for (QWidget* w = p; w && !alcancavel; w = w->parentWidget()) alcancavel = w == modal;
+    alcancavel = alcancavel && p->isVisible() && modal == &registro;
+    if (p) p->close();
+    registro.reject();
+  });
+  registro.exec();
+  EXPECT_TRUE(alcancavel);
+}
 
 TEST(PreviewRegras, LegendaAssuntoEListaDeAliases) {
   zuntest::qtApp();
