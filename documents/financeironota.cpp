@@ -140,40 +140,36 @@ int LancaFinanceiroNota(TRQDados& dados, const ICamposVenda& venda, int tipoPaga
   return escritas;
 }
 
-void GravaFaturasNota(TRQDados& dados, int codvenda, ICamposVenda* cabecalho) {
+void GravaFaturasNota(TRQDados& dados, int codvenda) {
   const QList<TLinhaParcela> linhas = TRepositorioParcelas(dados).Linhas(codvenda);
   if (linhas.isEmpty()) return;
   const TLinhaParcela& ultima = linhas.last();
   if ((ultima.PARCELA == 0 || ultima.PARCELA == 1) && ultima.VALORENTRADA == 0) return;
   QStringList atribuicoes;
   QVariantList valores;
-  QList<QPair<QString, QVariant>> colunas;
+  const auto atribui = [&](const QString& coluna, const QVariant& valor) {
+    atribuicoes << coluna + QStringLiteral(" = :p%1").arg(valores.size());
+    valores << valor;
+  };
   for (int i = 0; i < 4; ++i) {
     const bool existe = i < linhas.size();
     const QString n = QString::number(i + 1);
-    colunas.append({QStringLiteral("FAT") + n, existe ? QVariant(i + 1) : QVariant()});
-    colunas.append({QStringLiteral("FATVENC") + n, existe ? QVariant(linhas.at(i).DATA) : QVariant()});
-    colunas.append({QStringLiteral("FATVALOR") + n, existe ? QVariant(linhas.at(i).VALOR) : QVariant()});
-  }
-  for (const auto& [coluna, valor] : colunas) {
-    atribuicoes << coluna + QStringLiteral(" = :p%1").arg(valores.size());
-    valores << valor;
+    atribui(QStringLiteral("FAT") + n, existe ? QVariant(i + 1) : QVariant());
+    atribui(QStringLiteral("FATVENC") + n, existe ? QVariant(linhas.at(i).DATA) : QVariant());
+    atribui(QStringLiteral("FATVALOR") + n, existe ? QVariant(linhas.at(i).VALOR) : QVariant());
   }
   valores << codvenda;
   Executa(
       dados,
       QStringLiteral("update VENDA set %1 where CODVENDA = :c").arg(atribuicoes.join(QStringLiteral(", "))),
       valores);
-  if (cabecalho)
-    for (const auto& [coluna, valor] : colunas)
-      if (cabecalho->Aceita(coluna)) cabecalho->Definir(coluna, valor);
 }
 
-void LancaFinanceiroDocumento(TRQDados& dados, ICamposVenda& venda, int tipoPagamento,
+void LancaFinanceiroDocumento(TRQDados& dados, const ICamposVenda& venda, int tipoPagamento,
                               const QDateTime& agora) {
   if (venda.Inteiro(QStringLiteral("TIPOREGISTRO")) == trVendaImportada) return;
   LancaFinanceiroNota(dados, venda, tipoPagamento, agora);
-  GravaFaturasNota(dados, venda.Inteiro(QStringLiteral("CODVENDA")), &venda);
+  GravaFaturasNota(dados, venda.Inteiro(QStringLiteral("CODVENDA")));
 }
 
 QList<TContaQuitada> ApagaFinanceiroNota(TRQDados& dados, int codvenda) {

@@ -20,13 +20,12 @@ int LancaFinanceiroNota(TRQDados& dados, const ICamposVenda& venda, int tipoPaga
                         const QDateTime& agora = QDateTime::currentDateTime());
 
 // GravaFaturasNota: the first four instalments into the invoice columns of the document (NULL for
-// instalments that do not exist); a single payment without down payment writes nothing. The
-// header's row in memory (when given, being edited) takes the same values.
-void GravaFaturasNota(TRQDados& dados, int codvenda, ICamposVenda* cabecalho = nullptr);
+// instalments that do not exist); a single payment without down payment writes nothing.
+void GravaFaturasNota(TRQDados& dados, int codvenda);
 
 // LancaFinanceiroDocumento: unless the document is of kind 13, its receivables or payables and
 // then its invoice columns.
-void LancaFinanceiroDocumento(TRQDados& dados, ICamposVenda& venda, int tipoPagamento,
+void LancaFinanceiroDocumento(TRQDados& dados, const ICamposVenda& venda, int tipoPagamento,
                               const QDateTime& agora = QDateTime::currentDateTime());
 
 // A settled row that the removal kept.

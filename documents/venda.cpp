@@ -51,5 +51,3 @@ QVariant TCamposVendaDataSet::Valor(const QString& coluna) const { return d_.Fie
 void TCamposVendaDataSet::Definir(const QString& coluna, const QVariant& valor) {
   d_.FieldByName(coluna).SetValue(valor);
 }
-
-bool TCamposVendaDataSet::Aceita(const QString& coluna) const { return d_.FindField(coluna) != nullptr; }

@@ -43,11 +43,6 @@ class ICamposVenda {
   virtual ~ICamposVenda() = default;
   virtual QVariant Valor(const QString& coluna) const = 0;
   virtual void Definir(const QString& coluna, const QVariant& valor) = 0;
-  // Whether the row can take this column (a dataset holds only the columns it selected).
-  virtual bool Aceita(const QString& coluna) const {
-    Q_UNUSED(coluna);
-    return true;
-  }
 
   QString Texto(const QString& coluna) const { return Valor(coluna).toString(); }
   int Inteiro(const QString& coluna) const { return Valor(coluna).toInt(); }
@@ -77,7 +72,6 @@ class TCamposVendaDataSet : public ICamposVenda {
   explicit TCamposVendaDataSet(zun::data::TDataSet& d) : d_(d) {}
   QVariant Valor(const QString& coluna) const override;
   void Definir(const QString& coluna, const QVariant& valor) override;
-  bool Aceita(const QString& coluna) const override;
 
  private:
   zun::data::TDataSet& d_;

@@ -155,10 +155,10 @@ TEST_F(FinanceiroNota, ColunasDeFatura) {
   for (const Caso& k : {Caso{1, -1}, Caso{2, 2}, Caso{5, 4}}) {
     SCOPED_TRACE(k.parcelas);
     SetUp();
-    TVenda v = venda(30, 1);
+    venda(30, 1);
     Executa(QStringLiteral("update venda set fat1 = 9, fat3 = 9, fatvalor4 = 9 where codvenda = 30"));
     for (int p = 1; p <= k.parcelas; ++p) parcela(30, p, k.parcelas, agora.date().addDays(30 * p), 10 * p);
-    GravaFaturasNota(Dados(), 30, &v);
+    GravaFaturasNota(Dados(), 30);
     for (int i = 1; i <= 4; ++i) {
       SCOPED_TRACE(i);
       const QVariant fat = Valor(QStringLiteral("select fat%1 from venda where codvenda = 30").arg(i));
@@ -168,7 +168,6 @@ TEST_F(FinanceiroNota, ColunasDeFatura) {
       } else if (i <= k.preenchidas) {
         EXPECT_EQ(fat.toInt(), i);
         EXPECT_DOUBLE_EQ(valor.toDouble(), 10 * i);
-        EXPECT_EQ(v.Valor(QStringLiteral("FAT%1").arg(i)).toInt(), i);
         EXPECT_EQ(Valor(QStringLiteral("select fatvenc%1 from venda where codvenda = 30").arg(i)).toDate(),
                   agora.date().addDays(30 * i));
       } else {
