@@ -487,7 +487,7 @@ void TfrmRQ_Entr_Nota_Fiscal::montaMenus() {
 }
 
 void TfrmRQ_Entr_Nota_Fiscal::montaRibbon() {
-  bsRibbon1 = new QTabWidget(this);
+  bsRibbon1 = new TAbasBancada(this);
   bsRibbon1->setObjectName(QStringLiteral("bsRibbon1"));
   bsRibbon1->setMaximumHeight(96);
   rbpEdicao = pagina(bsRibbon1, "rbpEdicao");
@@ -537,7 +537,7 @@ void TfrmRQ_Entr_Nota_Fiscal::montaPaginasEdicaoEFerramentas() {
   pnNumeroChave = pagina(edicao, "pnNumeroChave");
   new QHBoxLayout(pnNumeroChave);
   le->addWidget(pnNumeroChave);
-  pgEdicao = new QTabWidget(edicao);
+  pgEdicao = new TAbasBancada(edicao);
   pgEdicao->setObjectName(QStringLiteral("pgEdicao"));
   tapEditaNota = pagina(pgEdicao, "tapEditaNota");
   Memo1 = new QPlainTextEdit(tapEditaNota);
@@ -584,7 +584,7 @@ void TfrmRQ_Entr_Nota_Fiscal::montaPaginasEdicaoEFerramentas() {
   pgEdicao->addTab(tabCartaCorrecao, QStringLiteral(" Carta de Correção "));
   tabReferencias = pagina(pgEdicao, "tabReferencias");
   auto* lr = new QVBoxLayout(tabReferencias);
-  pgReferencias = new QTabWidget(tabReferencias);
+  pgReferencias = new TAbasBancada(tabReferencias);
   pgReferencias->setObjectName(QStringLiteral("pgReferencias"));
   pgReferencias->addTab(pagina(pgReferencias, "tabNotasReferenciadas"), QStringLiteral("Notas"));
   pgReferencias->addTab(pagina(pgReferencias, "tabCuponsReferenciados"), QStringLiteral("Cupons"));
@@ -607,7 +607,7 @@ void TfrmRQ_Entr_Nota_Fiscal::montaPaginasEdicaoEFerramentas() {
   // "NFEFERRAMENTAS": the NF-e settings and the tools bound to the fiscal actions.
   QWidget* ferramentas = pagina(Notebook1, "NFEFERRAMENTAS");
   auto* lf = new QVBoxLayout(ferramentas);
-  pgGerenciaNFE = new QTabWidget(ferramentas);
+  pgGerenciaNFE = new TAbasBancada(ferramentas);
   pgGerenciaNFE->setObjectName(QStringLiteral("pgGerenciaNFE"));
   tabConfigurarNFE = pagina(pgGerenciaNFE, "tabConfigurarNFE");
   new QVBoxLayout(tabConfigurarNFE);

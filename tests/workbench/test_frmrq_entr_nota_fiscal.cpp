@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -162,6 +163,27 @@ TEST(Workbench, SmallRoutines) {
   // 0x00BBGGRR.
   EXPECT_EQ(CorBGR(4713722), QColor(0xFA, 0xEC, 0x47));
   EXPECT_EQ(CorBGR(505579), QColor(0xEB, 0xB6, 0x07));
+}
+
+// The workbench's tab controls paint their pane in bands: the same pixels as a QTabWidget's, short
+// and tall.
+TEST(Workbench, TabControlsLookAsQtsOwn) {
+  zuntest::qtApp();
+  for (const QSize tamanho : {QSize(1024, 96), QSize(800, 600), QSize(300, 33), QSize(640, 97)}) {
+    SCOPED_TRACE(tamanho.height());
+    QTabWidget qt;
+    TAbasBancada nossa;
+    for (QTabWidget* t : {&qt, static_cast<QTabWidget*>(&nossa)}) {
+      t->addTab(new QLabel(QStringLiteral("Edição")), QStringLiteral("Edição"));
+      t->addTab(new QWidget, QStringLiteral("&Configurações"));
+      t->resize(tamanho);
+      t->show();
+    }
+    QTest::qWait(5);
+    const QImage a = qt.grab().toImage(), b = nossa.grab().toImage();
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b);
+  }
 }
 
 TEST(Workbench, ActionsMenusAndPages) {
