@@ -46,6 +46,9 @@ TJanelaPreview::TJanelaPreview(QWidget* owner) : QDialog(owner) {
 
   auto* barra = new TGradiente(this);
   barra_ = barra;
+  // The gradient lets the mouse through to what lies under it; as the bar of the buttons it must
+  // not, or the clicks on them would never reach them.
+  barra->setAttribute(Qt::WA_TransparentForMouseEvents, false);
   barra->setFixedHeight(52);
   barra->SetCordeInicio(0x804000);
   barra->SetCordeFim(0xF0C080);

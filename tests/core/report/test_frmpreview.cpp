@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -59,6 +60,27 @@ TEST(PreviewRegras, PreviewAbertoDeUmDialogoModalRecebeEntrada) {
   });
   registro.exec();
   EXPECT_TRUE(alcancavel);
+}
+
+// The buttons of the preview's bar take the mouse: a click on "&Fechar" closes the preview and one
+// on "Pró&xima" turns the page (the bar's gradient background must not let the clicks through).
+TEST(PreviewRegras, BotoesDaBarraRecebemOClique) {
+  zuntest::qtApp();
+  QPointer<tfrmpreview> p = new tfrmpreview;
+  p->resize(1280, 1024);
+  p->show();
+  QApplication::processEvents();
+  int proximas = 0;
+  QObject::connect(p->btProxima, &QToolButton::clicked, [&] { ++proximas; });
+  auto clica = [&](QToolButton* b) {
+    QTest::mouseClick(p->windowHandle(), Qt::LeftButton, {}, b->mapTo(p.data(), b->rect().center()));
+    QApplication::processEvents();
+  };
+  clica(p->btProxima);
+  EXPECT_EQ(proximas, 1);
+  clica(p->btFechar);
+  EXPECT_FALSE(p->isVisible());
+  delete p.data();
 }
 
 TEST(PreviewRegras, LegendaAssuntoEListaDeAliases) {
