@@ -1,11 +1,13 @@
 #include "platform/data/databinder.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include "platform/data/dberro.h"
@@ -14,7 +16,45 @@ namespace zun::data {
 
 namespace {
 enum Tipo { kLinha, kTexto, kInteiro, kDecimal, kData, kMarca, kCombo, kLookup };
+
+// A date box at its blank minimum: the field is empty.
+bool dataVazia(const QDateEdit* e) {
+  return e->date() == e->minimumDate() && !e->specialValueText().isEmpty();
 }
+
+// The drop-down calendar of a blank date box opens on today instead of the box's minimum; the
+// box stays blank until a day is picked. The box makes its calendar the first time it opens it,
+// as a child window, so every window it adds is watched for its showing.
+class TCalendarioEmHoje : public QObject {
+ public:
+  static constexpr const char* kNome = "calendarioEmHoje";
+  explicit TCalendarioEmHoje(QDateEdit* e) : QObject(e), e_(e) {
+    setObjectName(QLatin1String(kNome));
+    e->installEventFilter(this);
+    if (auto* c = e->findChild<QCalendarWidget*>()) c->window()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* o, QEvent* ev) override {
+    if (o == e_) {
+      if (ev->type() == QEvent::ChildAdded) {
+        QObject* filho = static_cast<QChildEvent*>(ev)->child();
+        if (filho->isWidgetType()) filho->installEventFilter(this);
+      }
+    } else if (ev->type() == QEvent::Show && e_->calendarPopup() && dataVazia(e_)) {
+      auto* c = o->findChild<QCalendarWidget*>();
+      if (c && c == e_->calendarWidget()) {
+        // Unheard by the box, which would take the day as picked.
+        const QSignalBlocker calado(c);
+        c->setSelectedDate(QDate::currentDate());
+      }
+    }
+    return false;
+  }
+
+ private:
+  QDateEdit* e_;
+};
+}  // namespace
 
 TDataBinder::TDataBinder(TDataSet* dataset, QObject* parent) : QObject(parent), dataset_(dataset) {
   auto atualiza = [this] {
@@ -69,10 +109,11 @@ void TDataBinder::Bind(QDateEdit* w, const QString& field) {
   // empties the field.
   if (w->minimumDate() == QDate(1752, 9, 14) && w->specialValueText().isEmpty())
     w->setSpecialValueText(QStringLiteral(" "));
+  if (!w->findChild<QObject*>(QLatin1String(TCalendarioEmHoje::kNome), Qt::FindDirectChildrenOnly))
+    new TCalendarioEmHoje(w);
   add(w, field, kData);
-  connect(w, &QDateEdit::dateChanged, this, [this, w](const QDate& d) {
-    write(w, d == w->minimumDate() && !w->specialValueText().isEmpty() ? QVariant() : QVariant(d));
-  });
+  connect(w, &QDateEdit::dateChanged, this,
+          [this, w](const QDate& d) { write(w, dataVazia(w) ? QVariant() : QVariant(d)); });
   show(ligacoes_.back());
 }
 void TDataBinder::Bind(QCheckBox* w, const QString& field, const QVariant& checked,

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTest>
 
 #include "platform/data/databinder.h"
 #include "platform/data/datasetmodel.h"
@@ -167,6 +169,67 @@ TEST(DataBinder, AnEmptyDateReadsBlankAndClearsTheField) {
   edPrazo.setDate(QDate(2026, 1, 1));
   b.Post();
   EXPECT_EQ(t.FieldByName("NASC").AsString(), "01/01/2026");
+}
+
+// The drop-down calendar of a blank date box opens on today, not on the box's minimum, and the box
+// stays blank until a day is picked; a date of the row opens the calendar on that date. Both the
+// widget's own minimum and a form's blank minimum, with the pop-up switched on before or after
+// the box is bound.
+TEST(DataBinder, TheCalendarOfABlankDateOpensOnToday) {
+  const QDate hoje = QDate::currentDate();
+  const auto iso = [](const QDate& d) { return d.toString(Qt::ISODate).toStdString(); };
+  for (const bool formulario : {false, true}) {
+    SCOPED_TRACE(formulario);
+    TMemTable t;
+    t.AddField("NASC", TFieldType::ftDate);
+    t.CreateDataSet();
+    t.Append();
+    t.Post();
+    QDateEdit ed;
+    ed.setDisplayFormat("dd/MM/yyyy");
+    if (formulario) {
+      ed.setMinimumDate(QDate(1900, 1, 1));
+      ed.setSpecialValueText(" ");
+    } else {
+      ed.setCalendarPopup(true);
+    }
+    TDataBinder b(&t);
+    b.Bind(&ed, "NASC");
+    ed.setCalendarPopup(true);
+    ed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+    const auto abre = [&ed] {
+      QTest::mouseClick(&ed, Qt::LeftButton, {}, QPoint(ed.width() - 4, ed.height() / 2));
+      return ed.calendarWidget();
+    };
+
+    QCalendarWidget* c = abre();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_EQ(c->yearShown(), hoje.year());
+    EXPECT_EQ(c->monthShown(), hoje.month());
+    EXPECT_EQ(iso(c->selectedDate()), iso(hoje));
+    EXPECT_EQ(ed.text().trimmed(), "");
+    c->window()->close();
+    EXPECT_EQ(ed.text().trimmed(), "");
+    EXPECT_TRUE(t.FieldByName("NASC").IsNull());
+
+    // Opened again and the day taken: the box and the field get it.
+    c = abre();
+    EXPECT_EQ(c->monthShown(), hoje.month());
+    QTest::keyClick(c->focusWidget() ? c->focusWidget() : c, Qt::Key_Return);
+    EXPECT_EQ(iso(ed.date()), iso(hoje));
+    b.Post();
+    EXPECT_EQ(iso(t.FieldByName("NASC").AsDateTime().toQDate()), iso(hoje));
+
+    t.Edit();
+    t.FieldByName("NASC").SetValue(QDate(1990, 5, 17));
+    t.Post();
+    c = abre();
+    EXPECT_EQ(c->yearShown(), 1990);
+    EXPECT_EQ(c->monthShown(), 5);
+    c->window()->close();
+  }
 }
 
 int main(int argc, char** argv) {
