@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <optional>
 
 #include "base/ansi.h"
 #include "base/excecoes.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr int kTamanhoChave = 56;
 
-// A cipher ready for one text: key derived from the passphrase, start vector set.
+// The cipher with its key derived from the passphrase; each text starts from the start vector.
 class CifraConexao {
  public:
   explicit CifraConexao(const QString& frase) {
@@ -112,23 +113,54 @@ bool Salva(const TOvIniFile& ini, const QString& arquivo) {
 
 }  // namespace
 
-QString Cifra(const QByteArray& plano, const QString& frase) {
+namespace {
+
+// The cipher's steps on one text, from its start vector (one key set-up may serve many texts).
+QString CifraCom(CifraConexao& cifra, const QByteArray& plano) {
   if (plano.isEmpty()) return {};
-  CifraConexao cifra(frase);
+  cifra->Done();
   QByteArray cifrado = cifra->Encode(plano);
   const QString texto = QString::fromLatin1(TFormat_HEX::Encode(cifrado));
   conexao::ProtegeBytes(cifrado);
   return texto;
 }
 
-QByteArray Decifra(const QString& cifrado, const QString& frase) {
+QByteArray DecifraCom(CifraConexao& cifra, const QString& cifrado) {
   if (cifrado.isEmpty()) return {};
   std::optional<QByteArray> bytes = TFormat_HEX::Decode(cifrado);
   if (!bytes || bytes->isEmpty()) return {};
-  CifraConexao cifra(frase);
+  cifra->Done();
   QByteArray plano = cifra->Decode(*bytes);
   conexao::ProtegeBytes(*bytes);
   return plano;
+}
+
+QString CifraTextoCom(CifraConexao& cifra, const QString& texto) {
+  QByteArray plano = ConverterParaAnsi(texto);
+  const QString r = CifraCom(cifra, plano);
+  conexao::ProtegeBytes(plano);
+  return r;
+}
+
+QString DecifraTextoCom(CifraConexao& cifra, const QString& cifrado) {
+  QByteArray plano = DecifraCom(cifra, cifrado);
+  const QString r = AnsiParaTexto(plano);
+  conexao::ProtegeBytes(plano);
+  return r;
+}
+
+}  // namespace
+
+QString Cifra(const QByteArray& plano, const QString& frase) {
+  if (plano.isEmpty()) return {};
+  CifraConexao cifra(frase);
+  return CifraCom(cifra, plano);
+}
+
+QByteArray Decifra(const QString& cifrado, const QString& frase) {
+  if (cifrado.isEmpty()) return {};
+  CifraConexao cifra(frase);
+  return DecifraCom(cifra, cifrado);
 }
 
 QString CifraTexto(const QString& texto, const QString& frase) {
@@ -147,27 +179,45 @@ QString DecifraTexto(const QString& cifrado, const QString& frase) {
 
 QString LeIniConexao(const QString& arquivo, const QString& secao, bool cifrado, const QString& chave,
                      const QString& padrao, bool* gravou, const QString& frase) {
+  return LeIniConexao(arquivo, secao, cifrado, TChavesIni{{chave, padrao}}, gravou, frase).constFirst();
+}
+
+QStringList LeIniConexao(const QString& arquivo, const QString& secao, bool cifrado, const TChavesIni& chaves,
+                         bool* gravou, const QString& frase) {
   if (gravou) *gravou = true;
   TOvIniFile ini;
-  // A missing file reads as empty; the default is written back only when that loses nothing.
+  // A missing file reads as empty; the defaults are written back only when that loses nothing.
   const bool regravavel = Carrega(ini, arquivo) && RegravacaoPreserva(ini, arquivo);
-  QString valor;
-  if (cifrado) {
-    const QString nome = CifraTexto(chave, frase);
-    valor = DecifraTexto(ini.ReadString(secao, nome), frase);
-    if (!valor.isEmpty()) return valor;
-    const QString guardado = CifraTexto(padrao, frase);
-    ini.WriteString(secao, nome, guardado);
-    valor = DecifraTexto(guardado, frase);
-  } else {
-    valor = ini.ReadString(secao, chave);
-    if (!valor.isEmpty()) return valor;
-    ini.WriteString(secao, chave, padrao);
-    valor = padrao;
+  std::optional<CifraConexao> cifra;
+  if (cifrado) cifra.emplace(frase);
+  QStringList valores;
+  bool mudou = false;
+  for (const auto& [chave, padrao] : chaves) {
+    QString valor;
+    if (cifrado) {
+      const QString nome = CifraTextoCom(*cifra, chave);
+      valor = DecifraTextoCom(*cifra, ini.ReadString(secao, nome));
+      if (valor.isEmpty()) {
+        const QString guardado = CifraTextoCom(*cifra, padrao);
+        ini.WriteString(secao, nome, guardado);
+        valor = DecifraTextoCom(*cifra, guardado);
+        mudou = true;
+      }
+    } else {
+      valor = ini.ReadString(secao, chave);
+      if (valor.isEmpty()) {
+        ini.WriteString(secao, chave, padrao);
+        valor = padrao;
+        mudou = true;
+      }
+    }
+    valores << valor;
   }
-  const bool ok = regravavel && Salva(ini, arquivo);
-  if (gravou) *gravou = ok;
-  return valor;
+  if (mudou) {
+    const bool ok = regravavel && Salva(ini, arquivo);
+    if (gravou) *gravou = ok;
+  }
+  return valores;
 }
 
 void GravaIniConexao(const QString& arquivo, const QString& secao, bool cifrado, const QString& chave,

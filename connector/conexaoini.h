@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include "connector/configuracaoconexao.h"
 
@@ -52,6 +53,13 @@ QString DecifraTexto(const QString& cifrado, const QString& frase = conexao::Fra
 QString LeIniConexao(const QString& arquivo, const QString& secao, bool cifrado, const QString& chave,
                      const QString& padrao, bool* gravou = nullptr,
                      const QString& frase = conexao::FraseCifra());
+// The same for several keys of one section (name, default), read in one load of the file with
+// one key set-up of the cipher: the values in the order asked. The defaults of the keys that lack
+// a value are written back in one save, under the same conditions (*gravou false when that save
+// was needed and could not be made).
+using TChavesIni = QList<QPair<QString, QString>>;
+QStringList LeIniConexao(const QString& arquivo, const QString& secao, bool cifrado, const TChavesIni& chaves,
+                         bool* gravou = nullptr, const QString& frase = conexao::FraseCifra());
 // Writes one key (enciphered name and value when asked); raises EOvException when the
 // file cannot be written.
 void GravaIniConexao(const QString& arquivo, const QString& secao, bool cifrado, const QString& chave,

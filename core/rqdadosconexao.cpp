@@ -50,20 +50,33 @@ QString TRQDadosConexao::DriverDoProtocolo(const QString& protocolo, bool& linha
 
 QStringList TRQDadosConexao::ParametrosConexao(const QString& banco, QString* servidorLido,
                                                QString* driverLido, QString* protocoloLido) {
-  const QString arq = QString::fromLatin1(conexao::kArquivoConexao);
-  const QString sec = QString::fromLatin1(conexao::kSecaoConexao);
+  return parametrosDoArquivo(nullptr, banco, servidorLido, driverLido, protocoloLido);
+}
+
+QStringList TRQDadosConexao::parametrosDoArquivo(QString* bancoLido, const QString& banco, QString* servidorLido,
+                                                 QString* driverLido, QString* protocoloLido) {
+  // The keys in the order the connection reads them, in one load of the file.
+  TChavesIni chaves;
+  if (bancoLido) chaves << qMakePair(QString::fromLatin1(conexao::kChaveBanco), banco);
+  chaves << qMakePair(QString::fromLatin1(conexao::kChaveUsuario), QString::fromLatin1(conexao::kUsuarioPadrao))
+         << qMakePair(QString::fromLatin1(conexao::kChaveSenha), conexao::SenhaPadraoBanco())
+         << qMakePair(QString::fromLatin1(conexao::kChaveServidor), QString::fromLatin1(conexao::kServidorPadrao))
+         << qMakePair(QString::fromLatin1(conexao::kChaveProtocolo), QString::fromLatin1(conexao::kProtocoloPadrao));
+  const QString arquivo = arquivoIni(QString::fromLatin1(conexao::kArquivoConexao));
+  bool gravou = true;
+  QStringList v = LeIniConexao(arquivo, QString::fromLatin1(conexao::kSecaoConexao), true, chaves, &gravou);
+  if (!gravou) throw EOvException(QStringLiteral("Não foi possível gravar o arquivo %1").arg(arquivo));
+  if (bancoLido) *bancoLido = v.takeFirst();
+  const QString& usuario = v[0];
+  const QString& senha = v[1];
+  const QString& servidor = v[2];
+  const QString& protocolo = v[3];
   QStringList p;
-  p << QStringLiteral("Database=") + banco;
-  p << QStringLiteral("User_Name=") + LeIni(arq, sec, QString::fromLatin1(conexao::kUsuarioPadrao),
-                                            QString::fromLatin1(conexao::kChaveUsuario), true);
-  p << QStringLiteral("Password=") +
-           LeIni(arq, sec, conexao::SenhaPadraoBanco(), QString::fromLatin1(conexao::kChaveSenha), true);
-  const QString servidor = LeIni(arq, sec, QString::fromLatin1(conexao::kServidorPadrao),
-                                 QString::fromLatin1(conexao::kChaveServidor), true);
+  p << QStringLiteral("Database=") + (bancoLido ? *bancoLido : banco);
+  p << QStringLiteral("User_Name=") + usuario;
+  p << QStringLiteral("Password=") + senha;
   p << QStringLiteral("Server=") + servidor;
   p << QStringLiteral("Protocol=TCPIP");
-  const QString protocolo = LeIni(arq, sec, QString::fromLatin1(conexao::kProtocoloPadrao),
-                                  QString::fromLatin1(conexao::kChaveProtocolo), true);
   bool charset = false;
   QString driver = DriverDoProtocolo(protocolo, charset);
   if (driver.trimmed().isEmpty()) driver = QStringLiteral("FB");
@@ -76,11 +89,9 @@ QStringList TRQDadosConexao::ParametrosConexao(const QString& banco, QString* se
 }
 
 void TRQDadosConexao::zconnection1beforeconnect(QObject*) {
-  const QString banco =
-      LeIni(QString::fromLatin1(conexao::kArquivoConexao), QString::fromLatin1(conexao::kSecaoConexao),
-            conexao::BancoPadrao(pasta_ + QLatin1Char('/')), QString::fromLatin1(conexao::kChaveBanco), true);
-  QString servidor, driver;
-  ZConnection1->Params = ParametrosConexao(banco, &servidor, &driver, &vTipoConecao);
+  QString banco, servidor, driver;
+  ZConnection1->Params = parametrosDoArquivo(&banco, conexao::BancoPadrao(pasta_ + QLatin1Char('/')), &servidor,
+                                             &driver, &vTipoConecao);
 
   // The default database of this workstation is made from the base schema when missing.
   if (driver == QLatin1String("FB") && zun::data::TDBConnection::ServidorLocal(servidor))

@@ -51,5 +51,9 @@ class TRQDadosConexao : public QObject {
 
  private:
   QString arquivoIni(const QString& nome) const;
+  // ParametrosConexao, with the database file read from the file too when bancoLido is given
+  // (banco is then its default): one load of the file for every key.
+  QStringList parametrosDoArquivo(QString* bancoLido, const QString& banco, QString* servidorLido,
+                                  QString* driverLido, QString* protocoloLido);
   QString pasta_;
 };

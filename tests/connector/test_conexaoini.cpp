@@ -164,6 +164,61 @@ TEST(ConectorLeIni, PadraoSoEhGravadoQuandoNadaDoArquivoSePerde) {
   }
 }
 
+// Several keys read at once give what reading them one by one gives, and leave the same file:
+// the values, the defaults written back (each enciphered on its own, readable by a fresh cipher)
+// and whether the save could be made.
+TEST(ConectorLeIni, VariasChavesNumaLeituraComoUmaAUma) {
+  const QString sec = QStringLiteral("CONEXAO");
+  const TChavesIni chaves{{QStringLiteral("BANCO"), QStringLiteral("/dados/comercial.fdb")},
+                          {QStringLiteral("USUARIO"), QStringLiteral("SYSDBA")},
+                          {QStringLiteral("SENHA"), QStringLiteral("senha")},
+                          {QStringLiteral("SERVIDOR"), QStringLiteral("127.0.0.1")}};
+  auto cifrado = [](const char* chave, const char* valor) {
+    return (CifraTexto(QLatin1String(chave)) + QLatin1Char('=') + CifraTexto(QString::fromUtf8(valor))).toLatin1();
+  };
+  struct Caso {
+    const char* nome;
+    QByteArray conteudo;  // empty: no file
+    bool cifrado;
+    bool grava;
+  };
+  const Caso casos[] = {
+      {"sem arquivo", {}, true, true},
+      {"todas presentes",
+       "[CONEXAO]\r\n" + cifrado("BANCO", "/srv/loja.fdb") + "\r\n" + cifrado("USUARIO", "LOJA") + "\r\n" +
+           cifrado("SENHA", "segredoç") + "\r\n" + cifrado("SERVIDOR", "10.0.0.5") + "\r\n",
+       true, true},
+      {"algumas presentes", "[Outra]\r\nx=1\r\n[CONEXAO]\r\n" + cifrado("SENHA", "segredo") + "\r\n", true, true},
+      {"com comentario", "; filial\r\n[CONEXAO]\r\n" + cifrado("USUARIO", "LOJA") + "\r\n", true, false},
+      {"sem cifra", "[CONEXAO]\r\nUSUARIO=LOJA\r\n", false, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const QString umaAUma = Arquivo();
+    const QString juntas = Arquivo();
+    if (!c.conteudo.isEmpty()) {
+      ASSERT_TRUE(zuntest::writeFile(umaAUma, c.conteudo));
+      ASSERT_TRUE(zuntest::writeFile(juntas, c.conteudo));
+    }
+    QStringList esperados;
+    bool gravouUmaAUma = true;
+    for (const auto& [chave, padrao] : chaves) {
+      bool g = true;
+      esperados << LeIniConexao(umaAUma, sec, c.cifrado, chave, padrao, &g);
+      gravouUmaAUma = gravouUmaAUma && g;
+    }
+    bool gravou = !c.grava;
+    EXPECT_EQ(LeIniConexao(juntas, sec, c.cifrado, chaves, &gravou), esperados);
+    EXPECT_EQ(gravou, c.grava);
+    EXPECT_EQ(gravouUmaAUma, c.grava);
+    EXPECT_EQ(zuntest::readFile(juntas), zuntest::readFile(umaAUma));
+    if (c.cifrado && c.grava) {
+      for (int k = 0; k < chaves.size(); ++k)
+        EXPECT_EQ(DecifraTexto(Guardado(juntas, chaves[k].first)), esperados[k]) << chaves[k].first.toStdString();
+    }
+  }
+}
+
 TEST(ConectorGravaIni, GravaCifradoOuSimplesSemPerderOResto) {
   const QString arq = Arquivo();
   ASSERT_TRUE(zuntest::writeFile(arq, "[Outra]\r\nnome=José\r\n"));
