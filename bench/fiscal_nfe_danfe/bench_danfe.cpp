@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "fiscal/nfe/danfe/ovnfefr.h"
 #include "fiscal/nfe/nfew.h"
@@ -52,38 +55,73 @@ void BM_DanfePDF200Itens(benchmark::State& state) {
 }
 
 // Floor: the same texts, fonts and places written straight through QPdfWriter.
+void DesenhaPiso(const TOvRelatorioPreparado& preparado, const QString& arquivo) {
+  QPdfWriter pdf(arquivo);
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter p(&pdf);
+  const double f = pdf.resolution() / 25.4;
+  for (int i = 0; i < preparado.Count(); ++i) {
+    if (i > 0) pdf.newPage();
+    for (const TOvItemPagina& item : preparado.Paginas[i].Itens) {
+      if (item.tipo != TOvItemPagina::Texto) continue;
+      QFont fonte(QStringLiteral("DejaVu Sans"));
+      fonte.setPointSizeF(item.Fonte.Pontos);
+      fonte.setBold(item.Fonte.Negrito);
+      p.setFont(fonte);
+      p.drawText(QPointF((item.Area.left() + 5) * f, (item.Area.bottom() + 5) * f), item.Conteudo);
+    }
+  }
+}
+
 void BM_Piso_QPdfWriterMesmosTextos(benchmark::State& state) {
   Nota n;
   TOvNFeDANFEFR danfe;
   danfe.SetFastFile(QStringLiteral("DANFE"));
   danfe.Dados().PrepareReport(&n.nfe);
-  const TOvRelatorioPreparado& preparado = danfe.Dados().frxReport().Paginas;
   QTemporaryDir pasta;
   const QString arquivo = pasta.path() + QStringLiteral("/piso.pdf");
+  for (auto _ : state) DesenhaPiso(danfe.Dados().frxReport().Paginas, arquivo);
+}
+
+// Ours and the floor alternating in every iteration, so that a busy machine slows both alike:
+// "ms" ours, "piso_ms" the floor, "razao" ours over the floor (medians).
+void BM_DanfePDF200ItensContraPiso(benchmark::State& state) {
+  Nota n;
+  QTemporaryDir pasta;
+  TOvNFeDANFEFR danfe;
+  danfe.SetFastFile(QStringLiteral("DANFE"));
+  danfe.SetPathPDF(pasta.path());
+  TOvNFeDANFEFR pisoDanfe;
+  pisoDanfe.SetFastFile(QStringLiteral("DANFE"));
+  pisoDanfe.Dados().PrepareReport(&n.nfe);
+  const QString arquivoPiso = pasta.path() + QStringLiteral("/piso.pdf");
+  std::vector<double> nossos, pisos;
+  using Relogio = std::chrono::steady_clock;
   for (auto _ : state) {
-    QPdfWriter pdf(arquivo);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&pdf);
-    const double f = pdf.resolution() / 25.4;
-    for (int i = 0; i < preparado.Count(); ++i) {
-      if (i > 0) pdf.newPage();
-      for (const TOvItemPagina& item : preparado.Paginas[i].Itens) {
-        if (item.tipo != TOvItemPagina::Texto) continue;
-        QFont fonte(QStringLiteral("DejaVu Sans"));
-        fonte.setPointSizeF(item.Fonte.Pontos);
-        fonte.setBold(item.Fonte.Negrito);
-        p.setFont(fonte);
-        p.drawText(QPointF((item.Area.left() + 5) * f, (item.Area.bottom() + 5) * f), item.Conteudo);
-      }
-    }
+    const auto t0 = Relogio::now();
+    danfe.ImprimirDANFEPDF(&n.nfe);
+    const auto t1 = Relogio::now();
+    DesenhaPiso(pisoDanfe.Dados().frxReport().Paginas, arquivoPiso);
+    const auto t2 = Relogio::now();
+    nossos.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    pisos.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
   }
+  auto mediana = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  const double ms = mediana(nossos), piso = mediana(pisos);
+  state.counters["ms"] = ms;
+  state.counters["piso_ms"] = piso;
+  state.counters["razao"] = piso > 0 ? ms / piso : 0;
 }
 
 BENCHMARK(BM_DanfeDados200Itens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DanfePaginas200Itens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DanfePDF200Itens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Piso_QPdfWriterMesmosTextos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DanfePDF200ItensContraPiso)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 
