@@ -53,15 +53,19 @@ QStringList TRQDadosConexao::ParametrosConexao(const QString& banco, QString* se
   return parametrosDoArquivo(nullptr, banco, servidorLido, driverLido, protocoloLido);
 }
 
-QStringList TRQDadosConexao::parametrosDoArquivo(QString* bancoLido, const QString& banco, QString* servidorLido,
-                                                 QString* driverLido, QString* protocoloLido) {
+QStringList TRQDadosConexao::parametrosDoArquivo(QString* bancoLido, const QString& banco,
+                                                 QString* servidorLido, QString* driverLido,
+                                                 QString* protocoloLido) {
   // The keys in the order the connection reads them, in one load of the file.
   TChavesIni chaves;
   if (bancoLido) chaves << qMakePair(QString::fromLatin1(conexao::kChaveBanco), banco);
-  chaves << qMakePair(QString::fromLatin1(conexao::kChaveUsuario), QString::fromLatin1(conexao::kUsuarioPadrao))
+  chaves << qMakePair(QString::fromLatin1(conexao::kChaveUsuario),
+                      QString::fromLatin1(conexao::kUsuarioPadrao))
          << qMakePair(QString::fromLatin1(conexao::kChaveSenha), conexao::SenhaPadraoBanco())
-         << qMakePair(QString::fromLatin1(conexao::kChaveServidor), QString::fromLatin1(conexao::kServidorPadrao))
-         << qMakePair(QString::fromLatin1(conexao::kChaveProtocolo), QString::fromLatin1(conexao::kProtocoloPadrao));
+         << qMakePair(QString::fromLatin1(conexao::kChaveServidor),
+                      QString::fromLatin1(conexao::kServidorPadrao))
+         << qMakePair(QString::fromLatin1(conexao::kChaveProtocolo),
+                      QString::fromLatin1(conexao::kProtocoloPadrao));
   const QString arquivo = arquivoIni(QString::fromLatin1(conexao::kArquivoConexao));
   bool gravou = true;
   QStringList v = LeIniConexao(arquivo, QString::fromLatin1(conexao::kSecaoConexao), true, chaves, &gravou);
@@ -90,8 +94,8 @@ QStringList TRQDadosConexao::parametrosDoArquivo(QString* bancoLido, const QStri
 
 void TRQDadosConexao::zconnection1beforeconnect(QObject*) {
   QString banco, servidor, driver;
-  ZConnection1->Params = parametrosDoArquivo(&banco, conexao::BancoPadrao(pasta_ + QLatin1Char('/')), &servidor,
-                                             &driver, &vTipoConecao);
+  ZConnection1->Params = parametrosDoArquivo(&banco, conexao::BancoPadrao(pasta_ + QLatin1Char('/')),
+                                             &servidor, &driver, &vTipoConecao);
 
   // The default database of this workstation is made from the base schema when missing.
   if (driver == QLatin1String("FB") && zun::data::TDBConnection::ServidorLocal(servidor))

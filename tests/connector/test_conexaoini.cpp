@@ -174,7 +174,8 @@ TEST(ConectorLeIni, VariasChavesNumaLeituraComoUmaAUma) {
                           {QStringLiteral("SENHA"), QStringLiteral("senha")},
                           {QStringLiteral("SERVIDOR"), QStringLiteral("127.0.0.1")}};
   auto cifrado = [](const char* chave, const char* valor) {
-    return (CifraTexto(QLatin1String(chave)) + QLatin1Char('=') + CifraTexto(QString::fromUtf8(valor))).toLatin1();
+    return (CifraTexto(QLatin1String(chave)) + QLatin1Char('=') + CifraTexto(QString::fromUtf8(valor)))
+        .toLatin1();
   };
   struct Caso {
     const char* nome;
@@ -188,7 +189,8 @@ TEST(ConectorLeIni, VariasChavesNumaLeituraComoUmaAUma) {
        "[CONEXAO]\r\n" + cifrado("BANCO", "/srv/loja.fdb") + "\r\n" + cifrado("USUARIO", "LOJA") + "\r\n" +
            cifrado("SENHA", "segredoç") + "\r\n" + cifrado("SERVIDOR", "10.0.0.5") + "\r\n",
        true, true},
-      {"algumas presentes", "[Outra]\r\nx=1\r\n[CONEXAO]\r\n" + cifrado("SENHA", "segredo") + "\r\n", true, true},
+      {"algumas presentes", "[Outra]\r\nx=1\r\n[CONEXAO]\r\n" + cifrado("SENHA", "segredo") + "\r\n", true,
+       true},
       {"com comentario", "; filial\r\n[CONEXAO]\r\n" + cifrado("USUARIO", "LOJA") + "\r\n", true, false},
       {"sem cifra", "[CONEXAO]\r\nUSUARIO=LOJA\r\n", false, true},
   };
@@ -214,7 +216,8 @@ TEST(ConectorLeIni, VariasChavesNumaLeituraComoUmaAUma) {
     EXPECT_EQ(zuntest::readFile(juntas), zuntest::readFile(umaAUma));
     if (c.cifrado && c.grava) {
       for (int k = 0; k < chaves.size(); ++k)
-        EXPECT_EQ(DecifraTexto(Guardado(juntas, chaves[k].first)), esperados[k]) << chaves[k].first.toStdString();
+        EXPECT_EQ(DecifraTexto(Guardado(juntas, chaves[k].first)), esperados[k])
+            << chaves[k].first.toStdString();
     }
   }
 }
