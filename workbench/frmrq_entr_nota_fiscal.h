@@ -75,9 +75,11 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   ~TfrmRQ_Entr_Nota_Fiscal() override;
 
   // The program's main window, not yet shown: it is on screen at once, and right after its first
-  // paint come the data module's upkeep left for later (TRQDados::ConcluiPartida), the window's
-  // data (its list fills in) and then the login (or the start without one). A failure of the
-  // upkeep is shown and ends the program.
+  // paint come its hidden pages, the data module's connection check and upkeep left for later
+  // (TRQDados::ConcluiPartida), the window's data (its list fills in) and then the login (or the
+  // start without one). A failure of the upkeep is shown and ends the program with 1; the
+  // connection form left unsaved ends it quietly with 0; either way the window reads nothing more
+  // and no session starts.
   static TfrmRQ_Entr_Nota_Fiscal* CriaNaPartida(const QStringList& argumentos);
 
   // The running executable's file name in upper case ("ZUNNFE.EXE" for the standalone program;
