@@ -1,14 +1,15 @@
 // The program's start-up to its main window on an up-to-date database, as the program runs it (the
-// data module's creation routine with its upkeep left for later, then the NF-e workbench made for
-// the start and shown), beside its floor measured in the same iterations: a bare main window shown
-// and one connect to the same database. The two alternate, so a busy machine slows both alike.
-// Two figures of ours: "ms", to the window shown and painted (its first paint has reached the
-// screen) with the connection attached (the data module's connect runs while the window is made:
-// the later of the two; the counter "razao" is this one over the floor), and "lista_ms", to the
-// note list filled
-// (the data module's upkeep and the window's data, which follow that paint without the user doing
-// anything; "razao_lista" over the floor). For comparison, "tudo_antes_ms": the same start with
-// everything read before the window shows, to the window painted.
+// data module's creation routine, which begins the connect and leaves the rest until after the
+// window's first paint, then the NF-e workbench made for the start and shown), beside its floor
+// measured in the same iterations: a bare main window shown and one connect to the same database.
+// The two alternate, so a busy machine slows both alike. Figures of ours: "ms", to the window
+// shown and painted (its first paint has reached the screen) with the connection attached (the
+// attach runs on a thread of its own while the window is made: the later of the two; the counter
+// "razao" is this one over the floor); "pintura_ms", to the window painted alone; "lista_ms", to
+// the note list filled (the data module's version check and upkeep and the window's data, which
+// follow that paint without the user doing anything; "razao_lista" over the floor). For
+// comparison, "tudo_antes_ms": the same start with everything read before the window shows, to
+// the window painted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -36,6 +37,8 @@ class TMarcaPintura : public QObject {
  public:
   explicit TMarcaPintura(zun::data::TDBConnection* conexao = nullptr) : conexao_(conexao) {}
   Relogio::time_point quando{};
+  // The paint alone done (before the wait for the connect).
+  Relogio::time_point pintada{};
   // The connect failed.
   bool falhou = false;
 
@@ -46,6 +49,7 @@ class TMarcaPintura : public QObject {
       QMetaObject::invokeMethod(
           this,
           [this] {
+            pintada = Relogio::now();
             if (conexao_ && !conexao_->Connected()) falhou = true;
             quando = Relogio::now();
           },
@@ -69,7 +73,7 @@ void BM_PartidaAteAJanelaPrincipal(benchmark::State& st) {
   const QStringList parametros = banco.dados->ZConnection1->Params;
   const bool embutido = banco.dados->ZConnection1->Embedded();
   banco.Fecha();
-  double pintada = 0, lista = 0, doPiso = 0, soDados = 0, tudoAntes = 0;
+  double pintada = 0, soPintura = 0, lista = 0, doPiso = 0, soDados = 0, tudoAntes = 0;
   auto segundos = [](Relogio::time_point de, Relogio::time_point ate) {
     return std::chrono::duration<double>(ate - de).count();
   };
@@ -94,6 +98,7 @@ void BM_PartidaAteAJanelaPrincipal(benchmark::State& st) {
         break;
       }
       pintada += segundos(t0, pintura.quando);
+      soPintura += segundos(t0, pintura.pintada);
       lista += segundos(t0, t);
       principal->removeEventFilter(&pintura);
       delete principal;
@@ -130,6 +135,8 @@ void BM_PartidaAteAJanelaPrincipal(benchmark::State& st) {
   }
   const double n = double(st.iterations());
   st.counters["ms"] = pintada * 1000 / n;
+  // Of ours: to the window painted alone (when "ms" is larger, the attach was the longer path).
+  st.counters["pintura_ms"] = soPintura * 1000 / n;
   st.counters["lista_ms"] = lista * 1000 / n;
   st.counters["piso_ms"] = doPiso * 1000 / n;
   // Of ours: the data module's creation routine alone (the rest is the workbench's window).
