@@ -212,9 +212,11 @@ double TOvDesenhista::LarguraTexto(const QString& texto, const TOvFonte& f) {
 double TOvDesenhista::AlturaLinha(const TOvFonte& f) { return pxParaMm(metricas(f).height()); }
 
 QString TOvDesenhista::CortarNaLargura(const QString& texto, const TOvFonte& f, double largura) {
-  const QFontMetricsF& fm = metricas(f);
+  MedidasDaFonte& m = medidas(f);
+  const QFontMetricsF& fm = m.fm;
   const double limite = largura * kDpiReferencia / 25.4;
-  if (fm.horizontalAdvance(texto) <= limite) return texto;
+  // Reports repeat most of their texts (values, units, codes): the whole text's width is kept.
+  if (larguraDaPalavra(m, texto) <= limite) return texto;
   int lo = 0, hi = int(texto.size());
   while (lo < hi) {
     const int meio = (lo + hi + 1) / 2;

@@ -1,4 +1,7 @@
 // Fills of the items and of the tax totals.
+#include <QHash>
+#include <cmath>
+
 #include "fiscal/nfe/danfe/ovnfefr_dados.h"
 #include "fiscal/nfe/danfe/ovnfefr_dados_interno.h"
 #include "fiscal/util/enumeracoes.h"
@@ -8,8 +11,21 @@ using namespace ovdanfe_interno;
 
 namespace {
 
-QString agrupado(Currency v) { return ValorComMascaraBR(v.toDouble(), kMascaraAgrupada); }
-QString agrupado(double v) { return ValorComMascaraBR(v, kMascaraAgrupada); }
+// The item columns repeat their values (the zeros of the taxes an item has not, above all): each
+// value is formatted once per load.
+class Agrupados {
+ public:
+  QString operator()(Currency v) { return (*this)(v.toDouble()); }
+  QString operator()(double v) {
+    if (std::isnan(v)) return ValorComMascaraBR(v, kMascaraAgrupada);
+    auto it = feitos_.constFind(v);
+    if (it == feitos_.cend()) it = feitos_.insert(v, ValorComMascaraBR(v, kMascaraAgrupada));
+    return *it;
+  }
+
+ private:
+  QHash<double, QString> feitos_;
+};
 
 }  // namespace
 
@@ -24,6 +40,7 @@ void TOvNFeFRDados::CarregaDadosProdutos() {
   if (danfce && !danfce->ImprimeItens) return;
   const TOvNFeDANFEClass* danfe = comoDANFE(owner_);
   const TNFe& n = *nfe_;
+  Agrupados agrupado;
 
   for (int i = 0; i < n.Det.Count(); ++i) {
     const TDetCollectionItem& det = *n.Det[i];

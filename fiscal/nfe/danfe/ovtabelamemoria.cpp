@@ -189,6 +189,7 @@ void TOvTabelaMemoria::CreateDataSet() {
   campos_.reserve(defs_.size());
   for (size_t i = 0; i < defs_.size(); ++i) {
     campos_.push_back(std::make_unique<TOvCampoMemoria>(this, int(i), defs_[i]));
+    indicePorNome_.insert(defs_[i].Nome, int(i));
     indicePorNome_.insert(defs_[i].Nome.toCaseFolded(), int(i));
   }
   ativo_ = true;
@@ -297,6 +298,9 @@ void TOvTabelaMemoria::SetRecNo(int linha) {
 }
 
 int TOvTabelaMemoria::indiceCampo(const QString& nome) const {
+  // Callers mostly name a field as it was defined: that spelling is found without folding.
+  const auto it = indicePorNome_.constFind(nome);
+  if (it != indicePorNome_.cend()) return *it;
   return indicePorNome_.value(nome.toCaseFolded(), -1);
 }
 

@@ -144,7 +144,7 @@ class TOvTabelaMemoria {
   QString nome_;
   std::vector<TOvDefinicaoCampo> defs_;
   std::vector<std::unique_ptr<TOvCampoMemoria>> campos_;
-  QHash<QString, int> indicePorNome_;  // case-folded name -> field index
+  QHash<QString, int> indicePorNome_;  // name as defined and case-folded -> field index
   std::vector<std::vector<QVariant>> linhas_;
   std::vector<QVariant> buffer_;
   Estado estado_ = Estado::Navegando;
