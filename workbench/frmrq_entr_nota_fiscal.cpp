@@ -292,6 +292,7 @@ void TfrmRQ_Entr_Nota_Fiscal::cargaAposPintura() {
 
 void TfrmRQ_Entr_Nota_Fiscal::CarregaDadosIniciais() {
   cargaPendente_ = false;
+  if (RQDados) lojaDosDados_ = RQDados->varcodigolojaatual;
   // The store's configuration row, payment methods and stock-entry reasons.
   if (ConfigLoja) ConfigLoja->Abrir();
   if (PainelItens) PainelItens->CarregaSituacoes();
@@ -1091,9 +1092,17 @@ void TfrmRQ_Entr_Nota_Fiscal::UserControl1LoginSucess(int codusuario, const QStr
                                ? QString()
                                : RQDados->TBConfig->FieldByName(QStringLiteral("NOMEFANTASIA")).AsString();
   setWindowTitle(QStringLiteral("Vek Retaguarda (") + fantasia + QLatin1Char(')'));
-  // The workbench's own store datasets follow the chosen store.
+  seguirLoja();
+}
+
+void TfrmRQ_Entr_Nota_Fiscal::seguirLoja() {
+  // The workbench's own store datasets and its list follow the chosen store when it is another
+  // than the one they show; a document being edited keeps them until it is saved or cancelled, so
+  // that a log-off and a login in the middle of an edit lose nothing of it.
+  if (!RQDados || emEdicao() || RQDados->varcodigolojaatual == lojaDosDados_) return;
+  lojaDosDados_ = RQDados->varcodigolojaatual;
   if (ConfigLoja) ConfigLoja->Abrir();
-  emit LojaEscolhida(loja);
+  emit LojaEscolhida(lojaDosDados_);
 }
 
 void TfrmRQ_Entr_Nota_Fiscal::DesconectarUsuario() {

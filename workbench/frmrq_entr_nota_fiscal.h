@@ -283,7 +283,8 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   // (unless a handler of CargaIniciada called CancelaCarga).
   void CargaIniciada();
   void CargaConcluida();
-  // The store chosen at login: every store-dependent dataset of the workbench reopens for it.
+  // The store chosen at login, when the workbench shows another one: every store-dependent dataset
+  // of the workbench reopens for it (once the document being edited, if any, is saved or cancelled).
   void LojaEscolhida(int codloja);
   // A user logged in or out.
   void UsuarioAlterado(int codusuario);
@@ -310,6 +311,9 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   bool entradaDaJanela(QObject* alvo, QEvent* evento) const;
   bool teclaDoFormulario(QKeyEvent* k);
   bool emEdicao() const;
+  // The store datasets and the list reopened for the current store when they show another one
+  // and no document is being edited.
+  void seguirLoja();
   void pedeLogin();
   void concluiLogin(int codusuario, const QString& nome, const QString& login, bool privilegiado);
   void tmUpdateTimer();
@@ -339,6 +343,8 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   bool cargaPendente_ = false;
   bool cargaAgendada_ = false;
   bool cargaCancelada_ = false;
+  // The store whose data the workbench's own store datasets and list show.
+  int lojaDosDados_ = -1;
   bool paginasPendentes_ = false;
 
   // The window's child of that name and kind, as findChild finds it; the one found is kept for the

@@ -68,8 +68,11 @@ void TfrmRQ_Entr_Nota_Fiscal::montaEdicaoNotas() {
   connect(actEditaProduto, &QAction::triggered, this, &TfrmRQ_Entr_Nota_Fiscal::EditaNota);
   connect(actSalvar, &QAction::triggered, this, &TfrmRQ_Entr_Nota_Fiscal::GravaNota);
   connect(actExcluir, &QAction::triggered, this, &TfrmRQ_Entr_Nota_Fiscal::ExcluiNota);
-  // The list follows the store chosen at login.
+  // The list follows the store chosen at login; a store chosen during an edit, once the edit has
+  // ended (queued: the save or cancel that ends it runs to its end first).
   connect(this, &TfrmRQ_Entr_Nota_Fiscal::LojaEscolhida, this, [this] { PainelNotas->Filtra_Notas(); });
+  connect(Notas, &TNotasLancadas::documentoMudou, this, &TfrmRQ_Entr_Nota_Fiscal::seguirLoja,
+          Qt::QueuedConnection);
 }
 
 void TfrmRQ_Entr_Nota_Fiscal::montaBarraNumero() {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -233,6 +234,64 @@ TEST_F(BancadaNotas, EscolhaDaLojaReabreAListaEOsDadosDaLoja) {
   EXPECT_EQ(Valor(QStringLiteral("select count(*) from venda where codloja = 2 and codoperador = 7")).toInt(),
             1);
   EXPECT_TRUE(ui.Mensagens().isEmpty()) << ui.Mensagens().join(QLatin1Char('\n')).toStdString();
+}
+
+// A login in the middle of an edit ("Desconectar usuário", then a login that chooses another
+// store) keeps the document being edited with what was typed; the store datasets and the list follow
+// the new store once the edit has been saved. A login that keeps the store reopens nothing.
+TEST_F(BancadaNotas, LoginDuranteAEdicaoNaoPerdeOQueFoiDigitado) {
+  zuntest::TRoteiroUI ui;
+  TfrmRQ_Entr_Nota_Fiscal w;
+  w.show();
+  QSignalSpy reabertas(&w, &TfrmRQ_Entr_Nota_Fiscal::LojaEscolhida);
+  auto escolheLoja = [&ui](const char* nome) {
+    ui.Responder([nome](QDialog& d) {
+      auto& f = static_cast<tfrmov_selecionar_empresa&>(d);
+      const int i = f.Comboempresa->findText(QLatin1String(nome));
+      f.Comboempresa->setCurrentIndex(i);
+      emit f.Comboempresa->activated(i);
+      f.suiButton1->click();
+      return d.result();
+    });
+  };
+  // The same store as the list's: nothing is reopened.
+  escolheLoja("LOJA UM LTDA");
+  w.UserControl1LoginSucess(7, QStringLiteral("ANA"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Dados().varcodigolojaatual, 0);
+  EXPECT_EQ(reabertas.count(), 0);
+
+  auto* d = w.TBNotas_Lancadas;
+  ASSERT_TRUE(d->Locate(QStringLiteral("CODVENDA"), 101));
+  w.AtualizaAcoes();
+  QTest::keyClick(&w, Qt::Key_F2);
+  ASSERT_EQ(d->State(), zun::data::TDataSetState::dsEdit);
+  d->FieldByName(QStringLiteral("PLACAVEICULO")).SetAsString(QStringLiteral("TST1A23"));
+
+  // Another store chosen during the edit: the edit stays as it was, with the first store's data.
+  escolheLoja("LOJA DOIS LTDA");
+  w.UserControl1LoginSucess(7, QStringLiteral("ANA"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Dados().varcodigolojaatual, 2);
+  EXPECT_EQ(d->State(), zun::data::TDataSetState::dsEdit);
+  EXPECT_EQ(d->FieldByName(QStringLiteral("CODVENDA")).AsInteger(), 101);
+  EXPECT_EQ(d->FieldByName(QStringLiteral("PLACAVEICULO")).AsString(), QStringLiteral("TST1A23"));
+  EXPECT_EQ(w.PaginaAtual(), QStringLiteral("EDICAO"));
+  EXPECT_EQ(w.PaginaConfiguracoes->edtEmitCNPJ->text(), QStringLiteral("11111111000191"));
+  EXPECT_EQ(reabertas.count(), 0);
+
+  // Saved: the typed plate is in the database, then the list and the store data are the new store's.
+  QTest::keyClick(&w, Qt::Key_F3);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Valor(QStringLiteral("select placaveiculo from venda where codvenda = 101")).toString(),
+            QStringLiteral("TST1A23"));
+  EXPECT_EQ(reabertas.count(), 1);
+  // (another test of this suite may have added a document of store 2)
+  EXPECT_TRUE(chaves(w).contains(102));
+  EXPECT_FALSE(chaves(w).contains(101));
+  EXPECT_EQ(w.PaginaConfiguracoes->edtEmitCNPJ->text(), QStringLiteral("22222222000191"));
+  EXPECT_TRUE(ui.Mensagens().isEmpty()) << ui.Mensagens().join(QLatin1Char('\n')).toStdString();
+  Executa(QStringLiteral("update venda set placaveiculo = null where codvenda = 101"));
 }
 
 // The program's start: the window is on screen before it reads its data, then shows what a window
