@@ -11,8 +11,10 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 
 #include "base/excecoes.h"
@@ -280,7 +282,106 @@ QStringList TOvDesenhista::QuebrarLinhas(const QString& texto, const TOvFonte& f
   return r;
 }
 
-void TOvRelatorioPreparado::DesenharPagina(QPainter& painter, const TOvPaginaRelatorio& pagina, double dpi) {
+namespace {
+
+// What drawing the pages of one document keeps from text to text: the fonts made for each size
+// and the texts already laid out, drawn again where they repeat (a report repeats most of its
+// texts: values, units, codes, captions). A text is laid out and placed as the painter lays out
+// one single-line text in a rectangle, so the page is the same as drawn text by text.
+class TextosDoDocumento {
+ public:
+  void Desenhar(QPainter& painter, const QRectF& r, const TOvItemPagina& i, double escala) {
+    const quint64 chave = (quint64(qRound64(i.Fonte.Pontos * escala * 1000)) << 2) |
+                          (i.Fonte.Negrito ? 1u : 0u) | (i.Fonte.Italico ? 2u : 0u);
+    if (chave != fonteAtual_ || painter.device() != dispositivo_) {
+      auto it = fontes_.find(chave);
+      if (it == fontes_.end()) it = fontes_.emplace(chave, fonteQt(i.Fonte, escala)).first;
+      painter.setFont(it->second);
+      if (painter.device() != dispositivo_) {
+        linhas_.clear();
+        guardadas_ = 0;
+      }
+      fonteAtual_ = chave;
+      dispositivo_ = painter.device();
+    }
+    const int flags = i.Alinhamento | Qt::TextSingleLine | Qt::TextDontClip;
+    if (!comoLinhaSimples(painter, i.Conteudo)) {
+      painter.drawText(r, flags, i.Conteudo);
+      return;
+    }
+    QTextLayout* layout = linha(painter.font(), painter.layoutDirection(), chave, i.Conteudo);
+    if (!layout) {
+      painter.drawText(r, flags, i.Conteudo);
+      return;
+    }
+    const QTextLine l = layout->lineAt(0);
+    const double altura = l.ascent() + l.descent();
+    double yoff = 0, xoff = 0;
+    if (flags & Qt::AlignBottom)
+      yoff = r.height() - altura;
+    else if (flags & Qt::AlignVCenter)
+      yoff = (r.height() - altura) / 2;
+    if (flags & Qt::AlignRight)
+      xoff = r.width() - l.horizontalAdvance();
+    else if (flags & Qt::AlignHCenter)
+      xoff = (r.width() - l.horizontalAdvance()) / 2;
+    l.draw(&painter, QPointF(r.x() + xoff, r.y() + yoff));
+  }
+
+  // The painter's font was changed outside this class (bar codes, QR codes, a saved state).
+  void Esquecer() { fonteAtual_ = std::numeric_limits<quint64>::max(); }
+
+ private:
+  // Texts the painter would change before laying them out (line breaks, tabs, length variants),
+  // with blanks at an end (laid out apart) or in a right-to-left painter go the painter's own way.
+  static bool comoLinhaSimples(const QPainter& painter, const QString& t) {
+    if (t.isEmpty() || painter.layoutDirection() == Qt::RightToLeft) return false;
+    if (t.front().isSpace() || t.back().isSpace()) return false;
+    for (QChar c : t)
+      if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QChar(0x9c))
+        return false;
+    return true;
+  }
+
+  QTextLayout* linha(const QFont& fonte, Qt::LayoutDirection direcao, quint64 chave, const QString& texto) {
+    auto& porTexto = linhas_[chave];
+    auto it = porTexto.find(texto);
+    if (it != porTexto.end()) return it->second.get();
+    if (guardadas_ >= kMaximo) return nullptr;
+    auto layout = std::make_unique<QTextLayout>(texto, fonte);
+    QTextOption opcao = layout->textOption();
+    opcao.setTextDirection(direcao);
+    opcao.setAlignment(Qt::AlignLeft);
+    layout->setTextOption(opcao);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine l = layout->createLine();
+    if (!l.isValid()) {
+      layout->endLayout();
+      return nullptr;
+    }
+    l.setLineWidth(0x01000000);
+    l.setPosition(QPointF(0, 0));
+    const bool uma = !layout->createLine().isValid();
+    layout->endLayout();
+    if (!uma) return nullptr;
+    ++guardadas_;
+    return porTexto.emplace(texto, std::move(layout)).first->second.get();
+  }
+
+  static constexpr int kMaximo = 20000;  // texts kept per document
+  std::unordered_map<quint64, QFont> fontes_;
+  struct HashDoTexto {
+    size_t operator()(const QString& t) const { return qHash(t); }
+  };
+  std::unordered_map<quint64, std::unordered_map<QString, std::unique_ptr<QTextLayout>, HashDoTexto>> linhas_;
+  int guardadas_ = 0;
+  quint64 fonteAtual_ = std::numeric_limits<quint64>::max();
+  const QPaintDevice* dispositivo_ = nullptr;
+};
+
+void desenharPagina(QPainter& painter, const TOvPaginaRelatorio& pagina, double dpi,
+                    TextosDoDocumento& textos) {
   const double pxMm = dpi / 25.4;
   const QSizeF alvo(pagina.Tamanho.width() - pagina.Margens.left() - pagina.Margens.right(),
                     pagina.Tamanho.height() - pagina.Margens.top() - pagina.Margens.bottom());
@@ -294,6 +395,7 @@ void TOvRelatorioPreparado::DesenharPagina(QPainter& painter, const TOvPaginaRel
     return QRectF(origem.x() + r.left() * f, origem.y() + r.top() * f, r.width() * f, r.height() * f);
   };
   painter.save();
+  textos.Esquecer();
   painter.setRenderHint(QPainter::Antialiasing, false);
   for (const TOvItemPagina& i : pagina.Itens) {
     switch (i.tipo) {
@@ -314,8 +416,9 @@ void TOvRelatorioPreparado::DesenharPagina(QPainter& painter, const TOvPaginaRel
       }
       case TOvItemPagina::Texto:
         painter.setPen(i.Cor);
-        painter.setFont(fonteQt(i.Fonte, escala));
         if (i.Vertical) {
+          painter.setFont(fonteQt(i.Fonte, escala));
+          textos.Esquecer();
           const QRectF r = px(i.Area);
           painter.save();
           painter.translate(r.center());
@@ -324,14 +427,16 @@ void TOvRelatorioPreparado::DesenharPagina(QPainter& painter, const TOvPaginaRel
                            i.Alinhamento | Qt::TextSingleLine | Qt::TextDontClip, i.Conteudo);
           painter.restore();
         } else {
-          painter.drawText(px(i.Area), i.Alinhamento | Qt::TextSingleLine | Qt::TextDontClip, i.Conteudo);
+          textos.Desenhar(painter, px(i.Area), i, escala);
         }
         break;
       case TOvItemPagina::Barras:
         i.CodigoBarras.Desenhar(painter, px(i.Area));
+        textos.Esquecer();
         break;
       case TOvItemPagina::QRCode:
         i.QR.Desenhar(painter, px(i.Area), 1);
+        textos.Esquecer();
         break;
       case TOvItemPagina::Imagem: {
         const QRectF r = px(i.Area);
@@ -344,6 +449,14 @@ void TOvRelatorioPreparado::DesenharPagina(QPainter& painter, const TOvPaginaRel
     }
   }
   painter.restore();
+  textos.Esquecer();
+}
+
+}  // namespace
+
+void TOvRelatorioPreparado::DesenharPagina(QPainter& painter, const TOvPaginaRelatorio& pagina, double dpi) {
+  TextosDoDocumento textos;
+  desenharPagina(painter, pagina, dpi, textos);
 }
 
 namespace {
@@ -358,12 +471,13 @@ bool GravarPDF(QPdfWriter& pdf, const QList<TOvPaginaRelatorio>& paginas, const 
         QPageSize(paginas.first().Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
   QPainter painter;
   if (!painter.begin(&pdf)) return false;
+  TextosDoDocumento textos;
   for (int i = 0; i < paginas.size(); ++i) {
     if (i > 0) {
       pdf.setPageSize(QPageSize(paginas[i].Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
       pdf.newPage();
     }
-    TOvRelatorioPreparado::DesenharPagina(painter, paginas[i], pdf.resolution());
+    desenharPagina(painter, paginas[i], pdf.resolution(), textos);
   }
   return painter.end();
 }
@@ -395,13 +509,14 @@ void TOvRelatorioPreparado::Imprimir(QPrinter& impressora) const {
   if (!painter.begin(&impressora))
     throw EOvException(
         QStringLiteral("Não foi possível iniciar a impressão em \"%1\".").arg(impressora.printerName()));
+  TextosDoDocumento textos;
   for (int i = 0; i < Paginas.size(); ++i) {
     if (i > 0) {
       impressora.setPageSize(
           QPageSize(Paginas[i].Tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
       impressora.newPage();
     }
-    DesenharPagina(painter, Paginas[i], impressora.resolution());
+    desenharPagina(painter, Paginas[i], impressora.resolution(), textos);
   }
   painter.end();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPainter>
 #include <QPrinter>
 
 #include "base/excecoes.h"
@@ -94,4 +95,57 @@ TEST(PaginasImpressas, PdfEmMemoriaEImpressora) {
   EXPECT_EQ(paginasDoPdf(pasta + QStringLiteral("/impresso.pdf")), 2);
   EXPECT_TRUE(
       textoDoPdf(pasta + QStringLiteral("/impresso.pdf")).contains(QStringLiteral("Página de teste 1")));
+}
+
+// The page drawing keeps the laid-out line of every text it has drawn and draws a repeated text
+// from it: each text must land where the painter's own drawText in its box puts it, in every
+// alignment, repeated or not, and where the painter rewrites the text first (a line break, blanks
+// at its ends).
+TEST(PaginasImpressas, TextosRepetidosComoODrawTextDoPainter) {
+  zuntest::qtApp();
+  const int horizontais[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+  const int verticais[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+  const QString textos[] = {QStringLiteral("0,00"), QStringLiteral("Ação WAVE 1.234,56"),
+                            QStringLiteral(" com brancos "), QStringLiteral("linha\nquebrada")};
+  TOvRelatorioPreparado r;
+  r.Paginas.append(TOvPaginaRelatorio{});
+  TOvDesenhista d(&r.Paginas.last());
+  double y = 0;
+  for (int repeticao = 0; repeticao < 2; ++repeticao)
+    for (const QString& t : textos)
+      for (int h : horizontais)
+        for (int v : verticais) {
+          d.Texto(QRectF(5 + 60 * (h == Qt::AlignLeft      ? 0
+                                   : h == Qt::AlignHCenter ? 1
+                                                           : 2),
+                         y, 55, 4.5),
+                  t, TOvFonte{repeticao ? 7.0 : 9.0, v == Qt::AlignBottom, v == Qt::AlignTop}, h | v);
+          if (h == Qt::AlignRight) y += 3.7;
+        }
+  ASSERT_LT(y, 287);
+  const double dpi = 200;
+  const QImage desenhada = r.ImagemPagina(0, dpi);
+
+  QImage esperada(desenhada.size(), QImage::Format_RGB32);
+  esperada.setDotsPerMeterX(desenhada.dotsPerMeterX());
+  esperada.setDotsPerMeterY(desenhada.dotsPerMeterY());
+  esperada.fill(Qt::white);
+  QPainter p(&esperada);
+  const double f = dpi / 25.4;
+  for (const TOvItemPagina& i : r.Paginas[0].Itens) {
+    QFont fonte(QStringLiteral("DejaVu Sans"));
+    fonte.setStretch(QFont::Condensed);
+    fonte.setStyleHint(QFont::SansSerif);
+    fonte.setHintingPreference(QFont::PreferNoHinting);
+    fonte.setPointSizeF(i.Fonte.Pontos);
+    fonte.setBold(i.Fonte.Negrito);
+    fonte.setItalic(i.Fonte.Italico);
+    p.setFont(fonte);
+    p.setPen(i.Cor);
+    p.drawText(
+        QRectF((5 + i.Area.left()) * f, (5 + i.Area.top()) * f, i.Area.width() * f, i.Area.height() * f),
+        i.Alinhamento | Qt::TextSingleLine | Qt::TextDontClip, i.Conteudo);
+  }
+  p.end();
+  EXPECT_TRUE(desenhada == esperada);
 }
