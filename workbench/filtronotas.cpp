@@ -3,12 +3,19 @@
 #include <QRegularExpression>
 
 namespace {
-const char* const kColunasExtras =
-    ",\r\n  case when venda.tipocliforn = 0"
-    " then (select f.nome_razaosocial from fornecedores f where f.cod_forn = venda.cod_cli)"
-    " else (select c.nome_razaosocial from clientes c where c.cod_cli = venda.cod_cli) end as FORNECEDOR,\r\n"
-    "  (select t.nome_razaosocial from transportadora t where t.cod_forn = venda.transportadora)"
-    " as TRANSPORTADORASTR,\r\n"
+// The person's and the carrier's names of a document, from its person kind, person code and
+// carrier code (columns of VENDA or parameters).
+QString nomesDaNota(const char* tipo, const char* pessoa, const char* transportadora) {
+  return QStringLiteral(
+             "  case when %1 = 0"
+             " then (select f.nome_razaosocial from fornecedores f where f.cod_forn = %2)"
+             " else (select c.nome_razaosocial from clientes c where c.cod_cli = %2) end as FORNECEDOR,\r\n"
+             "  (select t.nome_razaosocial from transportadora t where t.cod_forn = %3)"
+             " as TRANSPORTADORASTR")
+      .arg(QLatin1String(tipo), QLatin1String(pessoa), QLatin1String(transportadora));
+}
+
+const char* const kPrecificado =
     "  case when exists (select 1 from prodvenda pv join produtos p on p.codproduto = pv.codproduto"
     " where pv.codvenda = venda.codvenda and p.chkatualizado = 1) then 0 else 1 end as PRECIFICADO\r\n";
 
@@ -53,7 +60,9 @@ QString ColunasListaNotas(const QByteArray& camposNotas) {
   while (antes.endsWith(QLatin1Char(' ')) || antes.endsWith(QLatin1Char('\n')) ||
          antes.endsWith(QLatin1Char('\r')))
     antes.chop(1);
-  return antes + QString::fromLatin1(kColunasExtras) + s.mid(pos);
+  return antes + QStringLiteral(",\r\n") +
+         nomesDaNota("venda.tipocliforn", "venda.cod_cli", "venda.transportadora") + QStringLiteral(",\r\n") +
+         QLatin1String(kPrecificado) + s.mid(pos);
 }
 
 int TipoDoFiltroNotas(int item) {
@@ -117,4 +126,9 @@ TConsultaNotas MontaConsultaNotas(const TFiltroNotas& f, const QByteArray& campo
   }
   c.sql = ColunasListaNotas(camposNotas) + w + QStringLiteral("\r\norder by ") + data;
   return c;
+}
+
+QString ConsultaNomesDaNota() {
+  return QStringLiteral("select\r\n") + nomesDaNota(":tipocliforn", ":cod_cli", ":transportadora") +
+         QStringLiteral("\r\nfrom rdb$database");
 }

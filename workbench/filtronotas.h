@@ -35,6 +35,10 @@ struct TConsultaNotas {
 // person's name, the carrier's name and the pricing flag read in the same query.
 QString ColunasListaNotas(const QByteArray& camposNotas);
 
+// The names the list reads for each row (FORNECEDOR, TRANSPORTADORASTR), for one document: the
+// parameters tipocliforn, cod_cli and transportadora.
+QString ConsultaNomesDaNota();
+
 // The list query of a filter.
 TConsultaNotas MontaConsultaNotas(const TFiltroNotas& f, const QByteArray& camposNotas);
 

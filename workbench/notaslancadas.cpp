@@ -4,6 +4,7 @@
 #include "core/rqdados.h"
 #include "documents/repositoriovenda.h"
 #include "documents/venda.h"
+#include "workbench/filtronotas.h"
 
 using zun::data::TDataSet;
 using zun::data::TDataSetState;
@@ -173,22 +174,20 @@ void TNotasLancadas::antesDeGravar(TDataSet& d) {
 }
 
 void TNotasLancadas::nomesDaLinha(TDataSet& d) {
-  auto nome = [this](const char* sql, int codigo) -> QVariant {
-    if (codigo <= 0) return {};
-    TLXQuery q(nullptr, dados_.ZConnection1);
-    q.SetSQL(QString::fromLatin1(sql));
-    q.ParamByName(QStringLiteral("codigo")).SetAsInteger(codigo);
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
-  };
-  if (zun::data::TField* f = d.FindField(QStringLiteral("FORNECEDOR")))
-    f->SetValue(nome(d.FieldByName(QStringLiteral("TIPOCLIFORN")).AsInteger() == 0
-                         ? "select nome_razaosocial from fornecedores where cod_forn = :codigo"
-                         : "select nome_razaosocial from clientes where cod_cli = :codigo",
-                     d.FieldByName(QStringLiteral("COD_CLI")).AsInteger()));
-  if (zun::data::TField* f = d.FindField(QStringLiteral("TRANSPORTADORASTR")))
-    f->SetValue(nome("select nome_razaosocial from transportadora where cod_forn = :codigo",
-                     d.FieldByName(QStringLiteral("TRANSPORTADORA")).AsInteger()));
+  zun::data::TField* pessoa = d.FindField(QStringLiteral("FORNECEDOR"));
+  zun::data::TField* transportadora = d.FindField(QStringLiteral("TRANSPORTADORASTR"));
+  if (!pessoa && !transportadora) return;
+  // The same names the list's query reads for its rows.
+  TLXQuery q(nullptr, dados_.ZConnection1);
+  q.SetSQL(ConsultaNomesDaNota());
+  q.ParamByName(QStringLiteral("tipocliforn"))
+      .SetAsInteger(d.FieldByName(QStringLiteral("TIPOCLIFORN")).AsInteger());
+  q.ParamByName(QStringLiteral("cod_cli")).SetAsInteger(d.FieldByName(QStringLiteral("COD_CLI")).AsInteger());
+  q.ParamByName(QStringLiteral("transportadora"))
+      .SetAsInteger(d.FieldByName(QStringLiteral("TRANSPORTADORA")).AsInteger());
+  q.Open();
+  if (pessoa) pessoa->SetValue(q.Fields(0).Value());
+  if (transportadora) transportadora->SetValue(q.Fields(1).Value());
 }
 
 void TNotasLancadas::depoisDeAbrir(TDataSet&) {

@@ -29,6 +29,16 @@ struct Nota {
   }
 };
 
+// The DANFE component writing its PDFs into a folder of its own.
+struct DanfeEmPdf {
+  QTemporaryDir pasta;
+  TOvNFeDANFEFR danfe;
+  DanfeEmPdf() {
+    danfe.SetFastFile(QStringLiteral("DANFE"));
+    danfe.SetPathPDF(pasta.path());
+  }
+};
+
 void BM_DanfeDados200Itens(benchmark::State& state) {
   Nota n;
   TOvNFeDANFEFR danfe;
@@ -46,12 +56,9 @@ void BM_DanfePaginas200Itens(benchmark::State& state) {
 
 void BM_DanfePDF200Itens(benchmark::State& state) {
   Nota n;
-  QTemporaryDir pasta;
-  TOvNFeDANFEFR danfe;
-  danfe.SetFastFile(QStringLiteral("DANFE"));
-  danfe.SetPathPDF(pasta.path());
-  for (auto _ : state) danfe.ImprimirDANFEPDF(&n.nfe);
-  state.counters["bytes"] = double(QFileInfo(danfe.ArquivoPDF()).size());
+  DanfeEmPdf pdf;
+  for (auto _ : state) pdf.danfe.ImprimirDANFEPDF(&n.nfe);
+  state.counters["bytes"] = double(QFileInfo(pdf.danfe.ArquivoPDF()).size());
 }
 
 // Floor: the same texts, fonts and places written straight through QPdfWriter.
@@ -88,19 +95,16 @@ void BM_Piso_QPdfWriterMesmosTextos(benchmark::State& state) {
 // "ms" ours, "piso_ms" the floor, "razao" ours over the floor (medians).
 void BM_DanfePDF200ItensContraPiso(benchmark::State& state) {
   Nota n;
-  QTemporaryDir pasta;
-  TOvNFeDANFEFR danfe;
-  danfe.SetFastFile(QStringLiteral("DANFE"));
-  danfe.SetPathPDF(pasta.path());
+  DanfeEmPdf pdf;
   TOvNFeDANFEFR pisoDanfe;
   pisoDanfe.SetFastFile(QStringLiteral("DANFE"));
   pisoDanfe.Dados().PrepareReport(&n.nfe);
-  const QString arquivoPiso = pasta.path() + QStringLiteral("/piso.pdf");
+  const QString arquivoPiso = pdf.pasta.path() + QStringLiteral("/piso.pdf");
   std::vector<double> nossos, pisos;
   using Relogio = std::chrono::steady_clock;
   for (auto _ : state) {
     const auto t0 = Relogio::now();
-    danfe.ImprimirDANFEPDF(&n.nfe);
+    pdf.danfe.ImprimirDANFEPDF(&n.nfe);
     const auto t1 = Relogio::now();
     DesenhaPiso(pisoDanfe.Dados().frxReport().Paginas, arquivoPiso);
     const auto t2 = Relogio::now();

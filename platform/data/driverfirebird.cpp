@@ -982,31 +982,23 @@ void TDriverFirebird::Adota(std::unique_ptr<TAnexoFirebird> anexo) { d_->antecip
 bool TDriverFirebird::open(const QString& db, const QString& user, const QString& password,
                            const QString& host, int port, const QString& options) {
   if (isOpen()) close();
-  const TAlvoFirebird a = alvoFirebird(db, user, password, host, port, options);
-  const std::string caminho = a.alvo();
-  const QString onde = QStringLiteral("Não foi possível conectar ao banco de dados");
   d_->db = 0;
-  // An attach made ahead for these very values: its handle, or its error, is this open's.
-  if (std::unique_ptr<TAnexoFirebird> antecipado = std::move(d_->antecipado);
-      antecipado && antecipado->feito_ && antecipado->alvo_ == caminho && antecipado->dpb_ == a.dpb) {
-    if (!antecipado->db_) {
-      setLastError(
-          erroFirebird(antecipado->mensagem_, antecipado->codigo_, onde, QSqlError::ConnectionError));
-      setOpenError(true);
-      return false;
-    }
-    d_->db = std::exchange(antecipado->db_, 0);
-    setOpen(true);
-    setOpenError(false);
-    return true;
+  // An attach made ahead for these very values (target and parameter block) is this open's, its
+  // handle or its error; otherwise the attach is made now, the same way.
+  auto agora = std::make_unique<TAnexoFirebird>(db, user, password, host, port, options);
+  std::unique_ptr<TAnexoFirebird> anexo = std::move(d_->antecipado);
+  if (!anexo || !anexo->feito_ || anexo->alvo_ != agora->alvo_ || anexo->dpb_ != agora->dpb_) {
+    anexo = std::move(agora);
+    anexo->Anexa();
   }
-  if (isc_attach_database(d_->status, short(caminho.size()), caminho.c_str(), &d_->db, short(a.dpb.size()),
-                          a.dpb.data())) {
-    d_->db = 0;
-    setLastError(erroFirebird(d_->status, onde, QSqlError::ConnectionError));
+  if (!anexo->db_) {
+    setLastError(erroFirebird(anexo->mensagem_, anexo->codigo_,
+                              QStringLiteral("Não foi possível conectar ao banco de dados"),
+                              QSqlError::ConnectionError));
     setOpenError(true);
     return false;
   }
+  d_->db = std::exchange(anexo->db_, 0);
   setOpen(true);
   setOpenError(false);
   return true;
