@@ -22,6 +22,7 @@ struct Andamento {
   QFile* arquivo = nullptr;
   bool falhaEscrita = false;
   bool cancelado = false;
+  bool contextoTls = false;  // a TLS connection was begun for this request
 };
 
 size_t GravarCorpo(char* dados, size_t tamanho, size_t n, void* user) {
@@ -68,6 +69,7 @@ int Progresso(void* user, curl_off_t totalRec, curl_off_t rec, curl_off_t totalE
 
 CURLcode AjustarContexto(CURL*, void* sslctx, void* user) {
   auto* a = static_cast<Andamento*>(user);
+  a->contextoTls = true;
   if (a->pedido->AjustarContextoTLS && !a->pedido->AjustarContextoTLS(sslctx)) return CURLE_SSL_CERTPROBLEM;
   return CURLE_OK;
 }
@@ -207,8 +209,22 @@ TRespostaHttp TTransferenciaCurl::Executar(const TPedidoHttp& pedido) {
   if (pedido.RetomarDe > 0)
     curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(pedido.RetomarDe));
 
+  if (pedido.SomenteIPv4) curl_easy_setopt(curl, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
+  if (pedido.ConexaoNova) {
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+  }
+  if (pedido.TlsFtp) curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+
   const CURLcode rc = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &resposta.Status);
+  curl_off_t tamanho = -1;
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &tamanho) == CURLE_OK && tamanho >= 0)
+    resposta.TamanhoConteudo = qint64(tamanho);
+  // A reused connection sets up no new TLS context: its scheme tells (https only; an ftp
+  // request that asks for TLS is made on a fresh connection by its callers).
+  resposta.UsouTls = rc == CURLE_OK &&
+                     (a.contextoTls || pedido.Url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive));
   curl_slist_free_all(cabecalhos);
   // The handle keeps nothing that points into this call.
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);

@@ -45,6 +45,12 @@ struct TPedidoHttp {
 
   QStringList Protocolos{QStringLiteral("https"), QStringLiteral("http")};
 
+  bool SomenteIPv4 = false;  // resolve the host to IPv4 addresses only
+  bool ConexaoNova = false;  // a new connection for this request, closed after it (no keep-alive)
+  // ftp: ask the server for explicit TLS (AUTH TLS, data channel protected), verified as HTTPS
+  // is; a server that answers it has no TLS is spoken to in plain FTP (UsouTls tells).
+  bool TlsFtp = false;
+
   TProgressoTransferencia Progresso;
   const std::atomic<bool>* Abortar = nullptr;  // set from another thread to stop the transfer
 
@@ -61,6 +67,8 @@ struct TRespostaHttp {
   int CodigoErro = 0;            // libcurl's result code (0: the transfer completed)
   QString TextoErro;             // libcurl's error text
   bool Cancelado = false;        // stopped by Abortar or the progress callback
+  bool UsouTls = false;          // a completed request whose connection was protected by TLS
+  qint64 TamanhoConteudo = -1;   // the size the server announced for the body (ftp: SIZE); -1: none
 
   bool Completa() const { return CodigoErro == 0; }
   // The trimmed value of the first header of that name (case-insensitive); empty when none.

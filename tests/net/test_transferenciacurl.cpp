@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QTcpServer>
 
+#include "ftpstandin.h"
 #include "httpstandin.h"
 #include "net/transferenciacurl.h"
 #include "qt_gtest_print.h"
@@ -12,6 +16,7 @@
 using zun::net::TPedidoHttp;
 using zun::net::TRespostaHttp;
 using zun::net::TTransferenciaCurl;
+using zuntest::FtpStandIn;
 using zuntest::HttpStandIn;
 
 namespace {
@@ -184,4 +189,87 @@ TEST(TransferenciaCurl, IntervaloRetomadaEmArquivoECancelamento) {
   EXPECT_FALSE(r.Completa());
   EXPECT_FALSE(r.Cancelado);
   EXPECT_EQ(r.CodigoErro, 28);  // libcurl's time-out
+}
+
+// The update transfers' options over FTP: explicit TLS when the server has it (verified as
+// HTTPS is, never plain after a failed handshake), plain FTP when it has none, the file's size
+// from a request without body, and a new control connection per request when asked.
+TEST(TransferenciaCurl, FtpComTlsQuandoHaConexaoNovaETamanho) {
+  const QString raiz = zuntest::makeTempDir(QStringLiteral("ftpraiz"));
+  ASSERT_TRUE(zuntest::writeFile(raiz + QStringLiteral("/www/down/a.bin"), QByteArray(3000, 'z')));
+  struct Caso {
+    FtpStandIn::Tls tls;
+    bool completa, tls_usado;
+  };
+  const Caso casos[] = {{FtpStandIn::Tls::Nenhum, true, false},
+                        {FtpStandIn::Tls::CaTeste, true, true},
+                        {FtpStandIn::Tls::OutraCa, false, false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(int(c.tls));
+    FtpStandIn s;
+    QString erro;
+    ASSERT_TRUE(s.Iniciar(raiz, c.tls, 0, &erro)) << erro.toStdString();
+    TTransferenciaCurl t;
+    TPedidoHttp p;
+    p.Url = s.Url(QStringLiteral("www/down/a.bin"));
+    p.Protocolos = QStringList{QStringLiteral("ftp")};
+    p.Usuario = FtpStandIn::Usuario().toUtf8();
+    p.Senha = FtpStandIn::Senha().toUtf8();
+    p.ArquivoCAs = HttpStandIn::CaTestePem();
+    p.TempoConexaoMs = 5000;
+    p.TempoTotalMs = 20000;
+    p.TlsFtp = true;
+    p.ConexaoNova = true;
+    p.SomenteIPv4 = true;
+    p.Metodo = "HEAD";
+    const TRespostaHttp tamanho = t.Executar(p);
+    p.Metodo = "GET";
+    const TRespostaHttp corpo = t.Executar(p);
+    EXPECT_EQ(corpo.Completa(), c.completa) << corpo.TextoErro;
+    EXPECT_EQ(corpo.UsouTls, c.tls_usado);
+    if (c.completa) {
+      EXPECT_EQ(tamanho.TamanhoConteudo, 3000);
+      EXPECT_EQ(corpo.Corpo, QByteArray(3000, 'z'));
+      EXPECT_EQ(s.Conexoes(), 2) << "each request on a connection of its own";
+      EXPECT_GE(s.Comandos(QStringLiteral("AUTH")).size(), 2) << "TLS asked for on each connection";
+      for (const QJsonValue& r : s.Comandos(QStringLiteral("PASS")))
+        EXPECT_EQ(r.toObject().value(QStringLiteral("tls")).toBool(), c.tls_usado);
+    } else {
+      EXPECT_FALSE(corpo.TextoErro.isEmpty());
+      EXPECT_TRUE(s.Comandos(QStringLiteral("USER")).isEmpty()) << "no login after a refused handshake";
+    }
+  }
+}
+
+TEST(TransferenciaCurl, ConexaoReaproveitadaSemConexaoNova) {
+  const QString raiz = zuntest::makeTempDir(QStringLiteral("ftpraiz"));
+  ASSERT_TRUE(zuntest::writeFile(raiz + QStringLiteral("/a.txt"), "abc"));
+  FtpStandIn s;
+  ASSERT_TRUE(s.Iniciar(raiz));
+  TTransferenciaCurl t;
+  TPedidoHttp p;
+  p.Url = s.Url(QStringLiteral("a.txt"));
+  p.Protocolos = QStringList{QStringLiteral("ftp")};
+  p.Usuario = FtpStandIn::Usuario().toUtf8();
+  p.Senha = FtpStandIn::Senha().toUtf8();
+  p.TempoTotalMs = 20000;
+  EXPECT_TRUE(t.Executar(p).Completa());
+  EXPECT_TRUE(t.Executar(p).Completa());
+  EXPECT_EQ(s.Conexoes(), 1);
+}
+
+// An address that is IPv6 only is never reached with SomenteIPv4.
+TEST(TransferenciaCurl, SomenteIPv4NaoUsaEnderecoIPv6) {
+  QTcpServer v6;
+  if (!v6.listen(QHostAddress(QStringLiteral("::1")))) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  for (const bool somenteV4 : {false, true}) {
+    SCOPED_TRACE(somenteV4);
+    TTransferenciaCurl t;
+    TPedidoHttp p;
+    p.Url = QStringLiteral("http://[::1]:%1/").arg(v6.serverPort());
+    p.TempoTotalMs = 700;  // the listener never answers: a connection that is made times out
+    p.SomenteIPv4 = somenteV4;
+    const TRespostaHttp r = t.Executar(p);
+    EXPECT_EQ(r.CodigoErro, somenteV4 ? 7 /* could not connect */ : 28 /* timed out */) << r.TextoErro;
+  }
 }
