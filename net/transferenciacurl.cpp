@@ -28,7 +28,9 @@ struct Andamento {
 size_t GravarCorpo(char* dados, size_t tamanho, size_t n, void* user) {
   auto* a = static_cast<Andamento*>(user);
   const size_t total = tamanho * n;
-  if (a->arquivo) {
+  if (a->pedido->Receber) {
+    if (!a->pedido->Receber(dados, qint64(total))) return 0;  // a write error
+  } else if (a->arquivo) {
     if (a->arquivo->write(dados, qint64(total)) != qint64(total)) {
       a->falhaEscrita = true;
       return 0;

@@ -57,6 +57,9 @@ struct TPedidoHttp {
   QByteArray Intervalo;    // byte range, as "0-99" or "500-"
   qint64 RetomarDe = 0;    // resume at this byte offset (the file is then appended to)
   QString ArquivoDestino;  // the answer body goes to this file; empty: to memory
+  // When set, the answer body goes to this function instead (returning false aborts), e.g. to
+  // write a byte range at its offset of a file.
+  std::function<bool(const char* dados, qint64 tamanho)> Receber;
 };
 
 struct TRespostaHttp {

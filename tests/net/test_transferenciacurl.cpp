@@ -157,6 +157,22 @@ TEST(TransferenciaCurl, IntervaloRetomadaEmArquivoECancelamento) {
   EXPECT_EQ(r.Status, 206);
   EXPECT_EQ(r.Corpo, "2345");
 
+  // The body to a function: what it takes goes nowhere else; false stops as a write error.
+  QByteArray recebido;
+  p.Receber = [&](const char* d, qint64 n) {
+    recebido.append(d, n);
+    return true;
+  };
+  r = t.Executar(p);
+  EXPECT_TRUE(r.Completa());
+  EXPECT_EQ(recebido, "2345");
+  EXPECT_TRUE(r.Corpo.isEmpty());
+  p.Receber = [](const char*, qint64) { return false; };
+  r = t.Executar(p);
+  EXPECT_FALSE(r.Completa());
+  EXPECT_FALSE(r.Cancelado);
+  p.Receber = nullptr;
+
   const QString destino = zuntest::makeTempDir("transf") + "/parte.bin";
   ASSERT_TRUE(zuntest::writeFile(destino, dados.left(8)));
   TPedidoHttp retoma;
@@ -167,7 +183,7 @@ TEST(TransferenciaCurl, IntervaloRetomadaEmArquivoECancelamento) {
   EXPECT_EQ(r.Status, 206);
   EXPECT_TRUE(r.Corpo.isEmpty());
   EXPECT_EQ(zuntest::readFile(destino), dados);
-  EXPECT_EQ(HttpStandIn::Cabecalho(s.Pedidos().at(1).toObject(), "Range"), "bytes=8-");
+  EXPECT_EQ(HttpStandIn::Cabecalho(s.Pedidos().at(3).toObject(), "Range"), "bytes=8-");
 
   std::atomic<bool> parar{false};
   TPedidoHttp cancela;

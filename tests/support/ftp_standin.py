@@ -23,7 +23,7 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.log import config_logging
 from pyftpdlib.servers import FTPServer
 
@@ -109,7 +109,9 @@ def main():
     handler.passive_ports = None
     if args.rate > 0:
         base = handler.dtp_handler
-        if base is not ThrottledDTPHandler and not issubclass(base, ThrottledDTPHandler):
+        if base is DTPHandler:
+            base = ThrottledDTPHandler
+        else:
             base = type("ThrottledDTP", (ThrottledDTPHandler, base), {})
         base.read_limit = args.rate
         base.write_limit = args.rate
