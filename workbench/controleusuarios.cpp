@@ -319,10 +319,33 @@ QList<TControleUsuarios::TDadosUsuario> TControleUsuarios::ListaUsuarios() const
   return r;
 }
 
-int TControleUsuarios::GravaUsuario(const TDadosUsuario& u, const QString& novaSenha) {
+QString TControleUsuarios::LoginDe(int codusuario) const {
+  TLXQuery q(nullptr, dados_.ZConnection1);
+  q.SetSQL(QStringLiteral("select login from usuarios where codusuario = :codusuario"));
+  q.ParamByName(QStringLiteral("codusuario")).SetAsInteger(codusuario);
+  q.Open();
+  return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
+}
+
+int TControleUsuarios::GravaUsuario(const TDadosUsuario& u, const QString& novaSenha,
+                                    const TOperador& operador) {
   const QString login = u.login.trimmed();
   if (login.isEmpty())
     throw ERecusa(QStringLiteral("Informe o login do usuário."), QStringLiteral("edLoginUsuario"));
+  // What the user is now, to refuse what the operator may not do and to log what changes.
+  TDadosUsuario antes;
+  if (u.codusuario > 0)
+    for (const TDadosUsuario& d : ListaUsuarios())
+      if (d.codusuario == u.codusuario) antes = d;
+  if (!operador.privilegiado) {
+    if (antes.privilegiado)
+      throw ERecusa(QStringLiteral("Somente um usuário privilegiado pode alterar um usuário privilegiado."),
+                    QStringLiteral("lstUsuarios"));
+    if (u.privilegiado)
+      throw ERecusa(
+          QStringLiteral("Somente um usuário privilegiado pode marcar um usuário como privilegiado."),
+          QStringLiteral("chkPrivilegiado"));
+  }
   TLXQuery q(nullptr, dados_.ZConnection1);
   q.SetSQL(QStringLiteral(
       "select count(*) from usuarios where upper(login) = :login and codusuario <> :codusuario"));
@@ -357,6 +380,93 @@ int TControleUsuarios::GravaUsuario(const TDadosUsuario& u, const QString& novaS
   c.ParamByName(QStringLiteral("ucinative")).SetAsInteger(u.inativo ? 1 : 0);
   c.Execute();
   if (!novaSenha.isEmpty()) gravaSenha(cod, novaSenha);
+  // What changed, without the password itself.
+  QStringList mudancas;
+  const auto muda = [&mudancas](const char* campo, const QString& de, const QString& para) {
+    if (de != para)
+      mudancas << QLatin1String(campo) + QStringLiteral(": ") + de + QStringLiteral(" -> ") + para;
+  };
+  const auto sn = [](bool b) { return b ? QStringLiteral("sim") : QStringLiteral("não"); };
+  muda("login", antes.login, login.left(15));
+  muda("nome", antes.nome, u.nome.left(50));
+  muda("e-mail", antes.email, u.email.left(60));
+  muda("privilegiado", sn(antes.privilegiado), sn(u.privilegiado));
+  muda("inativo", sn(antes.inativo), sn(u.inativo));
+  if (!novaSenha.isEmpty()) mudancas << QStringLiteral("senha definida");
+  if (u.codusuario <= 0 || !mudancas.isEmpty())
+    logAlteracao(
+        operador, u.codusuario <= 0 ? QStringLiteral("usuario incluido") : QStringLiteral("usuario alterado"),
+        QStringLiteral("usuário %1 (%2): ").arg(cod).arg(login) + mudancas.join(QStringLiteral("; ")));
   escopo.Commit();
   return cod;
+}
+
+int TControleUsuarios::GravaUsuario(const TDadosUsuario& u, const QString& novaSenha,
+                                    const QStringList& acoes, const TOperador& operador) {
+  zun::data::TTransacaoEscopo escopo(*dados_.ZConnection1);
+  const int cod = GravaUsuario(u, novaSenha, operador);
+  GravaDireitos(cod, acoes, operador);
+  escopo.Commit();
+  return cod;
+}
+
+QSet<QString> TControleUsuarios::direitosGravados(int codusuario) const {
+  TLXQuery q(nullptr, dados_.ZConnection1);
+  q.SetSQL(QStringLiteral(
+      "select objname from usuarios_perm where codusuario = :codusuario and modulo = :modulo"));
+  q.ParamByName(QStringLiteral("codusuario")).SetAsInteger(codusuario);
+  q.ParamByName(QStringLiteral("modulo")).SetAsString(kModulo);
+  q.Open();
+  QSet<QString> r;
+  for (; !q.Eof(); q.Next()) r.insert(q.Fields(0).AsString().trimmed());
+  return r;
+}
+
+void TControleUsuarios::GravaDireitos(int codusuario, const QStringList& acoes, const TOperador& operador) {
+  const QSet<QString> antes = direitosGravados(codusuario);
+  QSet<QString> depois(acoes.begin(), acoes.end());
+  if (!operador.privilegiado) {
+    if (Privilegiado(codusuario))
+      throw ERecusa(QStringLiteral("Somente um usuário privilegiado pode alterar um usuário privilegiado."),
+                    QStringLiteral("lstUsuarios"));
+    QStringList alheios;
+    for (const QString& d : depois)
+      if (!operador.direitos.contains(d) && !antes.contains(d)) alheios << d;
+    if (!alheios.isEmpty()) {
+      alheios.sort();
+      throw ERecusa(QStringLiteral("Você não pode conceder direitos que não possui: ") +
+                        alheios.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                    QStringLiteral("grdDireitos"));
+    }
+    // Rights the operator does not hold stay as they were.
+    for (const QString& d : antes)
+      if (!operador.direitos.contains(d)) depois.insert(d);
+  }
+  QStringList concedidos, retirados;
+  for (const QString& d : depois)
+    if (!antes.contains(d)) concedidos << d;
+  for (const QString& d : antes)
+    if (!depois.contains(d)) retirados << d;
+  if (concedidos.isEmpty() && retirados.isEmpty()) return;
+  concedidos.sort();
+  retirados.sort();
+  zun::data::TTransacaoEscopo escopo(*dados_.ZConnection1);
+  QStringList lista(depois.begin(), depois.end());
+  lista.sort();
+  GravaDireitos(codusuario, lista);
+  QStringList partes;
+  if (!concedidos.isEmpty()) partes << QStringLiteral("concedidos: ") + concedidos.join(QStringLiteral(", "));
+  if (!retirados.isEmpty()) partes << QStringLiteral("retirados: ") + retirados.join(QStringLiteral(", "));
+  logAlteracao(operador, QStringLiteral("direitos alterados"),
+               QStringLiteral("usuário %1 (%2): ").arg(codusuario).arg(LoginDe(codusuario)) +
+                   partes.join(QStringLiteral("; ")));
+  escopo.Commit();
+}
+
+void TControleUsuarios::logAlteracao(const TOperador& operador, const QString& evento,
+                                     const QString& descricao) {
+  // DESCRICAO holds 255 characters: a longer change goes on as many lines as it needs.
+  constexpr int kTamanho = 255;
+  for (int i = 0; i < descricao.size(); i += kTamanho)
+    Log(evento, descricao.mid(i, kTamanho), operador.codusuario, operador.login);
 }

@@ -83,15 +83,43 @@ class TControleUsuarios {
     bool inativo = false;
   };
   QList<TDadosUsuario> ListaUsuarios() const;
+  QString LoginDe(int codusuario) const;
+
+  // Who edits users and rights: a privileged operator may do anything; another one may grant or
+  // take away only the rights he holds himself, may not tick the privileged flag and may not
+  // change a privileged user. Every change is written to LOGSISTEMA under the operator's code.
+  struct TOperador {
+    int codusuario = 0;
+    QString login;
+    bool privilegiado = false;
+    QSet<QString> direitos;
+    // The program without a login (every right), as a start with "MASTER" or the back office.
+    static TOperador Sistema() {
+      TOperador o;
+      o.privilegiado = true;
+      return o;
+    }
+  };
   // Writes the user's rights columns (a new user gets a key) and, when `novaSenha` is not
-  // empty, the password; returns the user's key. Raises ERecusa for a login missing or taken.
-  int GravaUsuario(const TDadosUsuario& u, const QString& novaSenha);
+  // empty, the password; returns the user's key. Raises ERecusa for a login missing or taken,
+  // or for what the operator may not do.
+  int GravaUsuario(const TDadosUsuario& u, const QString& novaSenha,
+                   const TOperador& operador = TOperador::Sistema());
+  // GravaDireitos as the operator may: rights he does not hold keep their state (one ticked that
+  // he does not hold is refused); the change is logged.
+  void GravaDireitos(int codusuario, const QStringList& acoes, const TOperador& operador);
+  // The user and his rights in one transaction: a refusal of either writes nothing.
+  int GravaUsuario(const TDadosUsuario& u, const QString& novaSenha, const QStringList& acoes,
+                   const TOperador& operador);
 
   // One line of LOGSISTEMA.
   void Log(const QString& evento, const QString& descricao, int codusuario = 0, const QString& login = {});
 
  private:
   void gravaSenha(int codusuario, const QString& nova);
+  QSet<QString> direitosGravados(int codusuario) const;
+  // One or more LOGSISTEMA lines for the change of a user (a long description is split).
+  void logAlteracao(const TOperador& operador, const QString& evento, const QString& descricao);
   TRQDados& dados_;
   QString sessao_;
   TUsuario usuario_;

@@ -101,6 +101,41 @@ const TDefinicaoAcao kAcoes[] = {
     {"actDesconto", "&Desconto", "", "R"},
 };
 
+// The doors of the window that lead to a guarded operation, each with the right it needs: the right
+// of the action whose operation it reaches, or a right of its own (named by the door itself).
+struct TPorta {
+  const char* porta;
+  const char* direito;
+};
+const TPorta kPortas[] = {
+    {"mnGerarXML", "actConverterVenda"},
+    {"mnGridGerarXML", "actConverterVenda"},
+    {"mnCancelarNFe", "actCancelarNFEcomXML"},
+    {"mnCancelarNFePorXML", "actCancelarNFEcomXML"},
+    {"mnMarcarNaoCancelada", "actCancelarNFEcomXML"},
+    {"mnInutilizar", "actInutilizarNumeracao"},
+    {"mnCancelarNFePelaChave", "actCancelarNFEpelaChave"},
+    {"mnAlterarStatus", "actConsultarChave"},
+    {"mnGerarPDFNotaAtual", "actGerarPDF"},
+    {"mnGerarPDFEscolherXML", "actGerarPDF"},
+    {"mnGridGerarPDF", "actGerarPDF"},
+    {"mnEmailNotaAtual", "actEnviarNFEEMail"},
+    {"mnEmailEscolherXML", "actEnviarNFEEMail"},
+    {"mnDANFENotaAtual", "actImprimirDANFE"},
+    {"mnDANFEEscolherXML", "actImprimirDANFE"},
+    {"mnNotaDevolucao", "actNotadeDevolucao"},
+    {"mnImportarXML", "actImportaXML"},
+    {"mnImportarXMLDFE", "actImportaXML"},
+    // Rights of their own, listed in the users dialog after the actions'.
+    {"mnUsuarios", "mnUsuarios"},
+    {"mnAtualizar", "mnAtualizar"},
+    {"mnRelEntradas", "mnRelEntradas"},
+    {"mnRelComprasFornecedores", "mnRelComprasFornecedores"},
+    {"mnRelComprasDetalhada", "mnRelComprasDetalhada"},
+    {"mnRelProdutosFornecedor", "mnRelProdutosFornecedor"},
+    {"mnRelNotasSaida", "mnRelNotasSaida"},
+};
+
 const struct {
   TStatusOvNFe status;
   const char* texto;
@@ -368,6 +403,9 @@ void TfrmRQ_Entr_Nota_Fiscal::montaAcoes() {
     acoes_.insert(a->objectName(), a);
     nomesAcoes_ << a->objectName();
   }
+  nomesDireitos_ = nomesAcoes_;
+  for (const TPorta& p : kPortas)
+    if (qstrcmp(p.porta, p.direito) == 0) nomesDireitos_ << QLatin1String(p.direito);
   actNovo = Acao(QStringLiteral("actNovo"));
   actEditaProduto = Acao(QStringLiteral("actEditaProduto"));
   actExcluir = Acao(QStringLiteral("actExcluir"));
@@ -414,13 +452,11 @@ void TfrmRQ_Entr_Nota_Fiscal::montaMenus() {
 
   mnFerramentas = menuBar()->addMenu(QStringLiteral("Ferramentas"));
   mnFerramentas->setObjectName(QStringLiteral("mnFerramentas"));
-  connect(entrada(mnFerramentas, "Atualizar", "mnAtualizar"), &QAction::triggered, this,
-          &TfrmRQ_Entr_Nota_Fiscal::Atualizar);
+  entrada(mnFerramentas, "Atualizar", "mnAtualizar");
 
   mnSeguranca = menuBar()->addMenu(QStringLiteral("Segurança"));
   mnSeguranca->setObjectName(QStringLiteral("mnSeguranca"));
-  connect(entrada(mnSeguranca, "&Usuários", "mnUsuarios"), &QAction::triggered, this,
-          &TfrmRQ_Entr_Nota_Fiscal::Usuarios);
+  entrada(mnSeguranca, "&Usuários", "mnUsuarios");
   connect(entrada(mnSeguranca, "&Trocar Senha", "mnTrocarSenha"), &QAction::triggered, this,
           &TfrmRQ_Entr_Nota_Fiscal::TrocarSenha);
   connect(entrada(mnSeguranca, "Desconectar usuário", "mnDesconectar"), &QAction::triggered, this,
@@ -442,16 +478,16 @@ void TfrmRQ_Entr_Nota_Fiscal::montaMenus() {
   QMenu* gerarPdf = popFerramentas->addMenu(QStringLiteral("Gerar PDF"));
   gerarPdf->setObjectName(QStringLiteral("mnGerarPDF"));
   entrada(gerarPdf, "Nota Atual", "mnGerarPDFNotaAtual");
-  QAction* escolherPdf = gerarPdf->addAction(QStringLiteral("Escolher XML"));
+  QAction* escolherPdf = entrada(gerarPdf, "Escolher XML", "mnGerarPDFEscolherXML");
   connect(escolherPdf, &QAction::triggered, Acao(QStringLiteral("actGerarPDF")), &QAction::trigger);
   QMenu* email = popFerramentas->addMenu(QStringLiteral("Enviar NFe Email"));
   email->setObjectName(QStringLiteral("mnEnviarNFeEmail"));
   entrada(email, "Nota Atual", "mnEmailNotaAtual");
-  QAction* escolherEmail = email->addAction(QStringLiteral("Escolher XML"));
+  QAction* escolherEmail = entrada(email, "Escolher XML", "mnEmailEscolherXML");
   connect(escolherEmail, &QAction::triggered, Acao(QStringLiteral("actEnviarNFEEMail")), &QAction::trigger);
   entrada(popFerramentas, "Cancelar NFe por XML", "mnCancelarNFePorXML");
   entrada(popFerramentas, "Cancelar NFe pela chave", "mnCancelarNFePelaChave");
-  QAction* devolucao = popFerramentas->addAction(QStringLiteral("Nota de devolução"));
+  QAction* devolucao = entrada(popFerramentas, "Nota de devolução", "mnNotaDevolucao");
   connect(devolucao, &QAction::triggered, Acao(QStringLiteral("actNotadeDevolucao")), &QAction::trigger);
   entrada(popFerramentas, "Alterar Status da NF-e atual", "mnAlterarStatus");
   entrada(popFerramentas, "Vincular XML a Nota", "mnVincularXML");
@@ -476,7 +512,7 @@ void TfrmRQ_Entr_Nota_Fiscal::montaMenus() {
   QMenu* danfe = popImprimir->addMenu(QStringLiteral("DANFE"));
   danfe->setObjectName(QStringLiteral("mnDANFE"));
   entrada(danfe, "Da nota Atual", "mnDANFENotaAtual");
-  QAction* escolherDanfe = danfe->addAction(QStringLiteral("Escolher XML"));
+  QAction* escolherDanfe = entrada(danfe, "Escolher XML", "mnDANFEEscolherXML");
   connect(escolherDanfe, &QAction::triggered, Acao(QStringLiteral("actImprimirDANFE")), &QAction::trigger);
 
   // The hidden second list's menu: it never opens.
@@ -485,6 +521,11 @@ void TfrmRQ_Entr_Nota_Fiscal::montaMenus() {
   entrada(popGrid, "Marcar não cancelada", "mnMarcarNaoCancelada");
   entrada(popGrid, "Gerar XML", "mnGridGerarXML");
   entrada(popGrid, "Gerar PDF", "mnGridGerarPDF");
+
+  for (const TPorta& p : kPortas)
+    if (auto* a = findChild<QAction*>(QLatin1String(p.porta))) portas_.insert(a->objectName(), a);
+  LigaPorta(QStringLiteral("mnAtualizar"), [this] { Atualizar(); });
+  LigaPorta(QStringLiteral("mnUsuarios"), [this] { Usuarios(); });
 }
 
 void TfrmRQ_Entr_Nota_Fiscal::montaRibbon() {
@@ -1061,7 +1102,7 @@ void TfrmRQ_Entr_Nota_Fiscal::concluiLogin(int codusuario, const QString& nome, 
   RQDados->TBUsuarios->Close();
   RQDados->TBUsuarios->ParamByName(QStringLiteral("CODUSUARIO")).SetAsInteger(codusuario);
   RQDados->TBUsuarios->Open();
-  direitos_ = controle_->Direitos(codusuario, nomesAcoes_);
+  direitos_ = controle_->Direitos(codusuario, nomesDireitos_);
   todosDireitos_ = false;
   UserControl1LoginSucess(codusuario, nome);
   AtualizaAcoes();
@@ -1129,21 +1170,61 @@ void TfrmRQ_Entr_Nota_Fiscal::TrocarSenha() {
 }
 
 void TfrmRQ_Entr_Nota_Fiscal::Usuarios() {
-  if (!controle_) return;
-  TfrmUsuarios d(*controle_, nomesAcoes_, this);
+  if (!controle_ || !Autoriza(QStringLiteral("mnUsuarios"))) return;
+  TControleUsuarios::TOperador operador;
+  operador.codusuario = RQDados->codigousuarioatual;
+  operador.login =
+      RQDados->codigousuarioatual > 0 ? controle_->LoginDe(RQDados->codigousuarioatual) : QString();
+  operador.privilegiado = todosDireitos_ || controle_->Privilegiado(operador.codusuario);
+  operador.direitos =
+      operador.privilegiado ? QSet<QString>(nomesDireitos_.begin(), nomesDireitos_.end()) : direitos_;
+  TfrmUsuarios d(*controle_, nomesDireitos_, operador, this);
   TUIServicos::Atual().ExecutarModal(d);
   if (RQDados->codigousuarioatual > 0) {
-    direitos_ = controle_->Direitos(RQDados->codigousuarioatual, nomesAcoes_);
+    direitos_ = controle_->Direitos(RQDados->codigousuarioatual, nomesDireitos_);
     AtualizaAcoes();
   }
 }
 
+QString TfrmRQ_Entr_Nota_Fiscal::DireitoDaPorta(const QString& porta) {
+  for (const TPorta& p : kPortas)
+    if (porta == QLatin1String(p.porta)) return QLatin1String(p.direito);
+  for (const TDefinicaoAcao& d : kAcoes)
+    if (porta == QLatin1String(d.nome)) return porta;
+  return {};
+}
+
+QStringList TfrmRQ_Entr_Nota_Fiscal::NomesDosDireitos() const { return nomesDireitos_; }
+
 bool TfrmRQ_Entr_Nota_Fiscal::DireitoDe(const QString& acao) const {
-  return todosDireitos_ || direitos_.contains(acao);
+  const QString direito = DireitoDaPorta(acao);
+  return direito.isEmpty() || todosDireitos_ || direitos_.contains(direito);
+}
+
+bool TfrmRQ_Entr_Nota_Fiscal::Autoriza(const QString& porta) {
+  if (DireitoDe(porta)) return true;
+  QString legenda = porta;
+  if (const QAction* a = findChild<QAction*>(porta)) legenda = a->text();
+  legenda.remove(QLatin1Char('&'));
+  messagedlgs(QStringLiteral("Acesso negado: o usuário não tem direito a \"") + legenda.trimmed() +
+                  QStringLiteral("\"."),
+              mtWarning, {mbOK});
+  return false;
+}
+
+void TfrmRQ_Entr_Nota_Fiscal::LigaPorta(const QString& porta, std::function<void()> operacao) {
+  auto* a = findChild<QAction*>(porta);
+  if (!a) return;
+  if (!DireitoDaPorta(porta).isEmpty() && !acoes_.contains(porta)) portas_.insert(porta, a);
+  connect(a, &QAction::triggered, this, [this, porta, op = std::move(operacao)] {
+    if (Autoriza(porta)) op();
+  });
 }
 
 void TfrmRQ_Entr_Nota_Fiscal::AtualizaAcoes() {
   const QHash<QString, bool> estado = EstadoDasAcoes ? EstadoDasAcoes() : QHash<QString, bool>();
   for (const QString& nome : nomesAcoes_)
     acoes_.value(nome)->setEnabled(DireitoDe(nome) && estado.value(nome, true));
+  for (auto it = portas_.cbegin(); it != portas_.cend(); ++it)
+    if (it.value()) it.value()->setEnabled(DireitoDe(it.key()) && estado.value(it.key(), true));
 }

@@ -211,8 +211,23 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void DesconectarUsuario();
   void TrocarSenha();
   void Usuarios();
-  // Whether the logged-in user may use the action (every right without a login).
+  // --- the one guard of every door
+  // The right a door needs: an action's own name; for a menu entry that reaches an action's
+  // operation ("Gerar XML", "Inutilizar"...) that action's; for a door with a right of its own
+  // ("&Usuários", "Atualizar", the reports of "&Imprimir") the door's name; empty for a door that
+  // needs none.
+  static QString DireitoDaPorta(const QString& porta);
+  // The rights the users dialog grants: the actions', then those of the doors with their own.
+  QStringList NomesDosDireitos() const;
+  // Whether the logged-in user may use the action or door (every right without a login).
   bool DireitoDe(const QString& acao) const;
+  // The guard every door passes: true when the logged-in user holds the door's right; otherwise
+  // "Acesso negado" is shown and false returned.
+  bool Autoriza(const QString& porta);
+  // Wires an operation to a door of the window (a menu entry or action by object name): its
+  // trigger runs the operation only through Autoriza, and AtualizaAcoes keeps the door enabled
+  // only with its right. Later parts wire their menu entries with it.
+  void LigaPorta(const QString& porta, std::function<void()> operacao);
   // The one place that decides whether each action is enabled: the document status (when the
   // document part gives it) and the user's right together.
   void AtualizaAcoes();
@@ -333,6 +348,9 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
 
   QHash<QString, QAction*> acoes_;
   QStringList nomesAcoes_;
+  QStringList nomesDireitos_;
+  // The guarded doors that are not actions, by name.
+  QHash<QString, QPointer<QAction>> portas_;
   std::unique_ptr<TControleUsuarios> controle_;
   QSet<QString> direitos_;
   bool todosDireitos_ = true;

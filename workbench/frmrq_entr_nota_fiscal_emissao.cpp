@@ -69,22 +69,17 @@ void TfrmRQ_Entr_Nota_Fiscal::montaEmissao() {
       const TGuardaTratadorErros tratador;
       EnviaNFe();
     });
-  if (auto* g = findChild<QAction*>(QStringLiteral("mnGerarXML")))
-    connect(g, &QAction::triggered, this, [this] {
-      GerarNovoXMLdaNota = true;
-      if (memoResposta) memoResposta->clear();
-      ConfirmaDocumento();
-    });
+  LigaPorta(QStringLiteral("mnGerarXML"), [this] {
+    GerarNovoXMLdaNota = true;
+    if (memoResposta) memoResposta->clear();
+    ConfirmaDocumento();
+  });
   if (auto* m = findChild<QAction*>(QStringLiteral("mnEmailNotaAtual")))
     connect(m, &QAction::triggered, Acao(QStringLiteral("actEnviarNFEEMail")), &QAction::trigger);
   if (QAction* a = Acao(QStringLiteral("actEnviarNFEEMail")))
     connect(a, &QAction::triggered, this, [this] { EnviaEmailNotaAtual(); });
-  if (auto* menu = findChild<QMenu*>(QStringLiteral("mnEnviarNFeEmail")))
-    for (QAction* a : menu->actions())
-      if (a->text() == QLatin1String("Escolher XML")) {
-        a->disconnect();
-        connect(a, &QAction::triggered, this, [this] { EnviaEmailEscolherXML(); });
-      }
+  if (auto* a = findChild<QAction*>(QStringLiteral("mnEmailEscolherXML"))) a->disconnect();
+  LigaPorta(QStringLiteral("mnEmailEscolherXML"), [this] { EnviaEmailEscolherXML(); });
 }
 
 std::unique_ptr<TEmissaoNFe> TfrmRQ_Entr_Nota_Fiscal::NovaEmissao() {

@@ -115,7 +115,7 @@ QHash<QString, bool> TfrmRQ_Entr_Nota_Fiscal::StatusNotas() {
   QHash<QString, bool> acoes;
   // Actions go back to AtualizaAcoes; menu entries and controls are set here.
   for (auto it = s.habilitado.begin(); it != s.habilitado.end(); ++it) {
-    if (Acao(it.key())) {
+    if (Acao(it.key()) || portas_.contains(it.key())) {
       acoes.insert(it.key(), it.value());
     } else if (auto* a = filhoPorNome<QAction>(it.key())) {
       a->setEnabled(it.value());

@@ -14,8 +14,9 @@
 #include "core/messagedlgs.h"
 #include "core/recusa.h"
 
-TfrmUsuarios::TfrmUsuarios(TControleUsuarios& controle, const QStringList& acoes, QWidget* parent)
-    : QDialog(parent), controle_(controle), acoes_(acoes) {
+TfrmUsuarios::TfrmUsuarios(TControleUsuarios& controle, const QStringList& acoes,
+                           const TControleUsuarios::TOperador& operador, QWidget* parent)
+    : QDialog(parent), controle_(controle), acoes_(acoes), operador_(operador) {
   setObjectName(QStringLiteral("frmUsuarios"));
   setWindowTitle(QStringLiteral("Usuários"));
   lstUsuarios = new QListWidget(this);
@@ -34,6 +35,7 @@ TfrmUsuarios::TfrmUsuarios(TControleUsuarios& controle, const QStringList& acoes
   edSenhaUsuario->setPlaceholderText(QStringLiteral("em branco: não muda"));
   chkPrivilegiado = new QCheckBox(QStringLiteral("Privilegiado (todos os direitos)"), this);
   chkPrivilegiado->setObjectName(QStringLiteral("chkPrivilegiado"));
+  chkPrivilegiado->setEnabled(operador_.privilegiado);
   chkInativo = new QCheckBox(QStringLiteral("Inativo"), this);
   chkInativo->setObjectName(QStringLiteral("chkInativo"));
   // Each action by the caption the operator knows it by (that of the window's action of that
@@ -47,10 +49,14 @@ TfrmUsuarios::TfrmUsuarios(TControleUsuarios& controle, const QStringList& acoes
   for (int i = 0; i < acoes_.size(); ++i) {
     const QAction* acao =
         parent ? parent->findChild<QAction*>(acoes_[i], Qt::FindDirectChildrenOnly) : nullptr;
+    // A right of its own is named by its menu entry.
+    if (!acao && parent) acao = parent->findChild<QAction*>(acoes_[i]);
     QString legenda = acao ? acao->text() : QString();
     legenda.remove(QLatin1Char('&'));
     auto* item = new QTableWidgetItem(legenda.trimmed().isEmpty() ? acoes_[i] : legenda);
-    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    item->setFlags(operador_.privilegiado || operador_.direitos.contains(acoes_[i])
+                       ? Qt::ItemIsUserCheckable | Qt::ItemIsEnabled
+                       : Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
     grdDireitos->setItem(i, 0, item);
     auto* nome = new QTableWidgetItem(acoes_[i]);
@@ -139,11 +145,11 @@ void TfrmUsuarios::gravar() {
   u.privilegiado = chkPrivilegiado->isChecked();
   u.inativo = chkInativo->isChecked();
   try {
-    const int cod = controle_.GravaUsuario(u, edSenhaUsuario->text());
     QStringList concedidas;
     for (int i = 0; i < acoes_.size(); ++i)
       if (grdDireitos->item(i, 0)->checkState() == Qt::Checked) concedidas << acoes_[i];
-    controle_.GravaDireitos(cod, u.privilegiado ? QStringList() : concedidas);
+    const int cod = controle_.GravaUsuario(u, edSenhaUsuario->text(),
+                                           u.privilegiado ? QStringList() : concedidas, operador_);
     carregaLista(cod);
   } catch (const ERecusa& r) {
     MostrarRecusa(*this, r);

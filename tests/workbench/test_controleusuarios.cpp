@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <functional>
 
 #include "core/recusa.h"
 #include "core/rqdados.h"
@@ -200,7 +201,7 @@ TEST_F(ControleUsuarios, RightsGridShowsTheCaptionsAndGrantsTheNames) {
   fechar->setObjectName(QStringLiteral("actFechar"));
   TControleUsuarios c(Dados());
   TfrmUsuarios d(c, {QStringLiteral("actNovo"), QStringLiteral("actFechar"), QStringLiteral("actSemLegenda")},
-                 &janela);
+                 TControleUsuarios::TOperador::Sistema(), &janela);
   ASSERT_EQ(d.grdDireitos->columnCount(), 2);
   const struct {
     const char* legenda;
@@ -216,6 +217,87 @@ TEST_F(ControleUsuarios, RightsGridShowsTheCaptionsAndGrantsTheNames) {
   EXPECT_EQ(c.Direitos(
                 7, {QStringLiteral("actNovo"), QStringLiteral("actFechar"), QStringLiteral("actSemLegenda")}),
             QSet<QString>{QStringLiteral("actFechar")});
+}
+
+// An operator who is not privileged edits users only within his own rights: the privileged flag,
+// a privileged user and the rights he does not hold are refused with nothing written, the rights
+// he does not hold keep their state, and every change lands in LOGSISTEMA under his code.
+TEST_F(ControleUsuarios, AnOperatorGrantsOnlyWhatHeHoldsAndEveryChangeIsLogged) {
+  usuario(1, "Admin", "adm", QStringLiteral("privilegiado = 1"));
+  usuario(7, "ana", "a1");
+  usuario(8, "bia", "b1");
+  Executa(
+      QStringLiteral("insert into usuarios_perm (codusuario, modulo, objname) values (8, 'ZUNNFE', "
+                     "'actExcluir')"));
+  TControleUsuarios c(Dados());
+  TControleUsuarios::TOperador ana;
+  ana.codusuario = 7;
+  ana.login = QStringLiteral("ana");
+  ana.direitos = {QStringLiteral("mnUsuarios"), QStringLiteral("actNovo")};
+  const QStringList todos{QStringLiteral("actNovo"), QStringLiteral("actExcluir"),
+                          QStringLiteral("actConverterVenda"), QStringLiteral("mnUsuarios")};
+  const int usuariosAntes = contagem(QStringLiteral("select count(*) from usuarios"));
+
+  TControleUsuarios::TDadosUsuario admin{1,    QStringLiteral("Admin"), QStringLiteral("Admin"), {}, true,
+                                         false};
+  TControleUsuarios::TDadosUsuario novo{0,    QStringLiteral("intruso"), QStringLiteral("INTRUSO"), {}, false,
+                                        false};
+  TControleUsuarios::TDadosUsuario bia{8, QStringLiteral("bia"), QStringLiteral("bia"), {}, false, false};
+  const struct {
+    const char* caso;
+    std::function<void()> faz;
+  } recusas[] = {
+      {"a new privileged user",
+       [&] {
+         auto u = novo;
+         u.privilegiado = true;
+         c.GravaUsuario(u, QStringLiteral("x"), {}, ana);
+       }},
+      {"ticking himself privileged",
+       [&] {
+         TControleUsuarios::TDadosUsuario eu{7,    QStringLiteral("ana"), QStringLiteral("ana"), {}, true,
+                                             false};
+         c.GravaUsuario(eu, {}, {}, ana);
+       }},
+      {"the administrator's password", [&] { c.GravaUsuario(admin, QStringLiteral("minha"), {}, ana); }},
+      {"a right he does not hold",
+       [&] { c.GravaUsuario(novo, QStringLiteral("x"), {QStringLiteral("actConverterVenda")}, ana); }},
+  };
+  for (const auto& r : recusas) {
+    EXPECT_THROW(r.faz(), ERecusa) << r.caso;
+    EXPECT_EQ(contagem(QStringLiteral("select count(*) from usuarios")), usuariosAntes) << r.caso;
+    EXPECT_EQ(contagem(QStringLiteral("select count(*) from logsistema")), 0) << r.caso;
+  }
+  TControleUsuarios::TUsuario logado;
+  EXPECT_EQ(c.Entrar(QStringLiteral("Admin"), QStringLiteral("adm"), logado),
+            TControleUsuarios::TResultado::Aceito);
+  EXPECT_EQ(c.Direitos(8, todos), QSet<QString>{QStringLiteral("actExcluir")});
+  Executa(QStringLiteral("delete from logsistema"));
+
+  // Within his rights: bia gets "actNovo"; her "actExcluir", which ana does not hold, stays.
+  c.GravaUsuario(bia, {}, {QStringLiteral("actNovo")}, ana);
+  EXPECT_EQ(c.Direitos(8, todos), (QSet<QString>{QStringLiteral("actNovo"), QStringLiteral("actExcluir")}));
+  EXPECT_EQ(
+      Valor(QStringLiteral("select codusuario || ' ' || login || ' ' || evento || ' ' || descricao from "
+                           "logsistema"))
+          .toString(),
+      QStringLiteral("7 ana direitos alterados usuário 8 (bia): concedidos: actNovo"));
+  // A privileged operator's changes are logged field by field, without the password.
+  TControleUsuarios::TOperador chefe{1, QStringLiteral("Admin"), true, {}};
+  bia.nome = QStringLiteral("BIA SOUZA");
+  bia.privilegiado = true;
+  c.GravaUsuario(bia, QStringLiteral("segredo"), {}, chefe);
+  EXPECT_EQ(
+      Valor(QStringLiteral("select descricao from logsistema where evento = 'usuario alterado'")).toString(),
+      QStringLiteral("usuário 8 (bia): nome: bia -> BIA SOUZA; privilegiado: não -> sim; senha definida"));
+  EXPECT_EQ(contagem(QStringLiteral("select count(*) from logsistema where codusuario = 1 and descricao "
+                                    "containing 'segredo'")),
+            0);
+  const int cod = c.GravaUsuario(novo, QStringLiteral("n"), {QStringLiteral("actNovo")}, ana);
+  EXPECT_EQ(contagem(QStringLiteral("select count(*) from logsistema where evento = 'usuario incluido' and "
+                                    "codusuario = 7 and descricao starting 'usuário %1 (intruso)'")
+                         .arg(cod)),
+            1);
 }
 
 }  // namespace

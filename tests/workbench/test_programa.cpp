@@ -404,6 +404,71 @@ TEST(Programa, RightsDecideTheActionsAndLogOffShowsTheLoginAgain) {
   EXPECT_EQ(p.Valor(QStringLiteral("select count(*) from logsistema where evento = 'logoff'")).toInt(), 1);
 }
 
+// Every door of a guarded operation, for a user without its right and one with it: the menu
+// entries that reach an action's operation, those with a right of their own, the action's
+// button and key. The privilege escalation of the users dialog is among the rows: without its
+// right it does not open; with it, the privileged flag stays locked for a user who is not
+// privileged. Nothing is written for a refused door.
+TEST(Programa, EveryDoorOfAGuardedOperationAsksItsRight) {
+  zuntest::qtApp();
+  Programa p(QStringLiteral("zunnfe"));
+  p.Usuario(1, QStringLiteral("ANA"), QStringLiteral("a1"));
+  p.Usuario(2, QStringLiteral("BETO"), QStringLiteral("b2"));
+  const struct {
+    const char* passo;
+    const char* direito;
+  } portas[] = {
+      {R"({"menu":["popFerramentas","Gerar XML"]})", "actConverterVenda"},
+      {R"({"menu":["popCancelar","&Cancelar"]})", "actCancelarNFEcomXML"},
+      {R"({"menu":["popCancelar","Inutilizar"]})", "actInutilizarNumeracao"},
+      {R"({"menu":["popFerramentas","Cancelar NFe pela chave"]})", "actCancelarNFEpelaChave"},
+      {R"({"menu":["popFerramentas","Alterar Status da NF-e atual"]})", "actConsultarChave"},
+      {R"({"menu":["popFerramentas","Enviar NFe Email","Escolher XML"]})", "actEnviarNFEEMail"},
+      {R"({"menu":["popImprimir","Entradas no estoque"]})", "mnRelEntradas"},
+      {R"({"menu":["popImprimir","Produtos por Fornecedor"]})", "mnRelProdutosFornecedor"},
+      {R"({"menu":["mnFerramentas","Atualizar"]})", "mnAtualizar"},
+      {R"({"menu":["mnSeguranca","&Usuários"]})", "mnUsuarios"},
+  };
+  QStringList passos{kEsperaLogin, login(QStringLiteral("ANA"), QStringLiteral("a1"))};
+  for (const auto& porta : portas) {
+    passos << passo(porta.passo);
+    p.Sql(QStringLiteral("insert into usuarios_perm (codusuario, modulo, objname) values (2, 'ZUNNFE', '%1')")
+              .arg(QLatin1String(porta.direito)));
+  }
+  passos << passo(R"({"acao":"actConverterVenda"})") << passo(R"({"clicar":"btnConverterVenda"})")
+         << passo(R"({"tecla":["","F9"]})") << passo(R"({"acao":"actNovo"})") << kSair;
+  auto log = p.Rodar(passos);
+  EXPECT_EQ(falhas(log), QString());
+  QStringList recusados;
+  for (int i = 0; i < int(std::size(portas)); ++i) recusados << QStringLiteral("recusado");
+  EXPECT_EQ(resultados(log, "menu"), recusados);
+  EXPECT_EQ(resultados(log, "acao"), (QStringList{QStringLiteral("recusado"), QStringLiteral("recusado")}));
+  EXPECT_EQ(resultados(log, "clicar").last(), QStringLiteral("recusado"));
+  EXPECT_EQ(modais(log), QStringList{QStringLiteral("frmLogin")});
+  EXPECT_EQ(mensagens(log), QStringList());
+  EXPECT_FALSE(QDir(p.Arquivo("Docs")).exists() &&
+               !QDir(p.Arquivo("Docs")).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
+  EXPECT_EQ(
+      p.Valor(QStringLiteral("select count(*) from logsistema where evento starting 'usuario' or evento "
+                             "starting 'direitos'"))
+          .toInt(),
+      0);
+
+  // BETO holds each door's right: every door goes through; the users dialog opens with the
+  // privileged flag locked.
+  passos = QStringList{kEsperaLogin, login(QStringLiteral("BETO"), QStringLiteral("b2"))};
+  for (const auto& porta : portas) passos << passo(porta.passo);
+  passos << passo(R"({"esperar":["frmUsuarios",30]})") << passo(R"({"texto":["chkPrivilegiado","1"]})")
+         << passo(R"({"clicar":"btnFechar"})") << kSair;
+  log = p.Rodar(passos);
+  QStringList aceitos;
+  for (int i = 0; i < int(std::size(portas)); ++i) aceitos << QStringLiteral("ok");
+  EXPECT_EQ(resultados(log, "menu"), aceitos);
+  EXPECT_EQ(resultados(log, "texto").last(), QStringLiteral("recusado"));
+  EXPECT_TRUE(modais(log).contains(QStringLiteral("frmUsuarios")));
+  EXPECT_EQ(p.Valor(QStringLiteral("select privilegiado from usuarios where codusuario = 2")).toInt(), 0);
+}
+
 // An item by its code on a fixture document, through the real item editor: the document
 // edited, "Produtos", the code and Enter, a quantity typed in the editor and F8; every dialog
 // opened was answered and the grid shows the item.
