@@ -241,18 +241,9 @@ bool TControleUsuarios::Privilegiado(int codusuario) const {
 
 QSet<QString> TControleUsuarios::Direitos(int codusuario, const QStringList& acoes) const {
   if (Privilegiado(codusuario)) return QSet<QString>(acoes.begin(), acoes.end());
-  TLXQuery q(nullptr, dados_.ZConnection1);
-  q.SetSQL(QStringLiteral(
-      "select objname from usuarios_perm where codusuario = :codusuario and modulo = :modulo"));
-  q.ParamByName(QStringLiteral("codusuario")).SetAsInteger(codusuario);
-  q.ParamByName(QStringLiteral("modulo")).SetAsString(kModulo);
-  q.Open();
   QSet<QString> r;
-  while (!q.Eof()) {
-    const QString acao = q.Fields(0).AsString().trimmed();
+  for (const QString& acao : direitosGravados(codusuario))
     if (acoes.contains(acao)) r.insert(acao);
-    q.Next();
-  }
   return r;
 }
 
