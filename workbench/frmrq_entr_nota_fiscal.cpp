@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -676,10 +677,20 @@ void TfrmRQ_Entr_Nota_Fiscal::montaPaginasEdicaoEFerramentas() {
     ++i;
   }
   lg->addLayout(grade);
+  // The answers: the status lines above, the last answer's XML below.
+  auto* respostas = new QVBoxLayout;
   memoResposta = new QPlainTextEdit(tabGerenciarNFE);
   memoResposta->setObjectName(QStringLiteral("memoResposta"));
   memoResposta->setReadOnly(true);
-  lg->addWidget(memoResposta, 1);
+  memoResposta->setMaximumHeight(120);
+  respostas->addWidget(memoResposta);
+  WBResposta = new QPlainTextEdit(tabGerenciarNFE);
+  WBResposta->setObjectName(QStringLiteral("WBResposta"));
+  WBResposta->setReadOnly(true);
+  WBResposta->setLineWrapMode(QPlainTextEdit::NoWrap);
+  WBResposta->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  respostas->addWidget(WBResposta, 1);
+  lg->addLayout(respostas, 1);
   pgGerenciaNFE->addTab(tabGerenciarNFE, QStringLiteral("Gerenciar NFE"));
   lf->addWidget(pgGerenciaNFE);
   Notebook1->addWidget(ferramentas);

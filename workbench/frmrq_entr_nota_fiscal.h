@@ -292,6 +292,26 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void SobreOSistema();
   void Atualizar();
 
+  // --- the NF-e file tools and the authority's answers
+  // The tools' file chooser: titled "Selecione a NFE" (or `titulo`), with the NF-e files
+  // ("-nfe.xml"), the XML files and all files (`soXML`: the XML files and all files), names
+  // matched in any case; it starts at `inicio` (a folder, or a file proposed by name) or else in
+  // the engine's folder of saved files (PathSalvar). Empty when cancelled.
+  QString EscolheArquivoNFe(const QString& inicio = {}, const QString& titulo = {}, bool soXML = false);
+  // The current document's XML file: the settings' NF-e folder + ARQUIVONFE + "-nfe.xml".
+  QString ArquivoNFeNotaAtual() const;
+  // The chooser in the settings' NF-e folder with the current document's file proposed; a chosen
+  // file is loaded into the emptied note list. False when cancelled or when the file holds no note
+  // (the list is left empty).
+  bool EscolheXMLNotaAtual();
+  // Shows an answer of the authority: "temp.xml" in the program's folder receives it in UTF-8,
+  // `navegador` (WBResposta unless another is given) shows it indented without its signatures,
+  // and memoResposta its status line (`status`, or the answer's own "<cStat> - <xMotivo>").
+  void MostraRespostaXML(const QString& texto, QPlainTextEdit* navegador = nullptr,
+                         const QString& status = {});
+  // The answer viewer of "Gerenciar NFE" (read-only).
+  QPlainTextEdit* WBResposta = nullptr;
+
  signals:
   // Around CarregaDadosIniciais when it runs after the first paint: the window is on screen, with
   // all its pages built, when CargaIniciada comes; CargaConcluida follows with the list filled

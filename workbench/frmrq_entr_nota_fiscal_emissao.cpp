@@ -205,10 +205,7 @@ void TfrmRQ_Entr_Nota_Fiscal::EnviaEmailEscolherXML() {
       TUIServicos::Atual().PedirTexto(QStringLiteral("Enviar Email"), QStringLiteral("Email de destino"));
   if (!para || para->trimmed().isEmpty()) return;
   const QString pasta = PaginaConfiguracoes ? PaginaConfiguracoes->Valores().PathNFe : QString();
-  const QString arquivo = TUIServicos::Atual().AbrirArquivo(
-      QStringLiteral("Selecione a NFE"), pasta,
-      QStringLiteral(
-          "Arquivos NFE (*-nfe.XML *-nfe.xml);;Arquivos XML (*.XML *.xml);;Todos os Arquivos (*.*)"));
+  const QString arquivo = EscolheArquivoNFe(pasta);
   if (arquivo.isEmpty()) return;
   NovaEmissao()->EnviaEmailArquivo(arquivo, *para);
 }
