@@ -5,10 +5,12 @@
 #include "services/ncm/frmimportaibpt.h"
 #include "services/ncm/frmpesquisacnpj.h"
 #include "services/ncm/frmselecionancm.h"
+#include "services/update/frmupdaterapido.h"
 
 void RegistrarFormulariosServicos() {
   TRegistroFormularios::Registrar<TfrmPesquisaCNPJ>();
   TRegistroFormularios::Registrar<tfrmSelecionaNCM>();
   TRegistroFormularios::Registrar<TfrmFCEST>();
   TRegistroFormularios::Registrar<TfrmImportaIBPT>();
+  TRegistroFormularios::Registrar<TfrmUpdateRapido>();
 }

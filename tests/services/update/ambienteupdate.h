@@ -2,9 +2,12 @@
 // What the update tests share: a publisher's key pair made with `openssl`, files signed with
 // it, the workstation settings of the update deployment in a scratch settings file, and the
 // loopback FTP server's tree.
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <functional>
 
 #include "ftpstandin.h"
 #include "platform/registroestacao.h"
@@ -12,6 +15,17 @@
 #include "testenv.h"
 
 namespace zuntest {
+
+// Processes events until `cond` holds; false after `ms`.
+inline bool Esperar(const std::function<bool()>& cond, int ms = 30000) {
+  QElapsedTimer t;
+  t.start();
+  while (!cond()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
 
 struct ChavesPublicador {
   QString privada, publica;

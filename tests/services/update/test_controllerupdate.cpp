@@ -30,15 +30,7 @@ using zuntest::FtpStandIn;
 
 namespace {
 
-bool Esperar(const std::function<bool()>& cond, int ms = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (!cond()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using zuntest::Esperar;
 
 // The workbench's update panel, as the workbench builds it.
 struct Painel {
