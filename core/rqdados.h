@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 
+#include "base/currency.h"
 #include "base/excecoes.h"
 #include "base/tdatetime.h"
 #include "core/aplicacao.h"
@@ -328,6 +329,14 @@ class TRQDados : public TRQDadosConexao {
   qint64 minutosdoano(TDateTime datainicio, TDateTime datafim);
   int fncalturabarratarefas();
   QString Extenso(double valor);
+
+  // --- cash closings and supervisor actions
+  // The closed revenues and expenses (FECHOUCAIXA 1) of the bank or cash account Conta, and
+  // revenue minus expense.
+  Currency TotaisCaixa(int Conta, Currency& Receita, Currency& Despesa);
+  // Records an action a supervisor authorised (SUPERVISORACOES, dated now).
+  void AcaoSupervisor(int IDSupervisor, const QString& Descricao, const QString& Grupo, Currency Valor,
+                      int IDOrigem, const QString& TipoOrigem);
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* evento) override;
