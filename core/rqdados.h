@@ -294,6 +294,8 @@ class TRQDados : public TRQDadosConexao {
   bool PesquisaProduto_NOME(const QString& NomePesuisa);
   // The list of products whose code holds other characters than digits.
   void verificaalfanumericos();
+  // The labels of one product (by key) put into the label queue through the quick label.
+  void AdicionaEtiquetasdoProduto(int codproduto);
 
   // --- date ranges (the general period dialog); true on OK with the values read back
   bool intervalodata(TDateTime& di, TDateTime& df, const QString& varcaption, const QString& texto);

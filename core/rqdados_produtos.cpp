@@ -11,6 +11,7 @@
 #include "base/excecoes.h"
 #include "base/formato.h"
 #include "core/abreformularios.h"
+#include "core/codigoproduto.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
 #include "platform/ui/frmdialogo.h"
@@ -65,32 +66,30 @@ bool TRQDados::GeraCodigoAutomaticoProdutos(QString& Codigo, double /*ComecaEm*/
 
   double proximo = 0;
   const int loja = TBConfig->Active() ? TBConfig->FieldByName(QStringLiteral("CODLOJA")).AsInteger() : 0;
-  try {
-    // A code that is not a number makes the highest code unknown.
-    IBOQuery1->Close();
-    IBOQuery1->SetSQL(
-        QStringLiteral("select first 1 codigo from produtos where coalesce(cancelado,0)=0 and "
-                       "coalesce(codloja,0)=:codloja and (codigo not starting with '789') and "
-                       "not (trim(codigo) similar to '[0-9]+([.][0-9]*)?')"));
-    IBOQuery1->ParamByName(QStringLiteral("codloja")).SetAsInteger(loja);
-    IBOQuery1->Open();
-    const bool alfanumerico = !IBOQuery1->IsEmpty();
-    IBOQuery1->Close();
-    if (alfanumerico) throw EConvertError(QStringLiteral("código de produto não numérico"));
-    IBOQuery1->Close();
-    IBOQuery1->SetSQL(
-        QStringLiteral("select max(cast(codigo as float))+1 codigo from produtos where "
-                       "coalesce(cancelado,0)=0 and coalesce(codloja,0)=:codloja and (codigo not "
-                       "starting with '789')"));
-    IBOQuery1->ParamByName(QStringLiteral("codloja")).SetAsInteger(loja);
-    IBOQuery1->Open();
-    proximo = IBOQuery1->Fields(0).AsFloat();
-    IBOQuery1->Close();
-  } catch (const std::exception&) {
-    try {
-      IBOQuery1->Close();
-    } catch (...) {
+  // The largest code of the store read as a number; a code that is not one makes it unknown.
+  bool alfanumerico = false;
+  {
+    TLXQuery q(this, ZConnection1);
+    q.SetSQL(QStringLiteral(
+        "select codigo from produtos where coalesce(cancelado,0)=0 and coalesce(codloja,0)=:codloja "
+        "and codigo not starting with '789'"));
+    q.ParamByName(QStringLiteral("codloja")).SetAsInteger(loja);
+    q.Open();
+    bool algum = false;
+    double maior = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+      double v = 0;
+      if (!CodigoProdutoNumerico(q.Fields(0).AsString(), &v)) {
+        alfanumerico = true;
+        break;
+      }
+      if (!algum || v > maior) maior = v;
+      algum = true;
     }
+    q.Close();
+    proximo = algum ? maior + 1 : 0;
+  }
+  if (alfanumerico) {
     if (messagedlgs(QStringLiteral("Erro ao Gerar código dos produtos.\r\nAlgum produto tem código do tipo "
                                    "string.\r\n\r\nDeseja arrumar os códigos agora?"),
                     mtWarning, {mbYes, mbNo}) == mrYes)
@@ -100,6 +99,10 @@ bool TRQDados::GeraCodigoAutomaticoProdutos(QString& Codigo, double /*ComecaEm*/
   const double contador = numeroOuZero(lechavestring(chave, QStringLiteral("1"), contadorChave));
   Codigo = FloatToStrGeral(contador >= proximo ? contador : proximo, FormatoBrasil());
   return true;
+}
+
+void TRQDados::AdicionaEtiquetasdoProduto(int /*codproduto*/) {
+  // Filled by the quick label's issue; until then the registration's label step does nothing.
 }
 
 QString TRQDados::DigitoEAN13(const QString& data) {

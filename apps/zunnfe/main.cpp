@@ -11,6 +11,7 @@
 #include "fiscal/dfe/ui/interfacedfe.h"
 #include "platform/instanciaunica.h"
 #include "platform/ui/uiservicos.h"
+#include "products/formulariosprodutos.h"
 #include "purchase/formularioscompras.h"
 #include "registry/formularioscadastros.h"
 #include "services/formulariosservicos.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   RegistrarFormulariosCore();
   RegistrarRelatorios();
   RegistrarFormulariosCadastros();
+  RegistrarFormulariosProdutos();
   RegistrarFormulariosCompras();
   RegistrarFormulariosServicos();
   RegistrarFormulariosWorkbench();

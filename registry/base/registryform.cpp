@@ -93,6 +93,21 @@ bool RegistryForm::Localizar(const QString& campo, const QVariant& valor) {
   return logica_->Tabela().Locate(campo, valor);
 }
 
+bool RegistryForm::LocalizarEm(const QString& dataset, const QString& campo, const QVariant& valor) {
+  logica_->Abrir();
+  auto* d = logica_->findChild<zun::data::TDataSet*>(dataset);
+  if (!d || !d->Active()) return false;
+  return d->Locate(campo, valor);
+}
+
+bool RegistryForm::Editar() {
+  logica_->Abrir();
+  TLXQuery& t = logica_->Tabela();
+  if (!t.Active() || t.IsEmpty()) return false;
+  if (!logica_->Editando()) t.Edit();
+  return true;
+}
+
 QWidget* RegistryForm::PainelCodigoNome(QLineEdit*& codigo, QLineEdit*& nome, const char* nomeEdit,
                                         const QString& rotulo, int tamanho) {
   auto* painel = Controle<QWidget>(this, "pnEdicao");

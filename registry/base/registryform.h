@@ -33,6 +33,12 @@ class RegistryForm : public QDialog {
   // Makes the first row whose field equals the value current (callers that open the form
   // on a given row); false when there is none.
   Q_INVOKABLE bool Localizar(const QString& campo, const QVariant& valor);
+  // The same in another dataset of the member (by object name, such as a master list "TBSetor");
+  // false when the member has no such dataset or no such row.
+  Q_INVOKABLE bool LocalizarEm(const QString& dataset, const QString& campo, const QVariant& valor);
+  // Puts the current row in edit state (callers that open the form on a row to change it); false
+  // when the list is empty.
+  Q_INVOKABLE bool Editar();
 
   TGradeLista* gradeLista;
   QTableView* gradeImpressao;  // hidden: the columns the printed list shows

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <cmath>
 
+#include "core/codigoproduto.h"
 #include "core/ligacaorelatorio.h"
 #include "core/lxquery.h"
 #include "core/rqdados.h"
@@ -414,7 +415,27 @@ TEST_F(ServicosTest, NumericCodesOfTheStore) {
   ASSERT_EQ(ui()->Mensagens().size(), 1);
   EXPECT_TRUE(ui()->Mensagens()[0].startsWith(QStringLiteral("Erro ao Gerar código dos produtos.")));
   EXPECT_TRUE(ui()->Vistos()[0].botoes.contem(mbYes));
-  sql(QStringLiteral("delete from produtos where codproduto between 8201 and 8204"));
+  // "12.5" is not a number for the code check, so the generator stops on it too; " 12 " and
+  // "1E5" are numbers.
+  sql(QStringLiteral("update produtos set codigo=' 12 ' where codproduto=8204"));
+  sql(QStringLiteral("insert into produtos (codproduto, codigo, nome, codloja) values (8205, '1E5', 'e', %1)")
+          .arg(loja));
+  ASSERT_TRUE(d.GeraCodigoAutomaticoProdutos(codigo, 0));
+  EXPECT_EQ(codigo, QStringLiteral("100001"));
+  sql(QStringLiteral("update produtos set codigo='12.5' where codproduto=8205"));
+  ui()->Responder(mrNo);
+  EXPECT_THROW(d.GeraCodigoAutomaticoProdutos(codigo, 0), EAbortSilencioso);
+  sql(QStringLiteral("delete from produtos where codproduto between 8201 and 8205"));
+}
+
+TEST(CodigoProduto, NumericReading) {
+  struct Caso {
+    const char* codigo;
+    bool numero;
+  } casos[] = {{"12", true},     {" 12 ", true}, {"1E5", true}, {"-3", true},   {"12,5", false},
+               {"1.000", false}, {"", false},    {"  ", false}, {"ABC", false}, {"12A", false}};
+  for (const Caso& c : casos)
+    EXPECT_EQ(CodigoProdutoNumerico(QString::fromUtf8(c.codigo)), c.numero) << c.codigo;
 }
 
 TEST_F(ServicosTest, ProductDigestFollowsItsFields) {
