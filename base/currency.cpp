@@ -31,16 +31,56 @@ qint64 dividirArredondando(__int128 num, __int128 den) {
   return dentroDosLimites(neg ? -q : q, "resultado de multiplicação ou divisão");
 }
 
-// The value scaled by 10^4, rounded at 9 decimal places first, so 2.345 (2.34499999...) scales
-// to 23450 exactly; a value beyond the type's range raises.
+// The value scaled by 10^4 and rounded at 9 decimal places, so 2.345 (2.34499999...) scales to
+// 23450 exactly.
+double escaladoSemConferir(double v) { return std::round(v * double(Currency::kEscala) * 1e5) / 1e5; }
+
+// 2^63 is exactly representable; every double below it in magnitude fits.
+bool escaladoCabe(double scaled) {
+  return std::isfinite(scaled) && scaled < 9223372036854775808.0 && scaled >= -9223372036854775808.0;
+}
+
+// The scaled value; a value beyond the type's range raises.
 double escalado(double v) {
-  const double scaled = std::round(v * double(Currency::kEscala) * 1e5) / 1e5;
-  // 2^63 is exactly representable; every double below it in magnitude fits.
-  if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0)
-    estouro(QStringLiteral(": ") + QString::number(v, 'g', 17));
+  const double scaled = escaladoSemConferir(v);
+  if (!escaladoCabe(scaled)) estouro(QStringLiteral(": ") + QString::number(v, 'g', 17));
   return scaled;
 }
 }  // namespace
+
+bool Currency::CabeNoTipo(double v) { return escaladoCabe(escaladoSemConferir(v)); }
+
+bool Currency::DecimalCabeNoTipo(QStringView t) {
+  qsizetype i = 0;
+  const bool negativo = !t.isEmpty() && t[0] == u'-';
+  if (!t.isEmpty() && (t[0] == u'-' || t[0] == u'+')) ++i;
+  while (i < t.size() && t[i] == u'0') ++i;
+  __int128 v = 0;
+  int digitosInteiros = 0, casas = 0, digitos = i > 0 && t[i - 1] == u'0' ? 1 : 0;
+  bool separador = false, arredondar = false;
+  for (; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if ((c == u'.' || c == u',') && !separador) {
+      separador = true;
+      continue;
+    }
+    if (c < u'0' || c > u'9') return false;
+    ++digitos;
+    if (!separador) {
+      // 2^63 / 10^4 has 15 integer digits.
+      if (++digitosInteiros > 16) return false;
+      v = v * 10 + (c.unicode() - u'0');
+    } else if (++casas <= 4) {
+      v = v * 10 + (c.unicode() - u'0');
+    } else if (casas == 5) {
+      arredondar = c >= u'5';
+    }
+  }
+  if (digitos == 0) return false;
+  for (; casas < 4; ++casas) v *= 10;
+  if (arredondar) ++v;
+  return v <= __int128(kMaximo) + (negativo ? 1 : 0);
+}
 
 Currency::Currency(double v) { raw_ = qint64(std::llround(escalado(v))); }
 
@@ -83,7 +123,8 @@ QString Currency::toString(int decimais, QChar separador) const {
   for (int i = decimais; i < 4; ++i) div *= 10;
   const qint64 v = dividirArredondando(raw_, div);
   const bool neg = v < 0;
-  const quint64 a = quint64(neg ? -v : v);
+  // The magnitude in unsigned arithmetic: the lowest value has no positive counterpart.
+  const quint64 a = neg ? quint64(0) - quint64(v) : quint64(v);
   qint64 pot = 1;
   for (int i = 0; i < decimais; ++i) pot *= 10;
   QString s = QString::number(a / quint64(pot));

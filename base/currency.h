@@ -22,6 +22,12 @@ class Currency {
     return c;
   }
   static Currency fromDouble(double v) { return Currency(v); }
+  // Whether the value converts without raising: finite and, rounded to four places, inside
+  // the type's range.
+  static bool CabeNoTipo(double v);
+  // The same, exactly, for a plain decimal text (a sign, digits, one "." or ","), where a
+  // double cannot tell the last cents near the ends of the range apart; false for another text.
+  static bool DecimalCabeNoTipo(QStringView texto);
   // A product or quotient computed in double, rounded to money half to even at the fourth
   // place (0.20625 gives 0.2062, 0.20635 gives 0.2064). The scaled value is first cleaned at
   // 9 decimal places, as the constructor does, so that a tie written in decimal stays a tie.

@@ -29,12 +29,17 @@ void TOvIniFile::SetText(const QString& texto) {
   QString t = texto;
   if (t.startsWith(QChar(0xFEFF))) t.remove(0, 1);
   const QStringList linhas = t.split(QLatin1Char('\n'));
+  linhasDoTexto_ = int(linhas.size());
+  if (linhasDoTexto_ > 0 && linhas.last().isEmpty()) --linhasDoTexto_;
+  int numero = 0;
   for (QString linha : linhas) {
+    ++numero;
     if (linha.endsWith(QLatin1Char('\r'))) linha.chop(1);
     const QString limpa = linha.trimmed();
     if (limpa.isEmpty() || limpa.startsWith(QLatin1Char(';'))) continue;
     if (limpa.startsWith(QLatin1Char('[')) && limpa.endsWith(QLatin1Char(']'))) {
       atual = &garantir(limpa.mid(1, limpa.size() - 2).trimmed());
+      if (atual->linha == 0) atual->linha = numero;
       continue;
     }
     if (!atual) continue;
@@ -88,6 +93,11 @@ const TOvIniFile::Secao* TOvIniFile::achar(const QString& secao) const {
 
 TOvIniFile::Secao* TOvIniFile::achar(const QString& secao) {
   return const_cast<Secao*>(static_cast<const TOvIniFile*>(this)->achar(secao));
+}
+
+int TOvIniFile::LinhaDaSecao(const QString& secao) const {
+  const Secao* s = achar(secao);
+  return s ? s->linha : 0;
 }
 
 TOvIniFile::Secao& TOvIniFile::garantir(const QString& secao) {

@@ -45,6 +45,10 @@ class TOvIniFile {
   QStringList ReadSections() const;
   QStringList ReadSection(const QString& secao) const;        // the keys, in order
   QStringList ReadSectionValues(const QString& secao) const;  // "chave=valor", in order
+  // The line (from 1) of the section's first header in the text last set or loaded; 0 for a
+  // section written since. LinhasDoTexto: how many lines that text has.
+  int LinhaDaSecao(const QString& secao) const;
+  int LinhasDoTexto() const { return linhasDoTexto_; }
   void EraseSection(const QString& secao);
   void DeleteKey(const QString& secao, const QString& chave);
 
@@ -58,6 +62,7 @@ class TOvIniFile {
   struct Secao {
     QString nome;
     std::vector<Par> pares;
+    int linha = 0;
   };
   const Secao* achar(const QString& secao) const;
   Secao* achar(const QString& secao);
@@ -67,4 +72,5 @@ class TOvIniFile {
   QString arquivo_;
   TFormatSettings fs_ = FormatoFiscal();
   QString quebra_ = QStringLiteral("\r\n");
+  int linhasDoTexto_ = 0;
 };

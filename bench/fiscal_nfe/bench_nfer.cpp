@@ -1,8 +1,12 @@
 // Reading a 500-item processed note (nfeProc) into the model, against the floor of libxml2
-// building the tree of the same text; and reading notes of 1,000 and 4,000 payment groups,
-// whose time per group ("s_por_grupo") must not grow with the count.
+// building the tree of the same text; reading notes of 1,000 and 4,000 payment groups, whose
+// time per group ("s_por_grupo") must not grow with the count; and notes of 1,000, 4,000 and
+// 16,000 items, whose time per item ("s_por_item") must not grow either, the largest beside
+// libxml2 building its tree.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+
+#include <map>
 
 #include "fiscal/nfe/nfer.h"
 #include "fiscal/nfe/nfew.h"
@@ -41,15 +45,19 @@ void BM_LerNotaProcessada500Itens(benchmark::State& state) {
 }
 BENCHMARK(BM_LerNotaProcessada500Itens)->Unit(benchmark::kMillisecond);
 
-// Floor: libxml2 builds the tree of the same document.
-void BM_Piso_LibXml2LeMesmaNotaProcessada(benchmark::State& state) {
-  const QByteArray xml = notaProcessada500Itens().toUtf8();
+// A floor: libxml2 builds the tree of the document in every iteration.
+void pisoLibXml2(benchmark::State& state, const QByteArray& xml) {
   for (auto _ : state) {
     xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET);
     benchmark::DoNotOptimize(doc);
     xmlFreeDoc(doc);
   }
   state.SetBytesProcessed(qint64(state.iterations()) * xml.size());
+}
+
+// Floor: libxml2 builds the tree of the same document.
+void BM_Piso_LibXml2LeMesmaNotaProcessada(benchmark::State& state) {
+  pisoLibXml2(state, notaProcessada500Itens().toUtf8());
 }
 BENCHMARK(BM_Piso_LibXml2LeMesmaNotaProcessada)->Unit(benchmark::kMillisecond);
 
@@ -69,20 +77,60 @@ QByteArray notaComPagamentos(int n) {
   return w.Gerador.ArquivoFormatoXML.toUtf8();
 }
 
-void BM_LerNotaComPagamentos(benchmark::State& state) {
-  const int n = int(state.range(0));
-  const QByteArray xml = notaComPagamentos(n);
+// Reads the note of n repeated groups in every iteration; contar tells how many the model got.
+// The counter (seconds per group) must not grow with n.
+void lerGruposRepetidos(benchmark::State& state, const QByteArray& xml, int n, int (*contar)(const TNFe&),
+                        const char* contador) {
   for (auto _ : state) {
     TNFe nfe;
     TNFeR r(&nfe);
     r.LerXmlDeBytes(xml);
-    if (nfe.pag.Count() != n) state.SkipWithError("a nota lida não tem todos os pagamentos");
-    benchmark::DoNotOptimize(nfe.pag.Count());
+    if (contar(nfe) != n) state.SkipWithError("a nota lida não tem todos os grupos");
+    benchmark::DoNotOptimize(nfe.Det.Count());
   }
-  state.counters["s_por_grupo"] = benchmark::Counter(
+  state.counters[contador] = benchmark::Counter(
       double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetBytesProcessed(qint64(state.iterations()) * xml.size());
+}
+
+void BM_LerNotaComPagamentos(benchmark::State& state) {
+  const int n = int(state.range(0));
+  lerGruposRepetidos(
+      state, notaComPagamentos(n), n, [](const TNFe& nfe) { return nfe.pag.Count(); }, "s_por_grupo");
 }
 BENCHMARK(BM_LerNotaComPagamentos)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// A note of n items, each with the product's sub-groups of the fixture (more sub-groups than a
+// reader could keep cursors for in a fixed table), as the writer writes it.
+QByteArray notaComItens(int n) {
+  zuntest::FusoFixo fuso;
+  TNFe nfe;
+  zuntest::preencherNotaFixture(nfe, n);
+  zuntest::acrescentarGruposDeProduto(nfe);
+  TNFeW w(&nfe);
+  w.GerarXml();
+  return w.Gerador.ArquivoFormatoXML.toUtf8();
+}
+
+const QByteArray& notaDeItens(int n) {
+  static std::map<int, QByteArray> notas;
+  QByteArray& xml = notas[n];
+  if (xml.isEmpty()) xml = notaComItens(n);
+  return xml;
+}
+
+// Reading a note of 1,000, 4,000 and 16,000 items: the time per item ("s_por_item") does not
+// grow with the count.
+void BM_LerNotaComItens(benchmark::State& state) {
+  const int n = int(state.range(0));
+  lerGruposRepetidos(
+      state, notaDeItens(n), n, [](const TNFe& nfe) { return nfe.Det.Count(); }, "s_por_item");
+}
+BENCHMARK(BM_LerNotaComItens)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// Floor: libxml2 builds the tree of the 16,000-item note.
+void BM_Piso_LibXml2LeNota16000Itens(benchmark::State& state) { pisoLibXml2(state, notaDeItens(16000)); }
+BENCHMARK(BM_Piso_LibXml2LeNota16000Itens)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -231,6 +231,8 @@ bool NotaFiscal::LerXML(const QByteArray& AXML) {
   // A reload replaces the model: the reader appends list entries to what it finds.
   *FNFe = TNFe();
   FNFeR->LerXmlDeBytes(FXMLOriginal);
+  // What the reader read with a doubt reaches the caller as the note's alerts.
+  FAlertas = FNFeR->Alertas().join(kCRLF);
   return true;
 }
 

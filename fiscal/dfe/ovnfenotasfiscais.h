@@ -46,6 +46,8 @@ class NotaFiscal {
   // The signed XML; a note not yet signed is signed first (and may be saved).
   const QByteArray& XMLAssinado();
 
+  // The reader's alerts after LerXML (an integer that is not one, a list beyond the layout's
+  // maximum), the writer's after GerarXML; one per line.
   const QString& Alertas() const { return FAlertas; }
   const QString& ErroValidacao() const { return FErroValidacao; }
   const QString& ErroValidacaoCompleto() const { return FErroValidacaoCompleto; }

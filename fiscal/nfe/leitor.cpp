@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
+#include <string>
 
+#include "base/currency.h"
 #include "base/excecoes.h"
 #include "base/tdatetime.h"
 #include "fiscal/nfe/documentoxml.h"
@@ -54,16 +57,28 @@ QByteArrayView semBrancosBytes(QByteArrayView b) {
 
 QString semBrancos(QByteArrayView b) { return QString::fromUtf8(semBrancosBytes(b)); }
 
+// Where an element stands, for a message: "linha L, coluna C".
+QString posicao(const TDocumentoXml* d, int e) {
+  int linha = 0, coluna = 0;
+  d->Posicao(e, linha, coluna);
+  return QStringLiteral("linha %1, coluna %2").arg(linha).arg(coluna);
+}
+
+// A few dozen characters of a read text, for a message: a damaged field may be megabytes long.
+QString citacao(QByteArrayView t) {
+  return TrechoParaMensagem(QString::fromUtf8(t.first(qMin<qsizetype>(t.size(), 400))));
+}
+
 // A decimal as the fiscal texts write it: sign, digits with one point or one comma, an
-// optional exponent. ok is false for any other text; a number beyond the range of a double
-// raises.
-double lerDecimal(QByteArrayView t, bool& ok, const QString& tag) {
-  ok = false;
-  char buf[64];
-  if (t.size() >= qsizetype(sizeof buf)) return 0.0;
-  qsizetype n = 0, i = 0;
+// optional exponent. ok is false for any other text, foraDosLimites true for a number beyond
+// the range of a double.
+double lerDecimal(QByteArrayView t, bool& ok, bool& foraDosLimites) {
+  ok = foraDosLimites = false;
+  std::string buf;
+  buf.reserve(size_t(t.size()));
+  qsizetype i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-    if (t[i] == '-') buf[n++] = '-';
+    if (t[i] == '-') buf += '-';
     ++i;
   }
   int digitos = 0;
@@ -72,29 +87,34 @@ double lerDecimal(QByteArrayView t, bool& ok, const QString& tag) {
     const char c = t[i];
     if (c >= '0' && c <= '9') {
       ++digitos;
-      buf[n++] = c;
+      buf += c;
     } else if ((c == '.' || c == ',') && !separador) {
       separador = true;
-      buf[n++] = '.';
+      buf += '.';
     } else {
       break;
     }
   }
   if (digitos == 0) return 0.0;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    buf[n++] = 'e';
+  const bool exponencial = i < t.size() && (t[i] == 'e' || t[i] == 'E');
+  if (exponencial) {
+    buf += 'e';
     ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) buf[n++] = t[i++];
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) buf += t[i++];
     const qsizetype inicio = i;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) buf[n++] = t[i];
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) buf += t[i];
     if (i == inicio) return 0.0;
   }
   if (i != t.size()) return 0.0;
+  if (!exponencial && !Currency::DecimalCabeNoTipo(QString::fromLatin1(buf))) {
+    // Near the ends of the range a double cannot tell the last cents apart: decided on the text.
+    ok = true;
+    foraDosLimites = true;
+    return 0.0;
+  }
   double v = 0.0;
-  const auto r = std::from_chars(buf, buf + n, v);
-  if (r.ec == std::errc::result_out_of_range)
-    throw EConvertError(
-        QStringLiteral("Tag <%1> com valor fora dos limites: %2").arg(tag, QString::fromUtf8(t)));
+  const auto r = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+  foraDosLimites = r.ec == std::errc::result_out_of_range;
   ok = r.ec == std::errc();
   return ok ? v : 0.0;
 }
@@ -185,7 +205,7 @@ const TDocumentoXml* TLeitor::documento() {
         throw;
       }
     }
-    for (Cursor& c : cursores_) c = Cursor();
+    for (auto& c : cursores_) c.clear();
   }
   return doc_.get();
 }
@@ -241,6 +261,21 @@ int TLeitor::Contar(const QString& tag) {
   return n;
 }
 
+bool TLeitor::PosicaoDoItem(const QString& tag, int item, int& linha, int& coluna) {
+  const TDocumentoXml* d = nullptr;
+  int g = -1;
+  if (!grupoAtual(d, g)) return false;
+  const int nome = d->NumeroDoNome(tag.trimmed());
+  if (nome < 0) return false;
+  int n = 0;
+  for (int k = g, fim = d->Fim(g); k < fim; ++k)
+    if (d->Nome(k) == nome && ++n == item) {
+      d->Posicao(k, linha, coluna);
+      return true;
+    }
+  return false;
+}
+
 TTextoGrupo TLeitor::rExtrai(int nivel, const QString& TagInicioIn, const QString& TagFimIn, int item) {
   if (nivel < 1 || nivel > 10) throw std::out_of_range("Nível do leitor fora dos limites (1 a 10)");
   Grupo.clear();
@@ -259,13 +294,14 @@ TTextoGrupo TLeitor::rExtrai(int nivel, const QString& TagInicioIn, const QStrin
   if (nome < 0) return TTextoGrupo();
 
   // A list is read item after item: the search for the next one starts after the last found.
-  Cursor* cursor = nullptr;
-  for (Cursor& c : cursores_)
-    if (c.doc == d && c.pai == pai.elemento && c.tag == TagInicio) cursor = &c;
+  Cursor& cursor = cursores_[nivel][TagInicio];
   int k = pai.elemento, contados = 0;
-  if (cursor && cursor->item < item && cursor->elemento >= 0) {
-    k = d->Fim(cursor->elemento);
-    contados = cursor->item;
+  const bool cursorValido = cursor.doc == d && cursor.pai == pai.elemento && cursor.item < item &&
+                            cursor.elemento > pai.elemento && cursor.elemento < d->Fim(pai.elemento) &&
+                            d->Nome(cursor.elemento) == nome;
+  if (cursorValido) {
+    k = d->Fim(cursor.elemento);
+    contados = cursor.item;
   }
   const int fim = d->Fim(pai.elemento);
   int achado = -1;
@@ -278,11 +314,7 @@ TTextoGrupo TLeitor::rExtrai(int nivel, const QString& TagInicioIn, const QStrin
     k = d->Fim(k) - 1;
   }
   if (achado < 0) return TTextoGrupo();
-  if (!cursor) {
-    cursor = &cursores_[proximoCursor_];
-    proximoCursor_ = (proximoCursor_ + 1) % int(std::size(cursores_));
-  }
-  *cursor = Cursor{d, pai.elemento, TagInicio, item, achado};
+  cursor = Cursor{d, pai.elemento, item, achado};
 
   FNivel[nivel] = {pai.doc, achado};
   Grupo.doc_ = pai.doc;
@@ -347,6 +379,17 @@ QVariant TLeitor::converter(TfisTipoCampo Tipo, const QString& T, const TDocumen
     }
     case tcInt: {
       const QByteArrayView t = ehFolha ? semBrancosBytes(folha) : semBrancosBytes(bruto);
+      // An authority's status is three digits: read by its digits, "1OO" would be 1 and "-100"
+      // an authorisation. Anything else makes the answer malformed.
+      if (e >= 0 && T.compare(QLatin1String("cStat"), Qt::CaseInsensitive) == 0) {
+        const bool tresAlgarismos =
+            t.size() == 3 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!tresAlgarismos)
+          throw EConvertError(QStringLiteral("Resposta malformada: a tag <%1> deve ter três algarismos e tem "
+                                             "\"%2\" (%3)")
+                                  .arg(T, citacao(t), posicao(d, e)));
+        return (t[0] - '0') * 100 + (t[1] - '0') * 10 + (t[2] - '0');
+      }
       qint64 v = 0;
       int digitos = 0;
       for (char c : t)
@@ -357,8 +400,8 @@ QVariant TLeitor::converter(TfisTipoCampo Tipo, const QString& T, const TDocumen
         }
       if (digitos == 0 || v > 2147483647) {
         if (!t.isEmpty())
-          Alertas << QStringLiteral("Tag <%1> com conteúdo não numérico \"%2\": lido como 0")
-                         .arg(T, QString::fromUtf8(t));
+          Alertas
+              << QStringLiteral("Tag <%1> com conteúdo não numérico \"%2\": lido como 0").arg(T, citacao(t));
         return 0;
       }
       return int(v);
@@ -368,13 +411,19 @@ QVariant TLeitor::converter(TfisTipoCampo Tipo, const QString& T, const TDocumen
     case tcDe4:
     case tcDe6:
     case tcDe10: {
+      // An amount that does not read is refused: a damaged value must not become 0.
       const QByteArrayView t = ehFolha ? semBrancosBytes(folha) : semBrancosBytes(bruto);
       if (t.isEmpty()) return 0.0;
-      bool ok = false;
-      const double v = lerDecimal(t, ok, T);
+      bool ok = false, foraDosLimites = false;
+      const double v = lerDecimal(t, ok, foraDosLimites);
+      if (foraDosLimites || (ok && !Currency::CabeNoTipo(v)))
+        throw EConvertError(QStringLiteral("Tag <%1> com valor fora dos limites: %2 (%3; o valor deve estar "
+                                           "entre -922337203685477,5808 e 922337203685477,5807)")
+                                .arg(T, citacao(t), posicao(d, e)));
       if (!ok)
-        Alertas << QStringLiteral("Tag <%1> com conteúdo não numérico \"%2\": lido como 0")
-                       .arg(T, QString::fromUtf8(t));
+        throw EConvertError(QStringLiteral("Tag <%1> com conteúdo não numérico: \"%2\" (%3; esperado um "
+                                           "número decimal)")
+                                .arg(T, citacao(t), posicao(d, e)));
       return v;
     }
     default:
@@ -422,9 +471,11 @@ QString TLeitor::rCampoCNPJCPF(const QString& TAGparada) {
 QString TLeitor::rFuso(const QString& TAG) {
   const QString t = rCampo(tcStr, TAG).toString();
   static const QRegularExpression fuso(
-      QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d([+-]\\d\\d:\\d\\d)$"));
+      QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d([+-]\\d\\d:\\d\\d|Z)$"));
   const QRegularExpressionMatch m = fuso.match(t);
-  return m.hasMatch() ? m.captured(1) : QString();
+  if (!m.hasMatch()) return QString();
+  // "Z" is UTC, kept in the form the notes write it.
+  return m.captured(1) == QLatin1String("Z") ? QStringLiteral("+00:00") : m.captured(1);
 }
 
 QVariant TLeitor::rAtributo(const QString& AtributoIn, const QString& TagIn) {

@@ -6,6 +6,7 @@
 // moving forward from the one before. A text that is not well-formed XML raises
 // EOvException "XML inválido na linha L, coluna C: ..." at the first extraction or read.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -48,7 +49,7 @@ class TLeitor {
   QString Arquivo;
   // The group of the last extraction; rCampo, rCampoCNPJCPF and rAtributo look only inside it.
   TTextoGrupo Grupo;
-  // What the reader read with a doubt (a number that is not one, read as 0), in Portuguese.
+  // What the reader read with a doubt (an integer that is not one, read as 0), in Portuguese.
   QStringList Alertas;
   // While set, line breaks written as CR LF inside an element's text are removed.
   bool JuntarLinhas = false;
@@ -70,8 +71,8 @@ class TLeitor {
   // double for the decimals and for dates/times (the TDateTime day count).
   QVariant rCampo(TfisTipoCampo Tipo, const QString& TAG, const QString& TAGparada = QString());
   QString rCampoCNPJCPF(const QString& TAGparada = QString());
-  // The UTC offset written after the seconds of a year-month-day date-time ("-03:00"); ""
-  // when there is none.
+  // The UTC offset written after the seconds of a year-month-day date-time ("-03:00"; "Z"
+  // gives "+00:00"); "" when there is none.
   QString rFuso(const QString& TAG);
   QVariant rAtributo(const QString& Atributo, const QString& Tag = QString());
   // 1-based position of the last occurrence of SubStr in S; 0 when none.
@@ -85,6 +86,9 @@ class TLeitor {
   QString AberturaDoGrupo();
   // How many elements of the name the current group holds (itself included).
   int Contar(const QString& tag);
+  // Where the item-th element of the name in the current group (itself included) opens;
+  // false when there are fewer.
+  bool PosicaoDoItem(const QString& tag, int item, int& linha, int& coluna);
 
  private:
   const TDocumentoXml* documento();
@@ -103,14 +107,12 @@ class TLeitor {
   // The group stack: entry 0 is the document, entry n the group last extracted at level n.
   Nivel FNivel[11];
   // Where the last search of each repeated group stopped, so that the next item is found
-  // from there.
+  // from there: one cursor per level and group name, however many groups an item reads.
   struct Cursor {
     const TDocumentoXml* doc = nullptr;
     int pai = -1;
-    QString tag;
     int item = 0;
     int elemento = -1;
   };
-  Cursor cursores_[8];
-  int proximoCursor_ = 0;
+  QHash<QString, Cursor> cursores_[11];
 };

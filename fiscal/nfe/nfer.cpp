@@ -31,6 +31,17 @@ bool TNFeR::LerXmlDeTexto(const QString& xml) {
 }
 
 bool TNFeR::LerXml() {
+  // A document that is refused anywhere reads nothing into the note.
+  const TNFe antes = *NFe;
+  try {
+    return lerDocumento();
+  } catch (...) {
+    *NFe = antes;
+    throw;
+  }
+}
+
+bool TNFeR::lerDocumento() {
   // A text that is not a document, or a document that is not a note, reads nothing.
   Leitor.Alertas.clear();
   const QString raiz = Leitor.Raiz();
@@ -46,6 +57,17 @@ bool TNFeR::LerXml() {
                                  .arg(raiz));
   }
   Leitor.Grupo = Leitor.Arquivo;
+  // A file is one note: the items of a second one would be read into the first.
+  for (const char* tag : {"NFe", "infNFe"}) {
+    int linha = 0, coluna = 0;
+    if (Leitor.PosicaoDoItem(QLatin1String(tag), 2, linha, coluna))
+      throw EOvException(
+          QStringLiteral("XML inválido na linha %1, coluna %2: um segundo <%3>; o arquivo deve "
+                         "conter uma única NF-e")
+              .arg(linha)
+              .arg(coluna)
+              .arg(QLatin1String(tag)));
+  }
   FAspas = Leitor.Arquivo.contains(QLatin1String("versao=\"")) ? QLatin1Char('"') : QLatin1Char('\'');
 
   const QString id = Leitor.rAtributo(QStringLiteral("Id="), QStringLiteral("infNFe")).toString();

@@ -16,9 +16,14 @@ class TNFeR {
   TNFe* NFe;
 
   // Reads the document that the caller put in Leitor.Arquivo. True when the note was read;
-  // raises EOvException when infNFe lacks its Id or versao, EConvertError on a non-numeric
-  // item number, a malformed date or a retTransp without cMunFG.
+  // raises EOvException when infNFe lacks its Id or versao, when the file holds a second NFe,
+  // EConvertError on a non-numeric item number, an amount that is not a number or lies
+  // outside Currency's range, a malformed date or a retTransp without cMunFG. A refused
+  // document leaves the note as it was.
   bool LerXml();
+  // What the last read read with a doubt (an integer that is not one, a list beyond the
+  // layout's maximum), for the caller to show.
+  const QStringList& Alertas() const { return Leitor.Alertas; }
 
   // The document as text, or as bytes (encoding of the declaration, else UTF-8), into
   // Leitor and read. A text that is not well-formed XML, or whose root is neither NFe nor
@@ -27,6 +32,7 @@ class TNFeR {
   bool LerXmlDeBytes(const QByteArray& xml);
 
  private:
+  bool lerDocumento();
   QString s(const QString& tag);
   QString esp(const QString& tag);
   int i(const QString& tag);

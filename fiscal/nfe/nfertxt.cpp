@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "base/ansi.h"
+#include "base/currency.h"
 #include "base/excecoes.h"
 #include "fiscal/nfe/nfelayouttxt.h"
 #include "fiscal/util/ovconfere.h"
@@ -32,7 +33,87 @@ QString decodificar(const QByteArray& bytes) {
 
 [[noreturn]] void falhaCampo(const QString& tag, const QString& conteudo) {
   throw EOvException(QStringLiteral("Erro ao ler o campo ") + tag + QStringLiteral(". Conteúdo inválido = ") +
-                     conteudo);
+                     TrechoParaMensagem(conteudo));
+}
+
+// The record id of a file line, upper case ("" for a blank line).
+QString idDaLinha(const QString& linha) {
+  const qsizetype p = linha.indexOf(QLatin1Char('|'));
+  return (p < 0 ? linha : linha.left(p)).trimmed().toUpper();
+}
+
+// The number of notes the header line declares ("NOTAFISCAL|1|"); -1 when it declares none.
+int notasDeclaradas(const QString& cabecalho) {
+  for (const QLatin1String marca : {QLatin1String("NOTAFISCAL|"), QLatin1String("NOTA FISCAL|")}) {
+    const qsizetype p = cabecalho.indexOf(marca);
+    if (p < 0) continue;
+    const QString resto = cabecalho.mid(p + marca.size());
+    const qsizetype f = resto.indexOf(QLatin1Char('|'));
+    const QString n = (f < 0 ? resto : resto.left(f)).trimmed();
+    bool ok = false;
+    const int v = n.toInt(&ok);
+    return ok && !n.isEmpty() ? v : -2;
+  }
+  return -1;
+}
+
+// A file that is not a whole note is refused before anything is read: one note (A record)
+// as many as the header declares, every item (H) with its product (I), and the totals (W or
+// its sub-records) after the last item. A cut file would otherwise read as a note with fewer items or no
+// totals.
+void conferirInteireza(const QStringList& linhas) {
+  auto incompleto = [](int linha, const QString& o) {
+    return EOvException(QStringLiteral("Arquivo TXT incompleto na linha %1: %2").arg(linha).arg(o));
+  };
+  int notas = 0, ultimoH = -1, ultimoW = -1;
+  bool hComI = true;
+  for (int i = 1; i < linhas.size(); ++i) {
+    const QString id = idDaLinha(linhas[i]);
+    if (id.isEmpty()) continue;
+    if (id == QLatin1String("A")) {
+      // One note per file: the records of a second note would be mixed into the first.
+      if (++notas > 1)
+        throw EOvException(QStringLiteral("O arquivo contém mais de uma nota (novo registro A na linha %1); "
+                                          "importe uma nota por arquivo.")
+                               .arg(i + 1));
+    } else if (id == QLatin1String("H") || id.startsWith(QLatin1Char('W'))) {
+      if (!hComI)
+        throw incompleto(i + 1, QStringLiteral("o item do registro H da linha %1 não tem o seu registro I "
+                                               "(produto) antes do registro %2.")
+                                    .arg(ultimoH + 1)
+                                    .arg(id));
+      if (id == QLatin1String("H")) {
+        ultimoH = i;
+        hComI = false;
+      } else {
+        ultimoW = i;
+      }
+    } else if (id == QLatin1String("I") && ultimoH > ultimoW) {
+      hComI = true;
+    }
+  }
+  const int fim = int(linhas.size());
+  if (!hComI)
+    throw incompleto(fim,
+                     QStringLiteral("o item do registro H da linha %1 não tem o seu registro I (produto).")
+                         .arg(ultimoH + 1));
+  if (ultimoH < 0) throw incompleto(fim, QStringLiteral("a nota não tem nenhum item (registro H)."));
+  if (ultimoW < ultimoH)
+    throw incompleto(fim, QStringLiteral("falta o registro W (totais) depois do último item (registro H da "
+                                         "linha %1).")
+                              .arg(ultimoH + 1));
+  const int declaradas = notasDeclaradas(linhas[0]);
+  if (declaradas == -2)
+    throw EOvException(
+        QStringLiteral("Arquivo TXT inválido na linha 1: o número de notas do cabeçalho não é um "
+                       "número (\"%1\").")
+            .arg(TrechoParaMensagem(linhas[0])));
+  if (declaradas >= 0 && declaradas != notas)
+    throw EOvException(
+        QStringLiteral("Arquivo TXT incompleto na linha 1: o cabeçalho indica %1 nota(s), mas o "
+                       "arquivo contém %2.")
+            .arg(declaradas)
+            .arg(notas));
 }
 
 // Digits at [pos, pos+len) of the text (1-based) as a number; -1 when they are not digits.
@@ -77,6 +158,19 @@ bool TNFeRTXT::LerTxt() {
       !QStringLiteral("|1.10|2.00|3.10|4.00|").contains(QLatin1Char('|') + versao + QLatin1Char('|')))
     return false;
 
+  conferirInteireza(ConteudoArquivo);
+  // A record refused anywhere reads nothing into the note.
+  const TNFe antes = NFe;
+  try {
+    lerRegistros(versao);
+  } catch (...) {
+    NFe = antes;
+    throw;
+  }
+  return true;
+}
+
+void TNFeRTXT::lerRegistros(const QString& versao) {
   LayoutArquivoTXT =
       CarregarLayoutTXT(versao).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
   FRevisaoIntermediador = false;
@@ -91,11 +185,6 @@ bool TNFeRTXT::LerTxt() {
   for (int i = 1; i < ConteudoArquivo.size(); ++i) {
     const QString& linha = ConteudoArquivo[i];
     const QString id = linha.mid(1, linha.indexOf(QLatin1Char('|')) - 1).trimmed().toUpper();
-    // One note per file: the records of a second note would be mixed into the first.
-    if (i > 1 && id == QLatin1String("A"))
-      throw EOvException(QStringLiteral("O arquivo contém mais de uma nota (novo registro A na linha %1); "
-                                        "importe uma nota por arquivo.")
-                             .arg(i + 1));
     try {
       LerRegistro(linhaComRevisao(linha, id));
     } catch (const EOvException& e) {
@@ -107,7 +196,6 @@ bool TNFeRTXT::LerTxt() {
                              .arg(id));
     }
   }
-  return true;
 }
 
 QString TNFeRTXT::linhaComRevisao(const QString& linha, const QString& id) {
@@ -147,7 +235,7 @@ QString TNFeRTXT::linhaComRevisao(const QString& linha, const QString& id) {
                 .arg(campos)
                 .arg(NFe.infNFe.VersaoStr().mid(8, 4))
                 .arg(previstos)
-                .arg(partes[k].trimmed()));
+                .arg(TrechoParaMensagem(partes[k].trimmed())));
   return lida;
 }
 
@@ -229,9 +317,16 @@ QVariant TNFeRTXT::LerCampo(TfisTipoCampo tipo, const QString& tag) {
       case tcDe2:
       case tcDe3:
       case tcDe4:
-      case tcDe10:
+      case tcDe10: {
         if (vazio) return 0.0;
-        return LerValor(QLatin1Char('0') + c.trimmed());
+        // A number beyond the model's amounts is refused here, with its tag, not where the
+        // model takes it.
+        const double v = LerValor(QLatin1Char('0') + c.trimmed());
+        if (!Currency::CabeNoTipo(v) ||
+            (!c.contains(QLatin1Char('e'), Qt::CaseInsensitive) && !Currency::DecimalCabeNoTipo(c.trimmed())))
+          falhaCampo(tag, c);
+        return v;
+      }
       default:
         falhaCampo(tag, c);
     }

@@ -29,7 +29,9 @@ class TNFeRTXT {
   bool CarregarArquivo(const QString& caminho);
   // False (model untouched) when the lines are not a text note of a known version. Raises
   // EOvException naming the line on a field that cannot be read, a record that needs a parent
-  // group that is missing, or a second note in the same file.
+  // group that is missing, a second note in the same file, or a file that is not whole (an
+  // item H without its product I, no totals W after the last item, another number of notes
+  // than the header declares); a refused file leaves the model as it was.
   bool LerTxt();
   void LerRegistro(const QString& linha);
   // The field of the current record converted by its type (QString, int, TDateTime as
@@ -44,6 +46,7 @@ class TNFeRTXT {
   int VersaoCentesimos() const;
 
  private:
+  void lerRegistros(const QString& versao);
   // The data line to map: the line itself, or, when a later-revision line reads it, the line
   // under that line's record id (LinhaRevisao is set then).
   QString linhaComRevisao(const QString& linha, const QString& id);

@@ -178,6 +178,11 @@ QString manter(const QString& texto, Pred pred) {
 
 QString ExtrairAlgarismos(const QString& texto) { return manter(texto, EhAlgarismo); }
 
+QString TrechoParaMensagem(const QString& texto, int maximo) {
+  if (texto.size() <= maximo) return texto;
+  return texto.left(maximo) + QStringLiteral("...");
+}
+
 QString ExtrairAlfanumericos(const QString& texto) { return manter(texto, EhLetraOuAlgarismo); }
 
 QString ManterCaracteres(const QString& texto, const QByteArray& conjunto) {

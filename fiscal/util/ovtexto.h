@@ -100,6 +100,8 @@ QString ExtrairAlfanumericos(const QString& texto);
 // The characters of texto whose code is one of the byte values in conjunto.
 QString ManterCaracteres(const QString& texto, const QByteArray& conjunto);
 bool TextoNaLista(const QString& texto, const QStringList& lista);
+// The text as a message quotes it: its first maximo characters, then "..." when it is longer.
+QString TrechoParaMensagem(const QString& texto, int maximo = 40);
 
 // --- Emptiness ----------------------------------------------------------------------------
 

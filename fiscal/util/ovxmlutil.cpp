@@ -215,8 +215,10 @@ QString DecodificarXML(const QByteArray& xml, bool* emUTF8) {
     return AnsiParaTexto(xml);
   QStringDecoder d(codificacao.constData());
   if (d.isValid()) return d(xml);
-  if (emUTF8) *emUTF8 = true;
-  return QString::fromUtf8(xml);
+  // Read as UTF-8, a text in an unknown encoding would change its letters without a word.
+  throw EOvException(
+      QStringLiteral("XML inválido na linha 1: a codificação \"%1\" da declaração é desconhecida")
+          .arg(TrechoParaMensagem(QString::fromLatin1(codificacao))));
 }
 
 QByteArray XMLEmUTF8(const QByteArray& xml) {
@@ -313,10 +315,9 @@ void IniDeConteudoOuCaminho(const QByteArray& conteudoOuCaminho, TOvIniFile& ini
   }
   if (!PareceNomeArquivo(texto))
     throw EOvException(TextoNativo(QStringLiteral("String INI informada não é válida.")));
-  TOvIniFile lido;
-  if (!QFileInfo(texto).isFile() || !lido.LoadFromFile(texto))
+  // Loaded as the file stands, so that a message can name the file's lines.
+  if (!QFileInfo(texto).isFile() || !ini.LoadFromFile(texto))
     throw EOvException(TextoNativo(QStringLiteral("Arquivo: %1 não encontrado.").arg(texto)));
-  ini.SetText(lido.Text());
 }
 
 void SepararCampos(const QString& texto, QStringList& lista, QChar aspas, QChar separador) {

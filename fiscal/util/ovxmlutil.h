@@ -41,7 +41,8 @@ QByteArray ReferenciasNumericasDasEntidades(const QByteArray& xml);
 
 bool CabecalhoIndicaUTF8(const QString& xml);
 // The text of XML bytes in the encoding of its byte-order mark, else of its declaration, else
-// UTF-8 (the XML default). emUTF8 tells whether the bytes themselves are UTF-8.
+// UTF-8 (the XML default). emUTF8 tells whether the bytes themselves are UTF-8. A declared
+// encoding that is not known raises EOvException.
 QString DecodificarXML(const QByteArray& xml, bool* emUTF8 = nullptr);
 // The text as UTF-8 bytes held one per character (each byte as its single-byte code-page
 // character, so ConverterParaAnsi of the result gives the bytes), behind a UTF-8 declaration;

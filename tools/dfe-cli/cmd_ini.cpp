@@ -22,6 +22,15 @@ int cmdIni2Xml(const QStringList& a) {
     cliErr(QStringLiteral("Não foi possível ler a nota: ") + e.Message());
     return 1;
   }
+  // A note the writer alerts on (more items than the layout takes, a field too long) is not
+  // given out as if it were sound.
+  const QString alertas = componente.NotasFiscais()[0]->Alertas().trimmed();
+  if (!alertas.isEmpty()) {
+    cliErr(QStringLiteral("A nota lida não pôde ser escrita sem alertas:"));
+    for (const QString& alerta : alertas.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+      cliErr(alerta.trimmed());
+    return 1;
+  }
   escrever(componente.NotasFiscais()[0]->XMLOriginal());
   return 0;
 }

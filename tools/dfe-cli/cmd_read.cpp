@@ -10,8 +10,9 @@
 
 namespace {
 
-// Reads the file into nfe and writes it back with w; false (message given) on failure.
-bool lerEReescrever(const QString& arquivo, TNFe& nfe, TNFeW& w) {
+// Reads the file into nfe and writes it back with w; false (message given) on failure. The
+// reader's alerts go to alertas.
+bool lerEReescrever(const QString& arquivo, TNFe& nfe, TNFeW& w, QStringList* alertas = nullptr) {
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly)) {
     cliErr(QStringLiteral("Não foi possível abrir o arquivo ") + arquivo);
@@ -20,6 +21,7 @@ bool lerEReescrever(const QString& arquivo, TNFe& nfe, TNFeW& w) {
   try {
     TNFeR r(&nfe);
     r.LerXmlDeBytes(f.readAll());
+    if (alertas) *alertas = r.Alertas();
   } catch (const std::exception& e) {
     cliErr(QStringLiteral("Não foi possível ler a nota: ") + QString::fromUtf8(e.what()));
     return false;
@@ -40,16 +42,20 @@ int cmdLer(const QStringList& a) {
   return ParaCadaArquivoCli(o.posicionais, pasta, [](const QString& arquivo, const QString& saida) {
     TNFe nfe;
     TNFeW w(&nfe);
-    if (!lerEReescrever(arquivo, nfe, w)) return 1;
+    QStringList alertas;
+    if (!lerEReescrever(arquivo, nfe, w, &alertas)) return 1;
+    // What the reader read with a doubt is said, and the exit code tells it.
+    for (const QString& alerta : alertas) cliErr(QStringLiteral("alerta da leitura: ") + alerta);
+    const int codigo = alertas.isEmpty() ? 0 : 1;
     const QByteArray xml = w.Gerador.ArquivoFormatoXML.toUtf8();
     if (!saida.isEmpty()) {
       GravarSaidaCli(saida, xml, {arquivo});
       cliOut(QStringLiteral("gravado: ") + saida);
-      return 0;
+      return codigo;
     }
     fwrite(xml.constData(), 1, size_t(xml.size()), stdout);
     fputc('\n', stdout);
-    return 0;
+    return codigo;
   });
 }
 
@@ -64,7 +70,8 @@ int cmdAlertas(const QStringList& a) {
 
 DfeCliCommand cmdRead("read",
                       "read ARQUIVO | read --saida PASTA ARQUIVO... - lê a NF-e (ou nfeProc) e a escreve de "
-                      "volta em XML (com --saida, cada nota na pasta com o nome do seu arquivo)",
+                      "volta em XML (com --saida, cada nota na pasta com o nome do seu arquivo); os "
+                      "alertas da leitura vão para a saída de erros, com saída 1",
                       &cmdLer);
 DfeCliCommand cmdAlerts("alerts",
                         "alerts ARQUIVO - lê a NF-e e lista os alertas do escritor (saída 1 quando houver)",

@@ -31,8 +31,10 @@ class TNFeIniLayout {
   QString GerarIni() const;
 
   // Fills the model from INI text or from the INI file it names: single fields overwritten,
-  // list entries appended. Raises EOvException on text that is no INI or a missing file, and
-  // EConvertError naming the section and key of a value that cannot be read.
+  // list entries appended. Raises EOvException on text that is no INI or a missing file, on a
+  // note that is not whole (a section a note cannot lack, a product section after the end of
+  // the product list, a product position of four digits), and EConvertError naming the
+  // section and key of a value that cannot be read. A refused note leaves the model as it was.
   void LerIni(const QString& iniOuCaminho);
 
  private:

@@ -1,6 +1,7 @@
 // Value forms of the note INI layout: how numbers, dates and codes are written and read.
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 #include "base/excecoes.h"
 #include "base/formato.h"
@@ -190,12 +191,13 @@ Currency LerMoedaIni(const QString& texto, bool& ok) {
   }
   QString inteiro = d.inteiro;
   while (inteiro.size() > 1 && inteiro.startsWith(u'0')) inteiro.remove(0, 1);
-  if (inteiro.size() > 14) {
+  // Up to the type's range exactly: 922337203685477.5807, and .5808 below zero.
+  if (inteiro.size() > 15) {
     ok = false;
     return Currency();
   }
   const QString quatro = (d.fracao + QStringLiteral("0000")).left(4);
-  qint64 raw = inteiro.toLongLong() * Currency::kEscala + quatro.toLongLong();
+  __int128 raw = __int128(inteiro.toLongLong()) * Currency::kEscala + quatro.toLongLong();
   // Half to even on what lies beyond the fourth decimal.
   const QString resto = d.fracao.mid(4);
   if (!resto.isEmpty()) {
@@ -203,7 +205,12 @@ Currency LerMoedaIni(const QString& texto, bool& ok) {
     const bool alemDoMeio = resto.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
     if (primeiro > u'5' || (primeiro == u'5' && (alemDoMeio || raw % 2 != 0))) ++raw;
   }
-  return Currency::fromRaw(d.negativo ? -raw : raw);
+  const __int128 limite = __int128(std::numeric_limits<qint64>::max()) + (d.negativo ? 1 : 0);
+  if (raw > limite) {
+    ok = false;
+    return Currency();
+  }
+  return Currency::fromRaw(qint64(d.negativo ? -raw : raw));
 }
 
 // ---------- Reading ----------
@@ -222,8 +229,10 @@ const char* Leitura::primeira(const QString& secao, Chaves chaves, QString& valo
 }
 
 void Leitura::erro(const QString& secao, const char* chave, const QString& valor, const char* forma) const {
-  throw EConvertError(QStringLiteral("Valor inválido na seção [%1], chave \"%2\": \"%3\" não é %4.")
-                          .arg(secao, QLatin1String(chave), valor, QString::fromUtf8(forma)));
+  throw EConvertError(
+      QStringLiteral("Valor inválido na seção [%1], chave \"%2\": \"%3\" não é %4 (seção na linha %5).")
+          .arg(secao, QLatin1String(chave), TrechoParaMensagem(valor), QString::fromUtf8(forma))
+          .arg(ini_.LinhaDaSecao(secao)));
 }
 
 QString Leitura::texto(const QString& secao, Chaves chaves, const QString& padrao) const {
@@ -269,7 +278,10 @@ Currency Leitura::numero(const QString& secao, Chaves chaves, Currency padrao) c
   if (!c || v.isEmpty()) return padrao;
   bool ok = false;
   const Currency n = LerMoedaIni(v, ok);
-  if (!ok) erro(secao, c, v, "um número");
+  if (!ok) {
+    Decimal d;
+    erro(secao, c, v, decompor(v, d) ? "um valor dentro dos limites do tipo monetário" : "um número");
+  }
   return n;
 }
 

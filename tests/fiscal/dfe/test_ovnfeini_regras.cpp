@@ -2,6 +2,8 @@
 // alternatives, defaults, list ends, conditional groups and the failures that stop a read.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "base/excecoes.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
@@ -13,9 +15,24 @@
 
 namespace {
 
+// A hand-written text with the sections a note cannot lack added where it has neither name
+// of one, so that a rule can be shown on a few lines; a file name stays as it is.
+QString inteira(QString ini) {
+  if (!ini.contains(QLatin1Char('['))) return ini;
+  for (const auto& [secao, antiga] : {std::pair{"Identificacao", "ide"}, std::pair{"Emitente", "emit"},
+                                      std::pair{"Produto001", "det001"}, std::pair{"Total", "Total"}}) {
+    const auto tem = [&](const char* nome) {
+      return ini.contains(QLatin1Char('[') + QLatin1String(nome) + QLatin1Char(']'), Qt::CaseInsensitive);
+    };
+    if (!tem(secao) && !tem(antiga))
+      ini += QStringLiteral("\n[") + QLatin1String(secao) + QStringLiteral("]\n");
+  }
+  return ini;
+}
+
 TNFe ler(const QString& ini, const TNFeIniPadroes& padroes = TNFeIniPadroes()) {
   TNFe nfe;
-  TNFeIniLayout(nfe, padroes).LerIni(ini);
+  TNFeIniLayout(nfe, padroes).LerIni(inteira(ini));
   return nfe;
 }
 
@@ -23,7 +40,7 @@ TNFe ler(const QString& ini, const TNFeIniPadroes& padroes = TNFeIniPadroes()) {
 QString erroAoLer(const QString& ini, TNFe* nfe = nullptr) {
   TNFe local;
   try {
-    TNFeIniLayout(nfe ? *nfe : local).LerIni(ini);
+    TNFeIniLayout(nfe ? *nfe : local).LerIni(inteira(ini));
   } catch (const EConvertError& e) {
     return e.Message();
   }
@@ -110,11 +127,12 @@ TEST(NFeIniRegras, ValorIlegivelEErroComSecaoEChave) {
     const QString msg = erroAoLer(QString::fromUtf8(c.ini));
     EXPECT_TRUE(msg.contains(QString::fromUtf8(c.trecho))) << msg.toStdString();
   }
-  // What was read before the failure stays in the model.
+  // A refused note reads nothing, also what stood before the failure.
   TNFe nfe;
+  nfe.Emit.xNome = QStringLiteral("antes");
   erroAoLer(QStringLiteral("[Emitente]\nxNome=Loja\n[Duplicata001]\nnDup=1\ndVenc=x"), &nfe);
-  EXPECT_EQ(nfe.Emit.xNome, QStringLiteral("Loja"));
-  EXPECT_EQ(nfe.Cobr.Dup.Count(), 1);
+  EXPECT_EQ(nfe.Emit.xNome, QStringLiteral("antes"));
+  EXPECT_EQ(nfe.Cobr.Dup.Count(), 0);
 }
 
 TEST(NFeIniRegras, FormasEscritas) {
@@ -221,7 +239,8 @@ TEST(NFeIniRegras, NumeroEComplementoSoQuandoPreenchidos) {
     SCOPED_TRACE(c.chaves);
     TNFe nfe;
     nfe.Dest.EnderDest.nro = QStringLiteral("inicial");
-    TNFeIniLayout(nfe).LerIni(QStringLiteral("[Destinatario]\nxNome=X\n") + QString::fromUtf8(c.chaves));
+    TNFeIniLayout(nfe).LerIni(
+        inteira(QStringLiteral("[Destinatario]\nxNome=X\n") + QString::fromUtf8(c.chaves)));
     EXPECT_EQ(nfe.Dest.EnderDest.nro, QString::fromUtf8(c.nro));
   }
 }
@@ -262,8 +281,7 @@ TEST(NFeIniRegras, ItensEListasDoItem) {
                          "[detExport001001]\nnRE=123\n[detExport001002]\nnDraw=\n[detExport001003]\nnDraw=9\n"
                          "[Medicamento001001]\nnLote=L1\nvPMC=10\n"
                          "[det002]\nCodigo=B\nEAN=\ncEANTrib=\nuTrib=KG\n"
-                         "[Produto003]\nxProd=sem codigo\n"
-                         "[Produto004]\ncProd=D"));
+                         "[Produto003]\nxProd=sem codigo\n"));
   ASSERT_EQ(nfe.Det.Count(), 2);
   const TProd& a = nfe.Det[0]->Prod;
   EXPECT_EQ(a.nItem, 1);
@@ -400,8 +418,10 @@ TEST(NFeIniRegras, FechamentoDaNota) {
 TEST(NFeIniRegras, TextoOuArquivo) {
   const QString pasta = zuntest::makeTempDir();
   const QString arquivo = pasta + QStringLiteral("/nota.ini");
-  zuntest::writeFile(arquivo,
-                     QStringLiteral("; nota de teste\r\n[Emitente]\r\n  xNome =  Loja Ação  \r\n").toUtf8());
+  zuntest::writeFile(
+      arquivo, QStringLiteral("; nota de teste\r\n[Identificacao]\r\n[Emitente]\r\n  xNome =  Loja Ação  \r\n"
+                              "[Produto001]\r\n[Total]\r\n")
+                   .toUtf8());
   EXPECT_EQ(ler(arquivo).Emit.xNome, QStringLiteral("Loja Ação"));
   const struct Caso {
     QString entrada;
@@ -442,7 +462,7 @@ TEST(NFeIniRegras, ListaDeNotas) {
   EXPECT_EQ(notas[0]->NFe().infNFe.ID, modelo.infNFe.ID);
   EXPECT_TRUE(notas[0]->XMLOriginal().contains(modelo.infNFe.ID.toUtf8()));
   EXPECT_EQ(notas.GerarIni(), ini);
-  EXPECT_THROW(notas.LoadFromIni(QStringLiteral("[Identificacao]\nEmissao=x")), EConvertError);
+  EXPECT_THROW(notas.LoadFromIni(inteira(QStringLiteral("[Identificacao]\nEmissao=x"))), EConvertError);
 }
 
 }  // namespace

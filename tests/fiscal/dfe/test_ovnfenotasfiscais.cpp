@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include "base/ansi.h"
+#include "base/excecoes.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/services/webservices.h"
@@ -155,6 +156,24 @@ TEST(NotaFiscal, NomeDoArquivoCompleto) {
   };
   for (const Caso& k : casos)
     EXPECT_EQ(n->CalcularNomeArquivoCompleto(k.nome, k.pasta), k.esperado) << k.nome;
+}
+
+// What the reader read with a doubt reaches the caller as the note's alerts; a damaged amount
+// is refused and the note keeps nothing of the document.
+TEST(NotaFiscal, LerXMLDevolveOsAlertasDaLeitura) {
+  TOvNFe comp;
+  NotaFiscal* n = comp.NotasFiscais().Add();
+  QByteArray xml = zuntest::readFile(kServico);
+  ASSERT_TRUE(xml.contains("<cMunFG>5300108<"));
+  n->LerXML(QByteArray(xml).replace("<cMunFG>5300108<", "<cMunFG>x<"));
+  EXPECT_TRUE(n->Alertas().startsWith(QStringLiteral("Tag <cMunFG> com conteúdo não numérico")))
+      << n->Alertas();
+  n->LerXML(xml);
+  EXPECT_EQ(n->Alertas(), QString());
+  const QString chave = n->NumID();
+  xml.replace(xml.indexOf("<vNF>") + 5, 0, "x");
+  EXPECT_THROW(n->LerXML(xml), EConvertError);
+  EXPECT_TRUE(n->NFe().infNFe.ID.isEmpty()) << chave;
 }
 
 TEST(NotaFiscal, GerarComNovaChaveRenomeiaNaMesmaPasta) {

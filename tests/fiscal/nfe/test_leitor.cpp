@@ -85,19 +85,49 @@ TEST(Leitor, TagDeParada) {
 }
 
 TEST(Leitor, ConversoesPorTipo) {
+  // A damaged amount or status is refused (the message's start given) instead of read as 0.
   struct Caso {
     TfisTipoCampo tipo;
-    const char* conteudo;
+    const char* tag;
+    QByteArray conteudo;
     double esperado;
+    const char* recusa;
   };
+  const QByteArray noves(400, '9');
   const Caso casos[] = {
-      {tcDe2, "10.50", 10.5}, {tcDe2, "10,50", 10.5}, {tcDe2, "1.234,56", 0}, {tcDe4, "abc", 0},
-      {tcInt, "1.5", 15},     {tcInt, "-3", 3},       {tcInt, "", 0},
+      {tcDe2, "v", "10.50", 10.5, nullptr},
+      {tcDe2, "v", "10,50", 10.5, nullptr},
+      {tcDe2, "v", "0000000000000000000000000000000012.50", 12.5, nullptr},
+      {tcDe2, "v", "-922337203685477.58", -922337203685477.58, nullptr},
+      {tcDe2, "v", "", 0, nullptr},
+      {tcDe2, "v", "1.234,56", 0, "Tag <v> com conteúdo não numérico: \"1.234,56\" (linha 1, coluna 1;"},
+      {tcDe4, "v", "abc", 0, "Tag <v> com conteúdo não numérico: \"abc\""},
+      {tcDe2, "v", "0x10", 0, "Tag <v> com conteúdo não numérico: \"0x10\""},
+      {tcDe2, "v", noves, 0,
+       "Tag <v> com valor fora dos limites: 9999999999999999999999999999999999999999..."},
+      {tcDe2, "v", "922337203685478", 0, "Tag <v> com valor fora dos limites: 922337203685478"},
+      {tcInt, "v", "1.5", 15, nullptr},
+      {tcInt, "v", "-3", 3, nullptr},
+      {tcInt, "v", "", 0, nullptr},
+      {tcInt, "cStat", "100", 100, nullptr},
+      {tcInt, "cStat", "1OO", 0, "Resposta malformada: a tag <cStat> deve ter três algarismos e tem \"1OO\""},
+      {tcInt, "cStat", "-100", 0, "Resposta malformada: a tag <cStat>"},
+      {tcInt, "cStat", "", 0, "Resposta malformada: a tag <cStat>"},
   };
   TLeitor l;
   for (const Caso& c : casos) {
-    l.Grupo = QStringLiteral("<v>") + QString::fromUtf8(c.conteudo) + QStringLiteral("</v>");
-    EXPECT_DOUBLE_EQ(l.rCampo(c.tipo, QStringLiteral("v")).toDouble(), c.esperado) << c.conteudo;
+    SCOPED_TRACE(c.conteudo.left(40).toStdString());
+    const QString tag = QString::fromLatin1(c.tag);
+    l.Grupo = QLatin1Char('<') + tag + QLatin1Char('>') + QString::fromUtf8(c.conteudo) +
+              QStringLiteral("</") + tag + QLatin1Char('>');
+    try {
+      EXPECT_DOUBLE_EQ(l.rCampo(c.tipo, tag).toDouble(), c.esperado);
+      EXPECT_EQ(c.recusa, nullptr);
+    } catch (const EConvertError& e) {
+      ASSERT_NE(c.recusa, nullptr) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.recusa))) << e.Message().toStdString();
+      EXPECT_LT(e.Message().size(), 200);
+    }
   }
   l.Grupo = QStringLiteral(
       "<g><d>2024-02-30</d><h>07:08:09</h><c>20240102</c><t>15/03/2024</t><dh>10/05/2019 14:30:07</dh></g>");

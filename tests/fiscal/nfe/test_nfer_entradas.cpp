@@ -16,7 +16,8 @@ namespace {
 QByteArray nota(const QByteArray& xProd = "CANETA", const QByteArray& vProd = "10.00",
                 const QByteArray& dhEmi = "2019-05-10T14:30:07-03:00") {
   const QByteArray det =
-      "<det nItem=\"%1\"><prod><cProd>%1</cProd><xProd>" + xProd + "</xProd><vProd>" + vProd +
+      "<det nItem=\"%1\"><prod><cProd>%1</cProd><xProd>" + xProd + "</xProd><qCom>1.0000</qCom><vProd>" +
+      vProd +
       "</vProd></prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST></ICMS00></ICMS></imposto></det>\n";
   return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">\n"
          "<infNFe Id=\"NFe35240311222333000181550010000012341123456706\" versao=\"4.00\">\n"
@@ -34,6 +35,11 @@ struct Caso {
   QString recusa;
   std::function<void(const TNFe&, const QStringList& alertas)> conferir;
 };
+
+QByteArray trocar(QByteArray xml, const QByteArray& de, const QByteArray& para) {
+  EXPECT_TRUE(xml.contains(de)) << de.toStdString();
+  return xml.replace(de, para);
+}
 
 TEST(NFeREntradas, CadaEntradaLidaComoEscritaOuRecusadaComLinhaEColuna) {
   const QByteArray inteira = nota();
@@ -57,19 +63,65 @@ TEST(NFeREntradas, CadaEntradaLidaComoEscritaOuRecusadaComLinhaEColuna) {
        {}},
       {"1e309 in an amount",
        nota("CANETA", "1e309"),
-       QStringLiteral("Tag <vProd> com valor fora dos limites: 1e309"),
+       QStringLiteral("Tag <vProd> com valor fora dos limites: 1e309 (linha 5, coluna 78;"),
        {}},
       {"1e20 in an amount",
        nota("CANETA", "1e20"),
-       QStringLiteral("Valor fora dos limites do tipo monetário"),
+       QStringLiteral("Tag <vProd> com valor fora dos limites: 1e20 (linha 5, coluna 78;"),
        {}},
-      {"abc in an amount",
+      {"abc in vProd",
        nota("CANETA", "abc"),
+       QStringLiteral(
+           "Tag <vProd> com conteúdo não numérico: \"abc\" (linha 5, coluna 78; esperado um número "
+           "decimal)"),
+       {}},
+      {"0x10 in vNF",
+       trocar(inteira, "<vNF>20.00</vNF>", "<vNF>0x10</vNF>"),
+       QStringLiteral("Tag <vNF> com conteúdo não numérico: \"0x10\" (linha 7, coluna 37;"),
+       {}},
+      {"400 nines in qCom",
+       trocar(inteira, "<qCom>1.0000</qCom>", "<qCom>" + QByteArray(400, '9') + "</qCom>"),
+       QStringLiteral("Tag <qCom> com valor fora dos limites: 9999999999999999999999999999999999999999... "
+                      "(linha 5, coluna 59;"),
+       {}},
+      {"an amount past the lowest in vNF",
+       trocar(inteira, "<vNF>20.00</vNF>", "<vNF>-922337203685477.59</vNF>"),
+       QStringLiteral("Tag <vNF> com valor fora dos limites: -922337203685477.59"),
+       {}},
+      {"zero-padded amounts and the lowest amount",
+       trocar(trocar(nota("CANETA", "000000000000000000000000000000000010.50"), "<qCom>1.0000</qCom>",
+                     "<qCom>00001.5000</qCom>"),
+              "<vNF>20.00</vNF>", "<vNF>-922337203685477.58</vNF>"),
        {},
        [](const TNFe& n, const QStringList& alertas) {
-         EXPECT_EQ(n.Det[0]->Prod.vProd, Currency(0));
-         ASSERT_EQ(alertas.size(), 2);
-         EXPECT_EQ(alertas[0], QStringLiteral("Tag <vProd> com conteúdo não numérico \"abc\": lido como 0"));
+         EXPECT_EQ(n.Det[0]->Prod.vProd, Currency(10.5));
+         EXPECT_EQ(n.Det[1]->Prod.qCom, Currency(1.5));
+         EXPECT_EQ(n.Total.ICMSTot.vNF.toString(2), QStringLiteral("-922337203685477.58"));
+         EXPECT_TRUE(alertas.isEmpty());
+       }},
+      {"an nfeProc with two NFe",
+       "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">\n" + inteira + inteira +
+           "</nfeProc>",
+       QStringLiteral(
+           "XML inválido na linha 11, coluna 1: um segundo <NFe>; o arquivo deve conter uma única NF-e"),
+       {}},
+      {"two infNFe in one NFe",
+       trocar(inteira, "</infNFe>\n", "</infNFe>\n<infNFe Id=\"NFe1\" versao=\"4.00\"/>\n"),
+       QStringLiteral("XML inválido na linha 9, coluna 1: um segundo <infNFe>"),
+       {}},
+      {"text after the root", inteira + "<NFe/>", QStringLiteral("XML inválido na linha 10, coluna "), {}},
+      {"an encoding that is not known",
+       "<?xml version=\"1.0\" encoding=\"x-desconhecida\"?>" + inteira,
+       QStringLiteral(
+           "XML inválido na linha 1: a codificação \"x-desconhecida\" da declaração é desconhecida"),
+       {}},
+      {"an integer that is not one, read as 0 with an alert",
+       trocar(inteira, "<nNF>1234</nNF>", "<nNF>abc</nNF>"),
+       {},
+       [](const TNFe& n, const QStringList& alertas) {
+         EXPECT_EQ(n.Ide.nNF, 0);
+         EXPECT_EQ(alertas,
+                   QStringList{QStringLiteral("Tag <nNF> com conteúdo não numérico \"abc\": lido como 0")});
        }},
       {"a UTF-8 note without declaration",
        inteira,
@@ -109,37 +161,39 @@ TEST(NFeREntradas, CadaEntradaLidaComoEscritaOuRecusadaComLinhaEColuna) {
       ASSERT_TRUE(r.LerXmlDeBytes(c.xml));
       ASSERT_TRUE(c.recusa.isEmpty()) << "lida sem recusa";
       ASSERT_EQ(nfe.Det.Count(), 2);
-      c.conferir(nfe, r.Leitor.Alertas);
+      c.conferir(nfe, r.Alertas());
     } catch (const EOvException& e) {
       EXPECT_FALSE(c.recusa.isEmpty()) << e.Message().toStdString();
       EXPECT_TRUE(e.Message().startsWith(c.recusa)) << e.Message().toStdString();
       // A refused document reads nothing into the note, also when the fault lies after the items.
-      if (c.recusa.startsWith(QLatin1String("XML inválido"))) {
-        EXPECT_EQ(nfe.Det.Count(), 0);
-        EXPECT_EQ(nfe.Ide.nNF, 0);
-        EXPECT_TRUE(nfe.infNFe.ID.isEmpty());
-      }
+      EXPECT_EQ(nfe.Det.Count(), 0);
+      EXPECT_EQ(nfe.Ide.nNF, 0);
+      EXPECT_TRUE(nfe.infNFe.ID.isEmpty());
     }
   }
 }
 
-// A date-time read with an offset is written back with it; one the program sets carries the
-// configured offset.
+// A date-time read with an offset is written back with it ("Z" as +00:00, the form the notes
+// write); one the program sets carries the configured offset.
 TEST(NFeREntradas, DataHoraLidaVoltaComSeuFuso) {
   zuntest::FusoFixo fuso;  // the configured offset is -03:00
-  TNFe nfe;
-  TNFeR r(&nfe);
-  ASSERT_TRUE(r.LerXmlDeBytes(nota("CANETA", "10.00", "2018-08-08T10:25:10+00:00")));
-  EXPECT_EQ(nfe.Ide.dEmi, TDateTime::EncodeDateTime(2018, 8, 8, 10, 25, 10));
-  EXPECT_EQ(nfe.Ide.dEmiFuso.fuso, QStringLiteral("+00:00"));
-  const auto escrito = [&] {
-    TNFeW w(&nfe);
-    w.GerarXml();
-    return w.Gerador.ArquivoFormatoXML;
-  };
-  EXPECT_TRUE(escrito().contains(QLatin1String("<dhEmi>2018-08-08T10:25:10+00:00</dhEmi>")));
-  nfe.Ide.dEmi = TDateTime::EncodeDateTime(2018, 8, 9, 7, 0, 0);
-  EXPECT_TRUE(escrito().contains(QLatin1String("<dhEmi>2018-08-09T07:00:00-03:00</dhEmi>")));
+  for (const char* lido : {"+00:00", "Z", "+05:00"}) {
+    SCOPED_TRACE(lido);
+    const QString esperado = qstrcmp(lido, "Z") == 0 ? QStringLiteral("+00:00") : QString::fromLatin1(lido);
+    TNFe nfe;
+    TNFeR r(&nfe);
+    ASSERT_TRUE(r.LerXmlDeBytes(nota("CANETA", "10.00", QByteArray("2018-08-08T10:25:10") + lido)));
+    EXPECT_EQ(nfe.Ide.dEmi, TDateTime::EncodeDateTime(2018, 8, 8, 10, 25, 10));
+    EXPECT_EQ(nfe.Ide.dEmiFuso.fuso, esperado);
+    const auto escrito = [&] {
+      TNFeW w(&nfe);
+      w.GerarXml();
+      return w.Gerador.ArquivoFormatoXML;
+    };
+    EXPECT_TRUE(escrito().contains(QStringLiteral("<dhEmi>2018-08-08T10:25:10") + esperado));
+    nfe.Ide.dEmi = TDateTime::EncodeDateTime(2018, 8, 9, 7, 0, 0);
+    EXPECT_TRUE(escrito().contains(QLatin1String("<dhEmi>2018-08-09T07:00:00-03:00</dhEmi>")));
+  }
 }
 
 // Lists longer than the layout allows are read to the end, with an alert each.

@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -32,10 +33,21 @@ QString ler(TNFe& nfe, const QStringList& linhas, bool* resultado = nullptr) {
   return QString();
 }
 
+// A whole note around the records: an item (H and I) when they hold none, and the totals
+// record W after the last item when they lack it.
 QStringList nota(const QString& versao, const QStringList& registros) {
   QStringList l{QStringLiteral("NOTAFISCAL|1|"),
                 QStringLiteral("A|%1|NFe35180825028332000105550010000005021000005028").arg(versao)};
-  return l + registros;
+  l += registros;
+  qsizetype h = -1, w = -1;
+  for (qsizetype i = 0; i < l.size(); ++i) {
+    const QString id = l[i].section(QLatin1Char('|'), 0, 0).toUpper();
+    if (id == QLatin1String("H")) h = i;
+    if (id == QLatin1String("W")) w = i;
+  }
+  if (h < 0) l << QStringLiteral("H|1||") << QStringLiteral("I|1|");
+  if (w < h || h < 0) l << QStringLiteral("W|");
+  return l;
 }
 
 QStringList errosDeEsquema(const QByteArray& xml) {
@@ -51,7 +63,7 @@ TEST(NFeRTXT, CabecalhoAceitoSoNasFormasConhecidas) {
     const char* linha;
     bool aceito;
   } casos[] = {{"NOTAFISCAL|1|", true},   {"NOTA FISCAL|1", true},  {"NOTAFISCAL", true},
-               {"XX NOTAFISCAL|2", true}, {"notafiscal|1|", false}, {"nota fiscal|1", false},
+               {"XX NOTAFISCAL|1", true}, {"notafiscal|1|", false}, {"nota fiscal|1", false},
                {"NOTA|1|", false}};
   for (const auto& c : casos) {
     TNFe nfe;
@@ -82,7 +94,9 @@ TEST(NFeRTXT, VersaoForaDasQuatroDevolveFalsoSemTocarNaNota) {
 TEST(NFeRTXT, LinhaAGuardaIdComoEstaEVersaoExata) {
   TNFe nfe;
   bool ok = false;
-  EXPECT_EQ(ler(nfe, {QStringLiteral("NOTAFISCAL|1|"), QStringLiteral("A|3.10|NFe123|")}, &ok), QString());
+  QStringList l = nota(QStringLiteral("3.10"), {});
+  l[1] = QStringLiteral("A|3.10|NFe123|");
+  EXPECT_EQ(ler(nfe, l, &ok), QString());
   EXPECT_TRUE(ok);
   EXPECT_EQ(nfe.infNFe.ID, QStringLiteral("NFe123|"));
   EXPECT_EQ(nfe.infNFe.Versao(), 3.10);
@@ -174,10 +188,13 @@ TEST(NFeRTXT, RegrasDosRegistros) {
                  QStringLiteral("O07|50|10.00|"),
                  QStringLiteral("O10|100.00|10.00||"),
                  QStringLiteral("H|9||"),
+                 QStringLiteral("I|B2|"),
                  QStringLiteral("I80|L1|1.5|2018-01-01|2019-01-01||"),
                  QStringLiteral("I80|L2|2|||"),
                  QStringLiteral("N10A|0|00|"),
                  QStringLiteral("H|12||"),
+                 QStringLiteral("I|C3|"),
+                 QStringLiteral("W|"),
                  QStringLiteral("X26|3|CX|||1.000|2.000|"),
                  QStringLiteral("X33|L1|")}));
   ASSERT_EQ(erro, QString());
@@ -209,11 +226,11 @@ TEST(NFeRTXT, RegrasDosRegistros) {
 TEST(NFeRTXT, RegistroKSegueAVersao) {
   TNFe n310, n400;
   ASSERT_EQ(
-      ler(n310, nota(QStringLiteral("3.10"),
-                     {QStringLiteral("H|1||"), QStringLiteral("K|LOTE|2.5|2018-01-02|2019-03-04|9.90|")})),
+      ler(n310, nota(QStringLiteral("3.10"), {QStringLiteral("H|1||"), QStringLiteral("I|1|"),
+                                              QStringLiteral("K|LOTE|2.5|2018-01-02|2019-03-04|9.90|")})),
       QString());
-  ASSERT_EQ(ler(n400, nota(QStringLiteral("4.00"),
-                           {QStringLiteral("H|1||"), QStringLiteral("K|123|MOTIVO|9.90|")})),
+  ASSERT_EQ(ler(n400, nota(QStringLiteral("4.00"), {QStringLiteral("H|1||"), QStringLiteral("I|1|"),
+                                                    QStringLiteral("K|123|MOTIVO|9.90|")})),
             QString());
   const auto* m3 = n310.Det[0]->Prod.med[0];
   EXPECT_EQ(m3->nLote, QStringLiteral("LOTE"));
@@ -232,10 +249,12 @@ TEST(NFeRTXT, ErrosNomeiamALinha) {
     QStringList registros;
     const char* trecho;
   } casos[] = {
-      {{QStringLiteral("I|A1|")}, "Linha 3"},                                   // item before any H
-      {{QStringLiteral("H|1||"), QStringLiteral("I25|1|1|F|0||")}, "Linha 4"},  // addition without DI
-      {{QStringLiteral("X33|L|")}, "Linha 3"},                                  // seal without a volume
-      {{QStringLiteral("H|1||"), QStringLiteral("X26|-3|CX|")}, "Linha 4"},     // a count with a sign
+      {{QStringLiteral("I|A1|")}, "Linha 3"},  // item before any H
+      {{QStringLiteral("H|1||"), QStringLiteral("I|1|"), QStringLiteral("I25|1|1|F|0||")},
+       "Linha 5"},                              // addition without DI
+      {{QStringLiteral("X33|L|")}, "Linha 3"},  // seal without a volume
+      {{QStringLiteral("H|1||"), QStringLiteral("I|1|"), QStringLiteral("X26|-3|CX|")},
+       "Linha 5"},  // a count with a sign
       {{QStringLiteral("B|35|1|V|55|1|1|2018-13-01T00:00:00|")}, "Erro ao ler o campo dhEmi"},
   };
   for (const auto& c : casos) {
@@ -256,6 +275,88 @@ TEST(NFeRTXT, SegundaNotaNoArquivoRecusada) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("mais de uma nota"))) << e.what();
   }
   EXPECT_FALSE(TNFeRTXT(nfe).CarregarArquivo(QStringLiteral("/nao/existe.txt")));
+}
+
+// A sample note cut or damaged in the ways a supplier's file arrives, each with its exact
+// outcome: a file that is not whole or an amount that is not one is refused naming the line,
+// and nothing is read into the note.
+TEST(NFeRTXT, ArquivosCortadosOuDanificadosCadaDesfecho) {
+  TNFeRTXT amostra(*std::make_unique<TNFe>());
+  ASSERT_TRUE(amostra.CarregarArquivo(arquivoTxt("spednfe_nfe_4.00_local_01.txt")));
+  const QStringList inteira = amostra.ConteudoArquivo;  // lines 10, 24, 36, 48: H; 60: W; 61: W02
+  ASSERT_TRUE(inteira[59] == QLatin1String("W|") && inteira[23].startsWith(QLatin1String("H|2|")));
+  const auto linhas = [&](int de, int ate) { return inteira.mid(de - 1, ate - de + 1); };
+  const auto trocar = [&](int linha, const QString& de, const QString& para) {
+    QStringList l = inteira;
+    EXPECT_TRUE(l[linha - 1].contains(de)) << de.toStdString();
+    l[linha - 1].replace(de, para);
+    return l;
+  };
+  QStringList duasDeclaradas = inteira;
+  duasDeclaradas[0] = QStringLiteral("NOTAFISCAL|2|");
+  const QString noves(400, u'9');
+  const struct Caso {
+    const char* nome;
+    QStringList linhas;
+    QString recusa;  // empty: read
+  } casos[] = {
+      {"cut inside an item, before its I", linhas(1, 24),
+       QStringLiteral(
+           "Arquivo TXT incompleto na linha 24: o item do registro H da linha 24 não tem o seu registro I "
+           "(produto).")},
+      {"cut inside an item, after its I", linhas(1, 27),
+       QStringLiteral("Arquivo TXT incompleto na linha 27: falta o registro W (totais) depois do último item "
+                      "(registro H da linha 24).")},
+      {"cut after an item", linhas(1, 35),
+       QStringLiteral("Arquivo TXT incompleto na linha 35: falta o registro W (totais) depois do último item "
+                      "(registro H da linha 24).")},
+      {"without its totals records", linhas(1, 59) + inteira.mid(61),
+       QStringLiteral("Arquivo TXT incompleto na linha 69: falta o registro W (totais) depois do último item "
+                      "(registro H da linha 48).")},
+      {"cut before any item", linhas(1, 9),
+       QStringLiteral("Arquivo TXT incompleto na linha 9: a nota não tem nenhum item (registro H).")},
+      {"one note fewer than the first record counts", duasDeclaradas,
+       QStringLiteral(
+           "Arquivo TXT incompleto na linha 1: o cabeçalho indica 2 nota(s), mas o arquivo contém 1.")},
+      {"abc in vProd", trocar(11, QStringLiteral("|25.30|"), QStringLiteral("|abc|")),
+       QStringLiteral("Linha 11 (registro I): Erro ao ler o campo vProd. Conteúdo inválido = abc")},
+      {"0x10 in qCom", trocar(11, QStringLiteral("|10.0000|2.5300"), QStringLiteral("|0x10|2.5300")),
+       QStringLiteral("Linha 11 (registro I): Erro ao ler o campo qCom. Conteúdo inválido = 0x10")},
+      {"400 nines in vNF",
+       trocar(61, QStringLiteral("|116.39|"), QLatin1Char('|') + noves + QLatin1Char('|')),
+       QStringLiteral("Linha 61 (registro W02): Erro ao ler o campo vNF. Conteúdo inválido = "
+                      "9999999999999999999999999999999999999999...")},
+      {"past the highest amount in vNF",
+       trocar(61, QStringLiteral("|116.39|"), QStringLiteral("|922337203685477.5808|")),
+       QStringLiteral(
+           "Linha 61 (registro W02): Erro ao ler o campo vNF. Conteúdo inválido = 922337203685477.5808")},
+      {"a zero-padded vProd",
+       trocar(11, QStringLiteral("|25.30|"), QStringLiteral("|000000000000025.30|")),
+       {}},
+      {"the highest whole amount in vNF",
+       trocar(61, QStringLiteral("|116.39|"), QStringLiteral("|922337203685477.00|")),
+       {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TNFe nfe;
+    const QString erro = ler(nfe, c.linhas);
+    EXPECT_EQ(erro, c.recusa);
+    if (!c.recusa.isEmpty()) {
+      EXPECT_TRUE(nfe.infNFe.ID.isEmpty());
+      EXPECT_EQ(nfe.Det.Count(), 0);
+      EXPECT_EQ(nfe.Ide.nNF, 0);
+    } else {
+      ASSERT_EQ(nfe.Det.Count(), 4);
+      EXPECT_EQ(nfe.Det[0]->Prod.vProd, Currency(25.3));
+    }
+  }
+  // What an error quotes of a field of megabytes is its start.
+  TNFe nfe;
+  const QString erro = ler(nfe, trocar(11, QStringLiteral("|25.30|"),
+                                       QLatin1Char('|') + QString(10 << 20, u'x') + QLatin1Char('|')));
+  EXPECT_TRUE(
+      erro.endsWith(QStringLiteral("Conteúdo inválido = ") + QString(40, u'x') + QStringLiteral("...")));
 }
 
 TEST(NFeRTXT, ArquivoComErrosFalhaNomeandoALinha) {

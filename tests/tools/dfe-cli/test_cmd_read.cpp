@@ -25,6 +25,14 @@ TEST(CmdRead, LeEReescreveANota) {
   EXPECT_EQ(r.exitCode, r.out.isEmpty() ? 0 : 1);
   EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 
+  // What the reader read with a doubt is said on the error output, with exit 1.
+  const QString duvida = zuntest::makeTempDir() + QStringLiteral("/duvida.xml");
+  zuntest::writeFile(duvida, zuntest::readFile(nota).replace("<nNF>46320</nNF>", "<nNF>abc</nNF>"));
+  r = zuntest::run(dfeCli(), {QStringLiteral("read"), duvida});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "alerta da leitura: Tag <nNF> com conteúdo não numérico \"abc\": lido como 0\n");
+  EXPECT_TRUE(r.out.contains("<nNF>0</nNF>"));
+
   const QString lixo = zuntest::makeTempDir() + QStringLiteral("/lixo.xml");
   zuntest::writeFile(lixo, "<html><body>nada</body></html>");
   r = zuntest::run(dfeCli(), {QStringLiteral("read"), lixo});
