@@ -1,0 +1,47 @@
+// The product references on Firebird: a blank description refused, the key drawn from its
+// generator, the print title, and the form located on the product's reference as the
+// registration opens it.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "core/lxquery.h"
+#include "core/recusa.h"
+#include "products/codigos/cadastroreferencias.h"
+#include "tests/support/dados/dadossuite.h"
+#include "tests/support/qt_gtest_print.h"
+
+namespace {
+
+class Referencias : public zuntest::DadosSuite {
+ protected:
+  void SetUp() override { Executa(QStringLiteral("delete from referenciaprod")); }
+};
+
+TEST_F(Referencias, BlankRefusedKeyFromItsGeneratorAndTheFormLocates) {
+  std::unique_ptr<TCadastroNome> r = CadastroReferencias(Dados());
+  EXPECT_EQ(r->TituloImpressao(), QStringLiteral("referências"));
+  r->Abrir();
+  r->NovoOuGravar();
+  r->Lista->FieldByName(QStringLiteral("DESCRICAO")).SetAsString(QStringLiteral("   "));
+  QString recusa;
+  try {
+    r->NovoOuGravar();
+  } catch (const ERecusa& e) {
+    recusa = e.Message();
+  }
+  EXPECT_EQ(recusa, QStringLiteral("a referência é inválida."));
+  r->Lista->FieldByName(QStringLiteral("DESCRICAO")).SetAsString(QStringLiteral("VERAO 2026"));
+  r->NovoOuGravar();
+  const int id =
+      Valor(QStringLiteral("select id from referenciaprod where descricao = 'VERAO 2026'")).toInt();
+  EXPECT_EQ(id, Valor(QStringLiteral("select gen_id(gen_referencia, 0) from rdb$database")).toInt());
+  Executa(QStringLiteral("insert into referenciaprod (id, descricao) values (%1, 'INVERNO')").arg(id + 50));
+
+  tfrmrq_cadastro_referencias f;
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Cadastro de Referências"));
+  ASSERT_TRUE(f.Localizar(QStringLiteral("ID"), id + 50));
+  EXPECT_EQ(f.edNome->text(), QStringLiteral("INVERNO"));
+}
+
+}  // namespace
