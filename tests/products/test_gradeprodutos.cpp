@@ -135,6 +135,20 @@ TEST_F(GradeProdutos, TheRegistrationTakesTheGridStock) {
   cadastro.GravaProduto();
   EXPECT_DOUBLE_EQ(Valor(QStringLiteral("select estoque from produtos where codproduto = 7")).toDouble(), 7);
   EXPECT_EQ(Valor(QStringLiteral("select idgrade from produtos where codproduto = 7")).toInt(), 1);
+  // Closing with no rows: the flag goes back to 0 and the stock stays.
+  cadastro.EditaProdutodoCodigo(QStringLiteral("70"));
+  ui.Responder([&ui](QDialog& d) {
+    auto& g = static_cast<TfrmGradeProdutos&>(d);
+    EXPECT_EQ(g.varNovaGrade, 0);
+    g.show();
+    ui.Responder(mrYes);
+    QTest::keyClick(&g, Qt::Key_F9);
+    return 0;
+  });
+  cadastro.AbreGrade();
+  EXPECT_DOUBLE_EQ(p->FieldByName(QStringLiteral("ESTOQUE")).AsFloat(), 7);
+  EXPECT_EQ(p->FieldByName(QStringLiteral("IDGRADE")).AsInteger(), 0);
+  cadastro.CancelaEdicao();
 }
 
 }  // namespace
