@@ -51,5 +51,6 @@ void DefinirPropriedades(QObject& objeto, const QVariantMap& propriedades);
 // arguments.
 QVariant ChamarRotina(QObject& objeto, const QByteArray& rotina, const QVariantList& argumentos = {});
 
-// Registers the forms of this library (the store picker, the connection settings form).
+// Registers the forms of this library (the store picker, the connection settings form, the system
+// configuration).
 void RegistrarFormulariosCore();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 #include "base/currency.h"
 #include "base/excecoes.h"
@@ -17,6 +18,7 @@
 #include "core/servicoaliquotas.h"
 
 class QImage;
+class TOvBAL;
 class QTimer;
 class TLXQuery;
 class TLXCommand;
@@ -294,8 +296,6 @@ class TRQDados : public TRQDadosConexao {
   bool PesquisaProduto_NOME(const QString& NomePesuisa);
   // The list of products whose code holds other characters than digits.
   void verificaalfanumericos();
-  // The labels of one product (by key) put into the label queue through the quick label.
-  void AdicionaEtiquetasdoProduto(int codproduto);
 
   // --- date ranges (the general period dialog); true on OK with the values read back
   bool intervalodata(TDateTime& di, TDateTime& df, const QString& varcaption, const QString& texto);
@@ -339,6 +339,54 @@ class TRQDados : public TRQDadosConexao {
   // Records an action a supervisor authorised (SUPERVISORACOES, dated now).
   void AcaoSupervisor(int IDSupervisor, const QString& Descricao, const QString& Grupo, Currency Valor,
                       int IDOrigem, const QString& TipoOrigem);
+  // The key of the first open master (or child) cash closing, by key; 0 when none is open.
+  int pegaCaixaAbertoMaster();
+  int pegaCaixaAbertoFilho();
+  // On a database without cash closings, opens the first one (master and child, in one
+  // transaction) from the store's earliest account entry.
+  void VerificaAberturadeCaixa();
+  // True when the account was taken into a master cash closing.
+  bool verificaSeCaixaFechado(int Codigo);
+  // The closed revenues minus the closed expenses of a cash movement of the store's account.
+  Currency saldocontamovimento(int idmovimento, int codcc);
+  // The cash-movement kind of an entry: 0 revenue, 1 expense, 2 and 3 the same for a
+  // counterpart whose accounts count as null. Counterpart kinds: 1 (or 0) clients, 2 suppliers,
+  // 3 users, 4 carriers.
+  int tipomovimentocaixa(int rd, int tipocliforn, int Codigo);
+  // Writes the monthly accounts of the fixed account ID from MesI/AnoI to MesF/AnoF, due on
+  // DiaVencimento (the month's last day where the month is shorter): the open generated accounts
+  // are replaced, the settled ones kept, and the fixed account records the period; all or nothing.
+  void InsereEditaMensalidades(int ID, Currency Valor, int AnoI, int MesI, int AnoF, int MesF,
+                               const QString& vSuFixo, const QString& vPrefixo,
+                               const QString& vNumeroDocumento, int DiaVencimento, int RD, int CodCredor,
+                               int TipoCredor, int CodigoContaBancaria, const QString& Descricao,
+                               const QString& PlanodeContas, const QString& SubPlanoContas);
+
+  // --- booklets, labels, scale, printers, terminals and document types
+  // The instalment booklet of the account's counterpart, of the kind chosen in the booklet dialog.
+  void ImprimeCarnes(int IDConta);
+  // The quick label entry of a product; the label queue when the product does not exist.
+  void AdicionaEtiquetasdoProduto(int IDProduto);
+  // The scale's reading event: fills the four results below.
+  void OvBAL1LePeso(double Peso, const QByteArray& Resposta);
+  // Sets the scale up from the workstation settings and activates it when they say so; raises
+  // EConvertError on a setting that must be a number and is not one.
+  bool ConfiguraBalancaPDV(bool Ativa);
+  // The scale component, owned (made on first use).
+  TOvBAL* OvBAL1();
+  double varValorPeso = 0;
+  QString varStrPesodaBalanca;
+  QByteArray varStrPesoResposta, varStrPesoResposta2;
+  // The workstation's direct printer: its index in the system's printer list (-1 when not
+  // installed), or the number setting when no printer name is set.
+  int RetornaImpressora();
+  // The workstation's point-of-sale terminal, chosen (and stored) when none is; -1 when none.
+  int seleciona_pdv_local();
+  // The key of a document type by description (any letter case), created when missing.
+  int tipodedocumento(const QString& tipo);
+  bool impremenotafiscal(int codvenda, char tipo);
+  void GravaMD5Dav();
+  void bsSkinData1LoadData(QObject* sender);
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* evento) override;
@@ -366,6 +414,10 @@ class TRQDados : public TRQDadosConexao {
   // Steps 11, 14 and 15 of the creation routine.
   void manutencaoDaPartida();
   int lerInteiroDoRegistro(const QString& nome, const QString& padrao);
+  struct TApagaBalanca {
+    void operator()(TOvBAL* b) const;
+  };
+  std::unique_ptr<TOvBAL, TApagaBalanca> balanca_;
 };
 
 // The one data module of the program.

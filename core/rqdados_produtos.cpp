@@ -101,10 +101,6 @@ bool TRQDados::GeraCodigoAutomaticoProdutos(QString& Codigo, double /*ComecaEm*/
   return true;
 }
 
-void TRQDados::AdicionaEtiquetasdoProduto(int /*codproduto*/) {
-  // Filled by the quick label's issue; until then the registration's label step does nothing.
-}
-
 QString TRQDados::DigitoEAN13(const QString& data) {
   int soma = 0;
   int k = int(data.size());

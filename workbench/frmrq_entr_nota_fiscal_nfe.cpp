@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +15,7 @@
 #include <QTimer>
 
 #include "core/abreformularios.h"
+#include "core/escolhacidade.h"
 #include "core/lxquery.h"
 #include "core/messagedlgs.h"
 #include "core/recusa.h"
@@ -158,20 +158,12 @@ void TfrmRQ_Entr_Nota_Fiscal::botaoCertificado(const QString& botao) {
 
 void TfrmRQ_Entr_Nota_Fiscal::escolheCidadeEmitente(const QString& texto) {
   if (!ConfigLoja) return;
-  // The cities registry as a picker, searching by the IBGE code; nothing until it exists.
-  TPreparoFormulario preparo;
-  preparo.preparar = [texto](QWidget& f) {
-    if (auto* c = f.findChild<QComboBox*>(QStringLiteral("cbPesquisa"))) c->setCurrentIndex(1);
-    if (auto* e = f.findChild<QLineEdit*>(QStringLiteral("edPesquisa"))) e->setText(texto);
-    QMetaObject::invokeMethod(&f, "filtrar");
-  };
-  preparo.ler = {QStringLiteral("COD_CIDADE"), QStringLiteral("CODMUNICIPIO")};
-  TResultadoFormulario r;
+  // The system's city picker; nothing until the cities registry exists.
+  std::optional<TCidadeEscolhida> cidade;
   try {
-    r = abremodal(QStringLiteral("tfrmrq_cadastro_cidades"), preparo);
+    cidade = EscolheCidade(texto);
   } catch (const EFormularioIndisponivel&) {
     return;
   }
-  if (r.resultado != QDialog::Accepted) return;
-  ConfigLoja->DefineCidade(r.lidos.value(QStringLiteral("COD_CIDADE")).toInt());
+  if (cidade) ConfigLoja->DefineCidade(cidade->codCidade);
 }
