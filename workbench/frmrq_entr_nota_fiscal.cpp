@@ -35,6 +35,8 @@
 #include "fiscal/dfe/ovnfe.h"
 #include "platform/data/dbdataset.h"
 #include "platform/ui/uiservicos.h"
+#include "services/update/configupdate.h"
+#include "services/update/controllerupdate.h"
 #include "workbench/configloja.h"
 #include "workbench/configuracaonfe.h"
 #include "workbench/controleusuarios.h"
@@ -245,6 +247,18 @@ TfrmRQ_Entr_Nota_Fiscal::TfrmRQ_Entr_Nota_Fiscal(QWidget* parent, const QStringL
   // The frame, the page "PESQUISA" with its list, the mode and the ribbon's first tab: what the
   // first paint shows.
   montaTela();
+  // 3. The self-update over the status bar's update panel.
+  Update = new TControllerUPDate(this, crdUpdate, btnConcluiAtualizacao, tmUpdate, btnIniciaAtualizacao,
+                                 chkAtaoterminar, lbProgresso, pgbAtualizar, lbStatusUpdate);
+  Update->Adicional.clear();
+  Update->ArquivoINIFtp = QStringLiteral("VersaoZunNfeFTP.Ini");
+  Update->ArquivoINILocal = QStringLiteral("VersaoZunNfe.Ini");
+  Update->NomeArquivoRARAtualizacao = QStringLiteral("ZunNfe.rar");
+  Update->NomeExecutavelSemExtensao = QStringLiteral("ZunNfe");
+  Update->PastadoFTP = QStringLiteral("www/down/");
+  connect(Update, &TControllerUPDate::VerificacaoConcluida, this, [this] {
+    if (standalone_) tmUpdate->start();
+  });
   montaNotas();
   UserControl1StartApplication();
   // 5. The mode.
@@ -994,20 +1008,23 @@ void TfrmRQ_Entr_Nota_Fiscal::closeEvent(QCloseEvent* e) {
 // ---- timer, update, about
 
 void TfrmRQ_Entr_Nota_Fiscal::tmUpdateTimer() {
-  if (NomeExecutavel() != kStandalone) return;
+  if (!standalone_) return;
   tmUpdate->stop();
-  // The update check belongs to the update controller, which is not part of the program yet.
-  tmUpdate->start();
+  // The check runs on a worker and starts the timer again when it ends (VerificacaoConcluida).
+  try {
+    Update->VerificaUpdate();
+  } catch (...) {
+    tmUpdate->start();
+  }
 }
 
 void TfrmRQ_Entr_Nota_Fiscal::Atualizar() {
   TPreparoFormulario preparo;
   preparo.propriedades.insert(QStringLiteral("ArquivodeOrigem"), QStringLiteral("Update_NFe.exe"));
-  try {
-    abremodal(QStringLiteral("TfrmUpdateRapido"), preparo);
-  } catch (const EFormularioIndisponivel&) {
-    // Until the update form exists the entry does nothing.
-  }
+  preparo.propriedades.insert(
+      QStringLiteral("ArquivodeDestino"),
+      zun::update::TConfigUpdate::Le().PastaPacotes + QStringLiteral("Update_NFe.exe"));
+  abremodal(QStringLiteral("TfrmUpdateRapido"), preparo);
 }
 
 void TfrmRQ_Entr_Nota_Fiscal::SobreOSistema() {

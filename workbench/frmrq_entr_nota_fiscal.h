@@ -25,6 +25,7 @@ class QStackedWidget;
 class QTabWidget;
 class QTimer;
 class QLineEdit;
+class TControllerUPDate;
 class TNotasLancadas;
 class TPainelCabecalho;
 class TPainelNotas;
@@ -142,6 +143,8 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   QPushButton *btnIniciaAtualizacao = nullptr, *btnConcluiAtualizacao = nullptr;
   QProgressBar* pgbAtualizar = nullptr;
   QTimer* tmUpdate = nullptr;
+  // The self-update over the update panel; its check ends with the timer started again.
+  TControllerUPDate* Update = nullptr;
 
   // The header dataset of the documents (the documents' part); null without a data module.
   zun::data::TDataSet* TBNotas_Lancadas = nullptr;

@@ -41,6 +41,8 @@ TControllerUPDate::TControllerUPDate(QObject* dono, QStackedWidget* card, QPushB
     connect(btnInicia_, &QPushButton::clicked, this, &TControllerUPDate::IniciaAtualizacaoClick);
   if (btnConclui_)
     connect(btnConclui_, &QPushButton::clicked, this, &TControllerUPDate::ConcluiAtualizacaoClick);
+  // The percentage is the label's; the bar shows no text of its own.
+  if (pgb_) pgb_->setTextVisible(false);
   MostraCard(0);
 }
 

@@ -151,7 +151,8 @@ void TDownloadPartes::Coordenar(TConfig cfg) {
   // The code and reason of a failed request.
   auto falha = [&](const TRespostaHttp& r) {
     if (cfg.Http && r.Status >= 400) return concluir(int(r.Status), QString::fromLatin1(r.TextoStatus));
-    concluir(r.Status > 0 ? int(r.Status) : r.CodigoErro, r.TextoErro);
+    // FTP: libcurl's code (the last reply is the server's goodbye); HTTP without an answer too.
+    concluir(r.CodigoErro, r.TextoErro);
   };
 
   TTransferenciaCurl curl;

@@ -76,7 +76,8 @@ class TDownloadPartes : public QObject {
   void NovaParte(int indice, qint64 inicio, qint64 fim, qint64 tamanho);
   void ProgressoParte(int indice, qint64 feitos);
   void Estatisticas(qint64 bytes, double percentual, double kbps, qint64 decorridoMs);
-  // codigo 200 when every part is complete; else the server's code (or libcurl's) and reason.
+  // codigo 200 when every part is complete; else the HTTP status and its reason, or libcurl's
+  // code and text (FTP, or no answer).
   void Concluido(int codigo, const QString& motivo);
 
  private:

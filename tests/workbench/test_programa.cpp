@@ -457,7 +457,12 @@ TEST(Programa, EveryDoorOfAGuardedOperationAsksItsRight) {
   // BETO holds each door's right: every door goes through; the users dialog opens with the
   // privileged flag locked.
   passos = QStringList{kEsperaLogin, login(QStringLiteral("BETO"), QStringLiteral("b2"))};
-  for (const auto& porta : portas) passos << passo(porta.passo);
+  for (const auto& porta : portas) {
+    passos << passo(porta.passo);
+    // "Atualizar" opens the update download form, modal: it is closed before the next door.
+    if (QLatin1String(porta.direito) == QLatin1String("mnAtualizar"))
+      passos << passo(R"({"esperar":["frmUpdateRapido",30]})") << passo(R"({"clicar":"btnFechar"})");
+  }
   passos << passo(R"({"esperar":["frmUsuarios",30]})") << passo(R"({"texto":["chkPrivilegiado","1"]})")
          << passo(R"({"clicar":"btnFechar"})") << kSair;
   log = p.Rodar(passos);

@@ -310,3 +310,17 @@ TEST_F(FrmUpdateRapido, TestRetomaDoTamanhoAssumido) {
   ASSERT_TRUE(QMetaObject::invokeMethod(&f, "LimparMensagens"));
   EXPECT_TRUE(f.Mensagens().isEmpty());
 }
+
+// A package the server does not have ends with the transfer's error in the message list (78:
+// the remote file was not found).
+TEST_F(FrmUpdateRapido, PacoteAusenteTerminaComOErroDoServidor) {
+  Iniciar();
+  TfrmUpdateRapido f;
+  Botao(f, "btnMasterCompleto")->click();
+  ASSERT_TRUE(Esperar([&] { return f.Mensagens().filter(QStringLiteral("Finished, error #")).size() == 1; }))
+      << f.Mensagens().join('\n');
+  EXPECT_TRUE(f.Mensagens().filter("Finished, error #").first().startsWith("Finished, error #78 "))
+      << f.Mensagens().join('\n');
+  EXPECT_TRUE(Abertos(ui).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(dir + "/pacotes/VekMaster.rar"));
+}
