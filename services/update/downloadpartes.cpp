@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/formato.h"
+#include "services/update/configupdate.h"
 
 namespace zun::update {
 
@@ -162,6 +163,7 @@ void TDownloadPartes::Coordenar(TConfig cfg) {
   const TRespostaHttp tam = curl.Executar(cabeca);
   if (abortar_) return mensagem(QStringLiteral("Download interrompido."));
   if (!tam.Completa() || (cfg.Http && tam.Status >= 400)) return falha(tam);
+  if (!cfg.Http && !tam.UsouTls) mensagem(AvisoSemTls());
   qint64 tamanho = tam.TamanhoConteudo;
   if (tamanho < 0 && cfg.TamanhoAssumido > 0) tamanho = cfg.TamanhoAssumido;
   mensagem(QStringLiteral("Tamanho: %1 bytes").arg(tamanho));

@@ -145,6 +145,7 @@ TEST_F(FrmUpdateRapido, PacoteEmQuatroPartesAbertoTresSegundosDepoisDaAssinatura
   EXPECT_EQ(Abertos(ui), QStringList{Local()});
   EXPECT_EQ(fim.count(), 1);
   EXPECT_TRUE(f.Mensagens().contains("Finished"));
+  EXPECT_TRUE(f.Mensagens().contains(zun::update::AvisoSemTls())) << "the stand-in speaks plain FTP";
   EXPECT_EQ(zuntest::readFile(Local()), pacote);
   EXPECT_TRUE(QFileInfo::exists(Local() + ".sig"));
   EXPECT_FALSE(QFileInfo::exists(Local() + ".parcial"));
