@@ -53,6 +53,7 @@ struct TColetaDocumento {
   std::vector<int> pilha;
   QHash<const xmlChar*, std::pair<int, int>> porPonteiro;
   QHash<QByteArray, int> porDobrado;
+  QHash<QByteArray, int> porUri;  // number + 1
   int linhaDtd = 0;
 
   static TColetaDocumento* de(void* ctx) {
@@ -76,8 +77,8 @@ struct TColetaDocumento {
     return r;
   }
 
-  static void abrir(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar*, int, const xmlChar**,
-                    int nb_attributes, int, const xmlChar** attributes) {
+  static void abrir(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar* uri, int,
+                    const xmlChar**, int nb_attributes, int, const xmlChar** attributes) {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
     TColetaDocumento* c = de(ctx);
     TDocumentoXml* d = c->d;
@@ -95,6 +96,16 @@ struct TColetaDocumento {
     e.linha = ctxt->input->line;
     const std::pair<int, int> nome = c->numerar(localname);
     e.nomeOriginal = nome.second;
+    e.uri = -1;
+    if (uri) {
+      const QByteArray u(reinterpret_cast<const char*>(uri));
+      int& numero = c->porUri[u];
+      if (numero == 0) {
+        d->uris_.push_back(u);
+        numero = int(d->uris_.size());
+      }
+      e.uri = numero - 1;
+    }
     e.atributos = int(d->atributos_.size());
     e.quantidadeAtributos = nb_attributes;
     for (int k = 0; k < nb_attributes; ++k) {
@@ -164,7 +175,7 @@ struct TColetaDocumento {
 std::shared_ptr<const TDocumentoXml> TDocumentoXml::Ler(const QByteArray& utf8) {
   std::shared_ptr<TDocumentoXml> d(new TDocumentoXml);
   d->bytes_ = utf8;
-  TColetaDocumento coleta{d.get(), {}, {}, {}, 0};
+  TColetaDocumento coleta{d.get(), {}, {}, {}, {}, 0};
   d->el_.reserve(size_t(utf8.size() / 24));
   d->nomes_.reserve(size_t(utf8.size() / 24));
   d->textos_.reserve(utf8.size() / 2);
@@ -290,4 +301,82 @@ void TDocumentoXml::Posicao(int e, int& linha, int& coluna) const {
   int k = el_[e].inicio;
   while (k > 0 && bytes_.at(k - 1) != '\n') --k;
   coluna = el_[e].inicio - k + 1;
+}
+
+QByteArray TDocumentoXml::Namespace(int e) const {
+  const int u = el_[e].uri;
+  return u < 0 ? QByteArray() : uris_[size_t(u)];
+}
+
+namespace {
+
+void escapar(QByteArray& saida, QByteArrayView texto, bool atributo) {
+  for (const char c : texto) {
+    switch (c) {
+      case '&':
+        saida += "&amp;";
+        break;
+      case '<':
+        saida += "&lt;";
+        break;
+      case '>':
+        saida += "&gt;";
+        break;
+      case '"':
+        if (atributo) {
+          saida += "&quot;";
+          break;
+        }
+        saida += c;
+        break;
+      case '\r':
+        saida += "&#13;";
+        break;
+      default:
+        saida += c;
+    }
+  }
+}
+
+}  // namespace
+
+QByteArray TDocumentoXml::ElementoSemPrefixos(int e, const QByteArray& noNamespace) const {
+  QByteArray saida;
+  // The open elements: number and the namespace they declare for their children.
+  std::vector<std::pair<int, QByteArray>> abertos;
+  const auto fecharAte = [&](int proximo) {
+    while (!abertos.empty() && (proximo < 0 || proximo >= Fim(abertos.back().first))) {
+      saida += "</" + nomesOriginais_[size_t(el_[abertos.back().first].nomeOriginal)] + '>';
+      abertos.pop_back();
+    }
+  };
+  for (int k = e, fim = Fim(e); k < fim; ++k) {
+    fecharAte(k);
+    const Elemento& x = el_[k];
+    const QByteArray& nome = nomesOriginais_[size_t(x.nomeOriginal)];
+    const QByteArray ns = Namespace(k);
+    const QByteArray& doPai = abertos.empty() ? noNamespace : abertos.back().second;
+    // A prefix left unbound, or no namespace at all, stays in the parent's.
+    const QByteArray proprio = ns.isEmpty() ? doPai : ns;
+    saida += '<' + nome;
+    if (proprio != doPai) {
+      saida += " xmlns=\"";
+      escapar(saida, proprio, true);
+      saida += '"';
+    }
+    for (int a = x.atributos; a < x.atributos + x.quantidadeAtributos; ++a) {
+      const Atributo_& at = atributos_[size_t(a)];
+      QByteArrayView n(textos_.constData() + at.nome, at.tamanhoNome);
+      const qsizetype dp = n.lastIndexOf(':');
+      if (dp >= 0) n = n.sliced(dp + 1);
+      saida += ' ' + n.toByteArray() + "=\"";
+      escapar(saida, QByteArrayView(textos_.constData() + at.valor, at.tamanhoValor), true);
+      saida += '"';
+    }
+    saida += '>';
+    if (!x.temFilhos) escapar(saida, QByteArrayView(textos_.constData() + x.texto, x.tamanhoTexto), false);
+    abertos.emplace_back(k, proprio);
+  }
+  fecharAte(-1);
+  return saida;
 }

@@ -40,6 +40,13 @@ class TDocumentoXml {
   bool Atributo(int e, QByteArrayView nome, QString& valor) const;
   // Line and column (from 1) of the element's opening tag.
   void Posicao(int e, int& linha, int& coluna) const;
+  // The namespace the element is in ("" for none, or for a prefix left unbound).
+  QByteArray Namespace(int e) const;
+  // The element written again without prefixes, as a part of a document whose default
+  // namespace is noNamespace: each element whose namespace differs from its parent's (the
+  // element itself from noNamespace) declares it; texts and attribute values are escaped,
+  // comments and the blanks between elements dropped.
+  QByteArray ElementoSemPrefixos(int e, const QByteArray& noNamespace) const;
 
  private:
   friend struct TColetaDocumento;
@@ -50,6 +57,7 @@ class TDocumentoXml {
     int texto, tamanhoTexto;  // in textos_
     int atributos, quantidadeAtributos;
     int nomeOriginal;
+    int uri;  // in uris_, -1 for none
     int linha;
     bool vazio, temFilhos;
   };
@@ -62,6 +70,7 @@ class TDocumentoXml {
   std::vector<int> nomes_;
   std::vector<Atributo_> atributos_;
   std::vector<QByteArray> nomesOriginais_;
+  std::vector<QByteArray> uris_;
   // Folded name -> number, an open-addressing table over names_ (power of two).
   std::vector<QByteArray> dobrados_;
   std::vector<int> tabela_;

@@ -178,6 +178,7 @@ bool TLeitor::CarregarBytes(const QByteArray& xml) {
   arquivoLido_ = Arquivo;
   doc_.reset();
   erro_.clear();
+  UltimoErro.clear();
   pendentes_ = emUTF8 ? xml : Arquivo.toUtf8();
   if (pendentes_.isEmpty()) pendentes_ = QByteArray("", 0);
   return true;
@@ -191,6 +192,7 @@ const TDocumentoXml* TLeitor::documento() {
     arquivoLido_ = Arquivo;
     doc_.reset();
     erro_.clear();
+    UltimoErro.clear();
     pendentes_ = Arquivo.toUtf8();
   }
   if (!erro_.isEmpty()) throw EOvException(erro_);
@@ -202,6 +204,7 @@ const TDocumentoXml* TLeitor::documento() {
         doc_ = lerDocumento(bytes);
       } catch (const EOvException& e) {
         erro_ = e.Message();
+        UltimoErro = erro_;
         throw;
       }
     }
@@ -247,6 +250,14 @@ QString TLeitor::AberturaDoGrupo() {
   int g = -1;
   if (!grupoAtual(d, g)) return QString();
   return QString::fromUtf8(d->TagDeAbertura(g));
+}
+
+QString TLeitor::GrupoSemPrefixos(const QByteArray& noNamespace, QByteArray* namespaceDoGrupo) {
+  const TDocumentoXml* d = nullptr;
+  int g = -1;
+  if (!grupoAtual(d, g)) return QString();
+  if (namespaceDoGrupo) *namespaceDoGrupo = d->Namespace(g);
+  return QString::fromUtf8(d->ElementoSemPrefixos(g, noNamespace));
 }
 
 int TLeitor::Contar(const QString& tag) {
@@ -346,7 +357,12 @@ QVariant TLeitor::rCampo(TfisTipoCampo Tipo, const QString& TAG, const QString& 
   const TDocumentoXml* d = nullptr;
   int g = -1, e = -1;
   if (grupoAtual(d, g)) e = elementoDoCampo(d, g, T, TAGparada.trimmed());
-  return converter(Tipo, T, d, e);
+  try {
+    return converter(Tipo, T, d, e);
+  } catch (const EOvException& erro) {
+    UltimoErro = erro.Message();
+    throw;
+  }
 }
 
 QVariant TLeitor::converter(TfisTipoCampo Tipo, const QString& T, const TDocumentoXml* d, int e) {

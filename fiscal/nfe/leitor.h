@@ -84,6 +84,12 @@ class TLeitor {
   void PosicaoDaRaiz(int& linha, int& coluna);
   // The opening tag of the current group as written ("" without a group).
   QString AberturaDoGrupo();
+  // The current group written again as an element of a document whose default namespace is
+  // noNamespace, without prefixes (TDocumentoXml::ElementoSemPrefixos); "" without a group.
+  // The namespace the group itself is in goes to namespaceDoGrupo.
+  QString GrupoSemPrefixos(const QByteArray& noNamespace, QByteArray* namespaceDoGrupo = nullptr);
+  // The message of the last value rCampo refused ("" when none since the text was set).
+  QString UltimoErro;
   // How many elements of the name the current group holds (itself included).
   int Contar(const QString& tag);
   // Where the item-th element of the name in the current group (itself included) opens;

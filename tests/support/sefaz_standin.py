@@ -9,7 +9,8 @@ Scenario: {"paths": {"/ws/NFeStatusServico4": [answer, answer, ...], ...},
            "default": answer (optional), "lifetime": seconds (optional, default 120)}
 An answer: {"status": 200, "body": "<raw text>"}  or  {"status": 200, "result": "<inner xml>",
            "service": "NFeStatusServico4"} (wrapped in a SOAP 1.2 envelope and the service's
-           nfeResultMsg), with optional "delay": seconds and "content_type". The answers of a path
+           nfeResultMsg), or {"status": 200, "body_b64": "<bytes in Base64>"} (sent as they are: a
+           damaged answer), with optional "delay": seconds and "content_type". The answers of a path
 are used in turn; the last one repeats. A path without answers gets HTTP 404.
 An answer may also hold "require_inflated": [texts]: the request must carry a compressed
 message (nfeDadosMsgZip) whose inflated text holds every one of them, else HTTP 400 with
@@ -244,12 +245,14 @@ class Handler(BaseHTTPRequestHandler):
         delay = float(answer.get("delay", 0))
         if delay > 0:
             time.sleep(delay)
-        if "result" in answer:
+        if "body_b64" in answer:
+            data = base64.b64decode(answer["body_b64"])
+        elif "result" in answer:
             service = answer.get("service") or self.path.rstrip("/").split("/")[-1]
-            body = ENVELOPE.format(service=service, result=fill_in(answer["result"], notes))
+            data = ENVELOPE.format(service=service, result=fill_in(answer["result"], notes)).encode("utf-8")
         else:
-            body = fill_in(answer.get("body", ""), notes)
-        self.send_answer(int(answer.get("status", 200)), body.encode("utf-8"),
+            data = fill_in(answer.get("body", ""), notes).encode("utf-8")
+        self.send_answer(int(answer.get("status", 200)), data,
                          answer.get("content_type", "application/soap+xml; charset=utf-8"))
 
     def send_answer(self, status, data, content_type):

@@ -116,11 +116,19 @@ int Dist(const QStringList& a) {
     d.chNFe = o.valores.value("chave");
     const bool ok = d.Executar();
     const TRetDistDFeInt& r = d.retDistDFeInt();
-    for (int i = 0; i < r.docZip.Count(); ++i)
-      cliOut(QStringLiteral("NSU %1: %2")
-                 .arg(r.docZip.Items(i)->NSU, SchemaDFeParaNome(r.docZip.Items(i)->schema)));
+    // A document that could not be read is named on the error output; the others are kept.
+    bool todos = true;
+    for (int i = 0; i < r.docZip.Count(); ++i) {
+      const TdocZipCollectionItem& doc = *r.docZip.Items(i);
+      if (!doc.Erro.isEmpty()) {
+        cliErr(doc.Erro);
+        todos = false;
+        continue;
+      }
+      cliOut(QStringLiteral("NSU %1: %2").arg(doc.NSU, SchemaDFeParaNome(doc.schema)));
+    }
     for (const QString& nome : d.ListaArqs()) cliOut(QStringLiteral("Documento: ") + nome);
-    return ok ? 0 : 1;
+    return ok && todos ? 0 : 1;
   } catch (const std::exception& e) {
     return Falha(e);
   }

@@ -145,6 +145,9 @@ class TdocZipCollectionItem {
   TprocEvento procEvento;
   // The document's UTF-8 bytes as they came, behind an XML declaration.
   QByteArray XML;
+  // Why the document could not be read (not Base64, not unzipped, not XML); empty when it was.
+  // Such a document keeps its NSU and schema, and the others of the batch are read all the same.
+  QString Erro;
 };
 using TdocZipCollection = TNFeColecao<TdocZipCollectionItem>;
 

@@ -58,7 +58,21 @@ bool TRetDistDFeInt::LerXml() {
   dhResp = Data(l, QStringLiteral("dhResp"));
   ultNSU = Texto(l, QStringLiteral("ultNSU"));
   maxNSU = Texto(l, QStringLiteral("maxNSU"));
-  for (int n = 1; !l.rExtrai(2, QStringLiteral("docZip"), {}, n).isEmpty(); ++n) LerDocZip(l.Grupo);
+  // Each document on its own: one that cannot be read is kept with its reason, and the others
+  // are read.
+  for (int n = 1; !l.rExtrai(2, QStringLiteral("docZip"), {}, n).isEmpty(); ++n) {
+    const int antes = docZip.Count();
+    try {
+      LerDocZip(l.Grupo);
+    } catch (const std::exception& e) {
+      if (docZip.Count() == antes) docZip.New();
+      TdocZipCollectionItem& item = *docZip.Items(docZip.Count() - 1);
+      item.XML.clear();
+      const auto* ov = dynamic_cast<const EOvException*>(&e);
+      item.Erro = QStringLiteral("Documento NSU %1 não pôde ser lido: %2")
+                      .arg(item.NSU, ov ? ov->Message() : QString::fromUtf8(e.what()));
+    }
+  }
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include "fiscal/dfe/messages/retornosituacao.h"
 
 #include "fiscal/dfe/messages/retornoslote.h"
+#include "fiscal/nfe/procnfe.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ bool TRetConsSitNFe::LerXml() {
     dhRecbto = DataHora(Leitor, "dhRecbto");
     chNfe = Texto(Leitor, "chNFe");
     if (ComProtocolo(cStat) && !Leitor.rExtrai(1, QStringLiteral("protNFe")).isEmpty()) {
-      XMLprotNFe = Leitor.Grupo;
+      // The protocol element as parsed, in the NF-e namespace: a prefix of the answer goes.
+      XMLprotNFe = Leitor.GrupoSemPrefixos(NFeXml::NamespaceNFe().toUtf8());
       if (!Leitor.rExtrai(2, QStringLiteral("infProt")).isEmpty()) {
         protNFe.tpAmb = LerTipoAmbiente(Texto(Leitor, "tpAmb"));
         protNFe.verAplic = Texto(Leitor, "verAplic");

@@ -1,6 +1,8 @@
 // Answer readers: service status, batch submission and receipt query.
 #include "fiscal/dfe/messages/retornoslote.h"
 
+#include "fiscal/nfe/procnfe.h"
+
 TfisTipoAmbiente LerTipoAmbiente(const QString& codigo) {
   bool ok = false;
   const TfisTipoAmbiente t = CodigoParaTipoAmbiente(ok, codigo.trimmed());
@@ -82,7 +84,8 @@ bool TRetConsReciDFe::LerXML() {
         const QString prot = Leitor.rExtrai(1, tagProt, {}, n);
         if (prot.isEmpty()) break;
         TProtDFeCollectionItem* item = ProtDFe.New();
-        item->XMLprotDFe = prot;
+        // The protocol element as parsed, in the NF-e namespace: a prefix of the answer goes.
+        item->XMLprotDFe = Leitor.GrupoSemPrefixos(NFeXml::NamespaceNFe().toUtf8());
         if (Leitor.rExtrai(2, QStringLiteral("infProt")).isEmpty()) continue;
         item->Id = Leitor.rAtributo(QStringLiteral("Id")).toString();
         item->tpAmb = Ambiente(Leitor);

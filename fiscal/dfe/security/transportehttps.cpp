@@ -11,6 +11,7 @@
 
 #include "base/ansi.h"
 #include "fiscal/dfe/security/certificados.h"
+#include "fiscal/util/ovtexto.h"
 #include "net/transferenciacurl.h"
 
 namespace {
@@ -129,7 +130,13 @@ QByteArray TDFeHttpCurl::Enviar(const QByteArray& conteudoXML, const QString& ur
   FInternalErrorCode = resposta.CodigoErro;
 
   const long status = resposta.Status;
-  if (!resposta.Completa() || (status != 200 && status != 201 && status != 202))
-    throw EOvDFeException(MensagemErroHttp(FInternalErrorCode, FHTTPResultCode, url, resposta.TextoErro));
+  if (!resposta.Completa() || (status != 200 && status != 201 && status != 202)) {
+    // What came with the status is said too: its start is what tells a fault from a proxy page.
+    QString detalhe = resposta.TextoErro;
+    if (!resposta.Corpo.trimmed().isEmpty())
+      detalhe += QStringLiteral("\r\nInício da resposta: \"%1\"")
+                     .arg(TrechoParaMensagem(QString::fromUtf8(resposta.Corpo.left(400)).simplified(), 120));
+    throw EOvDFeException(MensagemErroHttp(FInternalErrorCode, FHTTPResultCode, url, detalhe));
+  }
   return resposta.Corpo;
 }

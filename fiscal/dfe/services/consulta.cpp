@@ -198,6 +198,12 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& ret, bool resultado) {
     ConferirProtocolo(*nota, ret.protNFe.cStat, ret.protNFe.chNFe.isEmpty() ? FNFeChave : ret.protNFe.chNFe,
                       ret.protNFe.nProt, ret.protNFe.digVal, c.Geral().ValidarDigest);
   bool gravar = atualizar;
+  // The processed note is built before the note takes anything of the answer.
+  const bool montar = atualizar && !(cancelada && atualizarCancelado) && assinada;
+  const QByteArray nfeProc =
+      montar ? MontarNFeProc(*this, *nota, nota->XMLOriginal(), ret.XMLprotNFe,
+                             ret.protNFe.Versao.isEmpty() ? VersaoServico : ret.protNFe.Versao)
+             : QByteArray();
 
   TProcNFe& prot = nfe.procNFe;
   prot.cStat = ret.cStat;
@@ -227,15 +233,7 @@ void TNFeConsulta::AtualizarNota(const TRetConsSitNFe& ret, bool resultado) {
     prot.cMsg = r.cMsg;
     prot.xMsg = r.xMsg;
     gravar = assinada;
-    if (assinada) {
-      TProcNFe proc;
-      ConfigurarOpcoesGerador(proc.Gerador.Opcoes);
-      proc.XML_NFe = QString::fromUtf8(SemDeclaracaoXML(nota->XMLOriginal()));
-      proc.XML_prot = ret.XMLprotNFe;
-      proc.Versao = r.Versao.isEmpty() ? VersaoServico : r.Versao;
-      proc.GerarXML();
-      nota->SetXMLOriginal(proc.Gerador.ArquivoFormatoXML.toUtf8());
-    }
+    if (assinada) nota->SetXMLOriginal(nfeProc);
   }
 
   RetNFeDFe.clear();
@@ -273,7 +271,7 @@ bool TNFeConsulta::TratarResposta() {
   ExigirResposta();
   TRetConsSitNFe ret;
   ret.Leitor.Arquivo = RetWSParaLeitor();
-  ret.LerXml();
+  ExigirLeitura(ret.LerXml(), QStringLiteral("retConsSitNFe"), ret.Leitor.UltimoErro);
   TRetEventoNFeCollection eventos;
   if (ret.cStat > 0) LerEventosDaResposta(ret.Leitor.Arquivo, eventos);
   bool cancelamento = false;

@@ -108,7 +108,7 @@ bool TNFeConsultaCadastro::TratarResposta() {
                 QStringLiteral("consultaCadastro4Result")});
   ExigirResposta();
   RetConsCad->Leitor.Arquivo = RetWSParaLeitor();
-  RetConsCad->LerXML();
+  ExigirLeitura(RetConsCad->LerXML(), QStringLiteral("retConsCad"), RetConsCad->Leitor.UltimoErro);
   versao = RetConsCad->versao;
   verAplic = RetConsCad->verAplic;
   cStat = RetConsCad->cStat;

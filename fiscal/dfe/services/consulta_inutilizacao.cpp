@@ -134,7 +134,7 @@ bool TNFeInutilizacao::TratarResposta() {
   ExigirResposta();
   TRetInutNFe ret;
   ret.Leitor.Arquivo = RetWSParaLeitor();
-  ret.LerXml();
+  ExigirLeitura(ret.LerXml(), QStringLiteral("retInutNFe"), ret.Leitor.UltimoErro);
   versao = ret.versao;
   TpAmb = ret.tpAmb;
   verAplic = ret.verAplic;

@@ -188,7 +188,7 @@ bool TNFeRecepcao::TratarResposta() {
 
   if (!RespostaSincrona()) {
     FRetorno->Leitor.Arquivo = RetWSParaLeitor();
-    FRetorno->LerXml();
+    ExigirLeitura(FRetorno->LerXml(), QStringLiteral("retEnviNFe"), FRetorno->Leitor.UltimoErro);
     versao = FRetorno->versao;
     TpAmb = FRetorno->tpAmb;
     verAplic = FRetorno->verAplic;
@@ -210,7 +210,7 @@ bool TNFeRecepcao::TratarResposta() {
     texto.replace(QLatin1String("retConsReciNFe"), QLatin1String("retConsSitNFe"), Qt::CaseInsensitive);
   TRetConsSitNFe& ret = *FNFeRetornoSincrono;
   ret.Leitor.Arquivo = texto;
-  ret.LerXml();
+  ExigirLeitura(ret.LerXml(), QStringLiteral("retEnviNFe"), ret.Leitor.UltimoErro);
   versao = ret.versao;
   TpAmb = ret.tpAmb;
   verAplic = ret.verAplic;

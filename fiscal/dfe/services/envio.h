@@ -181,6 +181,15 @@ struct TProtocoloNota {
 void GravarProtocoloNaNota(TNFeWebService& Servico, NotaFiscal& Nota, const TProtocoloNota& Prot,
                            const QString& VersaoServico);
 
+// The processed note (nfeProc) of the signed note and the protocol element, as the answer
+// readers write it again in the NF-e namespace (TLeitor::GrupoSemPrefixos). The protocol's key
+// must be the 44 digits of the note's key, its number 15 digits and its digest the note's, as
+// written; the result must be a well-formed nfeProc in the NF-e namespace with one NFe and one
+// protNFe, and valid against procNFe_v<versao>.xsd when the schema folder holds it. Raises
+// EOvNFeException saying what failed; nothing is built then.
+QByteArray MontarNFeProc(TNFeWebService& Servico, const NotaFiscal& Nota, const QByteArray& XMLNFe,
+                         const QString& XMLprot, const QString& Versao);
+
 // An authorisation (or use denied) counts only with its number, the note's key and, when the
 // settings check digests, a digVal equal to the note's signed DigestValue; raises
 // EOvNFeException with the reason otherwise. Other statuses (rejections) are not checked.

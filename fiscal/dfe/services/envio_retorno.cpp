@@ -1,13 +1,17 @@
 // Receipt queries: the waiting one that writes protocols and processed notes into the note
 // list, and the single one that leaves the notes alone.
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
+#include <memory>
 
 #include "fiscal/dfe/messages/pedidosconsulta.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "fiscal/dfe/services/envio.h"
 #include "fiscal/dfe/services/enviossemresposta.h"
+#include "fiscal/nfe/documentoxml.h"
 #include "fiscal/nfe/procnfe.h"
 #include "fiscal/util/ovconfere.h"
 #include "fiscal/util/ovtexto.h"
@@ -55,11 +59,96 @@ void ConferirProtocolo(NotaFiscal& Nota, int cStat, const QString& chNFe, const 
                           QStringLiteral(" não confere."));
 }
 
+namespace {
+
+// The text of the first leaf element named tag of a document; empty when there is none.
+QString FolhaComoEscrita(const TDocumentoXml& d, const char* tag) {
+  const int nome = d.NumeroDoNome(QLatin1String(tag));
+  for (int k = 0; nome >= 0 && k < d.Quantidade(); ++k) {
+    QByteArrayView t;
+    if (d.Nome(k) == nome && d.TextoDaFolha(k, t)) return QString::fromUtf8(t);
+  }
+  return {};
+}
+
+}  // namespace
+
+QByteArray MontarNFeProc(TNFeWebService& Servico, const NotaFiscal& Nota, const QByteArray& XMLNFe,
+                         const QString& XMLprot, const QString& Versao) {
+  const TConfiguracoesNFe& c = *Servico.ConfiguracoesNFe();
+  const auto recusar = [&](const QString& motivo) {
+    throw EOvNFeException(QStringLiteral("Protocolo da nota %1 recusado: %2")
+                              .arg(Nota.NumID(), TrechoParaMensagem(motivo, 200)));
+  };
+  // The protocol's values as written: a key with anything around its digits is not the key.
+  std::shared_ptr<const TDocumentoXml> prot;
+  try {
+    prot = TDocumentoXml::Ler(XMLprot.toUtf8());
+  } catch (const EOvException& e) {
+    recusar(e.Message());
+  }
+  if (prot->NomeLocal(0) != QLatin1String("protNFe")) recusar(QStringLiteral("o grupo não é um protNFe"));
+  static const QRegularExpression chave(QStringLiteral("^[0-9]{44}$")), numero(QStringLiteral("^[0-9]{15}$"));
+  const QString chNFe = FolhaComoEscrita(*prot, "chNFe");
+  if (!chave.match(chNFe).hasMatch())
+    recusar(QStringLiteral("a chave \"%1\" não tem 44 algarismos").arg(TrechoParaMensagem(chNFe)));
+  if (chNFe != Nota.NumID()) recusar(QStringLiteral("a chave %1 é de outra nota").arg(chNFe));
+  const QString nProt = FolhaComoEscrita(*prot, "nProt");
+  if (!numero.match(nProt).hasMatch())
+    recusar(
+        QStringLiteral("o número do protocolo \"%1\" não tem 15 algarismos").arg(TrechoParaMensagem(nProt)));
+  const QString digVal = FolhaComoEscrita(*prot, "digVal");
+  if (c.Geral().ValidarDigest && digVal != Nota.NFe().signature.DigestValue.trimmed())
+    recusar(QStringLiteral("o digest \"%1\" não é o da nota").arg(TrechoParaMensagem(digVal)));
+
+  TProcNFe proc;
+  // The processed note is built around the signed note and the protocol element; the note's
+  // bytes come back unchanged from their UTF-8 text.
+  proc.XML_NFe = QString::fromUtf8(SemDeclaracaoXML(XMLNFe));
+  proc.XML_prot = XMLprot;
+  proc.Versao = Versao;
+  Servico.ConfigurarOpcoesGerador(proc.Gerador.Opcoes);
+  proc.GerarXML();
+  const QByteArray xml = proc.Gerador.ArquivoFormatoXML.toUtf8();
+
+  // What is written is a processed note, or nothing.
+  std::shared_ptr<const TDocumentoXml> d;
+  try {
+    d = TDocumentoXml::Ler(xml);
+  } catch (const EOvException& e) {
+    recusar(QStringLiteral("o nfeProc montado não é XML válido: ") + e.Message());
+  }
+  int nfes = 0, prots = 0;
+  const QByteArray ns = NFeXml::NamespaceNFe().toUtf8();
+  for (int k = 0; k < d->Quantidade(); ++k) {
+    const QString nome = d->NomeLocal(k);
+    const bool doDocumento = nome == QLatin1String("NFe") || nome == QLatin1String("protNFe");
+    if (!doDocumento && k != 0) continue;
+    if (d->Namespace(k) != ns)
+      recusar(QStringLiteral("o elemento <%1> está fora do namespace da NF-e").arg(nome));
+    nfes += nome == QLatin1String("NFe");
+    prots += nome == QLatin1String("protNFe");
+  }
+  if (d->NomeLocal(0) != QLatin1String("nfeProc") || nfes != 1 || prots != 1)
+    recusar(QStringLiteral("o nfeProc montado não tem uma NFe e um protNFe"));
+  const QString esquema = ComBarraFinal(c.Arquivos().PathSchemas()) + QStringLiteral("procNFe_v") + Versao +
+                          QStringLiteral(".xsd");
+  QString detalhe;
+  if (QFileInfo::exists(esquema) && !Servico.OvNFe()->SSL().Validar(xml, esquema, detalhe))
+    recusar(QStringLiteral("o nfeProc montado não confere com o schema: ") + detalhe);
+  return xml;
+}
+
 void GravarProtocoloNaNota(TNFeWebService& Servico, NotaFiscal& Nota, const TProtocoloNota& Prot,
                            const QString& VersaoServico) {
   TConfiguracoesNFe& c = *Servico.ConfiguracoesNFe();
   TNFe& nfe = Nota.NFe();
   ConferirProtocolo(Nota, Prot.cStat, Prot.chNFe, Prot.nProt, Prot.digVal, c.Geral().ValidarDigest);
+  // The processed note is built before the note takes anything of the protocol.
+  const QByteArray nfeProc =
+      TOvNFe::CstatProcessado(Prot.cStat)
+          ? MontarNFeProc(Servico, Nota, Nota.XMLAssinado(), Prot.XMLprot, VersaoServico)
+          : QByteArray();
 
   TProcNFe& p = nfe.procNFe;
   p.tpAmb = Prot.tpAmb;
@@ -76,15 +165,7 @@ void GravarProtocoloNaNota(TNFeWebService& Servico, NotaFiscal& Nota, const TPro
   p.xMsg = Prot.xMsg;
 
   if (!TOvNFe::CstatProcessado(Prot.cStat)) return;
-  TProcNFe proc;
-  // The processed note is built as text around the signed note and the protocol as received;
-  // the note's bytes come back unchanged from their UTF-8 text.
-  proc.XML_NFe = QString::fromUtf8(SemDeclaracaoXML(Nota.XMLAssinado()));
-  proc.XML_prot = Prot.XMLprot;
-  proc.Versao = VersaoServico;
-  Servico.ConfigurarOpcoesGerador(proc.Gerador.Opcoes);
-  proc.GerarXML();
-  Nota.SetXMLOriginal(proc.Gerador.ArquivoFormatoXML.toUtf8());
+  Nota.SetXMLOriginal(nfeProc);
 
   if (!c.Arquivos().Salvar || (c.Arquivos().SalvarApenasNFeProcessadas && !Nota.Processada())) return;
   TOvNFe& ov = *Servico.OvNFe();
@@ -155,7 +236,7 @@ void TNFeServicoRecibo::LerResposta() {
   ExtrairRetWS(ElementosResultadoRecibo());
   ExigirResposta();
   FNFeRetorno->Leitor.Arquivo = RetWSParaLeitor();
-  FNFeRetorno->LerXML();
+  ExigirLeitura(FNFeRetorno->LerXML(), QStringLiteral("retConsReciNFe"), FNFeRetorno->Leitor.UltimoErro);
   const TRetConsReciDFe& r = *FNFeRetorno;
   versao = r.versao;
   TpAmb = r.tpAmb;

@@ -346,7 +346,7 @@ bool TNFeEnvEvento::TratarResposta() {
   ExigirResposta();
   TRetEventoNFe& r = *FEventoRetorno;
   r.Leitor.Arquivo = RetWSParaLeitor();
-  r.LerXml();
+  ExigirLeitura(r.LerXml(), QStringLiteral("retEnvEvento"), r.Leitor.UltimoErro);
   cStat = r.cStat;
   xMotivo = r.xMotivo;
   TpAmb = r.tpAmb;

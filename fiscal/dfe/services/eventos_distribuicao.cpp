@@ -111,7 +111,7 @@ bool TDistribuicaoDFe::TratarResposta() {
     // The documents, as they came (their text is not touched by the entity conversion).
     TRetDistDFeInt bruto(QStringLiteral("NFe"));
     bruto.Leitor.Arquivo = RetWS;
-    bruto.LerXml();
+    ExigirLeitura(bruto.LerXml(), QStringLiteral("retDistDFeInt"), bruto.Leitor.UltimoErro);
     for (int i = 0; i < bruto.docZip.Count(); ++i) {
       const TdocZipCollectionItem& d = *bruto.docZip.Items(i);
       FNomeArq.clear();
@@ -142,8 +142,11 @@ bool TDistribuicaoDFe::TratarResposta() {
   }
   FretDistDFeInt = std::make_unique<TRetDistDFeInt>(QStringLiteral("NFe"));
   FretDistDFeInt->Leitor.Arquivo = RetWSParaLeitor();
-  FretDistDFeInt->LerXml();
+  ExigirLeitura(FretDistDFeInt->LerXml(), QStringLiteral("retDistDFeInt"), FretDistDFeInt->Leitor.UltimoErro);
   Msg = FretDistDFeInt->xMotivo;
+  for (int i = 0; i < FretDistDFeInt->docZip.Count(); ++i)
+    if (!FretDistDFeInt->docZip.Items(i)->Erro.isEmpty())
+      Msg += QStringLiteral("\r\n") + FretDistDFeInt->docZip.Items(i)->Erro;
   return FretDistDFeInt->cStat == 137 || FretDistDFeInt->cStat == 138;
 }
 
@@ -199,7 +202,7 @@ bool TAdministrarCSCNFCe::TratarResposta() {
   ExtrairRetWS({QStringLiteral("cscNFCeResult"), QStringLiteral("nfeResultMsg")});
   ExigirResposta();
   FretAdmCSCNFCe->Leitor.Arquivo = RetWSParaLeitor();
-  FretAdmCSCNFCe->LerXml();
+  ExigirLeitura(FretAdmCSCNFCe->LerXml(), QStringLiteral("retAdmCscNFCe"), FretAdmCSCNFCe->Leitor.UltimoErro);
   Msg = FretAdmCSCNFCe->xMotivo;
   return FretAdmCSCNFCe->cStat >= 150 && FretAdmCSCNFCe->cStat <= 153;
 }

@@ -72,7 +72,7 @@ bool TNFeStatusServico::TratarResposta() {
   ExigirResposta();
   TRetConsStatServ ret;
   ret.Leitor.Arquivo = RetWSParaLeitor();
-  ret.LerXml();
+  ExigirLeitura(ret.LerXml(), QStringLiteral("retConsStatServ"), ret.Leitor.UltimoErro);
   versao = ret.versao;
   tpAmb = ret.tpAmb;
   verAplic = ret.verAplic;

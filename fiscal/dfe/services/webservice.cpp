@@ -2,7 +2,10 @@
 #include "fiscal/dfe/services/webservice.h"
 
 #include "fiscal/dfe/ovdfe.h"
+#include "fiscal/nfe/leitor.h"
 #include "fiscal/util/ovdatas.h"
+#include "fiscal/util/ovdfeexception.h"
+#include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovxmlutil.h"
 
 namespace {
@@ -134,8 +137,37 @@ void TDFeWebService::MontarEnvelopeSoap() {
   EnvelopeSoap = inicio.toUtf8() + DadosMsg + fim.toUtf8();
 }
 
+void TDFeWebService::RespostaMalformada(const QString& motivo) const {
+  const int http = FPDFeOwner ? FPDFeOwner->SSL().HTTPResultCode() : 0;
+  throw EOvDFeException(
+      QStringLiteral("Resposta malformada do autorizador (HTTP %1): %2. Início da resposta: \"%3\"")
+          .arg(http)
+          .arg(motivo, TrechoParaMensagem(QString::fromUtf8(RetornoWS.left(400)).simplified(), 120)));
+}
+
 void TDFeWebService::ExtrairRetWS(const QStringList& elementos) {
-  RetWS = PrimeiroConteudoTag(elementos, DecodificarXML(RetornoWS)).toUtf8();
+  RetWS.clear();
+  if (RetornoWS.trimmed().isEmpty()) return;
+  TLeitor envelope;
+  QString texto;
+  try {
+    envelope.CarregarBytes(RetornoWS);
+    texto = envelope.Arquivo;
+    envelope.Raiz();
+  } catch (const EOvException& e) {
+    RespostaMalformada(e.Message());
+  }
+  envelope.Grupo = envelope.Arquivo;
+  const int corpos = envelope.Contar(QStringLiteral("Body"));
+  if (corpos > 1) RespostaMalformada(QStringLiteral("o envelope SOAP tem %1 elementos Body").arg(corpos));
+  RetWS = PrimeiroConteudoTag(elementos, texto).toUtf8();
+}
+
+void TDFeWebService::ExigirLeitura(bool lido, const QString& grupo, const QString& erroDoLeitor) {
+  if (lido) return;
+  RespostaMalformada(erroDoLeitor.isEmpty()
+                         ? QStringLiteral("o grupo <%1> não pôde ser lido").arg(grupo)
+                         : QStringLiteral("o grupo <%1> não pôde ser lido: %2").arg(grupo, erroDoLeitor));
 }
 
 void TDFeWebService::GravarEnvio() {

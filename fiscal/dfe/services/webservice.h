@@ -67,8 +67,16 @@ class TDFeWebService {
   virtual QString ElementoUFSoap();
   virtual QString PrefixoArquivo();
   // RetWS := the content of the first of the result elements found in the answer, read in
-  // the answer's own encoding, as UTF-8 bytes.
+  // the answer's own encoding, as UTF-8 bytes. The answer is parsed whole first: a text that
+  // is not well-formed XML (cut, invalid UTF-8, a damaged declaration) or that holds the SOAP
+  // Body more than once raises EOvDFeException (RespostaMalformada), so that nothing of it is
+  // taken as the authority's word.
   void ExtrairRetWS(const QStringList& elementos);
+  // Raises RespostaMalformada when the answer reader could not read the answer (lido false):
+  // a group missing, a status that is not three digits, a value that does not read.
+  void ExigirLeitura(bool lido, const QString& grupo, const QString& erroDoLeitor);
+  // "Resposta malformada do autorizador (HTTP n): motivo. Início da resposta: ..."
+  [[noreturn]] void RespostaMalformada(const QString& motivo) const;
 
   // The most attempts a transmit-error handler can ask for, so that a handler that always
   // asks again cannot hang the call.

@@ -34,4 +34,11 @@ QStringList errosDeEsquema(const QByteArray& xml, const QString& esquema) {
 
 QString esquemaNFe400() { return fixturesDir() + QStringLiteral("/schemas/PL_009_V4/nfe_v4.00.xsd"); }
 
+QStringList errosDoNfeProc(const QByteArray& xml) {
+  QStringList erros =
+      errosDeEsquema(xml, fixturesDir() + QStringLiteral("/schemas/PL_009_V4/procNFe_v4.00.xsd"));
+  if (erros.isEmpty() && !xml.contains("<nfeProc")) erros << QStringLiteral("a raiz não é nfeProc");
+  return erros;
+}
+
 }  // namespace zuntest

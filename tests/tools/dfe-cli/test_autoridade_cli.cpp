@@ -17,6 +17,7 @@
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
 #include "qt_gtest_print.h"
+#include "tests/support/nfe/esquema.h"
 #include "tests/support/nfe/notafixture.h"
 #include "tests/support/protocolonfe.h"
 #include "tests/support/sefazstandin.h"
@@ -147,7 +148,9 @@ TEST(AutoridadeCli, SemRespostaOProximoEnvioConsultaAChaveSemReenviar) {
       {"resposta malformada",
        QJsonObject{{"status", 200}, {"body", "<soap:Envelope><soap:Body><quebrado"}},
        {},
-       "Erro ao obter resposta do webservice."},
+       "Resposta malformada do autorizador (HTTP 200): XML inválido na linha 1, coluna 36: Premature end of "
+       "data "
+       "in tag Body line 1. Início da resposta: \"<soap:Envelope><soap:Body><quebrado\""},
       {"digest recusado",
        Resposta(
            Sincrono(Prot(100, QStringLiteral("Autorizado o uso da NF-e"), QStringLiteral("135260000000077"),
@@ -181,8 +184,8 @@ TEST(AutoridadeCli, SemRespostaOProximoEnvioConsultaAChaveSemReenviar) {
         << r.out.toStdString();
     const QString processada = loja.Arquivo(r.out, QStringLiteral("ARQUIVO"));
     const QByteArray xml = zuntest::readFile(processada);
-    EXPECT_TRUE(xml.contains("<nfeProc") && xml.contains("<nProt>135260000000077</nProt>"))
-        << processada.toStdString();
+    EXPECT_TRUE(xml.contains("<nProt>135260000000077</nProt>")) << processada.toStdString();
+    EXPECT_EQ(zuntest::errosDoNfeProc(xml), QStringList());
     EXPECT_EQ(QFileInfo(processada).absolutePath(), loja.pasta + QStringLiteral("/nfe"));
     // Exactly one send of the note; the second run asked its key.
     EXPECT_EQ(loja.Pedidos(kAut), 1);

@@ -94,9 +94,14 @@ TEST(EventosCli, CancelamentoDistribuicaoECSC) {
           "><tpAmb>2</tpAmb><indOp>1</indOp><cStat>150</cStat><xMotivo>Consulta realizada</xMotivo>"
           "<dadosCsc><idCsc>000001</idCsc><codigoCsc>ABCDEF0123456789</codigoCsc></dadosCsc></"
           "retAdmCscNFCe>");
+  // The same batch with a second document that is not Base64.
+  QString distComUmRuim = dist;
+  distComUmRuim.insert(
+      distComUmRuim.indexOf(QStringLiteral("</loteDistDFeInt>")),
+      QStringLiteral("<docZip NSU=\"000000000000002\" schema=\"resNFe_v1.01.xsd\">@@@@</docZip>"));
   Cli c;
   ASSERT_TRUE(c.Iniciar({{"/ws/NFeRecepcaoEvento4", QJsonArray{Resultado(lote)}},
-                         {"/ws/Dist", QJsonArray{Resultado(dist)}},
+                         {"/ws/Dist", QJsonArray{Resultado(dist), Resultado(distComUmRuim)}},
                          {"/ws/Csc", QJsonArray{Resultado(csc)}}}));
 
   auto r = c.Rodar(
@@ -119,6 +124,13 @@ TEST(EventosCli, CancelamentoDistribuicaoECSC) {
   EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("Documento: ") + chave +
                                                 QStringLiteral("-resNFe.xml")));
   EXPECT_TRUE(QFile::exists(c.pasta + QStringLiteral("/docs/") + chave + QStringLiteral("-resNFe.xml")));
+  r = c.Rodar({"dist", "12345678000195", "--uf-autor", "35"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("NSU 000000000000001: schresNFe")))
+      << r.out.toStdString();
+  EXPECT_EQ(QString::fromUtf8(r.err).trimmed(),
+            QStringLiteral("Documento NSU 000000000000002 não pôde ser lido: Conteúdo do docZip NSU "
+                           "000000000000002 não está em Base64."));
 
   r = c.Rodar({"csc", "12345678"});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();

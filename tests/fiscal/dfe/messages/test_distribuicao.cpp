@@ -213,30 +213,44 @@ TEST(DistribuicaoDFe, RespostasVaziasERuins) {
   outro.Leitor.Arquivo = QStringLiteral("<retConsSitNFe/>");
   EXPECT_FALSE(outro.LerXml());
 
+  // One bad document among three: it keeps its NSU and its reason, and the two around it are read.
   const QByteArray ok = ComprimirTextoGZip("<resNFe><chNFe>1</chNFe></resNFe>");
+  const QString nsu = QStringLiteral("000000000000102");
   struct Caso {
     const char* nome;
-    QString docs;
+    QString doc;
     const char* mensagem;
   } casos[] = {
-      {"schema desconhecido", DocZip("resXYZ_v1.00.xsd", ok),
+      {"schema desconhecido", DocZip("resXYZ_v1.00.xsd", ok, nsu),
        "\"schresXYZ\" não é um valor TSchemaDFe válido."},
-      {"não é Base64", "<docZip NSU=\"1\" schema=\"resNFe_v1.01.xsd\">@@@@</docZip>", "não está em Base64"},
-      {"não é compactado", DocZip("resNFe_v1.01.xsd", "texto puro"), "Formato de compactação desconhecido."},
-      {"gzip truncado", DocZip("resNFe_v1.01.xsd", ok.left(ok.size() - 12)), "Dados compactados inválidos"},
+      {"não é Base64",
+       QStringLiteral("<docZip NSU=\"") + nsu +
+           QStringLiteral("\" schema=\"resNFe_v1.01.xsd\">@@@@</docZip>"),
+       "não está em Base64"},
+      {"não é compactado", DocZip("resNFe_v1.01.xsd", "texto puro", nsu),
+       "Formato de compactação desconhecido."},
+      {"gzip truncado", DocZip("resNFe_v1.01.xsd", ok.left(ok.size() - 12), nsu),
+       "Dados compactados inválidos"},
+      {"não é XML", DocZip("resNFe_v1.01.xsd", ComprimirTextoGZip("<resNFe><chNFe>1</resNFe>"), nsu), "XML"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     TRetDistDFeInt r;
-    r.Leitor.Arquivo = Resposta(DocZip("resNFe_v1.01.xsd", ok) + c.docs);
-    try {
-      r.LerXml();
-      ADD_FAILURE() << "sem exceção";
-    } catch (const EOvException& e) {
-      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.mensagem))) << e.Message();
+    r.Leitor.Arquivo = Resposta(DocZip("resNFe_v1.01.xsd", ok) + c.doc +
+                                DocZip("resNFe_v1.01.xsd", ok, QStringLiteral("000000000000103")));
+    ASSERT_TRUE(r.LerXml());
+    ASSERT_EQ(r.docZip.Count(), 3);
+    for (int i : {0, 2}) {
+      EXPECT_TRUE(r.docZip.Items(i)->Erro.isEmpty()) << r.docZip.Items(i)->Erro;
+      EXPECT_EQ(r.docZip.Items(i)->resDFe.chDFe, QStringLiteral("1"));
     }
-    // The document read before the failure stays.
-    EXPECT_EQ(r.docZip.Count(), 2);
+    const TdocZipCollectionItem& ruim = *r.docZip.Items(1);
+    EXPECT_EQ(ruim.NSU, nsu);
+    EXPECT_TRUE(ruim.XML.isEmpty());
+    EXPECT_TRUE(ruim.Erro.startsWith(QStringLiteral("Documento NSU 000000000000102 não pôde ser lido: ")))
+        << ruim.Erro;
+    EXPECT_TRUE(ruim.Erro.contains(QString::fromUtf8(c.mensagem))) << ruim.Erro;
+    EXPECT_EQ(r.ultNSU, QStringLiteral("000000000000103"));
   }
 }
 

@@ -110,6 +110,7 @@ TEST(ConsultaChave, AuthorisedNoteGetsItsProcessedXmlAndIsSaved) {
   EXPECT_EQ(nota->NFe().procNFe.nProt, QStringLiteral("143180000000001"));
   EXPECT_TRUE(nota->Confirmada());
   EXPECT_TRUE(nota->XMLOriginal().contains("<nfeProc versao=\"4.00\""));
+  EXPECT_EQ(zuntest::errosDoNfeProc(nota->XMLOriginal()), QStringList());
 
   // The request: the key of the note in a consSitNFe, to the key's state (Rio Grande do Sul).
   const QJsonArray pedidos = c.sefaz.Pedidos();

@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <functional>
 
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
@@ -17,6 +19,7 @@
 #include "fiscal/dfe/services/envio.h"
 #include "fiscal/dfe/services/enviossemresposta.h"
 #include "fiscal/dfe/services/webservices.h"
+#include "fiscal/nfe/procnfe.h"
 #include "fiscal/util/ovdfeexception.h"
 #include "qt_gtest_print.h"
 #include "tests/support/nfe/esquema.h"
@@ -218,7 +221,7 @@ TEST(EnvioLote, DuasNotasAssincronasComEsperaEProtocolos) {
   ASSERT_TRUE(QFile::exists(arquivo)) << arquivo;
   const QByteArray salvo = zuntest::readFile(arquivo);
   EXPECT_TRUE(salvo.contains("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"));
-  EXPECT_EQ(zuntest::errosDeEsquema(salvo, kSchemas + QStringLiteral("/procNFe_v4.00.xsd")), QStringList());
+  EXPECT_EQ(zuntest::errosDoNfeProc(salvo), QStringList());
   // Its protocol's time keeps the authority's offset when the note is written again.
   EXPECT_TRUE(n1.GerarXML().contains("<dhRecbto>2026-12-16T10:00:01-04:00</dhRecbto>"));
   // The second was a duplicate: an earlier send of it arrived, so its key is asked (never sent
@@ -226,7 +229,7 @@ TEST(EnvioLote, DuasNotasAssincronasComEsperaEProtocolos) {
   NotaFiscal& n2 = a.Nota(1);
   EXPECT_TRUE(n2.Confirmada());
   EXPECT_EQ(n2.NFe().procNFe.nProt, QStringLiteral("135260000000002"));
-  EXPECT_TRUE(zuntest::readFile(n2.CalcularNomeArquivoCompleto()).contains("nfeProc"));
+  EXPECT_EQ(zuntest::errosDoNfeProc(zuntest::readFile(n2.CalcularNomeArquivoCompleto())), QStringList());
   const auto consultas2 = a.Pedidos(kCons);
   ASSERT_EQ(consultas2.size(), 1);
   EXPECT_TRUE(consultas2[0].value("body").toString().contains(QStringLiteral("<chNFe>") + a.Chave(1)));
@@ -259,7 +262,8 @@ TEST(EnvioLote, SincronoAutorizaSemConsultarRecibo) {
   EXPECT_EQ(a.ws->Enviar().Msg, QStringLiteral("Autorizado o uso da NF-e"));
   EXPECT_TRUE(a.Nota(0).Confirmada());
   EXPECT_EQ(a.Nota(0).NFe().procNFe.nProt, QStringLiteral("135260000000009"));
-  EXPECT_TRUE(zuntest::readFile(a.Nota(0).CalcularNomeArquivoCompleto()).contains("<nfeProc"));
+  EXPECT_EQ(zuntest::errosDoNfeProc(zuntest::readFile(a.Nota(0).CalcularNomeArquivoCompleto())),
+            QStringList());
   // The protocol's time keeps the offset the authority wrote, not the store's.
   EXPECT_TRUE(a.Nota(0).GerarXML().contains("<dhRecbto>2026-12-16T10:00:01-04:00</dhRecbto>"));
 }
@@ -347,7 +351,7 @@ TEST(EnvioLote, ProtocoloComDigestDiferenteRecusadoSemPerderOsOutros) {
   EXPECT_TRUE(a.Nota(0).NFe().procNFe.nProt.isEmpty());
   EXPECT_FALSE(a.Nota(0).XMLOriginal().contains("nfeProc"));
   EXPECT_TRUE(a.Nota(1).Confirmada());
-  EXPECT_TRUE(a.Nota(1).XMLOriginal().contains("nfeProc"));
+  EXPECT_EQ(zuntest::errosDoNfeProc(a.Nota(1).XMLOriginal()), QStringList());
   // The refused note is authorised at the authority as far as anyone knows: not sent again.
   EXPECT_TRUE(a.ws->SemResposta().Contem(a.Chave(0), TEnviosSemResposta::TipoNFe()));
   EXPECT_FALSE(a.ws->SemResposta().Contem(a.Chave(1), TEnviosSemResposta::TipoNFe()));
@@ -473,4 +477,143 @@ TEST(EnvioLote, CinquentaEUmaNotasNaoEnviamNada) {
   EXPECT_TRUE(a.srv.requests().isEmpty());
   // Nothing was signed either: the last note was never generated.
   EXPECT_TRUE(a.Nota(50).XMLOriginal().isEmpty());
+}
+
+namespace {
+
+// The answer texts of the authority with the NF-e namespace on a prefix, as some servers write it.
+QString Prefixado(QString xml) {
+  static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z])"));
+  xml.replace(tag, QStringLiteral("<\\1p:\\2"));
+  xml.replace(QStringLiteral("p:retEnviNFe xmlns="), QStringLiteral("p:retEnviNFe xmlns:p="));
+  return xml.replace(QStringLiteral("<p:protNFe "), QStringLiteral("<p:protNFe xmlns:p=\"") +
+                                                        NFeXml::NamespaceNFe() + QStringLiteral("\" "));
+}
+
+// A whole answer as the bytes the authority sends, around a result.
+QByteArray Envelope(const QString& result) {
+  return QByteArray(
+             "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+             "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg "
+             "xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">") +
+         result.toUtf8() + "</nfeResultMsg></soap:Body></soap:Envelope>";
+}
+
+QJsonObject Bytes(const QByteArray& corpo, int status = 200) {
+  return QJsonObject{{"status", status}, {"body_b64", QString::fromLatin1(corpo.toBase64())}};
+}
+
+}  // namespace
+
+// Answers that are damaged or forged, each with its outcome: the protocol is taken as the
+// element parsed and written in the NF-e namespace, a processed note that would not be one is
+// not written, and an answer that is not whole or not sound leaves the note's outcome unknown,
+// so that the next send asks its key instead of sending it again.
+TEST(EnvioLote, RespostasMalformadasOuForjadasCadaDesfecho) {
+  const QString autorizado = QStringLiteral("Autorizado o uso da NF-e");
+  const QString nProt = QStringLiteral("135260000000051");
+  const auto sincrono = [&](const Loja& l, const QString& chave,
+                            const QString& cStat = QStringLiteral("100")) {
+    return RetEnvi(
+        104, QStringLiteral("Lote processado"),
+        Prot(chave, 100, autorizado, l.Digest(0), nProt)
+            .replace(QStringLiteral("<cStat>100</cStat>"), QStringLiteral("<cStat>%1</cStat>").arg(cStat)));
+  };
+  struct Caso {
+    const char* nome;
+    std::function<QJsonObject(const Loja&)> resposta;
+    QString desfecho;  // empty: authorised; else a part of the message of the unknown outcome
+  } casos[] = {
+      {"the NF-e namespace on a prefix",
+       [&](const Loja& l) { return Resposta(Prefixado(sincrono(l, l.Chave(0)))); },
+       {}},
+      {"an escaped tag before the key",
+       [&](const Loja& l) { return Resposta(sincrono(l, QStringLiteral("&lt;b&gt;") + l.Chave(0))); },
+       QStringLiteral("a chave \"<b>35")},
+      {"a character reference before the key",
+       [&](const Loja& l) { return Resposta(sincrono(l, QStringLiteral("&#65;") + l.Chave(0))); },
+       QStringLiteral("a chave \"A35")},
+      {"a tab and a line break around the key",
+       [&](const Loja& l) {
+         return Resposta(sincrono(l, QStringLiteral("\t") + l.Chave(0) + QStringLiteral("\n")));
+       },
+       QStringLiteral("não tem 44 algarismos")},
+      {"invalid bytes before the key",
+       [&](const Loja& l) {
+         return Bytes(Envelope(sincrono(l, QStringLiteral("@@") + l.Chave(0))).replace("@@", "\xff\xfe"));
+       },
+       QStringLiteral("Resposta malformada do autorizador (HTTP 200): XML inválido na linha 1")},
+      {"the batch status 1OO",
+       [&](const Loja& l) {
+         return Resposta(
+             sincrono(l, l.Chave(0))
+                 .replace(QStringLiteral("<cStat>104</cStat>"), QStringLiteral("<cStat>1OO</cStat>")));
+       },
+       QStringLiteral("a tag <cStat> deve ter três algarismos e tem \"1OO\"")},
+      {"the protocol status -100",
+       [&](const Loja& l) { return Resposta(sincrono(l, l.Chave(0), QStringLiteral("-100"))); },
+       QStringLiteral("a tag <cStat> deve ter três algarismos e tem \"-100\"")},
+      {"the envelope cut in its tail",
+       [&](const Loja& l) {
+         const QByteArray inteira = Envelope(sincrono(l, l.Chave(0)));
+         return Bytes(inteira.left(inteira.size() - 12));
+       },
+       QStringLiteral("Resposta malformada do autorizador (HTTP 200): XML inválido")},
+      {"invalid UTF-8 in the reason",
+       [&](const Loja& l) {
+         return Bytes(
+             Envelope(sincrono(l, l.Chave(0))).replace("Lote processado", "Lote \xc3\x28processado"));
+       },
+       QStringLiteral("Resposta malformada do autorizador (HTTP 200): XML inválido")},
+      {"the SOAP Body twice",
+       [&](const Loja& l) {
+         QByteArray e = Envelope(sincrono(l, l.Chave(0)));
+         const qsizetype a = e.indexOf("<soap:Body>"), f = e.indexOf("</soap:Body>") + 12;
+         return Bytes(e.insert(f, e.mid(a, f - a)));
+       },
+       QStringLiteral("o envelope SOAP tem 2 elementos Body")},
+      {"HTTP 500",
+       [](const Loja&) { return Bytes("<html><body>Erro interno do servidor</body></html>", 500); },
+       QStringLiteral("Início da resposta: \"<html><body>Erro interno do servidor</body></html>\"")},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Loja a;
+    ASSERT_TRUE(a.Iniciar(
+        [&](const Loja& l) {
+          return Cenario({c.resposta(l)}, {}, {Resposta(Autorizada(QStringLiteral("135260000000052")))});
+        },
+        1));
+    const QString m = Mensagem([&] { a.ws->Envia(13, true); });
+    if (c.desfecho.isEmpty()) {
+      EXPECT_TRUE(m.isEmpty()) << m;
+      EXPECT_TRUE(a.Nota(0).Confirmada());
+      EXPECT_EQ(a.Nota(0).NFe().procNFe.nProt, nProt);
+      EXPECT_EQ(zuntest::errosDoNfeProc(zuntest::readFile(a.Nota(0).CalcularNomeArquivoCompleto())),
+                QStringList());
+      EXPECT_EQ(zuntest::errosDoNfeProc(a.Nota(0).XMLOriginal()), QStringList());
+      continue;
+    }
+    EXPECT_TRUE(
+        m.startsWith(QStringLiteral("O lote 13 foi enviado e a resposta do autorizador não foi obtida (")))
+        << m;
+    EXPECT_TRUE(m.contains(c.desfecho)) << m;
+    EXPECT_EQ(a.Nota(0).cStat(), 0);
+    EXPECT_FALSE(a.Nota(0).XMLOriginal().contains("nfeProc"));
+    EXPECT_TRUE(a.ws->SemResposta().Contem(a.Chave(0), TEnviosSemResposta::TipoNFe()));
+    // The next send, by another component on the same folder, asks the key first and takes
+    // the protocol of the first send.
+    TOvNFe outro;
+    outro.Configuracoes().Assign(a.nfe.Configuracoes());
+    outro.SSL().ArquivoCAsHTTP = a.nfe.SSL().ArquivoCAsHTTP;
+    outro.NotasFiscais().LoadFromString(QString::fromUtf8(a.Nota(0).XMLOriginal()));
+    ASSERT_TRUE(outro.WebServices().Envia(14, true)) << outro.WebServices().Consulta().Msg;
+    NotaFiscal& n = *outro.NotasFiscais().Items(0);
+    EXPECT_TRUE(n.Confirmada());
+    EXPECT_EQ(n.NFe().procNFe.nProt, QStringLiteral("135260000000052"));
+    EXPECT_EQ(zuntest::errosDoNfeProc(zuntest::readFile(n.CalcularNomeArquivoCompleto())), QStringList());
+    EXPECT_EQ(a.Pedidos(kAut).size(), 1);
+    EXPECT_EQ(a.Pedidos(kCons).size(), 1);
+    EXPECT_TRUE(a.ws->SemResposta().Ler().isEmpty());
+  }
 }

@@ -187,13 +187,18 @@ TEST(DistribuicaoServico, TresDocumentosListadosESalvosEOHostilNaoEscreveNada) {
   }
 }
 
-TEST(DistribuicaoServico, RespostaSemDocumentosOuComFalha) {
+TEST(DistribuicaoServico, RespostaSemDocumentosOuComUmDocumentoRuim) {
   Ambiente a;
+  const QString c1 = Chave(1), c3 = Chave(3);
   const QByteArray bomba = ComprimirTextoGZip(QByteArray(kTamanhoMaximoDocZip + 1, ' '));
-  QJsonArray respostas{
-      QJsonObject{{"status", 200}, {"result", Resposta({}, 137)}},
-      QJsonObject{{"status", 200}, {"result", Resposta({}, 656)}},
-      QJsonObject{{"status", 200}, {"result", Resposta(DocZip("1", "resNFe_v1.01.xsd", bomba))}}};
+  // One document that cannot be unzipped among three: it is named with its NSU, the other two
+  // are listed and saved.
+  const QString docs = DocZip("000000000000101", "resNFe_v1.01.xsd", ComprimirTextoGZip(Resumo(c1))) +
+                       DocZip("000000000000102", "resNFe_v1.01.xsd", bomba) +
+                       DocZip("000000000000103", "resNFe_v1.01.xsd", ComprimirTextoGZip(Resumo(c3)));
+  QJsonArray respostas{QJsonObject{{"status", 200}, {"result", Resposta({}, 137)}},
+                       QJsonObject{{"status", 200}, {"result", Resposta({}, 656)}},
+                       QJsonObject{{"status", 200}, {"result", Resposta(docs)}}};
   ASSERT_TRUE(a.Iniciar({{kDist, respostas}}));
   TDistribuicaoDFe& d = a.nfe.WebServices().DistribuicaoDFe();
   d.CNPJCPF = QStringLiteral("12345678000195");
@@ -202,16 +207,17 @@ TEST(DistribuicaoServico, RespostaSemDocumentosOuComFalha) {
   EXPECT_TRUE(d.ListaArqs().isEmpty());
   EXPECT_FALSE(d.Executar());
   EXPECT_EQ(d.Msg, QStringLiteral("Documento(s) localizado(s)"));
-  try {
-    d.Executar();
-    ADD_FAILURE() << "sem exceção";
-  } catch (const EOvException& e) {
-    EXPECT_TRUE(e.Message().startsWith(
-        QStringLiteral("WebService Distribuição de DFe:\r\n- Inativo ou Inoperante tente novamente.")))
-        << e.Message();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("excede o tamanho máximo"))) << e.Message();
-  }
   EXPECT_TRUE(a.Arquivos().isEmpty());
+
+  ASSERT_TRUE(d.Executar());
+  EXPECT_EQ(d.ListaArqs(), QStringList({c1 + "-resNFe.xml", c3 + "-resNFe.xml"}));
+  EXPECT_EQ(a.Arquivos(), QStringList({"down/11222333000181/" + c1 + "-resNFe.xml",
+                                       "down/11222333000181/" + c3 + "-resNFe.xml"}));
+  EXPECT_TRUE(d.Msg.startsWith(
+      QStringLiteral("Documento(s) localizado(s)\r\nDocumento NSU 000000000000102 não pôde ser lido: ")))
+      << d.Msg;
+  EXPECT_TRUE(d.Msg.contains(QStringLiteral("excede o tamanho máximo"))) << d.Msg;
+  EXPECT_EQ(d.retDistDFeInt().ultNSU, QStringLiteral("000000000000104"));
   EXPECT_EQ(a.nfe.Status(), stIdle);
   EXPECT_TRUE(a.srv.requests().at(0).toObject().value("body").toString().contains(
       "<consNSU><NSU>000000000000005</NSU></consNSU>"));

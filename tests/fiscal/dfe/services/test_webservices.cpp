@@ -233,8 +233,8 @@ TEST(MensagensNFe, RespostasDeStatusLoteERecibo) {
   EXPECT_EQ(r.ProtDFe[0]->cStat, 100);
   EXPECT_EQ(r.ProtDFe[0]->digVal, QStringLiteral("abc="));
   EXPECT_EQ(r.ProtDFe[0]->dhRecbto.toQDateTime(), QDateTime(QDate(2019, 5, 10), QTime(14, 30, 0)));
-  // A protocol without infProt gives only its text.
-  EXPECT_EQ(r.ProtDFe[1]->XMLprotDFe, prot2);
+  // A protocol without infProt gives only its element, written again as parsed.
+  EXPECT_EQ(r.ProtDFe[1]->XMLprotDFe, QStringLiteral("<protNFe versao=\"4.00\"><outro></outro></protNFe>"));
   EXPECT_EQ(r.ProtDFe[1]->cStat, 0);
   EXPECT_TRUE(r.ProtDFe[1]->chDFe.isEmpty());
   // Reading again appends.
