@@ -104,7 +104,7 @@ TEST(NotasFiscaisEnvio, LoteSincronoDoComponenteGravaONfeProc) {
   const QByteArray salvo = zuntest::readFile(arquivo);
   ASSERT_FALSE(salvo.isEmpty()) << arquivo;
   EXPECT_TRUE(salvo.contains(QStringLiteral("frágil: vidro &amp; louça - NÃO EMPILHAR, ATENÇÃO").toUtf8()));
-  EXPECT_EQ(zuntest::errosDeEsquema(salvo, kSchemas + QStringLiteral("/procNFe_v4.00.xsd")), QStringList());
+  EXPECT_EQ(zuntest::errosDoNfeProc(salvo), QStringList());
 
   TOvNFe leitor;
   leitor.Configuracoes().Geral().SetSSLLib(libOpenSSL);

@@ -9,6 +9,7 @@
 #include "fiscal/nfe/ovdfereport.h"
 #include "qt_gtest_print.h"
 #include "standin_consultas.h"
+#include "tests/support/nfe/esquema.h"
 #include "tests/support/nfe/notafixture.h"
 
 namespace {
@@ -102,6 +103,7 @@ TEST(EnvioDeNotas, OnlyConfirmedNotesArePrintedAndOnlyWhenAsked) {
     NovaNota(nfe, 12);
     ASSERT_TRUE(nfe.Enviar(7, imprimir)) << imprimir;
     EXPECT_TRUE(nfe.NotasFiscais().Items(0)->Confirmada());
+    EXPECT_EQ(zuntest::errosDoNfeProc(nfe.NotasFiscais().Items(0)->XMLOriginal()), QStringList());
     EXPECT_EQ(nfe.NotasFiscais().Items(1)->cStat(), 225);
     EXPECT_EQ(danfe.impressas, imprimir ? QStringList{"11"} : QStringList{}) << imprimir;
     // The send does not stop on a modal preview; the setting is the operator's again afterwards.
