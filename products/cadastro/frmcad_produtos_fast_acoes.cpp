@@ -54,6 +54,8 @@ QVariant valorDe(TDataSet* d, const char* campo) {
 
 }  // namespace
 
+// The workstation setting of "Emitir etiquetas".
+static const QString kEmitirEtiquetas = QStringLiteral("Cadastro Emitir Etiquetas");
 void TfrmCad_Produtos_Fast::mostraErro(const std::exception& e) {
   if (dynamic_cast<const EAbortSilencioso*>(&e)) return;
   messagedlgs(QString::fromUtf8(e.what()), mtError, {mbOK});
@@ -621,6 +623,18 @@ void TfrmCad_Produtos_Fast::conecta() {
   connect(grProdutos, &QAbstractItemView::doubleClicked, this, [this] { abreLinhaAtual(); });
   connect(btEditar, &QPushButton::clicked, this, [this] { abreLinhaAtual(); });
   connect(btNovoCodigo, &QPushButton::clicked, this, &TfrmCad_Produtos_Fast::NovoCodigo);
+  // "Emitir etiquetas" is kept per workstation, beside the code settings.
+  {
+    TRQDados& d = *RQDados;
+    ckEmitirEtiquetas->setChecked(d.lechavestring(d.registromestre + QStringLiteral("config"),
+                                                  QStringLiteral("0"),
+                                                  kEmitirEtiquetas) == QLatin1String("1"));
+  }
+  connect(ckEmitirEtiquetas, &QCheckBox::toggled, this, [](bool marcado) {
+    TRQDados& d = *RQDados;
+    d.gravachavestring(d.registromestre + QStringLiteral("config"),
+                       marcado ? QStringLiteral("1") : QStringLiteral("0"), kEmitirEtiquetas);
+  });
   connect(acPesquisarPreco, &QAction::triggered, this, &TfrmCad_Produtos_Fast::pesquisaPreco);
   // A click on a column title sorts the list; the search text stays its filter.
   connect(grProdutos->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {

@@ -157,6 +157,14 @@ TEST_F(AlteraPrecos, DialogStatesKeysAndMessages) {
   EXPECT_DOUBLE_EQ(Valor(QStringLiteral("select precovenda from produtos where codproduto = 4")).toDouble(),
                    99999);
   EXPECT_EQ(conta("select count(*) from etiquetaimpr"), 1);
+  // And so is 0.
+  QTest::keyClick(f.suiEdit1, Qt::Key_Return);
+  f.ovCurrencyEdit1->clear();
+  QTest::keyClicks(f.ovCurrencyEdit1, QStringLiteral("0"));
+  QTest::keyClick(f.ovCurrencyEdit1, Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(Valor(QStringLiteral("select precovenda from produtos where codproduto = 4")).toDouble(),
+                   0);
+  EXPECT_EQ(conta("select count(*) from auditapreco"), 2);
   QTest::keyClick(f.suiEdit1, Qt::Key_Escape);
   EXPECT_FALSE(f.isVisible());
 }

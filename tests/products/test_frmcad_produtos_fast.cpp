@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,6 +215,21 @@ TEST_F(FormCadastroProdutos, MissingNCMAsksItsDescription) {
   EXPECT_EQ(f.Logica().TBPEdit->FieldByName(QStringLiteral("CODIGONCM")).AsString(),
             QStringLiteral("12345678"));
   f.CancelaEdicao();
+}
+
+TEST_F(FormCadastroProdutos, EmitirEtiquetasIsKeptPerWorkstation) {
+  Dados().gravachavestring(Dados().registromestre + QStringLiteral("config"), QStringLiteral("0"),
+                           QStringLiteral("Cadastro Emitir Etiquetas"));
+  {
+    TfrmCad_Produtos_Fast f;
+    EXPECT_FALSE(f.ckEmitirEtiquetas->isChecked());
+    f.ckEmitirEtiquetas->setChecked(true);
+  }
+  TfrmCad_Produtos_Fast outro;
+  EXPECT_TRUE(outro.ckEmitirEtiquetas->isChecked());
+  outro.ckEmitirEtiquetas->setChecked(false);
+  TfrmCad_Produtos_Fast terceiro;
+  EXPECT_FALSE(terceiro.ckEmitirEtiquetas->isChecked());
 }
 
 }  // namespace
