@@ -20,7 +20,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -330,6 +332,17 @@ QWidget* TfrmCad_Produtos_Fast::montaPrincipal() {
   btGTIN = botaoPequeno(c, "btGTIN", QStringLiteral("..."), QStringLiteral("Copiar o código do produto"));
   cbNCM = Controle<QComboBox>(c, "cbNCM");
   cbNCM->setEditable(true);
+  // The drop-down shows each code with its description; the box holds the code.
+  cbNCM->setModel(new QStandardItemModel(0, 2, cbNCM));
+  auto* vistaNCM = new QTableView(cbNCM);
+  vistaNCM->horizontalHeader()->hide();
+  vistaNCM->verticalHeader()->hide();
+  vistaNCM->setShowGrid(false);
+  vistaNCM->setSelectionBehavior(QAbstractItemView::SelectRows);
+  vistaNCM->setWordWrap(false);
+  vistaNCM->horizontalHeader()->setStretchLastSection(true);
+  vistaNCM->setMinimumWidth(520);
+  cbNCM->setView(vistaNCM);
   cbNCM->setInsertPolicy(QComboBox::NoInsert);
   cbNCM->completer()->setCompletionMode(QCompleter::PopupCompletion);
   btNCM = botaoPequeno(c, "btNCM", QStringLiteral("..."), QStringLiteral("Pesquisar NCM"));
@@ -648,11 +661,11 @@ void TfrmCad_Produtos_Fast::ligaListas() {
     cbNCM->clear();
     TLXQuery* t = logica_->TBNCM;
     if (!t->Active()) t->Open();
-    for (t->First(); !t->Eof(); t->Next()) {
-      cbNCM->addItem(t->FieldByName(QStringLiteral("NCM")).AsString().trimmed());
-      cbNCM->setItemData(cbNCM->count() - 1, t->FieldByName(QStringLiteral("DESCRICAO")).AsString(),
-                         Qt::ToolTipRole);
-    }
+    auto* m = static_cast<QStandardItemModel*>(cbNCM->model());
+    for (t->First(); !t->Eof(); t->Next())
+      m->appendRow({new QStandardItem(t->FieldByName(QStringLiteral("NCM")).AsString().trimmed()),
+                    new QStandardItem(t->FieldByName(QStringLiteral("DESCRICAO")).AsString())});
+    static_cast<QTableView*>(cbNCM->view())->resizeColumnToContents(0);
     cbNCM->setEditText(atual);
   }
   ligacoes_->Refresh();

@@ -732,7 +732,7 @@ void TfrmCad_Produtos_Fast::conecta() {
         QStringLiteral("TfrmRQCadastro_Subcategoria"),
         {TChamada{"LocalizarEm", {QStringLiteral("TBSetor"), QStringLiteral("CODSETOR"), setor}},
          TChamada{"LocalizarEm",
-                  {QStringLiteral("TBCategorias"), QStringLiteral("CODCATEGORIA"),
+                  {QStringLiteral("TBCategoria"), QStringLiteral("CODCATEGORIA"),
                    valorDe(logica_->TBPEdit, "CODCATEGORIA")}},
          TChamada{"Localizar", {QStringLiteral("CODSUBCAT"), valorDe(logica_->TBPEdit, "CODSUBCATEGORIA")}},
          TChamada{"Editar", {}}},

@@ -214,6 +214,10 @@ TEST_F(FormCadastroProdutos, MissingNCMAsksItsDescription) {
             QStringLiteral("PRODUTO DE TESTE"));
   EXPECT_EQ(f.Logica().TBPEdit->FieldByName(QStringLiteral("CODIGONCM")).AsString(),
             QStringLiteral("12345678"));
+  // The drop-down lists the new code with its description.
+  const int linha = f.cbNCM->findText(QStringLiteral("12345678"));
+  ASSERT_GE(linha, 0);
+  EXPECT_EQ(f.cbNCM->model()->index(linha, 1).data().toString(), QStringLiteral("PRODUTO DE TESTE"));
   f.CancelaEdicao();
 }
 
