@@ -1,19 +1,23 @@
 // The workbench's NF-e settings at work: the settings file read at creation (a password in
 // clear protected at once, a bad number warned once the window is up, the emitter's state
 // offset), "&Salvar" with its version refusal and the boxes that survive a restart, the emitter
-// boxes over the store's row and "Status do Serviço" against the tax-authority stand-in.
+// boxes over the store's row, the emitter's city through the system's picker and "Status do
+// Serviço" against the tax-authority stand-in.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "core/lxquery.h"
+#include "core/registroformularios.h"
 #include "core/rqdados.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "tests/support/dados/dadossuite.h"
@@ -144,6 +148,42 @@ TEST_F(BancadaNFe, EmitenteMostraALinhaDaLoja) {
   EXPECT_EQ(Valor(QStringLiteral("select idcidade from confsistema where codloja = 0")).toInt(), 1302603);
   EXPECT_EQ(Valor(QStringLiteral("select cidade from confsistema where codloja = 0")).toString(),
             QStringLiteral("MANAUS"));
+}
+
+TEST_F(BancadaNFe, CodigoDaCidadeDoEmitentePeloSeletorDoSistema) {
+  Executa(
+      QStringLiteral("update or insert into cidades (cod_cidade, cidade, estado, codmunicipio) values (70, "
+                     "'LONDRINA', 'PR', 4113700) matching (cod_cidade)"));
+  // The cities registry as the system's picker opens it: the search set, then the city chosen.
+  TRegistroFormularios::Registrar(QStringLiteral("tfrmrq_cadastro_cidades"), [](QWidget* dono) {
+    auto* d = new QDialog(dono);
+    auto* c = new QComboBox(d);
+    c->setObjectName(QStringLiteral("cbPesquisa"));
+    c->addItems({QStringLiteral("Cidade"), QStringLiteral("Código IBGE")});
+    (new QLineEdit(d))->setObjectName(QStringLiteral("edPesquisa"));
+    d->setProperty("COD_CIDADE", 70);
+    d->setProperty("CODMUNICIPIO", 4113700);
+    return d;
+  });
+  zuntest::TRoteiroUI ui;
+  ui.ResponderSempre(mrOk);
+  TfrmRQ_Entr_Nota_Fiscal w;
+  processa();
+  TPaginaConfiguracoesNFe* p = w.PaginaConfiguracoes;
+  const qsizetype antes = ui.Vistos().size();
+  QTest::keyClick(p->edtEmitCodCidade, Qt::Key_Tab);
+  EXPECT_EQ(ui.Vistos().size(), antes);
+  QString pesquisa;
+  ui.Responder([&pesquisa](QDialog& d) {
+    pesquisa = d.findChild<QComboBox*>(QStringLiteral("cbPesquisa"))->currentText();
+    return int(QDialog::Accepted);
+  });
+  QTest::keyClick(p->edtEmitCodCidade, Qt::Key_4);
+  EXPECT_EQ(pesquisa, QStringLiteral("Código IBGE"));
+  EXPECT_EQ(p->edtEmitCidade->text(), QStringLiteral("LONDRINA"));
+  EXPECT_EQ(p->edtEmitUF->text(), QStringLiteral("PR"));
+  EXPECT_EQ(p->edtEmitCodCidade->text(), QStringLiteral("4113700"));
+  TRegistroFormularios::Remover(QStringLiteral("tfrmrq_cadastro_cidades"));
 }
 
 TEST_F(BancadaNFe, StatusDoServicoMostraAResposta) {
