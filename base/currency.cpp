@@ -40,6 +40,35 @@ bool escaladoCabe(double scaled) {
   return std::isfinite(scaled) && scaled < 9223372036854775808.0 && scaled >= -9223372036854775808.0;
 }
 
+// Integer division rounding half to even on the exact remainder.
+__int128 dividirParaPar(__int128 num, __int128 den) {
+  if (den == 0) throw std::domain_error("Divisão por zero");
+  if (den < 0) {
+    num = -num;
+    den = -den;
+  }
+  const bool neg = num < 0;
+  if (neg) num = -num;
+  __int128 q = num / den;
+  const __int128 r2 = (num % den) * 2;
+  if (r2 > den || (r2 == den && q % 2 != 0)) ++q;
+  return neg ? -q : q;
+}
+
+__int128 potencia10(int n) {
+  __int128 p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+
+// A result in units of 10^-casas (0-4) back in the type's units.
+Currency emCasas(__int128 v, int casas) {
+  return Currency::fromRaw(
+      dentroDosLimites(v * potencia10(4 - casas), "resultado de multiplicação ou divisão"));
+}
+
+int casasValidas(int casas) { return casas < 0 ? 0 : (casas > 4 ? 4 : casas); }
+
 // The scaled value; a value beyond the type's range raises.
 double escalado(double v) {
   const double scaled = escaladoSemConferir(v);
@@ -90,6 +119,25 @@ Currency Currency::fromDoubleHalfEven(double v) {
   const double resto = scaled - inteiro;
   if (resto > 0.5 || (resto == 0.5 && std::fmod(inteiro, 2.0) != 0.0)) inteiro += 1.0;
   return fromRaw(qint64(inteiro));
+}
+
+Currency Currency::mulDivHalfEven(Currency a, Currency b, Currency c, int casas) {
+  casas = casasValidas(casas);
+  // a·b·10^-8 ÷ (c·10^-4) in units of 10^-casas.
+  return emCasas(dividirParaPar(__int128(a.raw_) * b.raw_ * potencia10(casas), __int128(c.raw_) * kEscala),
+                 casas);
+}
+
+Currency Currency::divMulHalfEven(Currency a, Currency b, Currency c, int casas) {
+  casas = casasValidas(casas);
+  // a·10^-4 ÷ (b·c·10^-8) in units of 10^-casas.
+  return emCasas(dividirParaPar(__int128(a.raw_) * kEscala * potencia10(casas), __int128(b.raw_) * c.raw_),
+                 casas);
+}
+
+Currency Currency::roundHalfEven(int casas) const {
+  casas = casasValidas(casas);
+  return emCasas(dividirParaPar(raw_, potencia10(4 - casas)), casas);
 }
 
 Currency::Currency(qint64 v) { raw_ = dentroDosLimites(__int128(v) * kEscala, "inteiro"); }

@@ -32,6 +32,13 @@ class Currency {
   // place (0.20625 gives 0.2062, 0.20635 gives 0.2064). The scaled value is first cleaned at
   // 9 decimal places, as the constructor does, so that a tie written in decimal stays a tie.
   static Currency fromDoubleHalfEven(double v);
+  // a × b ÷ c and a ÷ (b × c), computed on the exact decimals and rounded once, half to even on
+  // the exact remainder, to `casas` places (0-4): 0.0003 ÷ 2 gives 0.0002, 0.0001 ÷ 2 gives 0.
+  // A divisor of zero raises std::domain_error.
+  static Currency mulDivHalfEven(Currency a, Currency b, Currency c, int casas = 4);
+  static Currency divMulHalfEven(Currency a, Currency b, Currency c, int casas = 4);
+  // The value rounded to `casas` places (0-4), half to even.
+  Currency roundHalfEven(int casas) const;
 
   constexpr qint64 raw() const { return raw_; }
   double toDouble() const { return double(raw_) / double(kEscala); }

@@ -263,6 +263,12 @@ QVariant aliquotaValida(const QVariantMap& linha, const QString& coluna) {
 
 }  // namespace
 
+bool ColunaAliquotaEstados(const QString& coluna) {
+  for (const char* c : kColunasAliquota)
+    if (coluna == QLatin1String(c)) return true;
+  return false;
+}
+
 TConfServicoAliquotas TRQDados::ConfServicoAliquotas() {
   const QString chave = registromestre + QStringLiteral("config");
   TConfServicoAliquotas c;

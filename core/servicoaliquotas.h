@@ -20,6 +20,11 @@ class IServicoTabelaAliquotas {
   TProgressoServico Progresso;
 };
 
+// True when the name is one of the rate columns of ESTADOS ("AL" and a state's letters, or
+// "ALIM"), the fixed list the download fills; a name made from outside text is checked here
+// before it goes into a statement.
+bool ColunaAliquotaEstados(const QString& coluna);
+
 // Connection settings of the service (workstation settings of the "config" key).
 struct TConfServicoAliquotas {
   // Host name or address; "http://" before it asks for plain HTTP, anything else is HTTPS.

@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include "core/lxquery.h"
+#include "core/modoprograma.h"
 #include "core/recusa.h"
 #include "core/rqdados.h"
 #include "core/senha.h"
@@ -49,11 +50,7 @@ QString TControleUsuarios::ChaveSeguranca(const TRQDados& dados) {
   return dados.registromestre + QStringLiteral("Seguranca");
 }
 
-bool TControleUsuarios::ModoDesenvolvedor() const {
-  return dados_
-             .lechavestring(ChaveSeguranca(dados_), QStringLiteral("0"), QStringLiteral("Modo desenvolvedor"))
-             .trimmed() == QLatin1String("1");
-}
+bool TControleUsuarios::ModoDesenvolvedor() const { return ModoDesenvolvedorAtivo(dados_); }
 
 QString TControleUsuarios::UsuarioDesenvolvedor() const {
   return dados_.lechavestring(ChaveSeguranca(dados_), QStringLiteral("1"),

@@ -29,6 +29,7 @@
 #include "core/abreformularios.h"
 #include "core/aplicacao.h"
 #include "core/lxquery.h"
+#include "core/modoprograma.h"
 #include "core/roteiroprograma.h"
 #include "core/rqdados.h"
 #include "documents/venda.h"
@@ -372,16 +373,9 @@ TfrmRQ_Entr_Nota_Fiscal::~TfrmRQ_Entr_Nota_Fiscal() {
   }
 }
 
-QString TfrmRQ_Entr_Nota_Fiscal::NomeExecutavel() {
-  QString nome = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUpper();
-  if (!nome.endsWith(QLatin1String(".EXE"))) nome += QStringLiteral(".EXE");
-  return nome;
-}
+QString TfrmRQ_Entr_Nota_Fiscal::NomeExecutavel() { return NomeExecutavelPrograma(); }
 
-bool TfrmRQ_Entr_Nota_Fiscal::ModoDesenvolvedor() {
-  if (!RQDados) return false;
-  return TControleUsuarios(*RQDados).ModoDesenvolvedor();
-}
+bool TfrmRQ_Entr_Nota_Fiscal::ModoDesenvolvedor() { return RQDados && ModoDesenvolvedorAtivo(*RQDados); }
 
 QStringList TfrmRQ_Entr_Nota_Fiscal::ActionManager1() const { return nomesAcoes_; }
 

@@ -5,6 +5,8 @@
 // fourth place.
 #include "base/currency.h"
 
+class TRQDados;
+
 class TDesossa {
  public:
   Currency ValorUnitario() const { return FValorUnitario; }
@@ -24,6 +26,13 @@ class TDesossa {
   Currency ValorTotaldoItem;       // the cut's share of the piece's total
   Currency LucroItemReal;          // profit per unit of the cut
   double LucroItemPercentual = 0;  // profit percentage of the cut
+
+  // The cut lines (PRODDESOSSA) of item `indice` of document K, for Quantidade and the unit cost
+  // ValorUnitario: from the cuts of the layout for a new item, else from the item's present lines
+  // (whose new sale prices stay). Each line: quantity q × (share − loss) ÷ 100, unit cost
+  // share × cost ÷ 100, rounded once half to even to their columns, no profit; an existing line of
+  // the same cut product is rewritten, a new one takes its key from GEN_PRODDESOSSA.
+  void GravaCortesDesossa(TRQDados& dados, bool itemNovo, int codvenda, int indice, int layout);
 
  private:
   Currency FValorUnitario;

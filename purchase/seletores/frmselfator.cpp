@@ -26,8 +26,9 @@ TfrmSelFator::TfrmSelFator(QWidget* parent)
   edQuantidade->setFocus();
 }
 
-void TfrmSelFator::DefineValor(double valor) {
-  edQuantidade->setText(FormatFloat(QStringLiteral("0.00"), valor));
+void TfrmSelFator::DefineValor(double valor, int casas) {
+  edQuantidade->setText(
+      FormatFloat(QStringLiteral("0.00") + QString(qMax(0, casas - 2), QLatin1Char('#')), valor));
 }
 
 double TfrmSelFator::Valor() const { return zun::itemnota::LeNumero(edQuantidade->text()); }

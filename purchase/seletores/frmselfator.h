@@ -13,8 +13,8 @@ class TfrmSelFator : public QDialog {
   QLabel* lbTitulo = nullptr;
   QLineEdit* edQuantidade = nullptr;
 
-  // The value shown (two decimals) and the value typed (0 when blank).
-  void DefineValor(double valor);
+  // The value shown (at least two decimals, up to `casas`) and the value typed (0 when blank).
+  void DefineValor(double valor, int casas = 2);
   double Valor() const;
   // Replaces the caption and the title label ("Preço de venda", "Preço de Venda").
   void DefineTitulo(const QString& caption, const QString& titulo);

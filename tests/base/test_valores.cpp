@@ -70,6 +70,38 @@ TEST(Currency, HalfEvenRoundsTiesToTheEvenPlace) {
   EXPECT_THROW(Currency::fromDoubleHalfEven(std::numeric_limits<double>::quiet_NaN()), EEstouroDeValor);
 }
 
+// Products and quotients decided on the exact decimals: a tie goes to the even neighbour, a value
+// just past the tie (which a double cannot tell from it) goes up, and the result is rounded once.
+TEST(Currency, ExactDivisionsRoundHalfToEven) {
+  const auto c = [](const char* t) {
+    return Currency::fromRaw(qint64(QString::fromLatin1(t).toDouble() * 10000 + (t[0] == '-' ? -0.5 : 0.5)));
+  };
+  struct Caso {
+    const char *a, *b, *d;
+    int casas;
+    const char* quociente;  // a ÷ (b × d)
+  } casos[] = {
+      {"0.0003", "2", "1", 4, "0.0002"}, {"0.0001", "2", "1", 4, "0"},
+      {"0.0005", "2", "1", 4, "0.0002"}, {"0.0007", "2", "1", 4, "0.0004"},
+      {"33", "3", "12", 4, "0.9167"},    {"-0.0003", "2", "1", 4, "-0.0002"},
+      {"0.0015", "1", "1", 3, "0.002"},  {"0.0025", "1", "1", 3, "0.002"},
+      {"1.0001", "2", "1", 4, "0.5"},    {"1.0003", "2", "1", 4, "0.5002"},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.a);
+    EXPECT_EQ(Currency::divMulHalfEven(c(k.a), c(k.b), c(k.d), k.casas), c(k.quociente));
+  }
+  // a × b ÷ c: 3 kg × (30 − 0.5)% of a piece; 12 × 0.00015 exactly (a double would see 0.0017999…).
+  EXPECT_EQ(Currency::mulDivHalfEven(c("3"), c("29.5"), c("100")), c("0.885"));
+  EXPECT_EQ(Currency::mulDivHalfEven(c("0.0015"), c("0.5"), c("1")), c("0.0008"));
+  EXPECT_EQ(Currency::mulDivHalfEven(c("12.5"), c("0.125"), c("1"), 2), c("1.56"));
+  EXPECT_EQ(c("2.5").roundHalfEven(0), c("2"));
+  EXPECT_EQ(c("3.5").roundHalfEven(0), c("4"));
+  EXPECT_EQ(c("-2.5").roundHalfEven(0), c("-2"));
+  EXPECT_EQ(c("0.125").roundHalfEven(2), c("0.12"));
+  EXPECT_THROW(Currency::divMulHalfEven(c("1"), c("0"), c("1")), std::domain_error);
+}
+
 // At the edges of the range every operation that can leave it raises; the largest and the
 // smallest value themselves are kept exactly.
 TEST(Currency, OverflowRaisesInEveryOperation) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <tuple>
 
 #include "core/rqdados.h"
 #include "purchase/seletores/frmselecionaunidade.h"
@@ -48,6 +49,14 @@ TEST_F(Seletores, FatorEmBrancoEZeroEEscCancela) {
   EXPECT_EQ(f.lbTitulo->text(), QStringLiteral("Fator"));
   f.DefineValor(12);
   EXPECT_EQ(f.edQuantidade->text(), QStringLiteral("12,00"));
+  // Up to four decimals when asked, two by default: 0.125 is shown whole, not as 0,13.
+  for (auto [valor, casas, texto] : {std::tuple{0.125, 4, "0,125"}, std::tuple{0.125, 2, "0,13"},
+                                     std::tuple{2.5, 4, "2,50"}, std::tuple{0.0001, 4, "0,0001"}}) {
+    f.DefineValor(valor, casas);
+    EXPECT_EQ(f.edQuantidade->text(), QString::fromLatin1(texto)) << valor << " " << casas;
+    if (casas == 4) EXPECT_DOUBLE_EQ(f.Valor(), valor);
+  }
+  f.DefineValor(12);
   f.edQuantidade->clear();
   QTest::keyClick(f.edQuantidade, Qt::Key_Return);
   EXPECT_EQ(f.result(), QDialog::Accepted);
