@@ -16,6 +16,7 @@
 #include "platform/data/transacao.h"
 #include "purchase/desossa/desossa.h"
 #include "purchase/importaxml/calculoitem.h"
+#include "purchase/importaxml/comandosimportacao.h"
 #include "purchase/importaxml/gravacaonota.h"
 #include "purchase/importaxml/itensimportados.h"
 
@@ -38,7 +39,12 @@ QString texto(TLXQuery* q, const char* nome) { return q->FieldByName(QString::fr
 }  // namespace
 
 TFinalizacaoImportacao::TFinalizacaoImportacao(TRQDados& dados, TItensImportados& itens)
-    : dados_(dados), itens_(itens) {}
+    : dados_(dados),
+      itens_(itens),
+      cmd_(std::make_unique<TComandosImportacao>(dados)),
+      repositorio_(std::make_unique<TRepositorioProdVenda>(dados)) {}
+
+TFinalizacaoImportacao::~TFinalizacaoImportacao() = default;
 
 QString TFinalizacaoImportacao::AcrescentaObservacaoCFOP(const QString& observacoes, int cefop) {
   const std::optional<TCFOP> cfop = LeCFOP(dados_, cefop);
@@ -46,18 +52,17 @@ QString TFinalizacaoImportacao::AcrescentaObservacaoCFOP(const QString& observac
 }
 
 int TFinalizacaoImportacao::CodigoUnidadePorNome(const QString& unidade) {
-  return ValorConsulta(
-             dados_,
-             QStringLiteral("select first 1 CODUNIDADE from UNIDADES where UNIDADE = :u and CODLOJA = :l "
-                            "order by CODUNIDADE"),
-             {unidade, dados_.varcodigolojaatual})
+  return cmd_
+      ->Valor(QStringLiteral("select first 1 CODUNIDADE from UNIDADES where UNIDADE = :P0 and CODLOJA = :P1 "
+                             "order by CODUNIDADE"),
+              {unidade, dados_.varcodigolojaatual})
       .toInt();
 }
 
 int TFinalizacaoImportacao::LayoutDesossaDoProduto(int produto) {
-  return ValorConsulta(dados_,
-                       QStringLiteral("select first 1 ID from CONFDESOSSA where ID_PRODUTO = :p order by ID"),
-                       {produto})
+  return cmd_
+      ->Valor(QStringLiteral("select first 1 ID from CONFDESOSSA where ID_PRODUTO = :P0 order by ID"),
+              {produto})
       .toInt();
 }
 
@@ -198,16 +203,22 @@ void TFinalizacaoImportacao::InsereItensImportados(const TContextoFinalizacao& c
   const QDateTime agora = QDateTime::currentDateTime();
 
   GuardaPrecosAnteriores(dados_, produto);
-  Executa(
-      dados_,
-      QStringLiteral("update PRODUTOS set CHKATUALIZADO = 1, DATAALTPRECOCUSTO = :d where CODPRODUTO = :p"),
-      {agora, produto});
-  if (c.retaguarda && precoNovo > 0)
-    Executa(dados_,
-            QStringLiteral("update PRODUTOS set PRECOVENDA = :v, MODIFICADO = 1 where CODPRODUTO = :p"),
-            {precoNovo, produto});
+  // The product's columns in one UPDATE: the change stamp, the back-office build's sale price, a
+  // cost that is not 0 (a cost of 0 never replaces the purchase price), and the NCM and CEST.
+  QVariantMap produtoNovo{{QStringLiteral("CHKATUALIZADO"), 1}, {QStringLiteral("DATAALTPRECOCUSTO"), agora}};
+  if (c.retaguarda && precoNovo > 0) {
+    produtoNovo.insert(QStringLiteral("PRECOVENDA"), precoNovo);
+    produtoNovo.insert(QStringLiteral("MODIFICADO"), 1);
+  }
+  if (!custo.isZero()) produtoNovo.insert(QStringLiteral("PRECOCOMPRA"), custo.toDouble());
+  if (c.atualizaTributos) {
+    const QString cest = texto(r, "CEST").trimmed();
+    produtoNovo.insert(QStringLiteral("CODIGONCM"), campo(r, "FORN_NCM"));
+    produtoNovo.insert(QStringLiteral("CEST"), cest.isEmpty() ? QStringLiteral("0000000") : cest);
+  }
+  cmd_->Atualiza(QStringLiteral("PRODUTOS"), produtoNovo, {QStringLiteral("CODPRODUTO")}, {produto});
 
-  TRepositorioProdVenda itens(dados_);
+  TRepositorioProdVenda& itens = *repositorio_;
   const std::optional<TProdVenda> existente = itens.Carregar(codvenda, indice);
   TProdVenda p;
   p.Definir(QStringLiteral("CODVENDA"), codvenda);
@@ -256,20 +267,10 @@ void TFinalizacaoImportacao::InsereItensImportados(const TContextoFinalizacao& c
         "COFINS_VALOR", "COFINS_PERCENTUAL", "FORN_VALORFRETE", "FORN_SEGURO"})
     de(k, k);
   de("DESCONTOVALOR", "FORN_VALORDESCONTO");
-  // A cost of 0 never replaces the product's purchase price.
-  if (!custo.isZero())
-    Executa(dados_, QStringLiteral("update PRODUTOS set PRECOCOMPRA = :c where CODPRODUTO = :p"),
-            {custo.toDouble(), produto});
   if (existente)
     itens.Atualizar(p);
   else
     itens.Inserir(p);
-
-  if (c.atualizaTributos) {
-    const QString cest = texto(r, "CEST").trimmed();
-    Executa(dados_, QStringLiteral("update PRODUTOS set CODIGONCM = :n, CEST = :c where CODPRODUTO = :p"),
-            {campo(r, "FORN_NCM"), cest.isEmpty() ? QStringLiteral("0000000") : cest, produto});
-  }
 
   const int layout = LayoutDesossaDoProduto(produto);
   if (layout > 0 || existente) {
@@ -279,10 +280,10 @@ void TFinalizacaoImportacao::InsereItensImportados(const TContextoFinalizacao& c
     desossa.GravaCortesDesossa(dados_, !existente, codvenda, indice, layout);
   }
 
-  Executa(dados_,
-          QStringLiteral(
-              "insert into FORNPROD (COD_FORN, COD_PROD, ULTIMA_COMPRA, VALORULTCOMPRA, QUANTIDADEULTCOMPRA, "
-              "UNIDADEENTRADA, FATORUNIDADE, ENTRADAOUSAIDA) values (:f, :p, :u, :v, :q, :un, :fa, 0)"),
-          {campo(r, "IDFORNECEDOR"), produto, agora, custo.toDouble(), campo(r, "FORN_QUANTIDADE"),
-           campo(r, "CODUNIDADEDESTINO"), imp::FatorVinculo(imp::FatorCalculado(campo(r, "FATOR")))});
+  cmd_->Executa(
+      QStringLiteral(
+          "insert into FORNPROD (COD_FORN, COD_PROD, ULTIMA_COMPRA, VALORULTCOMPRA, QUANTIDADEULTCOMPRA, "
+          "UNIDADEENTRADA, FATORUNIDADE, ENTRADAOUSAIDA) values (:P0, :P1, :P2, :P3, :P4, :P5, :P6, 0)"),
+      {campo(r, "IDFORNECEDOR"), produto, agora, custo.toDouble(), campo(r, "FORN_QUANTIDADE"),
+       campo(r, "CODUNIDADEDESTINO"), imp::FatorVinculo(imp::FatorCalculado(campo(r, "FATOR")))});
 }

@@ -6,10 +6,13 @@
 // nothing. It never asks: refusals are raised as ERecusa for the form to show.
 #include <QString>
 #include <functional>
+#include <memory>
 
 class TRQDados;
 class TItensImportados;
 class TVenda;
+class TComandosImportacao;
+class TRepositorioProdVenda;
 
 struct TContextoFinalizacao {
   int idMaster = 0;
@@ -28,6 +31,7 @@ struct TContextoFinalizacao {
 class TFinalizacaoImportacao {
  public:
   TFinalizacaoImportacao(TRQDados& dados, TItensImportados& itens);
+  ~TFinalizacaoImportacao();
 
   // Told before each item (its number from 1 and the count); false cancels.
   using TProgresso = std::function<bool(int item, int total)>;
@@ -56,4 +60,7 @@ class TFinalizacaoImportacao {
   void escreveCabecalho(TVenda& v, const TContextoFinalizacao& c);
   TRQDados& dados_;
   TItensImportados& itens_;
+  // The statements of the items, prepared once per finish.
+  std::unique_ptr<TComandosImportacao> cmd_;
+  std::unique_ptr<TRepositorioProdVenda> repositorio_;
 };

@@ -209,9 +209,10 @@ void TGravacaoNotaImportada::Grava(const TNFe& nfe, const TPreparoGravacao& prep
     QVariantMap item = itens[size_t(i)];
     const QString codigo = item.value(QStringLiteral("CODFORNECEDOR")).toString();
     const TPalpiteItem g = Palpite(vCodFornAtual, codigo);
-    item[QStringLiteral("CODPRODUTO")] = g.produto;
-    item[QStringLiteral("FORN_UNIDADE")] = g.unidade;
-    item[QStringLiteral("CODUNIDADEDESTINO")] = g.unidade;
+    // "None" (-1) is kept as no key: a key of 0 or -1 is never written into an item.
+    item[QStringLiteral("CODPRODUTO")] = g.produto > 0 ? QVariant(g.produto) : QVariant();
+    item[QStringLiteral("FORN_UNIDADE")] = g.unidade > 0 ? QVariant(g.unidade) : QVariant();
+    item[QStringLiteral("CODUNIDADEDESTINO")] = g.unidade > 0 ? QVariant(g.unidade) : QVariant();
     item[QStringLiteral("FATOR")] = g.fator;
     item[QStringLiteral("PRECOVENDANOVO")] = g.precoVenda;
     const QVariantList chave{idNota, vCodFornAtual, vIDMaster, item.value(QStringLiteral("SEQUENCIACOMPRA"))};

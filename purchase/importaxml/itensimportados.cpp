@@ -51,8 +51,8 @@ TItensImportados::TItensImportados(TRQDados& dados, QObject* dono)
   TBProdutos = new TLXQuery(this, dados.ZConnection1);
   TBProdutos->setObjectName(QStringLiteral("TBProdutos"));
   TBProdutos->SetSQL(QStringLiteral(
-      "select CODPRODUTO, CODIGO, NOME, CODUNIDADE, PRECOVENDA from PRODUTOS where CODPRODUTO = "
-      "cast(iif(trim(:codigo) similar to '-?[0-9]{1,9}', trim(:codigo), '0') as integer)"));
+      "select CODPRODUTO, CODIGO, NOME, CODUNIDADE, PRECOVENDA from PRODUTOS where cast(CODPRODUTO as "
+      "varchar(12)) = trim(cast(:codigo as varchar(40)))"));
   TBProdutos->UpdatesEnabled = false;
 }
 

@@ -464,12 +464,14 @@ TEST_F(GravacaoNota, VinculosDeOutrosEscritoresSobrevivem) {
   // An item without a link: no product, the store-less "UN", factor 1, price 0.
   Unidade(8, QStringLiteral("UN"), 0);
   ASSERT_TRUE(Abre(arquivo, ui));
-  EXPECT_EQ(Texto(QStringLiteral(
-                      "select codproduto || '/' || forn_unidade || '/' || cast(fator as integer) || '/' || "
-                      "cast(precovendanovo as integer) from prodimpxml where codfornecedor <> '%1' "
-                      "order by sequenciacompra rows 1")
-                      .arg(c)),
-            QStringLiteral("-1/8/1/0"));
+  // (None is stored as no key, never -1.)
+  EXPECT_EQ(
+      Texto(QStringLiteral("select coalesce(codproduto, 0) || '/' || forn_unidade || '/' || cast(fator as "
+                           "integer) || '/' || cast(precovendanovo as integer) from prodimpxml where "
+                           "codfornecedor <> '%1' order by sequenciacompra rows 1")
+                .arg(c)),
+      QStringLiteral("0/8/1/0"));
+  EXPECT_EQ(Valor(QStringLiteral("select count(*) from prodimpxml where codproduto <= 0")).toInt(), 0);
 }
 
 namespace {
