@@ -9,9 +9,10 @@ one JSON object per line, that the test reads afterwards:
 (the password of PASS is never written). "conn" numbers the control connections from 1.
 
 Usage: ftp_standin.py --root DIR --user U --password P --log log.jsonl
-                      [--cert C.pem --key K.pem] [--rate BYTES_PER_SECOND]
+                      [--cert C.pem --key K.pem] [--rate BYTES_PER_SECOND] [--no-size]
 With a certificate it offers explicit TLS (AUTH TLS, PROT P); a client may also go on in
-plain FTP. With --rate every data transfer is throttled to that speed. Prints "PORT <n>" once
+plain FTP. With --rate every data transfer is throttled to that speed; with --no-size the server does not
+tell a file's size (SIZE refused). Prints "PORT <n>" once
 it listens and stops by itself after --lifetime seconds (default 120).
 """
 import argparse
@@ -46,7 +47,7 @@ LOG_LOCK = threading.Lock()
 COUNTER = itertools.count(1)
 
 
-def make_handler(base, log_path):
+def make_handler(base, log_path, no_size):
     class Handler(base):
         def write_log(self, cmd, arg=""):
             record = {
@@ -69,6 +70,12 @@ def make_handler(base, log_path):
         def on_login_failed(self, username, password):
             self.write_log("LOGIN_FAILED", username)
 
+        def ftp_SIZE(self, path):
+            if no_size:
+                self.respond("502 SIZE not implemented.")
+                return None
+            return super().ftp_SIZE(path)
+
         def pre_process_command(self, line, cmd, arg):
             self.write_log(cmd, "" if cmd == "PASS" else (arg or ""))
             return super().pre_process_command(line, cmd, arg)
@@ -85,6 +92,7 @@ def main():
     ap.add_argument("--cert")
     ap.add_argument("--key")
     ap.add_argument("--rate", type=int, default=0)
+    ap.add_argument("--no-size", action="store_true")
     ap.add_argument("--lifetime", type=float, default=120)
     args = ap.parse_args()
     config_logging(level=logging.DEBUG if os.environ.get("ZUN_FTP_DEBUG") else logging.ERROR)
@@ -95,14 +103,14 @@ def main():
         if TLS_FTPHandler is None:
             print("TLS handler unavailable (python3-openssl)", file=sys.stderr)
             return 3
-        handler = make_handler(TLS_FTPHandler, args.log)
+        handler = make_handler(TLS_FTPHandler, args.log, args.no_size)
         handler.certfile = args.cert
         handler.keyfile = args.key
         handler.tls_control_required = False
         handler.tls_data_required = False
         handler.dtp_handler = HandshakeFirstDTPHandler
     else:
-        handler = make_handler(FTPHandler, args.log)
+        handler = make_handler(FTPHandler, args.log, args.no_size)
     handler.authorizer = authorizer
     handler.banner = "ZunNfe test FTP"
     handler.permit_foreign_addresses = False

@@ -29,6 +29,7 @@ bool FtpStandIn::Iniciar(const QString& raiz, Tls tls, int bytesPorSegundo, QStr
          << QStringLiteral("--key") << (tls == Tls::OutraCa ? c.foreignKey : c.serverKey);
   }
   if (bytesPorSegundo > 0) args << QStringLiteral("--rate") << QString::number(bytesPorSegundo);
+  if (semTamanho_) args << QStringLiteral("--no-size");
   proc_ = std::make_unique<QProcess>();
   proc_->start(systemPython(), args);
   QByteArray saida;

@@ -30,6 +30,8 @@ class FtpStandIn {
   // root: the folder the account sees as "/". bytesPorSegundo > 0 throttles every data transfer.
   bool Iniciar(const QString& raiz, Tls tls = Tls::Nenhum, int bytesPorSegundo = 0, QString* erro = nullptr);
   void Parar();
+  // From the next Iniciar: the server does not tell a file's size (SIZE refused).
+  void SemTamanho(bool sem) { semTamanho_ = sem; }
 
   int Porta() const { return porta_; }
   static QString Usuario() { return QStringLiteral("zun"); }
@@ -49,6 +51,7 @@ class FtpStandIn {
   std::unique_ptr<QProcess> proc_;
   QString dir_;
   int porta_ = 0;
+  bool semTamanho_ = false;
 };
 
 }  // namespace zuntest

@@ -430,6 +430,25 @@ TEST_F(ControllerUpdate, TransferenciaCortadaNaoDeixaArquivoEANovaVerificacaoBai
   EXPECT_EQ(zuntest::readFile(prog + "ZunNfe.rar"), arquivo);
 }
 
+// A server that does not tell the archive's size: card 1 without a percentage, and the download
+// still completes.
+TEST_F(ControllerUpdate, TamanhoDesconhecidoDeixaOPercentualParado) {
+  ftp.SemTamanho(true);
+  Iniciar(64 * 1024);
+  QStringList textos;
+  QTimer amostra;
+  QObject::connect(&amostra, &QTimer::timeout, [&] {
+    if (p.card->currentIndex() == 1) textos << p.lbProgresso->text();
+  });
+  amostra.start(20);
+  Verificar();
+  EXPECT_FALSE(textos.isEmpty()) << "card 1 shown during the download";
+  EXPECT_EQ(textos.filter(QStringLiteral("%")), QStringList());
+  EXPECT_EQ(controller->FnTamanhoTotal.load(), 0);
+  EXPECT_EQ(p.card->currentIndex(), 2);
+  EXPECT_EQ(zuntest::readFile(prog + "ZunNfe.rar"), arquivo);
+}
+
 TEST_F(ControllerUpdate, SemServidorConfiguradoAVerificacaoLevantaErro) {
   zun::platform::TRegistroEstacao::DefinirArquivo(dir + QStringLiteral("/vazio.ini"));
   Criar();
