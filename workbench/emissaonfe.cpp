@@ -17,6 +17,7 @@
 #include "fiscal/dfe/services/enviossemresposta.h"
 #include "fiscal/dfe/services/webservices.h"
 #include "fiscal/util/ovchaveacesso.h"
+#include "fiscal/util/ovfusohorario.h"
 #include "net/mail/ovmail.h"
 #include "workbench/montanfe.h"
 #include "workbench/rotinasbancada.h"
@@ -56,7 +57,12 @@ class TDigestLigado {
 TEmissaoNFe::TEmissaoNFe(TRQDados& dados, TOvNFe& nfe, ICamposVenda& cabecalho, TInterfaceEmissao ui)
     : dados_(dados), nfe_(nfe), cab_(cabecalho), ui_(std::move(ui)) {}
 
-TDateTime TEmissaoNFe::agora() const { return Relogio ? Relogio() : TDateTime::Now(); }
+TDateTime TEmissaoNFe::agora(const QString& uf) const {
+  if (Relogio) return Relogio();
+  // The offset the note will carry is the component's: its settings decide the clock too.
+  FusoHorarioConf().Assign(nfe_.Configuracoes().WebServices().TimeZoneConf());
+  return AgoraNoFuso(uf, Instante ? Instante() : QDateTime());
+}
 
 QString TEmissaoNFe::arquivoNota(const QString& chave) const {
   return QDir(PastaNFe).filePath(chave + QStringLiteral("-nfe.xml"));
@@ -139,8 +145,9 @@ bool TEmissaoNFe::montaNota(int codigoNumerico, const TDateTime* momento) {
   }
   nfe_.NotasFiscais().Clear();
   NotaFiscal* n = nfe_.NotasFiscais().Add();
-  const TResultadoMontagem r = MontaNFe(d, cab_.Texto(QStringLiteral("NOTA_NUMERO")),
-                                        momento ? *momento : agora(), codigoNumerico, n->NFe());
+  const TResultadoMontagem r =
+      MontaNFe(d, cab_.Texto(QStringLiteral("NOTA_NUMERO")), momento ? *momento : agora(d.Emitente.ESTADO),
+               codigoNumerico, n->NFe());
   if (!r.Montada()) {
     if (r.Aviso ? bool(ui_.Aviso) : bool(ui_.Erro)) (r.Aviso ? ui_.Aviso : ui_.Erro)(r.Mensagem);
     return false;
@@ -279,7 +286,7 @@ bool TEmissaoNFe::aplica(const TRespostaNFe& r) {
   cab_.Definir(QStringLiteral("STATUSNFE"), d.STATUSNFE);
   cab_.Definir(QStringLiteral("DESCRICAOSTATUSNFE"), d.DESCRICAOSTATUSNFE);
   if (d.DataEmissaoAgora) {
-    const TDateTime a = agora();
+    const TDateTime a = agora(EmitenteDaLoja(dados_).ESTADO);
     cab_.Definir(QStringLiteral("NOTA_EMISSAO_DATA"), a.toQDate());
     cab_.Definir(QStringLiteral("NOTA_EMISSAO_HORA"), a.toQTime());
   }

@@ -48,7 +48,11 @@ class TEmissaoNFe {
   TConfigEmailNFe Email;
   // The NF-e folder of the settings (the note's files "<key>-nfe.xml").
   QString PastaNFe;
+  // The clock of the note's date-times: empty for the store's clock (AgoraNoFuso for the
+  // emitter's state, by the component's time-zone settings). `Instante` gives the UTC instant
+  // that clock reads (empty: now).
   std::function<TDateTime()> Relogio;
+  std::function<QDateTime()> Instante;
 
   // EnviaNFe: true when the note was authorised and completed.
   bool EnviaNFe();
@@ -73,7 +77,8 @@ class TEmissaoNFe {
   static qint64 ReservaNumeroNFe(TRQDados& dados);
 
  private:
-  TDateTime agora() const;
+  // Now on the store's clock for the emitter's state `uf`.
+  TDateTime agora(const QString& uf) const;
   bool montaNota(int codigoNumerico, const TDateTime* momento);
   bool enviaCarregada();
   // Signs the loaded note and saves it in PastaNFe; a failure goes to the user.

@@ -9,6 +9,8 @@
 #include "fiscal/dfe/services/eventos.h"
 #include "fiscal/dfe/services/webservices.h"
 #include "fiscal/nfe/nfe.h"
+#include "fiscal/util/ovconfere.h"
+#include "fiscal/util/ovfusohorario.h"
 #include "fiscal/util/ovtexto.h"
 #include "fiscal/util/ovxmlutil.h"
 
@@ -157,7 +159,9 @@ bool TOvNFe::Cancelamento(const QString& AJustificativa, int ALote) {
     TInfEvento& e = ev.Evento.New()->InfEvento;
     e.CNPJ = nota->NFe().Emit.CNPJCPF;
     e.SetcOrgao(consulta.NFeChave().left(2).toInt());
-    e.dhEvento = TDateTime::Now();
+    // The store's clock in the offset the event will carry.
+    FusoHorarioConf().Assign(Configuracoes().WebServices().TimeZoneConf());
+    e.dhEvento = AgoraNoFuso(UFDoCodigoIBGE(e.cOrgao()));
     e.tpEvento = teCancelamento;
     e.chNFe = consulta.NFeChave();
     e.detEvento.nProt = consulta.Protocolo;

@@ -144,6 +144,30 @@ bool VeraoAtivoNaData(const QString& uf, TDateTime dataHora) {
   return dataHora >= inicio && dataHora <= fim && ufComVerao(uf);
 }
 
+int MinutosDoFuso(const QString& fuso) {
+  if (fuso.size() != 6 || fuso.at(3) != QLatin1Char(':')) return 0;
+  bool okh = false, okm = false;
+  const int h = fuso.mid(1, 2).toInt(&okh);
+  const int m = fuso.mid(4, 2).toInt(&okm);
+  if (!okh || !okm) return 0;
+  return (fuso.at(0) == QLatin1Char('-') ? -1 : 1) * (h * 60 + m);
+}
+
+TDateTime AgoraNoFuso(const QString& uf, const QDateTime& instanteUtc) {
+  const QDateTime utc = (instanteUtc.isValid() ? instanteUtc : QDateTime::currentDateTimeUtc()).toUTC();
+  const auto local = [&utc](int minutos) {
+    const QDateTime l = utc.addSecs(qint64(minutos) * 60);
+    return TDateTime::EncodeDateTime(l.date().year(), l.date().month(), l.date().day(), l.time().hour(),
+                                     l.time().minute(), l.time().second(), l.time().msec());
+  };
+  // The state's offset depends on its own date (summer time): asked first at the standard
+  // offset, then again at the local time it gives.
+  int minutos = MinutosDoFuso(ObterFusoUF(uf, local(-180)));
+  const int segundo = MinutosDoFuso(ObterFusoUF(uf, local(minutos)));
+  if (segundo != minutos) minutos = segundo;
+  return local(minutos);
+}
+
 QString ObterFusoUF(const QString& uf, TDateTime dataHora) {
   TTimeZoneModoDeteccao modo;
   QString texto;

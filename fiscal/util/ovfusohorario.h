@@ -43,6 +43,13 @@ TTimeZoneConf& FusoHorarioConf();
 // Offset of the state (UF abbreviation; "90", "91" and "" count as DF) at the date, by the
 // program-wide mode.
 QString ObterFusoUF(const QString& uf, TDateTime dataHora);
+// "Now" in the store's zone: the current instant (or `instanteUtc`, when valid) expressed in the
+// offset ObterFusoUF gives for the state at that instant, so that the digits written beside the
+// offset are the store's clock whatever the machine's zone. Every date-time written into a note
+// or an event takes it.
+TDateTime AgoraNoFuso(const QString& uf, const QDateTime& instanteUtc = {});
+// Minutes of an offset text ("-03:00" gives -180); 0 for a text that is not one.
+int MinutosDoFuso(const QString& fuso);
 // Summer time for the state at the date-time (none after February 2019).
 bool VeraoAtivoNaData(const QString& uf, TDateTime dataHora);
 // The operating system's current offset, "-03:00".

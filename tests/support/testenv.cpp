@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -94,6 +95,20 @@ ProcessResult run(const QString& program, const QStringList& args, int timeoutMs
 QString systemPython() {
   if (QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) return QStringLiteral("/usr/bin/python3");
   return QStringLiteral("python3");
+}
+
+ZonaDaMaquina::ZonaDaMaquina(const char* tz)
+    : antes_(qgetenv("TZ")), tinha_(qEnvironmentVariableIsSet("TZ")) {
+  qputenv("TZ", tz);
+  tzset();
+}
+
+ZonaDaMaquina::~ZonaDaMaquina() {
+  if (tinha_)
+    qputenv("TZ", antes_);
+  else
+    qunsetenv("TZ");
+  tzset();
 }
 
 }  // namespace zuntest

@@ -29,4 +29,17 @@ ProcessResult run(const QString& program, const QStringList& args, int timeoutMs
 // The system's python3 (Debian's, which has the packaged modules), not a user-installed one.
 QString systemPython();
 
+// The machine's time zone (TZ) for the life of the object; the one before comes back after.
+class ZonaDaMaquina {
+ public:
+  explicit ZonaDaMaquina(const char* tz);
+  ~ZonaDaMaquina();
+  ZonaDaMaquina(const ZonaDaMaquina&) = delete;
+  ZonaDaMaquina& operator=(const ZonaDaMaquina&) = delete;
+
+ private:
+  QByteArray antes_;
+  bool tinha_;
+};
+
 }  // namespace zuntest

@@ -18,12 +18,14 @@
 #include "documents/venda.h"
 #include "fiscal/dfe/ovnfe.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
+#include "fiscal/util/ovfusohorario.h"
 #include "tests/support/dados/dadossuite.h"
 #include "tests/support/nfe/esquema.h"
 #include "tests/support/protocolonfe.h"
 #include "tests/support/qt_gtest_print.h"
 #include "tests/support/smtp_sink.h"
 #include "tests/support/standin_consultas.h"
+#include "tests/support/testenv.h"
 #include "workbench/configuracaonfe.h"
 #include "workbench/desfechonfe.h"
 #include "workbench/emissaonfe.h"
@@ -152,6 +154,8 @@ class EmissaoNFe : public zuntest::DadosSuite {
     return QDir(Pasta() + QStringLiteral("/PDF")).entryList({"*.pdf"}, QDir::Files);
   }
 
+  void relogioDaLoja(const char* zona);
+
   zuntest::SefazConsultas sefaz_;
   zuntest::SmtpSink smtp_;
   std::unique_ptr<TComponenteNFe> comp_;
@@ -223,6 +227,33 @@ TEST_F(EmissaoNFe, AutorizadaConcluidaUmaVezEReimpressaDoArquivo) {
   EXPECT_DOUBLE_EQ(estoque(1), 76);
   EXPECT_EQ(coluna("STATUSNFE"), QStringLiteral("100"));
 }
+
+// The note carries the store's clock in the offset beside it, on a machine of any zone: its
+// emission and exit date-times, and the document's emission columns.
+void EmissaoNFe::relogioDaLoja(const char* zona) {
+  const zuntest::ZonaDaMaquina z(zona);
+  const QDateTime instante = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+  const QDateTime loja = instante.toOffsetFromUtc(-3 * 3600);
+  Executa(
+      QStringLiteral("update venda set nota_emissao_data = '%1', entradasaida = '%1' where codvenda = 100")
+          .arg(loja.date().toString(Qt::ISODate)));
+  abreCabecalho(100);
+  inicia({RespostaSefaz(lote(prot(100, kAutorizado)))});
+  emissao_->Instante = [instante] { return instante; };
+  // The offset of the emitter's state, as the workbench's settings give it.
+  comp_->OvNFe1->Configuracoes().WebServices().TimeZoneConf().SetModoDeteccao(tzFIS);
+  ASSERT_TRUE(emissao_->EnviaNFe()) << erros_.join("\n").toStdString();
+  QFile f(emissao_->PastaNFe + QLatin1Char('/') + coluna("ARQUIVONFE") + QStringLiteral("-nfe.xml"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString xml = QString::fromUtf8(f.readAll());
+  // The note's date with the store's hour and minute.
+  const QString esperado = loja.toString(QStringLiteral("yyyy-MM-ddTHH:mm")) + QStringLiteral(":00-03:00");
+  EXPECT_TRUE(xml.contains(QStringLiteral("<dhEmi>") + esperado + QStringLiteral("</dhEmi>")))
+      << zona << " " << xml.mid(xml.indexOf("<dhEmi>"), 80).toStdString();
+  EXPECT_TRUE(xml.contains(QStringLiteral("<dhSaiEnt>") + esperado + QStringLiteral("</dhSaiEnt>"))) << zona;
+}
+TEST_F(EmissaoNFe, RelogioDaLojaNumaMaquinaEmUTC) { relogioDaLoja("UTC"); }
+TEST_F(EmissaoNFe, RelogioDaLojaNumaMaquinaEmToquio) { relogioDaLoja("Asia/Tokyo"); }
 
 TEST_F(EmissaoNFe, ForaDoPrazoEAutorizada) {
   inicia(

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimeZone>
 #include <atomic>
 
 #include "base/excecoes.h"
 #include "fiscal/util/ovfusohorario.h"
 #include "qt_gtest_print.h"
+#include "testenv.h"
 
 namespace {
 
@@ -156,4 +159,47 @@ TEST_F(FusoHorario, SharedSettingsAcrossThreads) {
   leitor->wait();
   delete leitor;
   EXPECT_EQ(incoerentes.load(), 0);
+}
+
+// The store's clock: the digits are the instant in the offset written beside them, whatever the
+// machine's zone; by the state's table the summer-time offset follows the state's own date.
+TEST_F(FusoHorario, NowInTheStoresZoneWhateverTheMachinesZone) {
+  const auto utc = [](int a, int m, int d, int h, int mi) {
+    return QDateTime(QDate(a, m, d), QTime(h, mi), Qt::UTC);
+  };
+  const struct {
+    TTimeZoneModoDeteccao modo;
+    const char* uf;
+    QDateTime instante;
+    const char* esperado;  // digits and offset as a note carries them
+  } casos[] = {
+      {tzManual, "SP", utc(2026, 3, 10, 13, 0), "2026-03-10T10:00:00-03:00"},
+      {tzFIS, "SP", utc(2026, 3, 10, 13, 0), "2026-03-10T10:00:00-03:00"},
+      {tzFIS, "AM", utc(2026, 3, 10, 2, 30), "2026-03-09T22:30:00-04:00"},
+      {tzFIS, "AC", utc(2026, 1, 1, 4, 0), "2025-12-31T23:00:00-05:00"},
+      {tzFIS, "SP", utc(2018, 12, 1, 13, 0), "2018-12-01T11:00:00-02:00"},
+      // The season's first day begins at the state's midnight.
+      {tzFIS, "SP", utc(2018, 11, 4, 2, 30), "2018-11-03T23:30:00-03:00"},
+      {tzFIS, "SP", utc(2018, 11, 4, 3, 0), "2018-11-04T01:00:00-02:00"},
+  };
+  for (const char* zona : {"UTC", "Asia/Tokyo", "America/Sao_Paulo"}) {
+    const zuntest::ZonaDaMaquina z(zona);
+    for (const auto& c : casos) {
+      modo(c.modo);
+      if (c.modo == tzManual) FusoHorarioConf().SetTimeZoneStr(QStringLiteral("-03:00"));
+      const TDateTime agora = AgoraNoFuso(QLatin1String(c.uf), c.instante);
+      EXPECT_EQ(agora.toQDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+                    ObterFusoUF(QLatin1String(c.uf), agora),
+                QLatin1String(c.esperado))
+          << zona << " " << c.uf;
+    }
+    // By the system's offset the digits are the machine's own clock, named by its offset.
+    modo(tzSistema);
+    const TDateTime agora = AgoraNoFuso(QStringLiteral("SP"), utc(2026, 3, 10, 13, 0));
+    EXPECT_EQ(agora.toQDateTime().toString(QStringLiteral("HH:mm")) + FusoDoSistema(),
+              QLatin1String(qstrcmp(zona, "UTC") == 0          ? "13:00+00:00"
+                            : qstrcmp(zona, "Asia/Tokyo") == 0 ? "22:00+09:00"
+                                                               : "10:00-03:00"))
+        << zona;
+  }
 }

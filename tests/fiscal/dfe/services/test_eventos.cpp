@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <cstdlib>
 
 #include "fiscal/dfe/messages/evento.h"
 #include "fiscal/dfe/messages/retornoevento.h"
@@ -387,7 +389,10 @@ TEST(EventoServico, ImpressaoSemDANFE) {
 }
 
 TEST(EventoServico, CancelamentoDasNotasCarregadasECartaPreparadaAParte) {
+  // On a machine in UTC the event carries the clock of the state of its body (SP).
+  const zuntest::ZonaDaMaquina zona("UTC");
   Ambiente a;
+  a.nfe.Configuracoes().WebServices().TimeZoneConf().SetModoDeteccao(tzFIS);
   const QString chave = Chave(555);
   const QString consulta =
       QStringLiteral("<retConsSitNFe versao=\"4.00\" ") + kNs +
@@ -416,6 +421,12 @@ TEST(EventoServico, CancelamentoDasNotasCarregadasECartaPreparadaAParte) {
   EXPECT_EQ(e.cOrgao(), 35);
   const QString corpo = a.Corpos(kSP).value(0);
   EXPECT_TRUE(corpo.contains(QStringLiteral("<idLote>11</idLote>"))) << corpo;
+  const QRegularExpressionMatch dh =
+      QRegularExpression(QStringLiteral("<dhEvento>([^<]{19})(-03:00)</dhEvento>")).match(corpo);
+  ASSERT_TRUE(dh.hasMatch()) << corpo;
+  const QDateTime escrito = QDateTime::fromString(dh.captured(1), Qt::ISODate);
+  const QDateTime loja = QDateTime::currentDateTimeUtc().toOffsetFromUtc(-3 * 3600);
+  EXPECT_LE(std::abs(QDateTime(loja.date(), loja.time()).secsTo(escrito)), 120) << dh.captured(0);
   EXPECT_TRUE(corpo.contains(
       QStringLiteral("<nProt>135260000000888</nProt><xJust>Cliente desistiu da compra</xJust>")));
 
