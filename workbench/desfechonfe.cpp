@@ -11,6 +11,9 @@ TDesfechoNFe DesfechoNFe(const TRespostaNFe& r) {
   if (StatusAutorizado(r.cStat) || StatusDenegado(r.cStat)) {
     d.Passo = StatusAutorizado(r.cStat) ? TPassoNFe::Concluir : TPassoNFe::Denegada;
     d.GravaChave = true;
+    // A denial is shown where the clerk is, as a rejection is.
+    if (d.Passo == TPassoNFe::Denegada)
+      d.Mensagem = QStringLiteral("A SEFAZ denegou o uso desta NF-e.\r\n%1 - %2").arg(r.cStat).arg(r.xMotivo);
     return d;
   }
   if (r.dpec) {
@@ -31,6 +34,7 @@ TDesfechoNFe DesfechoNFe(const TRespostaNFe& r) {
   d.DataEmissaoAgora = true;
   d.AbreCertificado = r.cStat == 297;
   d.Mensagem = r.motivoEnvio.isEmpty() ? r.xMotivo : r.motivoEnvio;
-  if (r.cStat != 0 && !r.xMotivo.isEmpty()) d.Mensagem = r.xMotivo;
+  if (r.cStat != 0 && !r.xMotivo.isEmpty())
+    d.Mensagem = QStringLiteral("%1 - %2").arg(r.cStat).arg(r.xMotivo);
   return d;
 }

@@ -271,6 +271,7 @@ bool TEmissaoNFe::aplica(const TRespostaNFe& r) {
     case TPassoNFe::Denegada:
       gravaAutorizacao(n, r.cStat, r.xMotivo);
       if (ui_.Resposta) ui_.Resposta(QString::number(r.cStat) + QStringLiteral(" - ") + r.xMotivo);
+      if (ui_.Erro) ui_.Erro(d.Mensagem);
       return false;
     case TPassoNFe::ConsultarChave: {
       const int resultado = consultaChave(!r.semResposta);
@@ -402,9 +403,22 @@ bool TEmissaoNFe::GeraXMLAssinado() {
   const QString anterior = digitos(cab_.Texto(QStringLiteral("ARQUIVONFE")));
   int codigo = 0;
   if (anterior.size() == 44) codigo = CodigoNumericoDaChave(anterior);
+  // The file must be a note the authority would take: it carries the number the send will use,
+  // reserved now and kept on the document, and it is checked against the schemas before saved.
+  if (!ReservaNumero()) {
+    if (ui_.Erro) ui_.Erro(QStringLiteral("O XML não foi gerado: a nota precisa de um número."));
+    return false;
+  }
   if (!montaNota(codigo, nullptr)) return false;
   NotaFiscal& n = *nfe_.NotasFiscais()[0];
-  if (!assinaEGrava(n)) return false;
+  try {
+    n.Assinar();
+    n.Validar();
+    n.GravarXML(QString(), PastaNFe);
+  } catch (const std::exception& e) {
+    if (ui_.Erro) ui_.Erro(QStringLiteral("O XML não foi gerado:\r\n") + QString::fromUtf8(e.what()));
+    return false;
+  }
   if (ui_.GravaCabecalho) ui_.GravaCabecalho();
   if (ui_.Resposta) ui_.Resposta(QStringLiteral("Arquivo gerado em: ") + n.NomeArq());
   return true;

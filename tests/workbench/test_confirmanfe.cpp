@@ -93,7 +93,9 @@ TEST_F(ConfirmaNFe, RejeicaoDepoisAutorizacaoEReimpressao) {
   EXPECT_EQ(coluna("DESCRICAOSTATUSNFE"), rejeicao);
   EXPECT_TRUE(w.memoResposta->toPlainText().contains(rejeicao))
       << w.memoResposta->toPlainText().toStdString();
-  EXPECT_TRUE(ui.Mensagens().contains(rejeicao)) << ui.Mensagens().join("|").toStdString();
+  // The clerk sees the status and the reason where he is.
+  EXPECT_TRUE(ui.Mensagens().contains(QStringLiteral("233 - ") + rejeicao))
+      << ui.Mensagens().join("|").toStdString();
   const QString chave = coluna("ARQUIVONFE");
   const QString numero = coluna("NOTA_NUMERO");
   EXPECT_EQ(chave.size(), 44);
@@ -140,6 +142,44 @@ TEST_F(ConfirmaNFe, RejeicaoDepoisAutorizacaoEReimpressao) {
   EXPECT_EQ(impressoes.size(), 2);
   EXPECT_EQ(sefaz.Pedidos().size(), 3);
   EXPECT_EQ(Valor("select count(*) from contaspr where numerodoc = '100'").toInt(), 3);
+}
+
+// F9 ending in a denial: the status and the reason in a message on the editing page, the note's
+// status kept.
+TEST_F(ConfirmaNFe, DenegacaoMostradaNaEdicao) {
+  for (const int cStat : {110, 301}) {
+    SCOPED_TRACE(cStat);
+    SetUp();
+    Executa("update venda set nota_numero = null, arquivonfe = null, statusnfe = null where codvenda = 100");
+    zuntest::SefazConsultas sefaz;
+    const QString motivo = QStringLiteral("Uso Denegado: Irregularidade fiscal do emitente");
+    ASSERT_TRUE(sefaz.Iniciar(
+        {{"/ws/NFeAutorizacao4", QJsonArray{RespostaSefaz(lote(zuntest::ProtocoloNFe(
+                                     "{chave}", cStat, motivo, "{digest}", "135260000000077")))}}}));
+    zuntest::TRoteiroUI ui;
+    ui.ResponderSempre(QVariant(int(mrOk)));
+    TfrmRQ_Entr_Nota_Fiscal w;
+    w.aplicaModo(QStringLiteral("ZUNNFE.EXE"));
+    w.show();
+    sefaz.Configurar(*w.OvNFe1, {QStringLiteral("NFeAutorizacao_4.00=/ws/NFeAutorizacao4")});
+    w.OvNFe1->Configuracoes().Geral().Salvar = false;
+    TDadosConfigNFe d = w.PaginaConfiguracoes->Valores();
+    d.PathNFe = sefaz.pasta + QStringLiteral("/NFe");
+    d.Ambiente = 1;
+    QDir().mkpath(d.PathNFe);
+    w.PaginaConfiguracoes->Mostrar(d);
+    w.ImprimeDANFE = [](NotaFiscal&) {};
+    ASSERT_TRUE(w.TBNotas_Lancadas->Locate(QStringLiteral("CODVENDA"), 100));
+    w.AtualizaAcoes();
+    QTest::keyClick(&w, Qt::Key_F2);
+    ASSERT_EQ(w.PaginaAtual(), QStringLiteral("EDICAO"));
+    QTest::keyClick(&w, Qt::Key_F9);
+    EXPECT_EQ(coluna("STATUSNFE"), QString::number(cStat));
+    EXPECT_TRUE(ui.Mensagens().contains(
+        QStringLiteral("A SEFAZ denegou o uso desta NF-e.\r\n%1 - ").arg(cStat) + motivo))
+        << ui.Mensagens().join("|").toStdString();
+    EXPECT_EQ(w.PaginaAtual(), QStringLiteral("EDICAO"));
+  }
 }
 
 }  // namespace

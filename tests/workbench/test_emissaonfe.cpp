@@ -255,6 +255,33 @@ void EmissaoNFe::relogioDaLoja(const char* zona) {
 TEST_F(EmissaoNFe, RelogioDaLojaNumaMaquinaEmUTC) { relogioDaLoja("UTC"); }
 TEST_F(EmissaoNFe, RelogioDaLojaNumaMaquinaEmToquio) { relogioDaLoja("Asia/Tokyo"); }
 
+// "Gerar XML" on an unsent document: a signed note that passes the official schema, with the
+// number the send then uses; nothing goes to the authority, no e-mail, no DANFE.
+TEST_F(EmissaoNFe, GerarXMLGravaUmaNotaValidaComONumeroDoEnvio) {
+  ASSERT_TRUE(smtp_.start());
+  inicia({RespostaSefaz(lote(prot(100, kAutorizado)))});
+  const qint64 numero = Dados().GeradorBancoSemSomar(QStringLiteral("GEN_NFE")) + 1;
+  ASSERT_TRUE(emissao_->GeraXMLAssinado()) << erros_.join("\n").toStdString();
+  EXPECT_EQ(coluna("NOTA_NUMERO"), QString::number(numero));
+  const QStringList arquivos = QDir(emissao_->PastaNFe).entryList({QStringLiteral("*-nfe.xml")}, QDir::Files);
+  ASSERT_EQ(arquivos.size(), 1);
+  QFile f(emissao_->PastaNFe + QLatin1Char('/') + arquivos[0]);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray xml = f.readAll();
+  EXPECT_EQ(zuntest::errosDeEsquema(xml, zuntest::esquemaNFe400()), QStringList());
+  EXPECT_TRUE(xml.contains("<nNF>" + QByteArray::number(numero) + "</nNF>"));
+  EXPECT_EQ(pedidos(kAut), 0);
+  EXPECT_EQ(smtp_.messageCount(), 0);
+  EXPECT_TRUE(impressoes_.isEmpty());
+  EXPECT_TRUE(pdfs().isEmpty());
+  // The send that follows carries the same number.
+  abreCabecalho(100);
+  novaEmissao();
+  ASSERT_TRUE(emissao_->EnviaNFe()) << erros_.join("\n").toStdString();
+  EXPECT_EQ(coluna("NOTA_NUMERO"), QString::number(numero));
+  EXPECT_EQ(Dados().GeradorBancoSemSomar(QStringLiteral("GEN_NFE")), numero);
+}
+
 TEST_F(EmissaoNFe, ForaDoPrazoEAutorizada) {
   inicia(
       {RespostaSefaz(lote(prot(150, QStringLiteral("Autorizado o uso da NF-e, concedido fora de prazo"))))});
@@ -292,6 +319,8 @@ TEST_F(EmissaoNFe, DuplicidadeEFalhaDeEnvioResolvidasPelaChave) {
 TEST_F(EmissaoNFe, UsoDenegadoGuardaONumero) {
   inicia({RespostaSefaz(lote(prot(301, QStringLiteral("Uso Denegado: Irregularidade fiscal do emitente"))))});
   EXPECT_FALSE(emissao_->EnviaNFe());
+  EXPECT_EQ(erros_, QStringList{QStringLiteral("A SEFAZ denegou o uso desta NF-e.\r\n301 - Uso Denegado: "
+                                               "Irregularidade fiscal do emitente")});
   EXPECT_EQ(coluna("STATUSNFE"), QStringLiteral("301"));
   const qint64 numero = coluna("NOTA_NUMERO").toLongLong();
   EXPECT_GT(numero, 0);
@@ -370,6 +399,10 @@ TEST(DesfechoNFeTabela, CadaResposta) {
     r.xMotivo = QStringLiteral("motivo");
     const TDesfechoNFe d = DesfechoNFe(r);
     EXPECT_EQ(d.Passo, c.passo);
+    // A denial and a rejection are shown with their status and reason.
+    if (c.passo == TPassoNFe::Denegada || c.passo == TPassoNFe::Rejeitada)
+      EXPECT_TRUE(d.Mensagem.endsWith(QStringLiteral("%1 - motivo").arg(c.cStat)))
+          << d.Mensagem.toStdString();
     EXPECT_EQ(d.GravaChave, c.passo == TPassoNFe::Concluir || c.passo == TPassoNFe::Denegada);
   }
   TRespostaNFe r;
@@ -379,7 +412,7 @@ TEST(DesfechoNFeTabela, CadaResposta) {
   EXPECT_TRUE(d.AbreCertificado);
   EXPECT_TRUE(d.DataEmissaoAgora);
   EXPECT_EQ(d.STATUSNFE, QStringLiteral("297"));
-  EXPECT_EQ(d.Mensagem, r.xMotivo);
+  EXPECT_EQ(d.Mensagem, QStringLiteral("297 - Rejeição: Assinatura difere do padrão"));
 }
 
 }  // namespace
