@@ -248,6 +248,8 @@ TEST_F(GravacaoNota, ArquivosRecusadosNaoTocamOBanco) {
       QStringLiteral("insert into fornprod (cod_forn, cod_prod, codigofornecedor) values (null, 1, 'X')"));
   const QByteArray nfelib = zuntest::readFile(Amostra(kNfelib));
   const QByteArray proc = zuntest::readFile(Amostra(QStringLiteral("nfe/spednfe_nfe_layout4_com_prot.xml")));
+  const QByteArray cortadoTxt = zuntest::readFile(
+      Amostra(QStringLiteral("txt/uninfe_99999999999999999999999999999999999999999991-nfe.txt")));
   const QByteArray umItem = zuntest::readFile(Amostra(QStringLiteral("nfe/spednfe_nfe_layout4.xml")));
   QByteArray semDet = umItem;
   semDet.replace(
@@ -280,6 +282,8 @@ TEST_F(GravacaoNota, ArquivosRecusadosNaoTocamOBanco) {
       {"documento.pdf", QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n"), ""},
       {"multinota.txt", zuntest::readFile(Amostra(QStringLiteral("txt/spednfe_Multinota.txt"))), ""},
       {"errado.txt", zuntest::readFile(Amostra(QStringLiteral("txt/spednfe_nfe_errado.txt"))), ""},
+      // A text note cut short before its totals record.
+      {"cortado.txt", cortadoTxt.left(cortadoTxt.indexOf("\nW|") + 1), ""},
   };
   const std::vector<int> antes = Contagens();
   for (const Caso& c : casos) {

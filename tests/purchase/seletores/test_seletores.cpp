@@ -54,7 +54,9 @@ TEST_F(Seletores, FatorEmBrancoEZeroEEscCancela) {
                                      std::tuple{2.5, 4, "2,50"}, std::tuple{0.0001, 4, "0,0001"}}) {
     f.DefineValor(valor, casas);
     EXPECT_EQ(f.edQuantidade->text(), QString::fromLatin1(texto)) << valor << " " << casas;
-    if (casas == 4) EXPECT_DOUBLE_EQ(f.Valor(), valor);
+    if (casas == 4) {
+      EXPECT_DOUBLE_EQ(f.Valor(), valor);
+    }
   }
   f.DefineValor(12);
   f.edQuantidade->clear();
