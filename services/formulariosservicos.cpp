@@ -5,6 +5,7 @@
 #include "services/ncm/frmimportaibpt.h"
 #include "services/ncm/frmpesquisacnpj.h"
 #include "services/ncm/frmselecionancm.h"
+#include "services/pdv/frmrq_cadastro_pdv.h"
 #include "services/update/frmupdaterapido.h"
 
 void RegistrarFormulariosServicos() {
@@ -13,4 +14,5 @@ void RegistrarFormulariosServicos() {
   TRegistroFormularios::Registrar<TfrmFCEST>();
   TRegistroFormularios::Registrar<TfrmImportaIBPT>();
   TRegistroFormularios::Registrar<TfrmUpdateRapido>();
+  TRegistroFormularios::Registrar<tfrmrq_cadastro_pdv>();
 }
