@@ -5,6 +5,7 @@
 #include "services/ncm/frmimportaibpt.h"
 #include "services/ncm/frmpesquisacnpj.h"
 #include "services/ncm/frmselecionancm.h"
+#include "services/pdv/frmrq_atualiza_pdv.h"
 #include "services/pdv/frmrq_cadastro_pdv.h"
 #include "services/update/frmupdaterapido.h"
 
@@ -15,4 +16,5 @@ void RegistrarFormulariosServicos() {
   TRegistroFormularios::Registrar<TfrmImportaIBPT>();
   TRegistroFormularios::Registrar<TfrmUpdateRapido>();
   TRegistroFormularios::Registrar<tfrmrq_cadastro_pdv>();
+  TRegistroFormularios::Registrar<tfrmrq_atualiza_pdv>();
 }
