@@ -1,6 +1,7 @@
 #include "services/lookups/ovhttp.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QUrl>

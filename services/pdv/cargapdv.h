@@ -70,6 +70,9 @@ class TCargaPDV : public QObject {
   void marcatodospdvs(int valor);
   bool conecta_retaguarda() { return false; }
 
+  // The visit of a terminal already connected, as the run makes it (every step the options ask
+  // for, then the back office's bookkeeping).
+  TResultadoVisita VisitaPDV(const zun::pdv::TTerminalPDV& t) { return visita(t, true, false); }
   // What the last run did to each terminal of the list, in order (clients step included).
   const QList<TVisitaCarga>& Visitas() const { return visitas_; }
   // The run's end text: the completion line when every marked terminal was loaded, else the

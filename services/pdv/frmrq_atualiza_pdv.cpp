@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -110,6 +111,7 @@ tfrmrq_atualiza_pdv::tfrmrq_atualiza_pdv(QWidget* dono)
       if (!ckEnviarTodosClientes->isChecked()) wwDBGrid1->setFocus();
     });
   connect(wwDBGrid1, &QAbstractItemView::clicked, this, &tfrmrq_atualiza_pdv::alternaMarca);
+  wwDBGrid1->installEventFilter(this);
   // The last updater's name travels with the list, hidden.
   auto* modelo = wwDBGrid1->Modelo();
   connect(modelo, &QAbstractItemModel::modelReset, this, [this] { wwDBGrid1->setColumnHidden(5, true); });
@@ -145,6 +147,21 @@ void tfrmrq_atualiza_pdv::alternaMarca(const QModelIndex& i) {
   t->Edit();
   t->FieldByName(campo).SetAsInteger(t->FieldByName(campo).AsInteger() == 1 ? 0 : 1);
   t->Post();
+}
+
+bool tfrmrq_atualiza_pdv::eventFilter(QObject* o, QEvent* e) {
+  if (o != wwDBGrid1 || e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Space ||
+      static_cast<QKeyEvent*>(e)->modifiers())
+    return QDialog::eventFilter(o, e);
+  // The focused tick, or the row's "Enviar" from any other cell of the row.
+  const QModelIndex i = wwDBGrid1->currentIndex();
+  const int linha = i.isValid() ? i.row() : 0;
+  if (linha >= wwDBGrid1->model()->rowCount()) return true;
+  const QModelIndex alvo = wwDBGrid1->model()->index(
+      linha, i.isValid() && i.column() == kColunaTodos ? kColunaTodos : kColunaEnviar);
+  wwDBGrid1->setCurrentIndex(alvo);
+  alternaMarca(alvo);
+  return true;
 }
 
 void tfrmrq_atualiza_pdv::leOpcoes() {

@@ -57,6 +57,8 @@ class tfrmrq_atualiza_pdv : public QDialog, public ICargaPDV {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // Space in the terminal list ticks from the keyboard.
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void leOpcoes();
