@@ -82,11 +82,15 @@ double Piso(const QString& conexao) {
   isc_db_handle db = 0;
   const QByteArray alvo = conexao.toUtf8();
   const QByteArray senha = QByteArrayLiteral("quillfern");
-  std::vector<char> dpb = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
-                           isc_dpb_password, char(senha.size())};
-  dpb.insert(dpb.end(), senha.begin(), senha.end());
-  for (char c : {char(isc_dpb_lc_ctype), char(4), 'U', 'T', 'F', '8'}) dpb.push_back(c);
-  isc_attach_database(st, short(alvo.size()), alvo.constData(), &db, short(dpb.size()), dpb.data());
+  std::string dpb{char(isc_dpb_version1), char(isc_dpb_user_name), char(6)};
+  dpb += "SYSDBA";
+  dpb += char(isc_dpb_password);
+  dpb += char(senha.size());
+  dpb += senha.toStdString();
+  dpb += char(isc_dpb_lc_ctype);
+  dpb += char(4);
+  dpb += "UTF8";
+  isc_attach_database(st, short(alvo.size()), alvo.constData(), &db, short(dpb.size()), dpb.c_str());
   verifica(st, "attach");
   QStringList marcas;
   for (int i = 0; i < 44; ++i) marcas << QStringLiteral("?");
@@ -259,5 +263,6 @@ int main(int argc, char** argv) {
                 kProdutos / (n / 1000.0));
   }
   delete dados;
+  QDir(pasta).removeRecursively();
   return 0;
 }

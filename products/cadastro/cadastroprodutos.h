@@ -4,6 +4,7 @@
 // the card's drop-downs, the new-record key, the checks and change stamp of a save (card and
 // list alike), blocking, the grid flag and stock after the grid, the CST and NCM inserts and the
 // count of products waiting for the point-of-sale load.
+#include <QHash>
 #include <QObject>
 
 #include "core/recusa.h"
