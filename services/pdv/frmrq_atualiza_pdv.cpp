@@ -240,7 +240,14 @@ void tfrmrq_atualiza_pdv::Detalhes(const QString& linha) { mmDetalhes->appendPla
 
 void tfrmrq_atualiza_pdv::Status(const QString& texto) {
   lbStatus->setText(texto);
+  atende();
+}
+
+void tfrmrq_atualiza_pdv::atende() {
+  // The window repaints and takes the operator's "Cancelar" at most every 40 ms, not at every row.
+  if (atendido_.isValid() && atendido_.elapsed() < 40) return;
   QCoreApplication::processEvents();
+  atendido_.start();
 }
 
 void tfrmrq_atualiza_pdv::StatusVisivel(bool visivel) { lbStatus->setVisible(visivel); }
@@ -248,8 +255,7 @@ void tfrmrq_atualiza_pdv::StatusVisivel(bool visivel) { lbStatus->setVisible(vis
 void tfrmrq_atualiza_pdv::Progresso(int posicao, int maximo) {
   ProgressBar1->setMaximum(qMax(maximo, 0));
   ProgressBar1->setValue(qMin(posicao, qMax(maximo, 0)));
-  // The window repaints and takes the operator's "Cancelar" between rows.
-  QCoreApplication::processEvents();
+  atende();
 }
 
 void tfrmrq_atualiza_pdv::ProgressoVisivel(bool visivel) { ProgressBar1->setVisible(visivel); }

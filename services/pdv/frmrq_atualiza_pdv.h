@@ -4,6 +4,7 @@
 // the log pages "Resumo" and "Detalhes", the status, the progress bar with "Cancelar", and the
 // terminal registry. It shows the load's lines and questions (ICargaPDV); the work is TCargaPDV's.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <memory>
 
 #include "services/pdv/interfacecarga.h"
@@ -64,8 +65,10 @@ class tfrmrq_atualiza_pdv : public QDialog, public ICargaPDV {
   void leOpcoes();
   void alternaMarca(const QModelIndex& i);
   void emExecucao(bool sim);
+  void atende();
   std::unique_ptr<zun::data::TDBConnection> conexao_;
   TCargaPDV* carga_;
   bool cancelar_ = false;
   bool aberto_ = false;
+  QElapsedTimer atendido_;
 };
