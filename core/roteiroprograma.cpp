@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTabBar>
@@ -311,7 +312,21 @@ TRoteiroPrograma::TResultado TRoteiroPrograma::clicar(const QString& nome) {
     return {QStringLiteral("ok"), {}};
   }
   auto* botao = qobject_cast<QAbstractButton*>(w);
-  if (!botao) return {QStringLiteral("falhou"), QStringLiteral("não é um botão nem uma aba")};
+  if (!botao) {
+    // Any other control (a label the operator clicks): a press and a release at its centre.
+    if (const QString por = inalcancavel(w); !por.isEmpty()) return {QStringLiteral("recusado"), por};
+    QPointer<QWidget> alvo(w);
+    QTimer::singleShot(0, w, [alvo] {
+      for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        if (!alvo) return;
+        const QPointF centro = QRectF(alvo->rect()).center();
+        QMouseEvent e(tipo, centro, alvo->mapToGlobal(centro), Qt::LeftButton,
+                      tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(alvo, &e);
+      }
+    });
+    return {QStringLiteral("ok"), {}};
+  }
   if (const QString por = inalcancavel(botao); !por.isEmpty()) return {QStringLiteral("recusado"), por};
   QPointer<QAbstractButton> alvo(botao);
   QTimer::singleShot(0, botao, [alvo] {

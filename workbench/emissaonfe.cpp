@@ -86,11 +86,22 @@ bool TEmissaoNFe::NotaReferenciadaValida() {
   return chave || cupom;
 }
 
-bool TEmissaoNFe::cuponsReferenciados() {
+bool CuponsReferenciados(TRQDados& dados, int codvenda) {
   return !zun::documentos::ValorConsulta(
-              dados_, QStringLiteral("select first 1 1 from CUPONSNFE where IDNFE = :v and NUMEROCUPOM > 0"),
-              {cab_.Inteiro(QStringLiteral("CODVENDA"))})
+              dados, QStringLiteral("select first 1 1 from CUPONSNFE where IDNFE = :v and NUMEROCUPOM > 0"),
+              {codvenda})
               .isNull();
+}
+
+bool TEmissaoNFe::cuponsReferenciados() {
+  return CuponsReferenciados(dados_, cab_.Inteiro(QStringLiteral("CODVENDA")));
+}
+
+bool TEmissaoNFe::MontaNFe(const QString& numero) {
+  numeroMontagem_ = numero;
+  const bool r = montaNota(0, nullptr);
+  numeroMontagem_.clear();
+  return r;
 }
 
 bool TEmissaoNFe::ReservaNumero() {
@@ -146,8 +157,8 @@ bool TEmissaoNFe::montaNota(int codigoNumerico, const TDateTime* momento) {
   nfe_.NotasFiscais().Clear();
   NotaFiscal* n = nfe_.NotasFiscais().Add();
   const TResultadoMontagem r =
-      MontaNFe(d, cab_.Texto(QStringLiteral("NOTA_NUMERO")), momento ? *momento : agora(d.Emitente.ESTADO),
-               codigoNumerico, n->NFe());
+      ::MontaNFe(d, numeroMontagem_.isEmpty() ? cab_.Texto(QStringLiteral("NOTA_NUMERO")) : numeroMontagem_,
+                 momento ? *momento : agora(d.Emitente.ESTADO), codigoNumerico, n->NFe());
   if (!r.Montada()) {
     if (r.Aviso ? bool(ui_.Aviso) : bool(ui_.Erro)) (r.Aviso ? ui_.Aviso : ui_.Erro)(r.Mensagem);
     return false;
@@ -461,20 +472,25 @@ bool TEmissaoNFe::correioConfigurado() const {
          !Email.Senha.trimmed().isEmpty();
 }
 
-void TEmissaoNFe::configuraCorreio() {
-  if (TOvMail* m = nfe_.MAIL()) {
-    m->setHost(Email.Host.trimmed());
-    m->setPort(Email.Porta.trimmed());
-    m->setUsername(Email.Usuario.trimmed());
-    m->setPassword(Email.Senha);
-    m->setFrom(Email.Usuario.trimmed());
-    m->setFromName(dados_.campoconfigstring(QStringLiteral("NOMEFANTASIA")));
-    m->setSetSSL(Email.SSL);
-    m->setSetTLS(Email.TLS);
+bool TEmissaoNFe::ConfiguraCorreio(TRQDados& dados, TOvNFe& nfe, const TConfigEmailNFe& email) {
+  if (email.Host.trimmed().isEmpty() || email.Usuario.trimmed().isEmpty() || email.Senha.trimmed().isEmpty())
+    return false;
+  if (TOvMail* m = nfe.MAIL()) {
+    m->setHost(email.Host.trimmed());
+    m->setPort(email.Porta.trimmed());
+    m->setUsername(email.Usuario.trimmed());
+    m->setPassword(email.Senha);
+    m->setFrom(email.Usuario.trimmed());
+    m->setFromName(dados.campoconfigstring(QStringLiteral("NOMEFANTASIA")));
+    m->setSetSSL(email.SSL);
+    m->setSetTLS(email.TLS);
     m->setReadingConfirmation(false);
     m->setUseThread(false);
   }
+  return true;
 }
+
+void TEmissaoNFe::configuraCorreio() { ConfiguraCorreio(dados_, nfe_, Email); }
 
 void TEmissaoNFe::EnviaEmailNota(NotaFiscal& n) {
   if (!correioConfigurado()) return;

@@ -39,6 +39,9 @@ struct TInterfaceEmissao {
   std::function<void()> VaiParaItens;
 };
 
+// True when the document references fiscal coupons (its stock and finance come from them).
+bool CuponsReferenciados(TRQDados& dados, int codvenda);
+
 class TEmissaoNFe {
  public:
   // cabecalho: the document's header row being edited (TBNotas_Lancadas).
@@ -75,11 +78,19 @@ class TEmissaoNFe {
   // when the operator declines a number for a purchase without one.
   bool ReservaNumero();
   static qint64 ReservaNumeroNFe(TRQDados& dados);
+  // "Enviar DPEC": the current document's note built into the emptied list with that number;
+  // nothing is sent.
+  bool MontaNFe(const QString& numero);
+  // The component's mail link set from the e-mail settings; false when host, user or password
+  // is missing (nothing is set then).
+  static bool ConfiguraCorreio(TRQDados& dados, TOvNFe& nfe, const TConfigEmailNFe& email);
 
  private:
   // Now on the store's clock for the emitter's state `uf`.
   TDateTime agora(const QString& uf) const;
   bool montaNota(int codigoNumerico, const TDateTime* momento);
+  // The number MontaNFe builds with (empty: the document's NOTA_NUMERO).
+  QString numeroMontagem_;
   bool enviaCarregada();
   // Signs the loaded note and saves it in PastaNFe; a failure goes to the user.
   bool assinaEGrava(NotaFiscal& n);

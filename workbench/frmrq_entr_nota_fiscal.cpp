@@ -38,6 +38,7 @@
 #include "platform/ui/uiservicos.h"
 #include "services/update/configupdate.h"
 #include "services/update/controllerupdate.h"
+#include "workbench/cartascorrecao.h"
 #include "workbench/configloja.h"
 #include "workbench/configuracaonfe.h"
 #include "workbench/controleusuarios.h"
@@ -292,6 +293,7 @@ void TfrmRQ_Entr_Nota_Fiscal::montaPaginasOcultas() {
   Memo1->setVisible(ModoDesenvolvedor());
   // 7. and 8. The NF-e component and its settings; a failure does not stop the start.
   montaConfiguracaoNFe();
+  montaEventos();
   if (PainelCabecalho) PaginaConfiguracoes->cbFormaEmissao = PainelCabecalho->cbFormaEmissao;
   try {
     PreparaConfiguracaoNFe();

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "fiscal/util/enumeracoesnfe.h"
+#include "workbench/cancelamentonfe.h"
 
 class QAction;
 class QCheckBox;
@@ -45,6 +46,12 @@ class TConfiguracaoNFe;
 class TControleUsuarios;
 class TOvNFe;
 class TPaginaConfiguracoesNFe;
+class TCartasCorrecao;
+class TPainelCartaCorrecao;
+class TEventosPendentes;
+class TNumeracaoNFe;
+struct TEnvioEvento;
+struct TConfigEmailNFe;
 namespace zun::data {
 class TDataSet;
 }
@@ -315,6 +322,68 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   // The answer viewer of "Gerenciar NFE" (read-only).
   QPlainTextEdit* WBResposta = nullptr;
 
+  // --- cancellation, correction letters, recipient events and queries, voiding, renumbering
+  // The current store (the data module's).
+  int LojaAtual() const;
+  // The moment events, letters and voidings are sent at: the store's clock (a test sets another).
+  QDateTime AgoraDaLoja() const;
+  std::function<QDateTime()> RelogioEventos;
+  // The time of day the renumbering's service code is built from (a test sets another).
+  std::function<QTime()> HoraServico;
+  // Runs inside a cancellation's record right after the stock is moved back (a test fails it).
+  std::function<void()> AposEstornoCancelamento;
+  // The cancellation of the store's notes with its record.
+  std::unique_ptr<TCancelamentoNFe> NovoCancelamento();
+  // "&Cancelar" of popCancelar: the editing cancelled, or the current document's file cancelled.
+  void CancelarNotaAtual();
+  // "Cancelar NFe por XML": a chosen file cancelled.
+  void CancelarNFePorXML();
+  // The choice of the way, then CancelaComXML or CancelaPelaChave; the accepted cancellation is
+  // recorded on the store's document holding the key, whichever path sent it.
+  Q_INVOKABLE void CancelaNotaFiscal(const QString& ArquivoaCarregar, bool BasedeDados);
+  void CancelaComXML(const QString& ArquivoaCarregar, bool BasedeDados);
+  void CancelaPelaChave(const QString& ArquivoaCarregar, bool BasedeDados);
+  // The outcome of a cancellation shown (and the answer in the viewer).
+  void GravaCancelamento(const TCancelamentoNFe::TResultado& r);
+  // "Cancelar NFe pela chave" (menu) and its button: the prompts of the key path.
+  void CancelaPelaChavePerguntas(bool menu);
+  // "Cancelar NFe com XML": a chosen file and two prompts.
+  void CancelarNFEcomXML();
+  // "Marcar não cancelada" of the hidden list's menu.
+  void MarcarNaoCancelada();
+  // The current store's configuration CNPJ without its punctuation.
+  QString CNPJDaLoja() const;
+  // The document list reopened on that document.
+  void ReabreDocumento(int codvenda);
+  // The letters of the current document and their tab.
+  std::unique_ptr<TCartasCorrecao> Cartas;
+  TPainelCartaCorrecao* PainelCarta = nullptr;
+  void btnNovaCartaClick();
+  void btnTransmiteCCEClick();
+  void ImprimirEvento();
+  void EnviarEventoEmail();
+  void CartadeCorrecao();
+  void ManifDestConfOperacao();
+  void ConsultarChave();
+  void ConsultarReciboLote();
+  void ConsultaCadastro();
+  void ConsultaNFEDestinadas();
+  void DistrDocFiscais();
+  void EnviaDEPC();
+  // The pending-DPEC check (no control reaches it).
+  void btnDPECClick();
+  void AlterarStatusNFe();
+  std::unique_ptr<TNumeracaoNFe> NovaNumeracao();
+  // "Inutilizar": the current document's number; "Inutilizar Numeração": a range by prompts.
+  void InutilizaNumeracao();
+  void InutilizarNumeracaoPerguntas();
+  // A click on the number label: the renumbering.
+  void lbNumeroNotaClick();
+  // The NF-e settings at the certificate tab, returning to the editor when they are left.
+  void AbreAbaCertificado();
+  // The e-mail settings of the page.
+  TConfigEmailNFe ConfigEmail() const;
+
  signals:
   // Around CarregaDadosIniciais when it runs after the first paint: the window is on screen, with
   // all its pages built, when CargaIniciada comes; CargaConcluida follows with the list filled
@@ -360,6 +429,10 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void montaEdicaoNotas();
   void montaItens();
   void montaEmissao();
+  void montaEventos();
+  bool escolheNotaEEvento(const QString& tituloEvento);
+  void mostraEvento(TEventosPendentes& pendentes, const TEnvioEvento& e);
+  void mostraInutilizacao(const std::function<QString()>& envia);
   void montaBarraNumero();
   void voltaDasConfiguracoes();
   void botaoCertificado(const QString& botao);

@@ -82,6 +82,26 @@ void TfrmRQ_Entr_Nota_Fiscal::montaEmissao() {
   LigaPorta(QStringLiteral("mnEmailEscolherXML"), [this] { EnviaEmailEscolherXML(); });
 }
 
+void TfrmRQ_Entr_Nota_Fiscal::AbreAbaCertificado() {
+  bsRibbon1->setCurrentWidget(rbpConfiguraNFE);
+  PaginaAnterior = QStringLiteral("EDICAO");
+  MostraPagina(QStringLiteral("NFEFERRAMENTAS"));
+  if (ConfigLoja && temDocumento(ConfigLoja->TBConfig) &&
+      ConfigLoja->TBConfig->State() == zun::data::TDataSetState::dsBrowse)
+    ConfigLoja->TBConfig->Edit();
+  pgGerenciaNFE->setCurrentIndex(0);
+  if (PaginaConfiguracoes && PaginaConfiguracoes->pgConfiguracoes)
+    PaginaConfiguracoes->pgConfiguracoes->setCurrentIndex(1);
+}
+
+TConfigEmailNFe TfrmRQ_Entr_Nota_Fiscal::ConfigEmail() const {
+  if (!PaginaConfiguracoes) return {};
+  const TDadosConfigNFe d = PaginaConfiguracoes->Valores();
+  return {d.EmailHost, d.EmailPort,    d.EmailUser,
+          d.EmailPass, d.EmailAssunto, d.EmailMensagem.split(QLatin1Char('\n')),
+          d.EmailSSL,  d.EmailAutoTLS};
+}
+
 std::unique_ptr<TEmissaoNFe> TfrmRQ_Entr_Nota_Fiscal::NovaEmissao() {
   if (!editando(TBNotas_Lancadas)) TBNotas_Lancadas->Edit();
   camposEmissao_ = std::make_unique<TCamposVendaDataSet>(*TBNotas_Lancadas);
@@ -95,17 +115,7 @@ std::unique_ptr<TEmissaoNFe> TfrmRQ_Entr_Nota_Fiscal::NovaEmissao() {
   ui.LimpaResposta = [this] {
     if (memoResposta) memoResposta->clear();
   };
-  ui.AbreCertificado = [this] {
-    bsRibbon1->setCurrentWidget(rbpConfiguraNFE);
-    PaginaAnterior = QStringLiteral("EDICAO");
-    MostraPagina(QStringLiteral("NFEFERRAMENTAS"));
-    if (ConfigLoja && temDocumento(ConfigLoja->TBConfig) &&
-        ConfigLoja->TBConfig->State() == zun::data::TDataSetState::dsBrowse)
-      ConfigLoja->TBConfig->Edit();
-    pgGerenciaNFE->setCurrentIndex(0);
-    if (PaginaConfiguracoes && PaginaConfiguracoes->pgConfiguracoes)
-      PaginaConfiguracoes->pgConfiguracoes->setCurrentIndex(1);
-  };
+  ui.AbreCertificado = [this] { AbreAbaCertificado(); };
   ui.Imprime = ImprimeDANFE;
   ui.EditaPessoa = [this] {
     if (PainelCabecalho) PainelCabecalho->EditaClienteFornecedor();
@@ -121,9 +131,7 @@ std::unique_ptr<TEmissaoNFe> TfrmRQ_Entr_Nota_Fiscal::NovaEmissao() {
   if (PaginaConfiguracoes) {
     const TDadosConfigNFe d = PaginaConfiguracoes->Valores();
     e->PastaNFe = d.PathNFe;
-    e->Email = {d.EmailHost, d.EmailPort,    d.EmailUser,
-                d.EmailPass, d.EmailAssunto, d.EmailMensagem.split(QLatin1Char('\n')),
-                d.EmailSSL,  d.EmailAutoTLS};
+    e->Email = ConfigEmail();
     e->Opcoes.VersaoDF = d.VersaoDF;
     e->Opcoes.Homologacao = d.Ambiente == 1;
     e->Opcoes.RespTecnico = d.RespTecnico;

@@ -455,16 +455,20 @@ TEST(Programa, EveryDoorOfAGuardedOperationAsksItsRight) {
       0);
 
   // BETO holds each door's right: every door goes through; the users dialog opens with the
-  // privileged flag locked.
+  // privileged flag locked. "Alterar Status da NF-e atual" opens its form, which stays open: it
+  // goes last.
   passos = QStringList{kEsperaLogin, login(QStringLiteral("BETO"), QStringLiteral("b2"))};
+  const QString status = QString::fromUtf8(portas[4].passo);
   for (const auto& porta : portas) {
+    if (QString::fromUtf8(porta.passo) == status) continue;
     passos << passo(porta.passo);
     // "Atualizar" opens the update download form, modal: it is closed before the next door.
     if (QLatin1String(porta.direito) == QLatin1String("mnAtualizar"))
       passos << passo(R"({"esperar":["frmUpdateRapido",30]})") << passo(R"({"clicar":"btnFechar"})");
   }
   passos << passo(R"({"esperar":["frmUsuarios",30]})") << passo(R"({"texto":["chkPrivilegiado","1"]})")
-         << passo(R"({"clicar":"btnFechar"})") << kSair;
+         << passo(R"({"clicar":"btnFechar"})") << passo(portas[4].passo)
+         << passo(R"({"esperar":["frmStatusNFE",30]})") << kSair;
   log = p.Rodar(passos);
   QStringList aceitos;
   for (int i = 0; i < int(std::size(portas)); ++i) aceitos << QStringLiteral("ok");
