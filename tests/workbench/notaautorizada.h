@@ -99,6 +99,12 @@ class NotaAutorizada : public DadosSuite {
                                  QStringLiteral("NfeInutilizacao_4.00=") + kCaminhoInutilizacao,
                                  QStringLiteral("NfeConsultaCadastro_4.00=") + kCaminhoCadastro,
                                  QStringLiteral("NFeRetAutorizacao_4.00=") + kCaminhoRecibo});
+    // The recipient's events and the distribution go to the national environment.
+    QStringList params = j.OvNFe1->Configuracoes().WebServices().Params();
+    params << QStringLiteral("[NFe_AN_H]")
+           << QStringLiteral("RecepcaoEvento_1.00=") + sefaz.servidor.baseUrl() + kCaminhoEvento
+           << QStringLiteral("NFeDistribuicaoDFe_1.00=") + sefaz.servidor.baseUrl() + kCaminhoDistribuicao;
+    j.OvNFe1->Configuracoes().WebServices().SetParams(params);
     j.OvNFe1->Configuracoes().Geral().Salvar = false;
     TDadosConfigNFe d = j.PaginaConfiguracoes->Valores();
     d.PathNFe = sefaz.pasta + QStringLiteral("/NFe");

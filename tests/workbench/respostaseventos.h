@@ -6,7 +6,7 @@
 namespace zuntest {
 
 // A processed event (procEventoNFe) of the key: type (110111, 110110, 210200), sequence, the
-// answer's status and protocol.
+// answer's status and protocol (the author: the store of the test certificate).
 inline QString ProcEventoNFe(const QString& chave, int tpEvento, int nSeq, int cStat, const QString& nProt,
                              const QString& motivo = QStringLiteral("Evento registrado e vinculado a NF-e")) {
   const QString tp = QString::number(tpEvento);
@@ -24,8 +24,8 @@ inline QString ProcEventoNFe(const QString& chave, int tpEvento, int nSeq, int c
              "nSeqEvento>"
              "<dhRegEvento>2026-12-16T10:00:05-03:00</dhRegEvento><nProt>%7</nProt></infEvento></retEvento>"
              "</procEventoNFe>")
-      .arg(chave, tp, seq.rightJustified(2, QLatin1Char('0')), seq, chave.mid(6, 14), QString::number(cStat),
-           nProt, motivo);
+      .arg(chave, tp, seq.rightJustified(2, QLatin1Char('0')), seq, QStringLiteral("12345678000195"),
+           QString::number(cStat), nProt, motivo);
 }
 
 // The key query's answer: its status and what follows (protocol, processed events).
