@@ -7,7 +7,8 @@
 // hidden control, or one behind a modal dialog, is refused.
 //
 //   {"acao":"actNovo"}                      triggers an action of the main window
-//   {"clicar":"btnEntrar"}                  clicks a button or a tab (the modal dialog first)
+//   {"clicar":"btnEntrar"}                  clicks a tab, or any visible, enabled control at its
+//                                           centre (the modal dialog first)
 //   {"menu":["popCancelar","&Cancelar"]}    triggers a menu entry by its caption (and submenus)
 //   {"texto":["edPesquisa","1234"]}         types into an edit, picks a combo item, checks a box
 //   {"tecla":["edPesquisa","Return"]}       sends a key (Qt name, optional modifiers)

@@ -88,6 +88,24 @@ std::optional<QStringList> Pergunta(const QString& titulo, const QList<QPair<QSt
   return r;
 }
 
+// An event's prompt chain: the key, checked, then the lot, the author (the key's CNPJ) and the
+// event's own questions; the key first in the answers. Empty when one was cancelled.
+std::optional<QStringList> PerguntaEvento(const QString& titulo,
+                                          const QList<QPair<QString, QString>>& proprias) {
+  const std::optional<QString> chaveTexto =
+      TUIServicos::Atual().PedirTexto(titulo, QStringLiteral("Chave da NF-e"));
+  if (!chaveTexto) return std::nullopt;
+  const QString chave = TCancelamentoNFe::ConfereChave(*chaveTexto);
+  std::optional<QStringList> r = Pergunta(
+      titulo,
+      QList<QPair<QString, QString>>{
+          {QStringLiteral("Identificador de controle do Lote de envio do Evento"), QStringLiteral("1")},
+          {QStringLiteral("CNPJ ou o CPF do autor do Evento"), chave.mid(6, 14)}} +
+          proprias);
+  if (r) r->prepend(chave);
+  return r;
+}
+
 void erro(const QString& m) { messagedlgs(m, mtError, {mbOK}); }
 void informa(const QString& m) { messagedlgs(m, mtInformation, {mbOK}); }
 
@@ -290,25 +308,18 @@ QString TfrmRQ_Entr_Nota_Fiscal::CNPJDaLoja() const {
 }
 
 void TfrmRQ_Entr_Nota_Fiscal::CancelaPelaChavePerguntas(bool menu) {
-  const QString titulo = QStringLiteral("WebServices Eventos: Cancelamento");
-  const std::optional<QString> chaveTexto =
-      TUIServicos::Atual().PedirTexto(titulo, QStringLiteral("Chave da NF-e"));
-  if (!chaveTexto) return;
-  const QString chave = TCancelamentoNFe::ConfereChave(*chaveTexto);
-  const std::optional<QStringList> r = Pergunta(
-      titulo,
-      {{QStringLiteral("Identificador de controle do Lote de envio do Evento"), QStringLiteral("1")},
-       {QStringLiteral("CNPJ ou o CPF do autor do Evento"), chave.mid(6, 14)},
-       {QStringLiteral("Protocolo de Autorização"), QString()},
+  const std::optional<QStringList> r = PerguntaEvento(
+      QStringLiteral("WebServices Eventos: Cancelamento"),
+      {{QStringLiteral("Protocolo de Autorização"), QString()},
        {QStringLiteral("Justificativa do Cancelamento"), QStringLiteral("Justificativa do Cancelamento")}});
   if (!r) return;
   TCancelamentoNFe::TPedido p;
-  p.Chave = chave;
-  p.Lote = TCancelamentoNFe::ConfereInteiro(r->at(0));
-  p.CNPJ = r->at(1).trimmed();
-  p.Protocolo = r->at(2).trimmed();
+  p.Chave = r->at(0);
+  p.Lote = TCancelamentoNFe::ConfereInteiro(r->at(1));
+  p.CNPJ = r->at(2).trimmed();
+  p.Protocolo = r->at(3).trimmed();
   if (p.Protocolo.isEmpty()) throw ERecusa(QStringLiteral("O protocolo é inválido"), QString());
-  p.Justificativa = TCancelamentoNFe::ConfereJustificativa(r->at(3));
+  p.Justificativa = TCancelamentoNFe::ConfereJustificativa(r->at(4));
   // A note left loaded by an earlier operation must not stand in for the key.
   OvNFe1->NotasFiscais().Clear();
   const TCancelamentoNFe::TResultado res = NovoCancelamento()->Cancela(p);
@@ -491,24 +502,18 @@ void TfrmRQ_Entr_Nota_Fiscal::EnviarEventoEmail() {
 }
 
 void TfrmRQ_Entr_Nota_Fiscal::CartadeCorrecao() {
-  const QString titulo = QStringLiteral("WebServices Eventos: Carta de Correção");
-  const std::optional<QString> chaveTexto =
-      TUIServicos::Atual().PedirTexto(titulo, QStringLiteral("Chave da NF-e"));
-  if (!chaveTexto) return;
-  const QString chave = TCancelamentoNFe::ConfereChave(*chaveTexto);
-  const std::optional<QStringList> r = Pergunta(
-      titulo,
-      {{QStringLiteral("Identificador de controle do Lote de envio do Evento"), QStringLiteral("1")},
-       {QStringLiteral("CNPJ ou o CPF do autor do Evento"), chave.mid(6, 14)},
-       {QStringLiteral("Sequencial do evento para o mesmo tipo de evento"), QStringLiteral("1")},
+  const std::optional<QStringList> r = PerguntaEvento(
+      QStringLiteral("WebServices Eventos: Carta de Correção"),
+      {{QStringLiteral("Sequencial do evento para o mesmo tipo de evento"), QStringLiteral("1")},
        {QStringLiteral("Correção a ser considerada"),
         QStringLiteral("Correção a ser considerada, texto livre. A correção mais recente substitui as "
                        "anteriores.")}});
   if (!r) return;
-  const int lote = TCancelamentoNFe::ConfereInteiro(r->at(0));
-  const int seq = TCancelamentoNFe::ConfereInteiro(r->at(2));
-  TCartasCorrecao::ConfereTexto(r->at(3));
-  const QString texto = TrocaAcentos(r->at(3));
+  const QString chave = r->at(0);
+  const int lote = TCancelamentoNFe::ConfereInteiro(r->at(1));
+  const int seq = TCancelamentoNFe::ConfereInteiro(r->at(3));
+  TCartasCorrecao::ConfereTexto(r->at(4));
+  const QString texto = TrocaAcentos(r->at(4));
   OvNFe1->NotasFiscais().Clear();
   TEventosPendentes pendentes(*RQDados, *OvNFe1, LojaAtual());
   TEventoPendente pendente;
@@ -518,7 +523,7 @@ void TfrmRQ_Entr_Nota_Fiscal::CartadeCorrecao() {
   pendente.DETALHE = texto;
   pendente.CODVENDA = NovoCancelamento()->DocumentoDaChave(chave);
   const TDateTime agora = TDateTime::fromQDateTime(AgoraDaLoja());
-  const QString autor = r->at(1).trimmed();
+  const QString autor = r->at(2).trimmed();
   const TEnvioEvento e = EnviaEventoPendente(pendentes, *OvNFe1, pendente, lote, [&](TEventoNFe& ev) {
     ev.idLote = lote;
     TInfEvento& i = ev.Evento.New()->InfEvento;

@@ -235,4 +235,31 @@ TEST_F(CartasCorrecao, EventToolsPrintAndMail) {
   EXPECT_EQ(vistos.at(1).titulo, QStringLiteral("Selecione o Evento"));
 }
 
+TEST_F(CartasCorrecao, TheUnboundActionChecksTheText) {
+  Autoriza({{kCaminhoEvento, QJsonArray{Carta(135, 2)}}});
+  auto envia = [&](const QString& texto) {
+    ui->Limpar();
+    ui->ResponderSempre(QVariant(int(mrOk)));
+    ui->Responder(chave.toUtf8().constData())
+        .Responder("1")
+        .Responder(chave.mid(6, 14).toUtf8().constData())
+        .Responder("2")
+        .Responder(texto.toUtf8().constData());
+    w->findChild<QAction*>(QStringLiteral("actCartadeCorrecao"))->trigger();
+  };
+  envia(QString(14, u'A'));
+  EXPECT_EQ(ui->Mensagens(),
+            QStringList{QStringLiteral("O número de caracteres da CCe está errado, favor digitar "
+                                       "novamente entre 15 a 500 caracteres. ")});
+  EXPECT_EQ(Pedidos(kCaminhoEvento).size(), 0);
+  envia(QStringLiteral("CORREÇÃO DO CEP"));
+  EXPECT_EQ(ui->Mensagens().count(), 0) << ui->Mensagens().join("|").toStdString();
+  ASSERT_EQ(Pedidos(kCaminhoEvento).size(), 1);
+  const QString corpo = Pedidos(kCaminhoEvento).at(0).toObject().value(QStringLiteral("body")).toString();
+  EXPECT_TRUE(corpo.contains(QStringLiteral("<xCorrecao>CORRECAO DO CEP</xCorrecao>")))
+      << corpo.toStdString();
+  EXPECT_TRUE(corpo.contains(QStringLiteral("<nSeqEvento>2</nSeqEvento>")));
+  EXPECT_TRUE(w->memoResposta->toPlainText().contains(QStringLiteral("135 - Evento registrado")));
+}
+
 }  // namespace
