@@ -10,7 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "fiscal/dfe/ovconfiguracoes.h"
 #include "fiscal/dfe/ovnfenotasfiscais.h"
+#include "fiscal/util/ovchaveacesso.h"
+#include "fiscal/util/ovcompressao.h"
 #include "notaautorizada.h"
 
 namespace {
@@ -224,6 +227,46 @@ TEST_F(ConsultasBancada, VoidingOfTheDocumentsNumberAndOfARange) {
   Aciona("actInutilizarNumeracao");
   EXPECT_TRUE(ui->Mensagens().contains(dez(QStringLiteral("90")))) << Mensagens().toStdString();
   EXPECT_EQ(ui->Vistos().first().titulo, QStringLiteral("WebServices Inutilização "));
+}
+
+TEST_F(ConsultasBancada, DistributionListsAndSavesInTheDownloadFolder) {
+  // A supplier's note addressed to the store.
+  const QString chaveResumo = ComporChaveDFe(35, TDateTime::EncodeDate(2026, 12, 1),
+                                             QStringLiteral("11222333000181"), 1, 777, 1, 12345678, 55);
+  const QByteArray resumo =
+      (QStringLiteral("<resNFe versao=\"1.01\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><chNFe>") +
+       chaveResumo +
+       QStringLiteral(
+           "</chNFe><CNPJ>11222333000181</CNPJ><xNome>FORNECEDOR</xNome><IE>111</IE>"
+           "<dhEmi>2026-12-01T08:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>10.00</vNF><digVal>a=</digVal>"
+           "<dhRecbto>2026-12-01T08:01:00-03:00</dhRecbto><nProt>135260000000001</nProt><cSitNFe>1</"
+           "cSitNFe></resNFe>"))
+          .toUtf8();
+  Autoriza({{zuntest::kCaminhoDistribuicao,
+             QJsonArray{RespostaSefaz(
+                 QStringLiteral(
+                     "<retDistDFeInt xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\"><tpAmb>2</"
+                     "tpAmb><verAplic>1.4.0</verAplic><cStat>138</cStat><xMotivo>Documento(s) "
+                     "localizado(s)</xMotivo><dhResp>2026-12-16T10:00:00-03:00</dhResp><ultNSU>"
+                     "000000000000101</ultNSU><maxNSU>000000000000101</maxNSU><loteDistDFeInt><docZip "
+                     "NSU=\"000000000000101\" schema=\"resNFe_v1.01.xsd\">") +
+                 QString::fromLatin1(ComprimirTextoGZip(resumo).toBase64()) +
+                 QStringLiteral("</docZip></loteDistDFeInt></retDistDFeInt>"))}}});
+  TArquivosConfNFe& arquivos = w->OvNFe1->Configuracoes().Arquivos();
+  arquivos.Salvar = true;
+  arquivos.DownloadDFe.PathDownload = sefaz.pasta + QStringLiteral("/Down");
+  ui->ResponderSempre(QVariant(int(mrOk)));
+  ui->Responder("35").Responder("12345678000195").Responder("0").Responder("");
+  Aciona("actDistrDocFiscais");
+  ASSERT_EQ(Pedidos(zuntest::kCaminhoDistribuicao).size(), 1) << Mensagens().toStdString();
+  EXPECT_TRUE(Memo().contains(QStringLiteral("138 - Documento(s) localizado(s)"))) << Memo().toStdString();
+  EXPECT_TRUE(Memo().contains(chaveResumo + QStringLiteral("-resNFe.xml"))) << Memo().toStdString();
+  QStringList salvos;
+  QDirIterator it(sefaz.pasta, {QStringLiteral("*-resNFe.xml")}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) salvos << it.next();
+  ASSERT_EQ(salvos.size(), 1);
+  EXPECT_TRUE(salvos.first().startsWith(arquivos.DownloadDFe.PathDownload + QLatin1Char('/')))
+      << salvos.first().toStdString();
 }
 
 }  // namespace
