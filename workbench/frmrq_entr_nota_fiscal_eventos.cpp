@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimeEdit>
 
@@ -115,18 +114,10 @@ int TfrmRQ_Entr_Nota_Fiscal::LojaAtual() const { return RQDados ? RQDados->varco
 
 QDateTime TfrmRQ_Entr_Nota_Fiscal::AgoraDaLoja() const {
   if (RelogioEventos) return RelogioEventos();
-  // The current instant in the offset written beside it (the store's state), whatever the
-  // machine's own zone.
-  const QDateTime utc = QDateTime::currentDateTimeUtc();
-  const QString uf = OvNFe1 ? OvNFe1->Configuracoes().WebServices().UF() : QString();
-  const QString fuso = ObterFusoUF(uf, TDateTime::fromQDateTime(utc));
-  static const QRegularExpression formato(QStringLiteral("^([+-])(\\d{2}):(\\d{2})$"));
-  const QRegularExpressionMatch m = formato.match(fuso);
-  if (!m.hasMatch()) return QDateTime::currentDateTime();
-  const int segundos =
-      (m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60) * (m.captured(1) == u'-' ? -1 : 1);
-  const QDateTime local = utc.addSecs(segundos);
-  return QDateTime(local.date(), local.time());
+  if (!OvNFe1) return QDateTime::currentDateTime();
+  // The store's clock in the component's zone, whatever the machine's own.
+  FusoHorarioConf().Assign(OvNFe1->Configuracoes().WebServices().TimeZoneConf());
+  return AgoraNoFuso(OvNFe1->Configuracoes().WebServices().UF()).toQDateTime();
 }
 
 std::unique_ptr<TCancelamentoNFe> TfrmRQ_Entr_Nota_Fiscal::NovoCancelamento() {
