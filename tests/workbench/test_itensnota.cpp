@@ -6,6 +6,10 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 #include "core/lxquery.h"
 #include "core/registroformularios.h"
@@ -15,42 +19,12 @@
 #include "purchase/itemnota/previadesossa.h"
 #include "tests/support/dados/dadossuite.h"
 #include "tests/support/ui/roteiroui.h"
+#include "workbench/frmrq_graden_nota_entrada.h"
 #include "workbench/itensnota.h"
 
 using zun::itemnota::TEditorItemNota;
 
 namespace {
-
-// The grade dialog's stand-in: it spreads the quantity over the item's rows as told, and
-// closes with the result told.
-class TGradeSubstituta : public QDialog {
-  Q_OBJECT
-  Q_PROPERTY(double quantidade MEMBER quantidade)
- public:
-  explicit TGradeSubstituta(QWidget* dono) : QDialog(dono) {
-    auto* l = new QLabel(this);
-    l->setObjectName(QStringLiteral("lbnome"));
-  }
-  Q_INVOKABLE void AbreGrade(int venda, int produto, int indice) {
-    for (auto [id, q] : spread) {
-      TLXCommand c(nullptr, RQDados->ZConnection1);
-      c.SetCommandText(
-          QStringLiteral("update gradenota set quantidade = :q where cod_not_e = :v and cod_prod = :p "
-                         "and indice = :i and id = :id"));
-      c.Params().Items(0).Value = q;
-      c.Params().Items(1).Value = venda;
-      c.Params().Items(2).Value = produto;
-      c.Params().Items(3).Value = indice;
-      c.Params().Items(4).Value = id;
-      c.Execute();
-    }
-    ++aberturas;
-  }
-  double quantidade = 0;
-  static inline QList<QPair<int, double>> spread;
-  static inline int resultado = QDialog::Accepted;
-  static inline int aberturas = 0;
-};
 
 class ItensDaNota : public zuntest::DadosSuite {
  protected:
@@ -316,41 +290,208 @@ TEST_F(ItensDaNota, SituacaoECSOSNEmTodosOsItens) {
   EXPECT_EQ(itens_->TBProdEntrada->RecordCount(), 3);
 }
 
-// A product with a grade: the item's rows, one per cell, then the dialog. An edited item whose
-// dialog is cancelled keeps the spread it had.
-TEST_F(ItensDaNota, GradeDoItemEditadoCanceladaFicaComoEstava) {
+// The operator at the grade dialog: stands on a row, types its quantity in the edit and
+// presses Enter.
+void Digita(tfrmrq_graden_nota_entrada& g, int linha, const QString& teclas) {
+  g.grdGrade->setCurrentIndex(g.grdGrade->model()->index(linha, 3));
+  g.edQuantidade->clear();
+  QTest::keyClicks(g.edQuantidade, teclas);
+  QTest::keyClick(g.edQuantidade, Qt::Key_Return);
+}
+QString Celula(tfrmrq_graden_nota_entrada& g, int linha, int coluna) {
+  return g.grdGrade->model()->index(linha, coluna).data().toString();
+}
+// F8, and whether the dialog closed with OK.
+int Confirma(QDialog& d) {
+  QTest::keyClick(&d, Qt::Key_F8);
+  return d.result();
+}
+
+class GradeDaNota : public ItensDaNota {
+ protected:
+  void SetUp() override {
+    ItensDaNota::SetUp();
+    TRegistroFormularios::Registrar<tfrmrq_graden_nota_entrada>();
+    Executa(QStringLiteral("update produtos set idgrade = 1 where codproduto = 2"));
+    Executa(QStringLiteral(
+        "insert into gradeprod (id, codproduto, lote, cor, descricao) values (1, 2, 'L1', 'AZUL', 'P')"));
+    Executa(QStringLiteral(
+        "insert into gradeprod (id, codproduto, lote, cor, descricao) values (2, 2, 'L1', 'VERDE', 'G')"));
+  }
+  void TearDown() override {
+    TRegistroFormularios::Remover(QStringLiteral("tfrmrq_graden_nota_entrada"));
+    ItensDaNota::TearDown();
+  }
+  static double soma(int indice) {
+    return Valor(QStringLiteral("select coalesce(sum(quantidade), 0) from gradenota where indice = %1")
+                     .arg(indice))
+        .toDouble();
+  }
+  static int linhas(int indice) {
+    return Valor(QStringLiteral("select count(*) from gradenota where indice = %1").arg(indice)).toInt();
+  }
+};
+
+const QString kSomaDiferente =
+    QStringLiteral("a quantidade distribuida na grade deve ser igual à solicitada");
+
+// A new item of 3: the cells looked up in the grid, OK refused before any row is saved and for a
+// spread that misses by 0.1, then accepted once the rows add up; "." types the decimal comma.
+TEST_F(GradeDaNota, QuantidadeEspalhadaPelasCelulas) {
   zuntest::TRoteiroUI ui;
-  TRegistroFormularios::Registrar(QStringLiteral("tfrmrq_graden_nota_entrada"),
-                                  [](QWidget* dono) -> QWidget* { return new TGradeSubstituta(dono); });
-  ui.ResponderSempre(QVariant());
-  Executa(QStringLiteral("update produtos set idgrade = 1 where codproduto = 2"));
-  for (int id : {1, 2})
-    Executa(QStringLiteral("insert into gradeprod (id, codproduto) values (%1, 2)").arg(id));
+  ui.ResponderSempre(mrOk);
   editor([](TEditorItemNota& e) { e.v.edQuantidade = 3; });
-  TGradeSubstituta::spread = {{1, 1}, {2, 2}};
-  ui.Responder([](QDialog& d) { return d.property("quantidade").toDouble() == 3 ? QDialog::Accepted : 0; });
+  ui.Responder([](QDialog& d) {
+    auto& g = dynamic_cast<tfrmrq_graden_nota_entrada&>(d);
+    EXPECT_EQ(g.windowTitle(), QStringLiteral("Caixa novo"));
+    EXPECT_EQ(g.lbnome->text(), QStringLiteral("COPO"));
+    EXPECT_EQ(g.grdGrade->model()->rowCount(), 2);
+    EXPECT_EQ(QStringList({Celula(g, 1, 0), Celula(g, 1, 1), Celula(g, 1, 2), Celula(g, 1, 3)}),
+              QStringList({"L1", "VERDE", "G", "0"}));
+    EXPECT_EQ(g.lbQuantidadeComprar->text(), QStringLiteral("3,00"));
+    EXPECT_EQ(Confirma(g), 0);
+    Digita(g, 0, QStringLiteral("1.5"));
+    EXPECT_EQ(g.edQuantidade->text(), QStringLiteral("1,5"));
+    EXPECT_DOUBLE_EQ(g.totalinserido, 1.5);
+    EXPECT_EQ(g.lbQuantidadeDigitada->text(), QStringLiteral("1,50"));
+    Digita(g, 1, QStringLiteral("1,4"));
+    EXPECT_EQ(Confirma(g), 0);
+    // Typed and not yet saved: OK saves the row first.
+    g.grdGrade->setCurrentIndex(g.grdGrade->model()->index(1, 3));
+    g.edQuantidade->clear();
+    QTest::keyClicks(g.edQuantidade, QStringLiteral("1,5"));
+    return Confirma(g);
+  });
   itens_->InsereAlteraProduto(false, QStringLiteral("200"));
-  EXPECT_EQ(TGradeSubstituta::aberturas, 1);
-  EXPECT_EQ(Valor(QStringLiteral("select sum(quantidade) from gradenota where indice = 1")).toDouble(), 3);
+  EXPECT_EQ(ui.Mensagens(), QStringList({kSomaDiferente, kSomaDiferente}));
+  EXPECT_DOUBLE_EQ(soma(1), 3);
+  EXPECT_DOUBLE_EQ(
+      Valor(QStringLiteral("select quantidade from gradenota where indice = 1 and id = 2")).toDouble(), 1.5);
+}
 
-  // A new cell of the product, then the edit's dialog cancelled.
-  Executa(QStringLiteral("insert into gradeprod (id, codproduto) values (3, 2)"));
-  TGradeSubstituta::spread = {{1, 0}, {2, 0}, {3, 3}};
-  ui.Responder(QVariant());
+// The sum is compared at the column's four decimals in fixed point: 0,1 + 0,2 is 0,3, and
+// 0,1 + 0,1 is refused (the item stays, without grade rows); what is accepted stays with the item.
+TEST_F(GradeDaNota, SomaEmPontoFixo) {
+  struct Caso {
+    const char* primeira;
+    const char* segunda;
+    bool aceita;
+  };
+  int indice = 0;
+  for (const Caso& c :
+       {Caso{"0,1", "0,2", true}, Caso{"0,1", "0,1", false}, Caso{"0.0001", "0,2999", true}}) {
+    SCOPED_TRACE(
+        QStringLiteral("%1 + %2").arg(QLatin1String(c.primeira), QLatin1String(c.segunda)).toStdString());
+    zuntest::TRoteiroUI ui;
+    ui.ResponderSempre(mrOk);
+    editor([](TEditorItemNota& e) { e.v.edQuantidade = 0.3; });
+    ui.Responder([&c](QDialog& d) {
+      auto& g = dynamic_cast<tfrmrq_graden_nota_entrada&>(d);
+      Digita(g, 0, QLatin1String(c.primeira));
+      Digita(g, 1, QLatin1String(c.segunda));
+      const int r = Confirma(g);
+      if (r != QDialog::Accepted) g.reject();
+      return r;
+    });
+    itens_->InsereAlteraProduto(false, QStringLiteral("200"));
+    ++indice;
+    EXPECT_EQ(ui.Mensagens(), c.aceita ? QStringList() : QStringList({kSomaDiferente}));
+    EXPECT_EQ(linhas(indice), c.aceita ? 2 : 0);
+    if (c.aceita) EXPECT_DOUBLE_EQ(soma(indice), 0.3);
+  }
+}
+
+// An edited item opens on the spread it has, and OK compares with 0 until a row is saved; a new
+// cell of the product gets its row, and a cancelled edit leaves the rows as they were before the
+// dialog. A new item cancelled loses every row, those saved in the dialog too.
+TEST_F(GradeDaNota, CancelarDesfazOQueODialogoGravou) {
+  zuntest::TRoteiroUI ui;
+  ui.ResponderSempre(mrOk);
+  editor([](TEditorItemNota& e) { e.v.edQuantidade = 3; });
+  ui.Responder([](QDialog& d) {
+    auto& g = dynamic_cast<tfrmrq_graden_nota_entrada&>(d);
+    Digita(g, 0, QStringLiteral("1"));
+    Digita(g, 1, QStringLiteral("2"));
+    return Confirma(g);
+  });
+  itens_->InsereAlteraProduto(false, QStringLiteral("200"));
+  ASSERT_DOUBLE_EQ(soma(1), 3);
+
+  ui.Responder([](QDialog& d) {
+    auto& g = dynamic_cast<tfrmrq_graden_nota_entrada&>(d);
+    EXPECT_EQ(Celula(g, 1, 3), QStringLiteral("2"));
+    EXPECT_EQ(Confirma(g), 0);
+    Digita(g, 1, QStringLiteral("2"));
+    return Confirma(g);
+  });
   itens_->InsereAlteraProduto(true, QString());
-  EXPECT_EQ(TGradeSubstituta::aberturas, 2);
-  EXPECT_EQ(Valor(QStringLiteral("select count(*) from gradenota where indice = 1")).toInt(), 2);
-  EXPECT_EQ(Valor(QStringLiteral("select quantidade from gradenota where indice = 1 and id = 2")).toDouble(),
-            2);
+  EXPECT_DOUBLE_EQ(soma(1), 3);
+  EXPECT_EQ(ui.Mensagens(), QStringList({kSomaDiferente}));
+  ui.Limpar();
+  ui.ResponderSempre(mrOk);
 
-  // A new item's rows go with a cancelled dialog.
-  ui.Responder(QVariant());
+  Executa(QStringLiteral("insert into gradeprod (id, codproduto) values (3, 2)"));
+  ui.Responder([](QDialog& d) {
+    auto& g = dynamic_cast<tfrmrq_graden_nota_entrada&>(d);
+    EXPECT_EQ(g.grdGrade->model()->rowCount(), 3);
+    Digita(g, 0, QStringLiteral("0"));
+    Digita(g, 1, QStringLiteral("0"));
+    Digita(g, 2, QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(g.totalinserido, 3);
+    QTest::keyClick(&g, Qt::Key_Escape);
+    return g.result();
+  });
+  itens_->InsereAlteraProduto(true, QString());
+  EXPECT_EQ(linhas(1), 2);
+  EXPECT_DOUBLE_EQ(
+      Valor(QStringLiteral("select quantidade from gradenota where indice = 1 and id = 2")).toDouble(), 2);
+
+  ui.Responder([](QDialog& d) {
+    auto& g = dynamic_cast<tfrmrq_graden_nota_entrada&>(d);
+    Digita(g, 0, QStringLiteral("3"));
+    g.btnCancelar->click();
+    return g.result();
+  });
   itens_->InsereAlteraProduto(false, QStringLiteral("200"));
-  EXPECT_EQ(Valor(QStringLiteral("select count(*) from gradenota where indice = 2")).toInt(), 0);
+  EXPECT_EQ(linhas(2), 0);
   EXPECT_EQ(contagem("prodvenda"), 2);
-  TRegistroFormularios::Remover(QStringLiteral("tfrmrq_graden_nota_entrada"));
+  EXPECT_TRUE(ui.Mensagens().isEmpty());
+}
+
+// The dialog on its own: without cells it confirms only a quantity of 0; a quantity typed in
+// the grid is summed; the amount to buy follows `quantidade`; the delete command removes the
+// item's rows and no other item's.
+TEST_F(GradeDaNota, DialogoSemCelulasGradeEComando) {
+  zuntest::TRoteiroUI ui;
+  ui.ResponderSempre(mrOk);
+  tfrmrq_graden_nota_entrada g;
+  g.AbreGrade(10, 1, 1);
+  EXPECT_EQ(g.grdGrade->model()->rowCount(), 0);
+  EXPECT_FALSE(g.edQuantidade->isEnabled());
+  g.setProperty("quantidade", 2.0);
+  EXPECT_EQ(Confirma(g), 0);
+  g.setProperty("quantidade", 0.0);
+  EXPECT_EQ(Confirma(g), int(QDialog::Accepted));
+  EXPECT_EQ(ui.Mensagens(), QStringList({kSomaDiferente}));
+
+  for (int i : {1, 2})
+    for (int id : {1, 2})
+      Executa(QStringLiteral("insert into gradenota (cod_not_e, cod_prod, indice, id, quantidade) values "
+                             "(10, 2, %1, %2, 0)")
+                  .arg(i)
+                  .arg(id));
+  tfrmrq_graden_nota_entrada h;
+  h.quantidade = 1234.5;
+  h.AbreGrade(10, 2, 1);
+  QTest::qWaitFor([&] { return h.lbQuantidadeComprar->text() == QStringLiteral("1.234,50"); }, 2000);
+  EXPECT_EQ(h.lbQuantidadeComprar->text(), QStringLiteral("1.234,50"));
+  ASSERT_TRUE(h.grdGrade->model()->setData(h.grdGrade->model()->index(1, 3), 1234.5));
+  EXPECT_DOUBLE_EQ(h.totalinserido, 1234.5);
+  EXPECT_EQ(h.lbQuantidadeDigitada->text(), QStringLiteral("1.234,50"));
+  EXPECT_EQ(Confirma(h), int(QDialog::Accepted));
+  h.ib_dsql_apagatudo->Execute();
+  EXPECT_EQ(linhas(1), 0);
+  EXPECT_EQ(linhas(2), 2);
 }
 
 }  // namespace
-
-#include "test_itensnota.moc"
