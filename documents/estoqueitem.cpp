@@ -6,6 +6,7 @@
 #include "core/lxquery.h"
 #include "core/rqdados.h"
 #include "documents/comandos.h"
+#include "documents/precosanteriores.h"
 #include "documents/prodvenda.h"
 #include "platform/data/transacao.h"
 
@@ -23,10 +24,39 @@ void movimentaProduto(TRQDados& dados, int codproduto, double q) {
   dados.gravamd5(codproduto, QStringLiteral("produtos"));
 }
 
+struct TCorte {
+  int produto;
+  double quantidade, preco;
+};
+
+// The item's cut lines, in their order.
+QList<TCorte> cortesDoItem(TRQDados& dados, int codvenda, int indicevenda) {
+  TLXQuery cortes(nullptr, dados.ZConnection1);
+  cortes.SetSQL(
+      QStringLiteral("select IDPRODUTODESOSSA, QUANTIDADE, PRECOVENDANOVO from PRODDESOSSA "
+                     "where IDVENDA = :v and INDICE = :i order by ID"));
+  cortes.ParamByName(QStringLiteral("v")).SetAsInteger(codvenda);
+  cortes.ParamByName(QStringLiteral("i")).SetAsInteger(indicevenda);
+  cortes.Open();
+  QList<TCorte> lista;
+  for (cortes.First(); !cortes.Eof(); cortes.Next())
+    lista.append({cortes.Fields(0).AsInteger(), cortes.Fields(1).AsFloat(), cortes.Fields(2).AsFloat()});
+  return lista;
+}
+
+double quatroCasas(double v) { return std::round(v * 10000.0) / 10000.0; }
+
 }  // namespace
 
-void AtualizaPrecoVenda(TRQDados& dados, int codproduto, double preco) {
+void AtualizaPrecosDosCortes(TRQDados& dados, int codvenda, int indicevenda, const QDateTime& operacao) {
+  for (const TCorte& c : cortesDoItem(dados, codvenda, indicevenda))
+    AtualizaPrecoVenda(dados, c.produto, quatroCasas(c.preco), operacao);
+}
+
+void AtualizaPrecoVenda(TRQDados& dados, int codproduto, double preco, const QDateTime& operacao) {
   if (!(preco > 0)) return;
+  GuardaPrecosAnteriores(dados, codproduto, {std::nullopt, preco},
+                         operacao.isValid() ? operacao : InstanteOperacao());
   Executa(dados,
           QStringLiteral(
               "update PRODUTOS set PRECOVENDA = :p, DATAMODIFICACAO = :d, RESPALT = :u, MODIFICADO = 1 "
@@ -74,24 +104,10 @@ void MovimentaItemEstoque(TRQDados& dados, QChar sinal, int codproduto, int indi
     }
   }
 
-  TLXQuery cortes(nullptr, dados.ZConnection1);
-  cortes.SetSQL(
-      QStringLiteral("select IDPRODUTODESOSSA, QUANTIDADE, PRECOVENDANOVO from PRODDESOSSA "
-                     "where IDVENDA = :v and INDICE = :i order by ID"));
-  cortes.ParamByName(QStringLiteral("v")).SetAsInteger(codvenda);
-  cortes.ParamByName(QStringLiteral("i")).SetAsInteger(indicevenda);
-  cortes.Open();
-  struct TCorte {
-    int produto;
-    double quantidade, preco;
-  };
-  QList<TCorte> lista;
-  for (cortes.First(); !cortes.Eof(); cortes.Next())
-    lista.append({cortes.Fields(0).AsInteger(), cortes.Fields(1).AsFloat(), cortes.Fields(2).AsFloat()});
-  cortes.Close();
+  const QList<TCorte> lista = cortesDoItem(dados, codvenda, indicevenda);
   for (const TCorte& c : lista) {
     movimentaProduto(dados, c.produto, comSinal(sinal, c.quantidade));
-    AtualizaPrecoVenda(dados, c.produto, std::round(c.preco * 10000.0) / 10000.0);
+    AtualizaPrecoVenda(dados, c.produto, quatroCasas(c.preco));
   }
 }
 

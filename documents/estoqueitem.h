@@ -4,6 +4,7 @@
 // per-item stock step that moves an item and flags it (BAIXOUESTOQUE) together. The purchase
 // confirmation, the NF-e stock movement and its reversal use them.
 #include <QChar>
+#include <QDateTime>
 
 class TRQDados;
 class TProdVenda;
@@ -21,8 +22,13 @@ void MovimentaItemEstoque(TRQDados& dados, QChar sinal, int codproduto, int indi
 
 // AtualizaPrecoVenda: when the price is above 0, the product's PRECOVENDA := price,
 // DATAMODIFICACAO := today, RESPALT := the logged-in user, MODIFICADO := 1, and its digest is
-// recomputed (it covers the sale price).
-void AtualizaPrecoVenda(TRQDados& dados, int codproduto, double preco);
+// recomputed (it covers the sale price). The price before is kept (GuardaPrecosAnteriores) under
+// the operation's instant; an empty instant is the current one.
+void AtualizaPrecoVenda(TRQDados& dados, int codproduto, double preco, const QDateTime& operacao = {});
+
+// AtualizaPrecosDosCortes: the sale prices of the cut products of the item's cut lines, as the
+// movement sets them, without moving any stock.
+void AtualizaPrecosDosCortes(TRQDados& dados, int codvenda, int indicevenda, const QDateTime& operacao = {});
 
 // The per-item stock step: in one transaction scope, the item's movement and its BAIXOUESTOQUE
 // (1 after a move '+', 0 after a reversal '-'). An item whose stored flag already says so (1 for

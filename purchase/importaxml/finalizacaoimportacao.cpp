@@ -200,9 +200,12 @@ void TFinalizacaoImportacao::InsereItensImportados(const TContextoFinalizacao& c
   const Currency custo = imp::Decimal(campo(r, "CUSTOFINAL"));
   const Currency quantidade = imp::Decimal(campo(r, "QUANTIDADEESTOQUECALC"));
   const double precoNovo = campo(r, "PRECOVENDANOVO").toDouble();
-  const QDateTime agora = QDateTime::currentDateTime();
+  const QDateTime agora = InstanteOperacao();
 
-  GuardaPrecosAnteriores(dados_, produto);
+  GuardaPrecosAnteriores(dados_, produto,
+                         {custo.isZero() ? std::nullopt : std::optional<double>(custo.toDouble()),
+                          c.retaguarda && precoNovo > 0 ? std::optional<double>(precoNovo) : std::nullopt},
+                         agora);
   // The product's columns in one UPDATE: the change stamp, the back-office build's sale price, a
   // cost that is not 0 (a cost of 0 never replaces the purchase price), and the NCM and CEST.
   QVariantMap produtoNovo{{QStringLiteral("CHKATUALIZADO"), 1}, {QStringLiteral("DATAALTPRECOCUSTO"), agora}};

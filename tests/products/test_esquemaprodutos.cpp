@@ -18,10 +18,21 @@ using zun::platform::TRegistroEstacao;
 namespace {
 
 const char* kTabelas[] = {"REFERENCIAPROD", "FABRICANTE", "AUDITAPRECO", "ETIQUETAIMPR"};
-const char* kColunas[] = {"BALANC_VALIDADE", "PERMITE_DESCONTO", "PERMITE_ACRESCIMO",
-                          "ID_REFERENCIA",   "CODFAB",           "PRECOQUANTIDADEITENS",
-                          "RESP_CADASTRO",   "TIPOCODIGO",       "PRECOQUANTIDADE",
-                          "DATA_CADASTRADO", "ESTOQUECADASTRO",  "DATAALTPRECOCUSTO"};
+const char* kColunas[] = {"BALANC_VALIDADE",
+                          "PERMITE_DESCONTO",
+                          "PERMITE_ACRESCIMO",
+                          "ID_REFERENCIA",
+                          "CODFAB",
+                          "PRECOQUANTIDADEITENS",
+                          "RESP_CADASTRO",
+                          "TIPOCODIGO",
+                          "PRECOQUANTIDADE",
+                          "DATA_CADASTRADO",
+                          "ESTOQUECADASTRO",
+                          "DATAALTPRECOCUSTO",
+                          "DATAALTPRECOVENDA",
+                          "PRECOCUSTOANTERIOR",
+                          "PRECOVENDAANTERIOR"};
 
 QStringList linhas(TRQDados& dm, const QString& sql) {
   TLXQuery q(&dm, dm.ZConnection1);

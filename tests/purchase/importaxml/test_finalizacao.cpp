@@ -123,6 +123,9 @@ TEST_F(Finalizacao, DocumentoDeCompraImportada) {
   EXPECT_DOUBLE_EQ(
       Valor(QStringLiteral("select precocompra from produtos where codproduto = 101")).toDouble(),
       custoFinal);
+  // The cost before the finish is kept as the earlier one.
+  EXPECT_DOUBLE_EQ(
+      Valor(QStringLiteral("select precocustoanterior from produtos where codproduto = 101")).toDouble(), 1);
   EXPECT_EQ(Valor(QStringLiteral(
                       "select count(*) from produtos where chkatualizado = 1 and dataaltprecocusto is not "
                       "null"))
