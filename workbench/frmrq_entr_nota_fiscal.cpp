@@ -44,6 +44,7 @@
 #include "workbench/controleusuarios.h"
 #include "workbench/frmlogin.h"
 #include "workbench/frmusuarios.h"
+#include "workbench/motivosestoque.h"
 #include "workbench/notaslancadas.h"
 #include "workbench/paginaconfiguracoesnfe.h"
 #include "workbench/painelcabecalho.h"
@@ -104,6 +105,7 @@ const TDefinicaoAcao kAcoes[] = {
     {"actExibirRetornoNota", "Exibir Retornos", "", ""},
     {"actNotadeDevolucao", "Nota de devolução", "", "P"},
     {"actDesconto", "&Desconto", "", "R"},
+    {"actMotivosEstoque", "Motivos de movimentação de estoque", "", "M"},
 };
 
 // The doors of the window that lead to a guarded operation, each with the right it needs: the right
@@ -459,6 +461,8 @@ void TfrmRQ_Entr_Nota_Fiscal::montaMenus() {
   mnEdicao->addSeparator();
   mnEdicao->addAction(actConverterVenda);
   mnEdicao->addSeparator();
+  mnEdicao->addAction(Acao(QStringLiteral("actMotivosEstoque")));
+  mnEdicao->addSeparator();
   mnEdicao->addAction(actFechar);
 
   mnFerramentas = menuBar()->addMenu(QStringLiteral("Ferramentas"));
@@ -537,6 +541,7 @@ void TfrmRQ_Entr_Nota_Fiscal::montaMenus() {
     if (auto* a = findChild<QAction*>(QLatin1String(p.porta))) portas_.insert(a->objectName(), a);
   LigaPorta(QStringLiteral("mnAtualizar"), [this] { Atualizar(); });
   LigaPorta(QStringLiteral("mnUsuarios"), [this] { Usuarios(); });
+  LigaPorta(QStringLiteral("actMotivosEstoque"), [this] { MotivosEstoque(); });
 }
 
 void TfrmRQ_Entr_Nota_Fiscal::montaRibbon() {
@@ -1208,6 +1213,15 @@ void TfrmRQ_Entr_Nota_Fiscal::Usuarios() {
     direitos_ = controle_->Direitos(RQDados->codigousuarioatual, nomesDireitos_);
     AtualizaAcoes();
   }
+}
+
+void TfrmRQ_Entr_Nota_Fiscal::MotivosEstoque() {
+  tfrmRQMotivosEntrada f(this);
+  f.SetEs(1);
+  TUIServicos::Atual().ExecutarModal(f);
+  // The entry reasons offered on the note are read again, with those just added.
+  ConfigLoja->TBMotivosCombo->Close();
+  ConfigLoja->TBMotivosCombo->Open();
 }
 
 QString TfrmRQ_Entr_Nota_Fiscal::DireitoDaPorta(const QString& porta) {

@@ -221,6 +221,9 @@ class TfrmRQ_Entr_Nota_Fiscal : public QMainWindow {
   void DesconectarUsuario();
   void TrocarSenha();
   void Usuarios();
+  // "Motivos de movimentação de estoque": the reasons registry for entry reasons, then the
+  // entry reasons read again.
+  void MotivosEstoque();
   // --- the one guard of every door
   // The right a door needs: an action's own name; for a menu entry that reaches an action's
   // operation ("Gerar XML", "Inutilizar"...) that action's; for a door with a right of its own

@@ -190,7 +190,7 @@ TEST(Workbench, ActionsMenusAndPages) {
   zuntest::qtApp();
   TfrmRQ_Entr_Nota_Fiscal w;
   const QStringList acoes = w.ActionManager1();
-  EXPECT_EQ(acoes.size(), 39);
+  EXPECT_EQ(acoes.size(), 40);
   const struct {
     const char* nome;
     const char* legenda;
@@ -219,7 +219,7 @@ TEST(Workbench, ActionsMenusAndPages) {
   for (QAction* a : w.mnEdicao->actions())
     edicao << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
   EXPECT_EQ(edicao, (QStringList{"actNovo", "actEditaProduto", "-", "actSalvar", "actCancelar", "-",
-                                 "actConverterVenda", "-", "actFechar"}));
+                                 "actConverterVenda", "-", "actMotivosEstoque", "-", "actFechar"}));
   QStringList abas;
   for (int i = 0; i < w.pgEdicao->count(); ++i) abas << w.pgEdicao->tabText(i);
   EXPECT_EQ(abas, (QStringList{"Cliente/Fornecedor", "Produtos", "Transportadora", "Parcelas", "Precificação",
