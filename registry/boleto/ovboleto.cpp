@@ -225,6 +225,10 @@ void TOvBoleto::SetOvBoletoFC(TOvBoletoFCClass* componente) {
   FreeNotification(componente);
 }
 
+TOvMail* TOvBoleto::MAIL() const { return fMAIL.data(); }
+
+void TOvBoleto::SetMAIL(TOvMail* mail) { fMAIL = mail; }
+
 void TOvBoleto::Notification(TOvComponente* removido) {
   if (removido == fOvBoletoFC) fOvBoletoFC = nullptr;
 }

@@ -259,8 +259,8 @@ class TOvBoleto : public TOvComponent {
   // Links a print component in both directions; an earlier partner is unlinked first.
   void SetOvBoletoFC(TOvBoletoFCClass* componente);
   // Slip e-mail; it clears itself when the mailer goes.
-  TOvMail* MAIL() const { return fMAIL.data(); }
-  void SetMAIL(TOvMail* mail) { fMAIL = mail; }
+  TOvMail* MAIL() const;
+  void SetMAIL(TOvMail* mail);
 
   bool ImprimirMensagemPadrao = true;
   // Stored settings that nothing reads.
