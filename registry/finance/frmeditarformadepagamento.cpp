@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -68,6 +69,27 @@ QWidget* Linha(QWidget* dono, const QList<QWidget*>& ws) {
 }
 
 QLabel* Rotulo(QWidget* dono, const QString& texto) { return new QLabel(texto, dono); }
+
+// The brand picture in place of the index in the POS list.
+class TDelegadoBandeira : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QStyleOptionViewItem opcao = o;
+    initStyleOption(&opcao, i);
+    opcao.text.clear();
+    opcao.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opcao, p, opcao.widget);
+    bool ok = false;
+    const int indice = i.data(Qt::EditRole).toInt(&ok);
+    if (!ok || i.data(Qt::EditRole).isNull()) return;
+    const QPixmap imagem = tfrmeditarformadepagamento::ImagemBandeira(indice);
+    const QRect r = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, imagem.size(), o.rect);
+    p->drawPixmap(r, imagem);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    return QStyledItemDelegate::sizeHint(o, i).expandedTo(QSize(44, 28));
+  }
+};
 
 const char* const kNotaPadroes =
     "PROMISSORIA - Controle de Contas a Receber dos Clientes com Emissão de Promissórias Automáticas no PDV\n"
@@ -291,7 +313,7 @@ QWidget* tfrmeditarformadepagamento::montaPDV() {
   gradeComPOS = new TGradeLista(pnCartaoPOS, logica_->TBComPOS, "gradeComPOS");
   gradeComPOS->Colunas({QStringLiteral("IDXIMG"), QStringLiteral("FORMA")},
                        {QStringLiteral("Img"), QStringLiteral("Forma Pag. com POS")});
-  gradeComPOS->setIconSize(QSize(40, 26));
+  gradeComPOS->setItemDelegateForColumn(0, new TDelegadoBandeira(gradeComPOS));
   btnPOSADD = Botao(pnCartaoPOS, "btnPOSADD", QStringLiteral("&Adicionar"));
   btnPOSREM = Botao(pnCartaoPOS, "btnPOSREM", QStringLiteral("&Remover"));
   auto* lp = new QGridLayout(pnCartaoPOS);

@@ -186,10 +186,12 @@ TEST_F(FormasPagamento, GrupoPOSAdicionaERemove) {
       QStringLiteral("1/0"));
   EXPECT_TRUE(l.TBComPOS->IsEmpty());
   // Any post refreshes both lists.
-  Executa(QStringLiteral("update FORMASPAGAM set POS = 1 where CODFMPAG = 120"));
+  Executa(QStringLiteral("update FORMASPAGAM set POS = 1, IDXIMG = 1 where CODFMPAG = 120"));
   l.TBFormasPagamento->Edit();
   l.TBFormasPagamento->Post();
   EXPECT_EQ(coluna(f.gradeComPOS, 1), QStringList{"MASTER DEBITO"});
+  f.pgPrincipal->setCurrentIndex(0);
+  zuntest::Captura(f, QStringLiteral("formaspagamento-pos"));
 }
 
 TEST_F(FormasPagamento, TextoDaPromissoria) {
