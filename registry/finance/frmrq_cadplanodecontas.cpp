@@ -5,7 +5,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +25,34 @@ using zun::data::TDataSet;
 using zun::data::TDataSetState;
 
 namespace {
+
+// A cell typed in a grid goes through the plan's save (its checks, and a group's rename in one
+// transaction with its sub-groups); a refusal is shown and leaves the row in edit.
+class TEdicaoPlano : public QStyledItemDelegate {
+ public:
+  TEdicaoPlano(QObject* dono, TLXQuery* q, std::function<void()> gravar)
+      : QStyledItemDelegate(dono), q_(q), gravar_(std::move(gravar)) {}
+  void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& i) const override {
+    auto* e = qobject_cast<QLineEdit*>(editor);
+    auto* m = qobject_cast<zun::data::TDataSetModel*>(modelo);
+    zun::data::TField* f = m ? m->FieldAt(i.column()) : nullptr;
+    if (!e || !f) return QStyledItemDelegate::setModelData(editor, modelo, i);
+    try {
+      if (q_->State() == TDataSetState::dsBrowse) {
+        q_->SetRecNo(i.row());
+        q_->Edit();
+      }
+      f->SetAsString(e->text());
+      gravar_();
+    } catch (const EOvException& x) {
+      messagedlgs(x.Message(), mtError, {mbOK});
+    }
+  }
+
+ private:
+  TLXQuery* q_;
+  std::function<void()> gravar_;
+};
 
 struct TLinhaPadrao {
   const char* caixa;
@@ -138,6 +168,8 @@ QWidget* tfrmrq_cadplanodecontas::paginaPlanos(int rc, const QString& grupos, co
     grade->Modelo()->ReadOnly = false;
     grade->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
+    grade->setItemDelegate(new TEdicaoPlano(
+        grade, q, [this, rc, grupo] { grupo ? logica_->GravarGrupo(rc) : logica_->GravarSubgrupo(rc); }));
     lc->addWidget(navegador(c, grade, q, rc, grupo));
     lc->addWidget(grade, 1);
     l->addWidget(c, 1);

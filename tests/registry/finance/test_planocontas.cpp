@@ -125,11 +125,14 @@ TEST_F(PlanoContas, PlanosPadroesGravadosAoFechar) {
 }  // namespace
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include "../captura.h"
+#include "platform/data/datasetmodel.h"
+#include "registry/base/gradelista.h"
 #include "registry/finance/frmrq_cadplanodecontas.h"
 #include "tests/support/ui/roteiroui.h"
 
@@ -152,6 +155,21 @@ TEST_F(PlanoContas, FormularioPaginasENavegadores) {
   ui.Responder(mrOk);
   f.Botao(f.gradeGruposRec, QStringLiteral("Apagar o registro atual"))->click();
   EXPECT_EQ(ui.Mensagens().value(0), QStringLiteral("Este grupo possui subgrupos e não pode ser excluído."));
+  // A group renamed in its grid cell takes its sub-groups along; a used code is refused.
+  {
+    auto* m = f.gradeGruposRec->Modelo();
+    const QModelIndex celula = m->index(0, 0);
+    QLineEdit editor;
+    editor.setText(QStringLiteral("9"));
+    ui.Responder(mrOk);
+    f.gradeGruposRec->itemDelegate()->setModelData(&editor, m, celula);
+    EXPECT_TRUE(ui.Mensagens().value(1).startsWith(QStringLiteral("o código \"9\" já existe")));
+    f.Logica().TBPlanRC->Cancel();
+    editor.setText(QStringLiteral("6"));
+    f.gradeGruposRec->itemDelegate()->setModelData(&editor, m, celula);
+    EXPECT_EQ(Valor(QStringLiteral("select count(*) from PLANOCONTAS where CODPLANCORIGEM = '6'")).toInt(),
+              4);
+  }
   f.pgPlanos->setCurrentIndex(2);
   zuntest::Captura(f, QStringLiteral("planos-padroes"));
   const auto& transf = f.padroes[5];
