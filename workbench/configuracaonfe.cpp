@@ -1,8 +1,12 @@
 #include "workbench/configuracaonfe.h"
 
+#include <openssl/x509.h>
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <vector>
 
 #include "base/ansi.h"
@@ -106,6 +110,7 @@ const std::vector<TChave>& chaves() {
       texto(kCertificado, "Caminho", &D::Caminho),
       segredo(kCertificado, "Senha", &D::Senha),
       texto(kCertificado, "NumSerie", &D::NumSerie),
+      texto(kCertificado, "ArquivoCAs", &D::ArquivoCAs),
       logico(kGeral, "Dados do Responsável técnico", &D::RespTecnico),
       logico(kGeral, "AtualizarXML", &D::AtualizarXML),
       logico(kGeral, "ExibirErroSchema", &D::ExibirErroSchema),
@@ -263,12 +268,56 @@ int TConfiguracaoNFe::inteiro(const QString& texto, const QString& chave, int pa
   return padrao;
 }
 
+QString TConfiguracaoNFe::CAsConfiaveis(const QString& arquivo) {
+  const QString nome = arquivo.trimmed();
+  if (nome.isEmpty()) return {};
+  QFile f(nome);
+  if (!f.open(QIODevice::ReadOnly))
+    throw EOvException(QStringLiteral("Não foi possível ler o arquivo de CAs confiáveis: ") +
+                       QDir::toNativeSeparators(nome));
+  const QByteArray cas = f.readAll();
+  if (!cas.contains("-----BEGIN CERTIFICATE-----"))
+    throw EOvException(QStringLiteral("O arquivo de CAs confiáveis não contém certificados (PEM): ") +
+                       QDir::toNativeSeparators(nome));
+  // The system's bundle, where the TLS library looks for it (its variable first).
+  QByteArray sistema;
+  const QString variavel = QString::fromLatin1(X509_get_default_cert_file_env());
+  for (const QString& candidato : {qEnvironmentVariable(variavel.toLatin1().constData()),
+                                   QString::fromLatin1(X509_get_default_cert_file()),
+                                   QStringLiteral("/etc/ssl/certs/ca-certificates.crt")}) {
+    QFile b(candidato);
+    if (!candidato.isEmpty() && b.open(QIODevice::ReadOnly)) {
+      sistema = b.readAll();
+      break;
+    }
+  }
+  const QByteArray juntos = sistema + "\n" + cas + "\n";
+  const QString destino = QDir::temp().filePath(
+      QStringLiteral("zunnfe-cas-") +
+      QString::fromLatin1(QCryptographicHash::hash(juntos, QCryptographicHash::Sha256).toHex().left(16)) +
+      QStringLiteral(".pem"));
+  if (!QFileInfo::exists(destino)) {
+    QSaveFile s(destino);
+    if (!s.open(QIODevice::WriteOnly) || s.write(juntos) != juntos.size() || !s.commit())
+      throw EOvException(QStringLiteral("Não foi possível preparar os CAs confiáveis em: ") +
+                         QDir::toNativeSeparators(destino));
+  }
+  return destino;
+}
+
 void TConfiguracaoNFe::Aplicar(TDadosConfigNFe& d, TOvNFe& nfe) {
   TConfiguracoesNFe& c = nfe.Configuracoes();
   // 1. The certificate.
   c.Certificados().SetArquivoPFX(d.Caminho);
   c.Certificados().SetSenha(d.Senha.toUtf8());
   c.Certificados().SetNumeroSerie(d.NumSerie);
+  // The servers' authorities: the system's and those of the settings' file.
+  try {
+    nfe.SSL().ArquivoCAsHTTP = CAsConfiaveis(d.ArquivoCAs);
+  } catch (const std::exception& e) {
+    nfe.SSL().ArquivoCAsHTTP.clear();
+    avisos_ << QString::fromUtf8(e.what());
+  }
   // 3. A fresh certificate load, with the transfer's time-out on its own thread.
   nfe.SSL().DescarregarCertificado();
   c.WebServices().SetTimeOutPorThread(true);

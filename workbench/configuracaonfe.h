@@ -19,6 +19,9 @@ struct TDadosConfigNFe {
   // "Certificado"
   int SSLLib = 0, CryptLib = 0, HttpLib = 0, XmlSignLib = 0;
   QString Caminho, Senha, NumSerie;
+  // "Arquivo de CAs confiáveis": authorities trusted for the servers (the tax authority's, the
+  // mail server's) beside the system's; empty: the system's only.
+  QString ArquivoCAs;
   // "Geral"
   bool RespTecnico = true, AtualizarXML = true, ExibirErroSchema = true;
   QString FormatoAlerta = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
@@ -86,6 +89,10 @@ class TConfiguracaoNFe {
   // "ve300" is refused at save with this warning (ERecusa on the version combo).
   static QString AvisoVersao300();
   static void ConfereVersao(const TDadosConfigNFe& d);
+  // The authorities a TLS peer is checked against: the system's bundle and the file's CAs, in
+  // one bundle made beside the system's temporary files; empty when `arquivo` is empty (the
+  // system's only). Raises EOvException when the file cannot be read or holds no certificate.
+  static QString CAsConfiaveis(const QString& arquivo);
   // "Status do Serviço": the service-status query of the component; "<cStat> - <xMotivo>".
   static QString StatusDoServico(TOvNFe& nfe);
   // A library combo changed (0 SSLLib, 1 CryptLib, 2 HttpLib, 3 XmlSignLib): that library is

@@ -484,6 +484,7 @@ bool TEmissaoNFe::ConfiguraCorreio(TRQDados& dados, TOvNFe& nfe, const TConfigEm
     m->setFromName(dados.campoconfigstring(QStringLiteral("NOMEFANTASIA")));
     m->setSetSSL(email.SSL);
     m->setSetTLS(email.TLS);
+    m->setCAFile(email.ArquivoCAs);
     m->setReadingConfirmation(false);
     m->setUseThread(false);
   }

@@ -23,6 +23,9 @@ struct TConfigEmailNFe {
   QString Host, Porta, Usuario, Senha, Assunto;
   QStringList Mensagem;
   bool SSL = false, TLS = false;
+  // The authorities the mail server is checked against (the NF-e settings' trusted CAs beside
+  // the system's); empty: the system's.
+  QString ArquivoCAs;
 };
 
 // What the road asks of the screen.

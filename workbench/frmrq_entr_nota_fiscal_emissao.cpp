@@ -132,6 +132,8 @@ std::unique_ptr<TEmissaoNFe> TfrmRQ_Entr_Nota_Fiscal::NovaEmissao() {
     const TDadosConfigNFe d = PaginaConfiguracoes->Valores();
     e->PastaNFe = d.PathNFe;
     e->Email = ConfigEmail();
+    // The mail server is checked against the same trusted authorities as the tax authority's.
+    if (OvNFe1) e->Email.ArquivoCAs = OvNFe1->SSL().ArquivoCAsHTTP;
     e->Opcoes.VersaoDF = d.VersaoDF;
     e->Opcoes.Homologacao = d.Ambiente == 1;
     e->Opcoes.RespTecnico = d.RespTecnico;

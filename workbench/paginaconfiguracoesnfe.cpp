@@ -108,7 +108,15 @@ TPaginaConfiguracoesNFe::TPaginaConfiguracoesNFe(const QString& pastaPrograma, Q
   linhaSerie->addWidget(sbtnGetCert);
   linhaSerie->addWidget(sbtnListaCert);
   fc->addRow(QStringLiteral("Num. Série"), linhaSerie);
-  btnStatusServico = nomeado(new QPushButton(QStringLiteral("Status do Serviço"), cert), "btnStatusServico");
+  auto* linhaCAs = new QHBoxLayout;
+  edtArquivoCAs = nomeado(new QLineEdit(cert), "edtArquivoCAs");
+  edtArquivoCAs->setPlaceholderText(QStringLiteral("em branco: só as autoridades do sistema"));
+  sbtnArquivoCAs = nomeado(new QPushButton(QStringLiteral("..."), cert), "sbtnArquivoCAs");
+  linhaCAs->addWidget(edtArquivoCAs);
+  linhaCAs->addWidget(sbtnArquivoCAs);
+  fc->addRow(QStringLiteral("Arquivo de CAs confiáveis"), linhaCAs);
+  btnStatusServico =
+      nomeado(new QPushButton(QStringLiteral("Status do Serviço"), cert), "btnStatusServicoCertificado");
   fc->addRow(btnStatusServico);
   // The loaded certificate's information and the digest and X509 tests.
   auto* info = new QGroupBox(QStringLiteral("Informações do certificado"), cert);
@@ -282,6 +290,12 @@ TPaginaConfiguracoesNFe::TPaginaConfiguracoesNFe(const QString& pastaPrograma, Q
                                           QStringLiteral("Arquivos PFX (*.pfx);;Todos os Arquivos (*.*)"));
     if (!f.isEmpty()) edtCaminho->setText(f);
   });
+  connect(sbtnArquivoCAs, &QPushButton::clicked, this, [this] {
+    const QString f = TUIServicos::Atual().AbrirArquivo(
+        QStringLiteral("Selecione o arquivo de CAs confiáveis"), pasta_,
+        QStringLiteral("Certificados PEM (*.pem *.crt);;Todos os Arquivos (*.*)"));
+    if (!f.isEmpty()) edtArquivoCAs->setText(f);
+  });
   connect(sbtnLogoMarca, &QPushButton::clicked, this, [this] {
     const QString f =
         TUIServicos::Atual().AbrirArquivo(QStringLiteral("Selecione o Logo"), pasta_,
@@ -379,6 +393,7 @@ const struct {
     {&P::edtCaminho, &D::Caminho},
     {&P::edtSenha, &D::Senha},
     {&P::edtNumSerie, &D::NumSerie},
+    {&P::edtArquivoCAs, &D::ArquivoCAs},
     {&P::edtFormatoAlerta, &D::FormatoAlerta},
     {&P::edtIdToken, &D::IdToken},
     {&P::edtToken, &D::Token},

@@ -52,7 +52,8 @@ class TPaginaConfiguracoesNFe : public QWidget {
   QComboBox *cbSSLLib = nullptr, *cbCryptLib = nullptr, *cbHttpLib = nullptr, *cbXmlSignLib = nullptr;
   QComboBox *cbSSLType = nullptr, *cbVersaoDF = nullptr, *cbModeloDF = nullptr;
   QComboBox *cbUF = nullptr, *cbTipoDANFE = nullptr;
-  QLineEdit *edtCaminho = nullptr, *edtSenha = nullptr, *edtNumSerie = nullptr;
+  QLineEdit *edtCaminho = nullptr, *edtSenha = nullptr, *edtNumSerie = nullptr, *edtArquivoCAs = nullptr;
+  QPushButton* sbtnArquivoCAs = nullptr;
   QLineEdit *edtFormatoAlerta = nullptr, *edtIdToken = nullptr, *edtToken = nullptr, *edtPathLogs = nullptr,
             *edtPathSchemas = nullptr;
   QRadioButton *rbProducao = nullptr, *rbHomologacao = nullptr;

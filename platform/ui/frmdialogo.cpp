@@ -1,5 +1,8 @@
 #include "platform/ui/frmdialogo.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGraphicsDropShadowEffect>
@@ -12,6 +15,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace {
 const char* kFaixa = "background-color: #4B4B4B;";
@@ -182,6 +186,28 @@ TfrmTransparente::TfrmTransparente(QWidget* owner)
   setPalette(pal);
   setWindowOpacity(190.0 / 255.0);
 }
+
+bool TfrmTransparente::Translucido() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection()) return true;
+  // A compositing manager owns the selection _NET_WM_CM_S<screen>.
+  xcb_connection_t* c = x11->connection();
+  const QByteArray nome = QByteArrayLiteral("_NET_WM_CM_S0");
+  xcb_intern_atom_reply_t* atomo =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(nome.size()), nome.constData()), nullptr);
+  if (!atomo) return false;
+  const xcb_atom_t a = atomo->atom;
+  free(atomo);
+  if (a == XCB_ATOM_NONE) return false;
+  xcb_get_selection_owner_reply_t* dono =
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a), nullptr);
+  const bool ha = dono && dono->owner != XCB_WINDOW_NONE;
+  free(dono);
+  return ha;
+}
+
+void TfrmTransparente::setVisible(bool visivel) { QWidget::setVisible(visivel && Translucido()); }
 
 void TfrmTransparente::showEvent(QShowEvent* e) {
   // The work area: the whole screen less the task bar.

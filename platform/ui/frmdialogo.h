@@ -37,11 +37,16 @@ class TfrmDialogo : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
 };
 
-// The dark translucent overlay behind the dialog, covering the work area.
+// The dark translucent overlay behind the dialog, covering the work area. It shows only where the
+// display can draw its translucency: on an X display without a compositing manager the window's
+// opacity is ignored and the overlay would hide the whole screen behind a dark grey window.
 class TfrmTransparente : public QWidget {
   Q_OBJECT
  public:
   explicit TfrmTransparente(QWidget* owner = nullptr);
+  // False on an X display where no compositing manager runs.
+  static bool Translucido();
+  void setVisible(bool visivel) override;
 
  protected:
   void showEvent(QShowEvent* e) override;

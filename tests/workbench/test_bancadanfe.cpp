@@ -205,6 +205,8 @@ TEST_F(BancadaNFe, StatusDoServicoMostraAResposta) {
   ui.ResponderSempre(mrOk);
   TfrmRQ_Entr_Nota_Fiscal w;
   sefaz.Configurar(*w.OvNFe1, {QStringLiteral("NfeStatusServico_4.00=/ws/NFeStatusServico4")});
+  // The stand-in's CA is trusted through the setting "Arquivo de CAs confiáveis" only.
+  w.PaginaConfiguracoes->edtArquivoCAs->setText(t.ca.certPem);
   w.PaginaConfiguracoes->btnStatusServico->click();
   EXPECT_EQ(sefaz.Pedidos().size(), 1);
   ASSERT_FALSE(ui.Mensagens().isEmpty());

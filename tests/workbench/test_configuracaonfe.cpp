@@ -232,6 +232,38 @@ TEST_F(ConfiguracaoNFe, StatusDoServicoNoSubstituto) {
   EXPECT_EQ(sefaz.Pedidos().size(), 1);
 }
 
+// "Arquivo de CAs confiáveis": the authority's stand-in, whose CA is in that file only, is reached;
+// without the file the handshake is refused with a message naming the server; a file that is
+// not one is refused with a message.
+TEST_F(ConfiguracaoNFe, CAsConfiaveisAlcancamOSubstituto) {
+  zuntest::SefazConsultas sefaz;
+  ASSERT_TRUE(sefaz.Iniciar(QJsonObject{
+      {QStringLiteral("/ws/NFeStatusServico4"), QJsonArray{zuntest::RespostaSefaz(statusOk())}}}));
+  TOvNFe nfe;
+  sefaz.Configurar(nfe, {QStringLiteral("NfeStatusServico_4.00=/ws/NFeStatusServico4")});
+  const QString ca = zuntest::testCerts().ca.certPem;
+  const QString bundle = TConfiguracaoNFe::CAsConfiaveis(ca);
+  const QByteArray juntos = zuntest::readFile(bundle);
+  EXPECT_TRUE(juntos.contains(zuntest::readFile(ca).trimmed()));
+  EXPECT_GT(juntos.count("-----BEGIN CERTIFICATE-----"), 1);  // the system's beside it
+  nfe.SSL().ArquivoCAsHTTP = bundle;
+  EXPECT_EQ(TConfiguracaoNFe::StatusDoServico(nfe), QStringLiteral("107 - Serviço em Operação"));
+  nfe.SSL().ArquivoCAsHTTP = TConfiguracaoNFe::CAsConfiaveis(QString());
+  EXPECT_EQ(nfe.SSL().ArquivoCAsHTTP, QString());
+  QString erro;
+  try {
+    TConfiguracaoNFe::StatusDoServico(nfe);
+  } catch (const std::exception& e) {
+    erro = QString::fromUtf8(e.what());
+  }
+  EXPECT_TRUE(erro.contains(QStringLiteral("127.0.0.1"))) << erro.toStdString();
+  EXPECT_EQ(sefaz.Pedidos().size(), 1);
+  EXPECT_THROW(TConfiguracaoNFe::CAsConfiaveis(QStringLiteral("/nao/existe.pem")), EOvException);
+  const QString falso = zuntest::makeTempDir(QStringLiteral("cas")) + QStringLiteral("/falso.pem");
+  zuntest::writeFile(falso, "isto não é um certificado");
+  EXPECT_THROW(TConfiguracaoNFe::CAsConfiaveis(falso), EOvException);
+}
+
 TEST_F(ConfiguracaoNFe, ListaDeCertificadosSoComCNPJ) {
   const auto& t = zuntest::testCerts();
   const QString base = zuntest::makeTempDir(QStringLiteral("loja-certs"));

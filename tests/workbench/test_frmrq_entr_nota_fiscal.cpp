@@ -2,15 +2,22 @@
 // start-up pictures.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 #include <memory>
 
@@ -184,6 +191,31 @@ TEST(Workbench, TabControlsLookAsQtsOwn) {
     ASSERT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b);
   }
+}
+
+// A script and a test reach a control by its object name: no two controls of the window that
+// take input share one, nor do two of its actions and menu entries.
+TEST(Workbench, EveryInputControlHasAUniqueName) {
+  zuntest::qtApp();
+  TfrmRQ_Entr_Nota_Fiscal w;
+  QHash<QString, int> vistos;
+  for (QWidget* c : w.findChildren<QWidget*>()) {
+    const bool entrada = qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c) ||
+                         qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractSpinBox*>(c) ||
+                         qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QTextEdit*>(c) ||
+                         qobject_cast<QAbstractItemView*>(c);
+    // The scroll arrows of a tab bar are Qt's own parts of it.
+    if (qobject_cast<QTabBar*>(c->parentWidget())) continue;
+    if (entrada && !c->objectName().isEmpty() && !c->objectName().startsWith(QLatin1String("qt_")))
+      ++vistos[c->objectName()];
+  }
+  for (QAction* a : w.findChildren<QAction*>())
+    if (!a->objectName().isEmpty()) ++vistos[QStringLiteral("ação ") + a->objectName()];
+  QStringList repetidos;
+  for (auto it = vistos.cbegin(); it != vistos.cend(); ++it)
+    if (it.value() > 1) repetidos << it.key();
+  repetidos.sort();
+  EXPECT_EQ(repetidos, QStringList());
 }
 
 TEST(Workbench, ActionsMenusAndPages) {
