@@ -32,15 +32,8 @@ bool FtpStandIn::Iniciar(const QString& raiz, Tls tls, int bytesPorSegundo, QStr
   if (semTamanho_) args << QStringLiteral("--no-size");
   proc_ = std::make_unique<QProcess>();
   proc_->start(systemPython(), args);
-  QByteArray saida;
-  while (proc_->waitForReadyRead(15000)) {
-    saida += proc_->readAllStandardOutput();
-    const int i = int(saida.indexOf("PORT "));
-    if (i >= 0 && saida.indexOf('\n', i) > i) {
-      porta_ = saida.mid(i + 5, saida.indexOf('\n', i) - i - 5).trimmed().toInt();
-      return porta_ > 0;
-    }
-  }
+  porta_ = portaAnunciada(*proc_);
+  if (porta_ > 0) return true;
   proc_->waitForFinished(5000);
   if (erro) *erro = QString::fromUtf8(proc_->readAllStandardError());
   Parar();

@@ -101,15 +101,8 @@ bool HttpStandIn::Iniciar(const QMap<QString, QList<QJsonObject>>& rotas, Tls tl
   }
   proc_ = std::make_unique<QProcess>();
   proc_->start(systemPython(), args);
-  QByteArray saida;
-  while (proc_->waitForReadyRead(15000)) {
-    saida += proc_->readAllStandardOutput();
-    const int i = int(saida.indexOf("PORT "));
-    if (i >= 0 && saida.indexOf('\n', i) > i) {
-      porta_ = saida.mid(i + 5, saida.indexOf('\n', i) - i - 5).trimmed().toInt();
-      return porta_ > 0;
-    }
-  }
+  porta_ = portaAnunciada(*proc_);
+  if (porta_ > 0) return true;
   proc_->waitForFinished(5000);
   semTls10_ = proc_->exitStatus() == QProcess::NormalExit && proc_->exitCode() == 3;
   if (erro) *erro = QString::fromUtf8(proc_->readAllStandardError());

@@ -22,15 +22,8 @@ bool SefazStandIn::start(const QString& scenarioJson, const QString& serverCertP
                                 serverCertPem, QStringLiteral("--key"), serverKeyPem, QStringLiteral("--ca"),
                                 clientCaPem, QStringLiteral("--scenario"), scenario, QStringLiteral("--log"),
                                 dir_ + QStringLiteral("/log.jsonl")});
-  QByteArray out;
-  while (proc_->waitForReadyRead(15000)) {
-    out += proc_->readAllStandardOutput();
-    const int i = int(out.indexOf("PORT "));
-    if (i >= 0 && out.indexOf('\n', i) > i) {
-      port_ = out.mid(i + 5, out.indexOf('\n', i) - i - 5).trimmed().toInt();
-      return port_ > 0;
-    }
-  }
+  port_ = portaAnunciada(*proc_);
+  if (port_ > 0) return true;
   if (erro) *erro = QString::fromUtf8(proc_->readAllStandardError());
   stop();
   return false;

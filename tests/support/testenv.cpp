@@ -97,6 +97,17 @@ QString systemPython() {
   return QStringLiteral("python3");
 }
 
+int portaAnunciada(QProcess& proc, int esperaMs) {
+  QByteArray saida;
+  while (proc.waitForReadyRead(esperaMs)) {
+    saida += proc.readAllStandardOutput();
+    const int i = int(saida.indexOf("PORT "));
+    const int fim = i >= 0 ? int(saida.indexOf('\n', i)) : -1;
+    if (fim > i) return saida.mid(i + 5, fim - i - 5).trimmed().toInt();
+  }
+  return 0;
+}
+
 ZonaDaMaquina::ZonaDaMaquina(const char* tz)
     : antes_(qgetenv("TZ")), tinha_(qEnvironmentVariableIsSet("TZ")) {
   qputenv("TZ", tz);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 namespace zuntest {
 
 // Folder of the official schemas, samples and endpoint lists (shared/fixtures).
@@ -28,6 +30,10 @@ ProcessResult run(const QString& program, const QStringList& args, int timeoutMs
 
 // The system's python3 (Debian's, which has the packaged modules), not a user-installed one.
 QString systemPython();
+
+// Reads a started stand-in's output until it announces "PORT <n>" on a line of its own; gives the
+// port, or 0 when the process ends or says nothing for esperaMs.
+int portaAnunciada(QProcess& proc, int esperaMs = 15000);
 
 // The machine's time zone (TZ) for the life of the object; the one before comes back after.
 class ZonaDaMaquina {
